@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// A command of the command line, run without the program's windows.
+struct CliCommand
+{
+    QString name;
+    QString synopsis;    // "set-login NAME"
+    QString description; // one line for the usage text
+    // Runs with the data folder in use; returns the exit code (0 done, 1 failed, 2 usage error).
+    std::function<int(const QStringList& arguments)> run;
+};
+
+struct CommandLine
+{
+    enum class Action { OpenWindows, ShowHelp, ShowVersion, RunCommand, UsageError };
+    Action action = Action::OpenWindows;
+    QString dataDir;
+    const CliCommand* command = nullptr;
+    QStringList arguments; // the command's own arguments
+    QString error;
+};
+
+// Reads "checkwright [--data-dir DIR] [COMMAND [ARGUMENTS...]]".
+CommandLine parseCommandLine(const QStringList& arguments, const QList<CliCommand>& commands);
+QString usageText(const QList<CliCommand>& commands);
+QString versionText();

@@ -1,0 +1,56 @@
+#include "frmsplash.h"
+
+#include "artwork.h"
+#include "windowplacement.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+frmsplash::frmsplash(QWidget* parent) : QDialog(parent), m_timer1(new QTimer(this))
+{
+    setObjectName(QStringLiteral("frmsplash"));
+    setWindowTitle(QStringLiteral("Welcome Screen"));
+    setWindowIcon(Artwork::applicationIcon());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* picture = new QLabel(this);
+    picture->setFrameShape(QFrame::Box);
+    picture->setPixmap(Artwork::welcomePicture(QSize(twips(5715), twips(2340))));
+    auto* loading = new QLabel(QStringLiteral("Loading necessary initalization files..... please wait..."), this);
+    loading->setObjectName(QStringLiteral("lblLoading"));
+    loading->setFrameShape(QFrame::Box);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 1, 2, 4);
+    layout->addWidget(picture);
+    layout->addWidget(loading, 0, Qt::AlignHCenter);
+    setFixedSize(sizeHint().expandedTo(QSize(twips(5790), twips(2700))));
+
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(1);
+    connect(m_timer1, &QTimer::timeout, this, &frmsplash::Timer1Tick);
+    // The handler runs once at load; the timer does the other 49 runs.
+    Timer1Tick();
+    m_timer1->start();
+}
+
+void frmsplash::Timer1Tick()
+{
+    if (m_done)
+        return;
+    ++m_runs;
+    if (m_runs == kRuns) {
+        m_done = true;
+        m_timer1->stop();
+        emit finished();
+        close();
+    }
+}
+
+void frmsplash::closeEvent(QCloseEvent* event)
+{
+    m_timer1->stop();
+    QDialog::closeEvent(event);
+}

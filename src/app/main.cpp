@@ -1,0 +1,65 @@
+#include "assembly.h"
+#include "commandline.h"
+#include "datafolder.h"
+#include "qmessageboxport.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+namespace {
+void nameTheApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("checkwright"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CHECKWRIGHT_VERSION));
+}
+
+bool useDataFolder(const QString& given)
+{
+    const Status used = DataFolder::use(DataFolder::choose(given, QCoreApplication::applicationDirPath()));
+    if (!used)
+        QTextStream(stderr) << used.error() << "\n";
+    return used.ok();
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QList<CliCommand> commands = Assembly::cliCommands();
+    const CommandLine line = parseCommandLine(arguments, commands);
+
+    switch (line.action) {
+    case CommandLine::Action::ShowHelp:
+        QTextStream(stdout) << usageText(commands);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        QTextStream(stdout) << versionText() << "\n";
+        return 0;
+    case CommandLine::Action::UsageError:
+        QTextStream(stderr) << line.error << "\n\n" << usageText(commands);
+        return 2;
+    case CommandLine::Action::RunCommand: {
+        QCoreApplication app(argc, argv);
+        nameTheApplication();
+        if (!useDataFolder(line.dataDir))
+            return 1;
+        return line.command->run(line.arguments);
+    }
+    case CommandLine::Action::OpenWindows:
+        break;
+    }
+
+    QApplication app(argc, argv);
+    nameTheApplication();
+    QMessageBoxPort messages;
+    MessagePort::install(&messages);
+    if (!useDataFolder(line.dataDir))
+        return 1;
+    Startup startup(&Assembly::makeMainWindow);
+    if (!startup.begin())
+        return 1;
+    return app.exec();
+}

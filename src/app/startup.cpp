@@ -1,0 +1,67 @@
+#include "startup.h"
+
+#include "datafolder.h"
+#include "frmlogin.h"
+#include "frmscrivo.h"
+#include "frmsplash.h"
+#include "messageport.h"
+#include "windowplacement.h"
+
+#include <QApplication>
+#include <QDir>
+
+Startup::Startup(MainWindowFactory makeMainWindow, QObject* parent)
+    : QObject(parent), m_makeMainWindow(std::move(makeMainWindow))
+{
+}
+
+Startup::~Startup() = default;
+
+bool Startup::begin()
+{
+    LoginFile file = LoginFile::read(DataFolder::filePath(QStringLiteral("login.txt")));
+    switch (file.state()) {
+    case LoginFile::State::Missing:
+        showWelcome();
+        return true;
+    case LoginFile::State::Unreadable:
+        MessagePort::inform(nullptr,
+                            QStringLiteral("The login file cannot be read, so the program will not start.\n\n%1\n\n"
+                                           "Make login.txt in %2 readable, or remove it to start without a login.")
+                                .arg(file.error(), QDir::toNativeSeparators(DataFolder::path())),
+                            {}, MessagePort::Icon::Stop);
+        return false;
+    case LoginFile::State::Read:
+        break;
+    }
+    m_login = new FrmLogin(std::move(file));
+    m_login->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_login, &FrmLogin::loggedIn, this, [this] {
+        showWelcome();
+        m_login->close();
+    });
+    connect(m_login, &FrmLogin::endProgram, this, [this] {
+        m_login->close();
+        QApplication::quit();
+    });
+    m_login->show();
+    centreOnScreen(m_login);
+    return true;
+}
+
+void Startup::showWelcome()
+{
+    m_splash = new frmsplash;
+    m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_splash, &frmsplash::finished, this, &Startup::showMainWindow);
+    m_splash->show();
+    centreOnScreen(m_splash);
+}
+
+void Startup::showMainWindow()
+{
+    m_main = m_makeMainWindow();
+    m_main->show();
+    centreOnScreen(m_main.get());
+    emit mainWindowShown();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "frmlogin.h"
+#include "frmscrivo.h"
+#include "frmsplash.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+// The way into the program: the login window when login.txt exists, then the welcome window, then
+// the main window.
+class Startup : public QObject
+{
+    Q_OBJECT
+
+public:
+    using MainWindowFactory = std::function<std::unique_ptr<frmscrivo>()>;
+
+    explicit Startup(MainWindowFactory makeMainWindow, QObject* parent = nullptr);
+    ~Startup() override;
+
+    // Shows the first window. False when the program must not start (a login file it cannot read);
+    // the reason has been shown.
+    bool begin();
+
+    FrmLogin* loginWindow() const { return m_login; }
+    frmsplash* welcomeWindow() const { return m_splash; }
+    frmscrivo* mainWindow() const { return m_main.get(); }
+
+signals:
+    void mainWindowShown();
+
+private:
+    void showWelcome();
+    void showMainWindow();
+
+    MainWindowFactory m_makeMainWindow;
+    QPointer<FrmLogin> m_login;
+    QPointer<frmsplash> m_splash;
+    std::unique_ptr<frmscrivo> m_main;
+};

@@ -1,0 +1,25 @@
+#include "clock.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+QDate Clock::s_fixed;
+
+QDate Clock::today()
+{
+    return s_fixed.isValid() ? s_fixed : QDate::currentDate();
+}
+
+void Clock::setToday(const QDate& date)
+{
+    s_fixed = date;
+}
+
+QString Clock::shortDate(const QDate& date)
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    // Widen a two-digit year ("yy") to four digits; leave "yyyy" as it is.
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    format.replace(twoDigitYear, QStringLiteral("yyyy"));
+    return QLocale().toString(date, format);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// Today's date, which tests can set.
+class Clock
+{
+public:
+    static QDate today();
+    // An invalid date returns to the system clock.
+    static void setToday(const QDate& date);
+    // The locale's short date, always with a four-digit year.
+    static QString shortDate(const QDate& date);
+    static QString todayShortDate() { return shortDate(today()); }
+
+private:
+    static QDate s_fixed;
+};

@@ -1,0 +1,108 @@
+#include "textlinereader.h"
+
+#include "cp1252.h"
+
+#include <QDir>
+#include <QStringDecoder>
+
+namespace {
+constexpr qint64 kChunk = 64 * 1024;
+}
+
+Status TextLineReader::open(const QString& path)
+{
+    m_file.setFileName(path);
+    m_buffer.clear();
+    m_pos = 0;
+    m_eof = false;
+    m_startChecked = false;
+    m_error.clear();
+    if (!m_file.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
+    return succeeded();
+}
+
+bool TextLineReader::fill()
+{
+    if (m_eof)
+        return false;
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    const QByteArray chunk = m_file.read(kChunk);
+    if (chunk.isEmpty()) {
+        if (m_file.error() != QFileDevice::NoError && !m_file.atEnd())
+            m_error = m_file.errorString();
+        m_eof = true;
+        return false;
+    }
+    m_buffer.append(chunk);
+    return true;
+}
+
+bool TextLineReader::atEnd()
+{
+    if (m_pos < m_buffer.size())
+        return false;
+    return !fill();
+}
+
+QString TextLineReader::readLine()
+{
+    // A byte-order mark that an editor put at the start of the file is no part of the first line.
+    if (!m_startChecked) {
+        m_startChecked = true;
+        while (m_buffer.size() - m_pos < 3 && fill()) {
+        }
+        if (m_buffer.mid(m_pos, 3) == QByteArrayLiteral("\xEF\xBB\xBF"))
+            m_pos += 3;
+    }
+    for (;;) {
+        qsizetype end = m_pos;
+        while (end < m_buffer.size() && m_buffer.at(end) != '\r' && m_buffer.at(end) != '\n')
+            ++end;
+        if (end < m_buffer.size()) {
+            // A CR as the last buffered byte may be the first half of a CRLF.
+            if (m_buffer.at(end) == '\r' && end + 1 == m_buffer.size() && !m_eof) {
+                const qsizetype offset = end - m_pos;
+                fill();
+                end = m_pos + offset;
+            }
+            const QByteArray line = m_buffer.mid(m_pos, end - m_pos);
+            qsizetype next = end + 1;
+            if (m_buffer.at(end) == '\r' && next < m_buffer.size() && m_buffer.at(next) == '\n')
+                ++next;
+            m_pos = next;
+            return decodeLine(line);
+        }
+        if (!fill()) {
+            const QByteArray line = m_buffer.mid(m_pos);
+            m_pos = m_buffer.size();
+            return decodeLine(line);
+        }
+    }
+}
+
+QString TextLineReader::decodeLine(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return Cp1252::decode(bytes);
+}
+
+Result<QStringList> TextLineReader::readAllLines(const QString& path)
+{
+    TextLineReader reader;
+    if (const Status opened = reader.open(path); !opened)
+        return Result<QStringList>::failure(opened.error());
+    QStringList lines;
+    while (!reader.atEnd())
+        lines.append(reader.readLine());
+    if (reader.hasError())
+        return Result<QStringList>::failure(
+            QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reader.error()));
+    return Result<QStringList>::success(lines);
+}

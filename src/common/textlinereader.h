@@ -1,0 +1,44 @@
+#pragma once
+
+#include "result.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// Reads a text file one line at a time, as every settings and order file is read. A line ends at a
+// carriage return, a carriage return followed by a line feed, or a lone line feed; the end mark is not
+// part of the line, and a last line without one still counts. Each line's bytes are taken as UTF-8
+// when they are valid UTF-8, else as Windows-1252. Only a small buffer is held, never the whole file.
+class TextLineReader
+{
+public:
+    TextLineReader() = default;
+    TextLineReader(const TextLineReader&) = delete;
+    TextLineReader& operator=(const TextLineReader&) = delete;
+
+    // Opens the file for reading; the message names the file and the system's reason.
+    Status open(const QString& path);
+    qint64 size() const { return m_file.size(); }
+    bool atEnd();
+    QString readLine();
+    // Set when reading failed after opening (a device error); the lines read so far stay valid.
+    bool hasError() const { return !m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
+    void close() { m_file.close(); }
+
+    // Every line of a small settings file.
+    static Result<QStringList> readAllLines(const QString& path);
+    static QString decodeLine(const QByteArray& bytes);
+
+private:
+    bool fill();
+
+    QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+    bool m_startChecked = false;
+    QString m_error;
+};
