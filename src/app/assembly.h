@@ -2,8 +2,8 @@
 
 #include "commandline.h"
 
-#include <QList>
 #include <memory>
+#include <QList>
 
 class frmscrivo;
 

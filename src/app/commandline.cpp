@@ -9,8 +9,10 @@ void addOptions(QCommandLineParser& parser)
 {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption({QStringLiteral("data-dir"), QStringLiteral("Keep the data files in DIR."), QStringLiteral("DIR")});
-    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")});
+    parser.addOption(
+        {QStringLiteral("data-dir"), QStringLiteral("Keep the data files in DIR."), QStringLiteral("DIR")});
+    parser.addOption(
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")});
     parser.addOption({QStringLiteral("version"), QStringLiteral("Show the version and exit.")});
 }
 } // namespace
@@ -52,13 +54,14 @@ CommandLine parseCommandLine(const QStringList& arguments, const QList<CliComman
 
 QString usageText(const QList<CliCommand>& commands)
 {
-    QString text = QStringLiteral("Usage: checkwright [--data-dir DIR] [COMMAND [ARGUMENTS...]]\n\n"
-                                  "Without a command, opens Checkwright's windows.\n\n"
-                                  "Options:\n"
-                                  "  --data-dir DIR  Keep the data files in DIR (else $CHECKWRIGHT_DATA_DIR, else the\n"
-                                  "                  program's folder when usable, else the per-user data folder).\n"
-                                  "  -h, --help      Show this help and exit.\n"
-                                  "  --version       Show the version and exit.\n");
+    QString text =
+        QStringLiteral("Usage: checkwright [--data-dir DIR] [COMMAND [ARGUMENTS...]]\n\n"
+                       "Without a command, opens Checkwright's windows.\n\n"
+                       "Options:\n"
+                       "  --data-dir DIR  Keep the data files in DIR (else $CHECKWRIGHT_DATA_DIR, else the\n"
+                       "                  program's folder when usable, else the per-user data folder).\n"
+                       "  -h, --help      Show this help and exit.\n"
+                       "  --version       Show the version and exit.\n");
     if (!commands.isEmpty()) {
         text += QStringLiteral("\nCommands:\n");
         for (const CliCommand& command : commands)
@@ -69,5 +72,6 @@ QString usageText(const QList<CliCommand>& commands)
 
 QString versionText()
 {
-    return QStringLiteral("%1 %2").arg(QString::fromLatin1(ProductInfo::name), QString::fromLatin1(ProductInfo::fullVersion));
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(ProductInfo::name),
+                                       QString::fromLatin1(ProductInfo::fullVersion));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // A command of the command line, run without the program's windows.
 struct CliCommand
@@ -17,7 +17,14 @@ struct CliCommand
 
 struct CommandLine
 {
-    enum class Action { OpenWindows, ShowHelp, ShowVersion, RunCommand, UsageError };
+    enum class Action
+    {
+        OpenWindows,
+        ShowHelp,
+        ShowVersion,
+        RunCommand,
+        UsageError
+    };
     Action action = Action::OpenWindows;
     QString dataDir;
     const CliCommand* command = nullptr;

@@ -102,8 +102,8 @@ void FrmLogin::loginClicked()
         emit endProgram();
         break;
     case LoginGate::Outcome::Refused:
-        MessagePort::inform(this, QStringLiteral("You have entered an invalid entry."), QStringLiteral("Login failed"),
-                            MessagePort::Icon::Stop);
+        MessagePort::inform(this, QStringLiteral("You have entered an invalid entry."),
+                            QStringLiteral("Login failed"), MessagePort::Icon::Stop);
         break;
     case LoginGate::Outcome::Accepted:
         if (!verdict.warning.isEmpty())

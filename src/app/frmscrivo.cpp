@@ -135,7 +135,8 @@ void frmscrivo::fillAdvertisingMenu(QToolButton* button)
     QMenu* menu = button->menu();
     menu->clear();
     QList<Sponsor> sponsors;
-    const auto end = WebSettings::readSponsors(DataFolder::filePath(QStringLiteral("advertise.txt")), sponsors);
+    const auto end =
+        WebSettings::readSponsors(DataFolder::filePath(QStringLiteral("advertise.txt")), sponsors);
     for (const Sponsor& sponsor : sponsors) {
         QAction* action = menu->addAction(sponsor.name.isEmpty() ? sponsor.link : sponsor.name);
         action->setProperty(kKey, QString());
@@ -180,12 +181,14 @@ void frmscrivo::orderChecksOnline()
     const WebOptions& options = Module1::webOptions();
     const QString& link = options.checkOrderUrl;
     if (link.left(5) == QLatin1String("https") && options.secure == 1)
-        MessagePort::inform(this, options.secureNotice, QStringLiteral("Did you know?"), MessagePort::Icon::Exclamation);
+        MessagePort::inform(this, options.secureNotice, QStringLiteral("Did you know?"),
+                            MessagePort::Icon::Exclamation);
     else
-        MessagePort::inform(this,
-                            QStringLiteral("This is not a SECURE process. Any information given can be viewed by a "
-                                           "third party"),
-                            QStringLiteral("WARNING!!!"), MessagePort::Icon::Stop);
+        MessagePort::inform(
+            this,
+            QStringLiteral("This is not a SECURE process. Any information given can be viewed by a "
+                           "third party"),
+            QStringLiteral("WARNING!!!"), MessagePort::Icon::Stop);
     Module1::pendingLink() = link;
     Module1::OpenWebLink(this);
 }
@@ -194,9 +197,11 @@ void frmscrivo::showAbout()
 {
     MessagePort::inform(
         this,
-        QStringLiteral("%1 %2\n\nPrints check drafts for the clients who pay by check over the phone, by fax or "
-                       "online.\n\nData folder: %3\n\nReleased under the MIT licence.")
-            .arg(productName(), QString::fromLatin1(ProductInfo::fullVersion), QDir::toNativeSeparators(DataFolder::path())),
+        QStringLiteral(
+            "%1 %2\n\nPrints check drafts for the clients who pay by check over the phone, by fax or "
+            "online.\n\nData folder: %3\n\nReleased under the MIT licence.")
+            .arg(productName(), QString::fromLatin1(ProductInfo::fullVersion),
+                 QDir::toNativeSeparators(DataFolder::path())),
         QStringLiteral("About ") + productName(), MessagePort::Icon::Information);
 }
 

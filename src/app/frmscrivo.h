@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QHash>
 #include <QMainWindow>
-#include <functional>
 
 class QAction;
 class QToolBar;
@@ -22,7 +22,11 @@ public:
 
     // The dispatch table: toolbar button keys and menu item keys, each with its command. Subsystems add
     // their commands here when the main window is put together.
-    enum class Source { Button, MenuItem };
+    enum class Source
+    {
+        Button,
+        MenuItem
+    };
     void setCommand(Source source, const QString& key, std::function<void()> command);
 
     QToolBar* Toolbar1() const { return m_toolbar; }

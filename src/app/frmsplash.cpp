@@ -18,7 +18,8 @@ frmsplash::frmsplash(QWidget* parent) : QDialog(parent), m_timer1(new QTimer(thi
     auto* picture = new QLabel(this);
     picture->setFrameShape(QFrame::Box);
     picture->setPixmap(Artwork::welcomePicture(QSize(twips(5715), twips(2340))));
-    auto* loading = new QLabel(QStringLiteral("Loading necessary initalization files..... please wait..."), this);
+    auto* loading =
+        new QLabel(QStringLiteral("Loading necessary initalization files..... please wait..."), this);
     loading->setObjectName(QStringLiteral("lblLoading"));
     loading->setFrameShape(QFrame::Box);
 

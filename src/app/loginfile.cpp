@@ -50,7 +50,8 @@ Status LoginFile::replacePassword(const QString& path, const QString& hash)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), in.errorString()));
+        return failed(
+            QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), in.errorString()));
     const QByteArray bytes = in.readAll();
     in.close();
 
@@ -87,9 +88,9 @@ Status LoginFile::replacePassword(const QString& path, const QString& hash)
 Status LoginFile::create(const QString& path, const QString& name, const QString& hash)
 {
     QSaveFile out(path);
-    const QByteArray bytes = (QStringLiteral("login=") + name + QStringLiteral("\r\npassword=") + hash +
-                              QStringLiteral("\r\n"))
-                                 .toUtf8();
+    const QByteArray bytes =
+        (QStringLiteral("login=") + name + QStringLiteral("\r\npassword=") + hash + QStringLiteral("\r\n"))
+            .toUtf8();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         return failed(writeError(path, out.errorString()));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

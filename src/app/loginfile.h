@@ -10,7 +10,12 @@
 class LoginFile
 {
 public:
-    enum class State { Missing, Unreadable, Read };
+    enum class State
+    {
+        Missing,
+        Unreadable,
+        Read
+    };
 
     static LoginFile read(const QString& path);
 

@@ -18,7 +18,8 @@ LoginGate::Verdict LoginGate::attempt(const QString& name, const QString& passwo
         const Status stored = hash.isEmpty() ? failed(QStringLiteral("the hash could not be made"))
                                              : LoginFile::replacePassword(m_file.path(), hash);
         if (!stored)
-            verdict.warning = QStringLiteral("The password in login.txt is still stored as plain text: %1").arg(stored.error());
+            verdict.warning = QStringLiteral("The password in login.txt is still stored as plain text: %1")
+                                  .arg(stored.error());
     }
     return verdict;
 }

@@ -9,7 +9,12 @@
 class LoginGate
 {
 public:
-    enum class Outcome { Accepted, Refused, EndProgram };
+    enum class Outcome
+    {
+        Accepted,
+        Refused,
+        EndProgram
+    };
     struct Verdict
     {
         Outcome outcome;

@@ -38,11 +38,12 @@ void OpenWebLink(QWidget* owner)
     if (link.isEmpty())
         return;
     if (!WebSettings::isWebLink(link)) {
-        MessagePort::inform(owner,
-                            QStringLiteral("Only web links (http:// or https://) are opened. This link was not "
-                                           "opened:\n%1")
-                                .arg(link),
-                            {}, MessagePort::Icon::Exclamation);
+        MessagePort::inform(
+            owner,
+            QStringLiteral("Only web links (http:// or https://) are opened. This link was not "
+                           "opened:\n%1")
+                .arg(link),
+            {}, MessagePort::Icon::Exclamation);
         return;
     }
     opener()(QUrl(link, QUrl::StrictMode));

@@ -2,9 +2,9 @@
 
 #include "weboptions.h"
 
+#include <functional>
 #include <QString>
 #include <QUrl>
-#include <functional>
 
 class QWidget;
 

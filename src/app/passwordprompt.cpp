@@ -42,7 +42,10 @@ public:
             tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
 #endif
     }
-    bool active() const { return m_active; }
+    bool active() const
+    {
+        return m_active;
+    }
 
 private:
     bool m_active = false;

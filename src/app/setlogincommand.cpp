@@ -10,31 +10,33 @@
 
 CliCommand setLoginCommand()
 {
-    return {QStringLiteral("set-login"), QStringLiteral("set-login NAME"),
-            QStringLiteral("Write login.txt with NAME and a password read from the terminal (or the first line "
-                           "of standard input), stored as a hash."),
-            [](const QStringList& arguments) {
-                QTextStream err(stderr);
-                if (arguments.size() != 1 || Text::trimSpaces(arguments.first()).isEmpty()) {
-                    err << "Usage: checkwright [--data-dir DIR] set-login NAME\n";
-                    return 2;
-                }
-                const auto password = readPassword(QStringLiteral("Password: "));
-                if (!password || Text::trimSpaces(*password).isEmpty()) {
-                    err << "No password given: login.txt was not written.\n";
-                    return 1;
-                }
-                const QString hash = PasswordHash::hash(Text::trimSpaces(*password));
-                if (hash.isEmpty()) {
-                    err << "The password could not be hashed: login.txt was not written.\n";
-                    return 1;
-                }
-                const QString path = DataFolder::filePath(QStringLiteral("login.txt"));
-                if (const Status written = LoginFile::create(path, Text::trimSpaces(arguments.first()), hash); !written) {
-                    err << written.error() << "\n";
-                    return 1;
-                }
-                QTextStream(stdout) << "Wrote " << path << "\n";
-                return 0;
-            }};
+    return {
+        QStringLiteral("set-login"), QStringLiteral("set-login NAME"),
+        QStringLiteral("Write login.txt with NAME and a password read from the terminal (or the first line "
+                       "of standard input), stored as a hash."),
+        [](const QStringList& arguments) {
+            QTextStream err(stderr);
+            if (arguments.size() != 1 || Text::trimSpaces(arguments.first()).isEmpty()) {
+                err << "Usage: checkwright [--data-dir DIR] set-login NAME\n";
+                return 2;
+            }
+            const auto password = readPassword(QStringLiteral("Password: "));
+            if (!password || Text::trimSpaces(*password).isEmpty()) {
+                err << "No password given: login.txt was not written.\n";
+                return 1;
+            }
+            const QString hash = PasswordHash::hash(Text::trimSpaces(*password));
+            if (hash.isEmpty()) {
+                err << "The password could not be hashed: login.txt was not written.\n";
+                return 1;
+            }
+            const QString path = DataFolder::filePath(QStringLiteral("login.txt"));
+            if (const Status written = LoginFile::create(path, Text::trimSpaces(arguments.first()), hash);
+                !written) {
+                err << written.error() << "\n";
+                return 1;
+            }
+            QTextStream(stdout) << "Wrote " << path << "\n";
+            return 0;
+        }};
 }

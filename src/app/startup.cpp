@@ -25,11 +25,12 @@ bool Startup::begin()
         showWelcome();
         return true;
     case LoginFile::State::Unreadable:
-        MessagePort::inform(nullptr,
-                            QStringLiteral("The login file cannot be read, so the program will not start.\n\n%1\n\n"
-                                           "Make login.txt in %2 readable, or remove it to start without a login.")
-                                .arg(file.error(), QDir::toNativeSeparators(DataFolder::path())),
-                            {}, MessagePort::Icon::Stop);
+        MessagePort::inform(
+            nullptr,
+            QStringLiteral("The login file cannot be read, so the program will not start.\n\n%1\n\n"
+                           "Make login.txt in %2 readable, or remove it to start without a login.")
+                .arg(file.error(), QDir::toNativeSeparators(DataFolder::path())),
+            {}, MessagePort::Icon::Stop);
         return false;
     case LoginFile::State::Read:
         break;

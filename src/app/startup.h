@@ -4,10 +4,10 @@
 #include "frmscrivo.h"
 #include "frmsplash.h"
 
-#include <QObject>
-#include <QPointer>
 #include <functional>
 #include <memory>
+#include <QObject>
+#include <QPointer>
 
 // The way into the program: the login window when login.txt exists, then the welcome window, then
 // the main window.

@@ -12,7 +12,12 @@ struct ToolbarMenuItem
 
 struct ToolbarButtonSpec
 {
-    enum class Style { DropDown, Plain, Separator };
+    enum class Style
+    {
+        DropDown,
+        Plain,
+        Separator
+    };
     Style style;
     QString key;
     QString tooltip;

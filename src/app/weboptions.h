@@ -22,7 +22,8 @@ struct Sponsor
 
 namespace WebSettings {
 
-enum class LoadEnd {
+enum class LoadEnd
+{
     Complete, // read to the end
     Missing,  // the file does not exist
     Stopped,  // reading stopped early (bad value, unreadable file); what was read before stays

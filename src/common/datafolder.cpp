@@ -25,7 +25,8 @@ QString DataFolder::choose(const QString& commandLineFolder, const QString& exec
 Status DataFolder::use(const QString& folder)
 {
     if (!QDir().mkpath(folder))
-        return failed(QStringLiteral("Cannot create the data folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
+        return failed(
+            QStringLiteral("Cannot create the data folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
     s_path = QDir(folder).absolutePath();
     return succeeded();
 }

@@ -9,9 +9,25 @@ class QWidget;
 class MessagePort
 {
 public:
-    enum class Icon { None, Stop, Exclamation, Information, Question };
-    enum class Buttons { Ok, YesNo };
-    enum class Answer { Ok, Yes, No };
+    enum class Icon
+    {
+        None,
+        Stop,
+        Exclamation,
+        Information,
+        Question
+    };
+    enum class Buttons
+    {
+        Ok,
+        YesNo
+    };
+    enum class Answer
+    {
+        Ok,
+        Yes,
+        No
+    };
 
     struct Message
     {
@@ -27,8 +43,10 @@ public:
     static void install(MessagePort* port);
     static MessagePort& instance();
 
-    static void inform(QWidget* parent, const QString& text, const QString& title = {}, Icon icon = Icon::None);
-    static bool confirm(QWidget* parent, const QString& text, const QString& title = {}, Icon icon = Icon::None);
+    static void inform(QWidget* parent, const QString& text, const QString& title = {},
+                       Icon icon = Icon::None);
+    static bool confirm(QWidget* parent, const QString& text, const QString& title = {},
+                        Icon icon = Icon::None);
     // The title a box shows when its message names none.
     static QString applicationTitle();
 

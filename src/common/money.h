@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
-#include <optional>
 
 // Amounts of money, held exactly as a whole number of cents and shown in the locale's currency form.
 namespace Money {

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QString>
 #include <optional>
+#include <QString>
 #include <utility>
 
 // A value or the message that says why there is none. Logic code returns these; windows turn the
 // message into the message box the situation calls for.
-template <typename T>
-class Result
+template <typename T> class Result
 {
 public:
     static Result success(T value) { return Result(std::move(value), QString()); }
@@ -31,5 +30,11 @@ struct Done
 {
 };
 using Status = Result<Done>;
-inline Status succeeded() { return Status::success(Done{}); }
-inline Status failed(QString message) { return Status::failure(std::move(message)); }
+inline Status succeeded()
+{
+    return Status::success(Done{});
+}
+inline Status failed(QString message)
+{
+    return Status::failure(std::move(message));
+}

@@ -18,7 +18,8 @@ Status TextLineReader::open(const QString& path)
     m_startChecked = false;
     m_error.clear();
     if (!m_file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
+        return failed(QStringLiteral("Cannot open \"%1\": %2")
+                          .arg(QDir::toNativeSeparators(path), m_file.errorString()));
     return succeeded();
 }
 

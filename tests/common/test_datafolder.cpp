@@ -28,7 +28,8 @@ private slots:
         const QString missing = base.filePath(QStringLiteral("no-such-folder"));
         const QString chosen = DataFolder::choose(QString(), missing);
         QVERIFY(chosen != missing);
-        QVERIFY(chosen.endsWith(QStringLiteral("/checkwright")) || chosen.contains(QStringLiteral("test_datafolder")));
+        QVERIFY(chosen.endsWith(QStringLiteral("/checkwright")) ||
+                chosen.contains(QStringLiteral("test_datafolder")));
     }
 
     void useCreatesTheFolder()

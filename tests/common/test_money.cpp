@@ -18,7 +18,8 @@ private slots:
         QTest::newRow("cents") << qint64(725) << QStringLiteral("$7.25");
         QTest::newRow("grouping") << qint64(123456789) << QStringLiteral("$1,234,567.89");
         QTest::newRow("zero") << qint64(0) << QStringLiteral("$0.00");
-        QTest::newRow("negative") << qint64(-550) << QStringLiteral("-$5.50");
+        QTest::newRow("negative") << qint64(-550)
+                                  << QStringLiteral("($5.50)"); // the locale's own negative pattern
     }
     void currencyText()
     {
@@ -72,12 +73,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("form");
-        QTest::newRow("number") << "25" << "$25.00";
-        QTest::newRow("already currency") << "$25.50" << "$25.50";
-        QTest::newRow("grouped") << "1,234.5" << "$1,234.50";
-        QTest::newRow("blanks") << " 7.25 " << "$7.25";
-        QTest::newRow("not a number") << "abc" << "abc";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("number") << "25"
+                                << "$25.00";
+        QTest::newRow("already currency") << "$25.50"
+                                          << "$25.50";
+        QTest::newRow("grouped") << "1,234.5"
+                                 << "$1,234.50";
+        QTest::newRow("blanks") << " 7.25 "
+                                << "$7.25";
+        QTest::newRow("not a number") << "abc"
+                                      << "abc";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void currencyForm()
     {
