@@ -1,5 +1,6 @@
 #include "artwork.h"
 
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -161,12 +162,18 @@ namespace Artwork {
 
 QIcon toolbarIcon(const QString& name)
 {
-    return iconFromDrawing(name);
+    static QHash<QString, QIcon> drawnIcons;
+    auto found = drawnIcons.constFind(name);
+    if (found == drawnIcons.constEnd())
+        found = drawnIcons.insert(name, iconFromDrawing(name));
+    return *found;
 }
 
 QIcon applicationIcon()
 {
-    QIcon icon;
+    static QIcon icon;
+    if (!icon.isNull())
+        return icon;
     for (const int side : {16, 32, 48, 64, 128, 256}) {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
