@@ -1,0 +1,67 @@
+#include "checkpainter.h"
+
+#include "micrfont.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+void CheckPainter::paint(QPainter& painter, const CheckPage& page)
+{
+    const QPaintDevice* device = painter.device();
+    paint(painter, page, device->logicalDpiX(), device->logicalDpiY());
+}
+
+QFont CheckPainter::font(PageElement::Face face, double dotsPerInchY, int deviceDpiY)
+{
+    QFont font;
+    switch (face) {
+    case PageElement::Face::Sans8:
+        font = QFont(QStringLiteral("MS Sans Serif"));
+        font.setPointSizeF(8);
+        break;
+    case PageElement::Face::Times10:
+        font = QFont(QStringLiteral("Times New Roman"));
+        font.setPointSizeF(10);
+        break;
+    case PageElement::Face::Micr12:
+        font = MicrFont::checkFont();
+        break;
+    }
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // Point sizes are resolved at the device's resolution; a different drawing resolution scales them.
+    if (deviceDpiY > 0 && dotsPerInchY != deviceDpiY)
+        font.setPointSizeF(font.pointSizeF() * dotsPerInchY / deviceDpiY);
+    return font;
+}
+
+void CheckPainter::paint(QPainter& painter, const CheckPage& page, double dotsPerInchX, double dotsPerInchY)
+{
+    painter.save();
+    painter.setPen(QPen());
+    const int deviceDpiY = painter.device()->logicalDpiY();
+    const QFont faces[3] = {font(PageElement::Face::Sans8, dotsPerInchY, deviceDpiY),
+                            font(PageElement::Face::Times10, dotsPerInchY, deviceDpiY),
+                            font(PageElement::Face::Micr12, dotsPerInchY, deviceDpiY)};
+    double ascents[3];
+    for (int i = 0; i < 3; ++i)
+        ascents[i] = QFontMetricsF(faces[i], painter.device()).ascent();
+
+    for (const PageElement& element : page.elements) {
+        const QPointF at(element.x * dotsPerInchX, element.y * dotsPerInchY);
+        if (element.kind == PageElement::Kind::Line) {
+            painter.drawLine(at, QPointF(element.toX * dotsPerInchX, element.toY * dotsPerInchY));
+            continue;
+        }
+        if (element.text.isEmpty())
+            continue;
+        const int face = static_cast<int>(element.face);
+        painter.setFont(faces[face]);
+        painter.drawText(at + QPointF(0, ascents[face]), element.text);
+    }
+    painter.restore();
+}

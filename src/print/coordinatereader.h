@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <QLocale>
+#include <QStringView>
+
+// How the print job turns the 8-character text of a check format field into inches.
+class CoordinateReader
+{
+public:
+    // Every field but checkno_x and checkno_y: all blanks removed, then the longest leading decimal
+    // number (optional sign, digits with at most one "."; "." whatever the locale). Any other character
+    // ends the number; no leading number reads as 0. Full precision: callers round to single precision.
+    static double generalValue(QStringView field);
+    static float general(QStringView field) { return static_cast<float>(generalValue(field)); }
+
+    // checkno_x and checkno_y: leading and trailing blanks removed, the rest read as a number written
+    // in the given locale (its decimal and group separators). Nothing when it is no number there, an
+    // all-blank field included.
+    static std::optional<float> checkNumber(QStringView field, const QLocale& locale);
+};

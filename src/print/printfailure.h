@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// A failure that stops a print run, shown as its number, ":" and its description in one box.
+struct PrintFailure
+{
+    enum Number
+    {
+        CheckNumberPosition = 1, // checkno_x or checkno_y is not a number in the user's locale
+        PrinterFailed = 2,       // the printer refused the page or the document
+    };
+    int number = 0;
+    QString description;
+
+    QString message() const { return QString::number(number) + QLatin1Char(':') + description; }
+};
