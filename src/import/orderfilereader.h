@@ -1,0 +1,48 @@
+#pragma once
+
+#include "importedorder.h"
+#include "messageport.h"
+#include "result.h"
+
+#include <functional>
+#include <optional>
+#include <QString>
+
+// The two readers of saved order e-mails: the plain layout and the layout Outlook 98 exports. Each
+// reads one file line by line in a single pass into an ImportedOrder, leaving every value the file does
+// not supply as it was. The message a run calls for comes back as data for the caller to show.
+class OrderFileReader
+{
+public:
+    // Files longer than this many bytes are refused before anything is read.
+    static constexpr qint64 kMaxFileSize = 100000;
+
+    struct Report
+    {
+        enum class Outcome
+        {
+            Read,       // at least one key was recognised
+            NoData,     // no key in the whole file; only the check date may have changed
+            TooLarge,   // refused unread; nothing changed
+            Duplicate,  // the client is already stored; every value was emptied
+            Unreadable, // the file could not be opened or read; nothing changed
+            CheckFailed // the client database could not be asked; nothing changed
+        };
+        Outcome outcome = Outcome::Read;
+        std::optional<MessagePort::Message> message;
+    };
+
+    // Answers whether a stored client's first address line, trimmed and lower-cased, equals the given
+    // text (which is already trimmed and lower-cased). A failure carries the database's reason.
+    using KnownClientCheck = std::function<Result<bool>(const QString& trimmedLowerName)>;
+
+    // Reads the plain layout.
+    static Report GetNormalimport(const QString& path, ImportedOrder& order);
+    // Reads the Outlook 98 layout and refuses a client that is already stored.
+    static Report getoutlookimport(const QString& path, ImportedOrder& order,
+                                   const KnownClientCheck& isKnownClient);
+
+    // The file to read: the folder, trimmed, joined with the file name, trimmed. A folder that already
+    // ends in a separator (a drive or file system root) takes the name directly.
+    static QString importFilePath(const QString& folder, const QString& fileName);
+};

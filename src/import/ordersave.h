@@ -1,0 +1,44 @@
+#pragma once
+
+#include "importedorder.h"
+#include "messageport.h"
+
+#include <optional>
+#include <QList>
+#include <QString>
+
+// What saving an imported order means, apart from the record store itself: the values it requires
+// and what it writes into the current record's boxes. The import window and the command line share it.
+class OrderSave
+{
+public:
+    struct MissingValue
+    {
+        ImportedOrder::Field field;
+        MessagePort::Message message; // error icon, title "Error"
+    };
+
+    // The first required value that is empty after trimming, in the order they are checked.
+    static std::optional<MissingValue> firstMissingValue(const ImportedOrder& order);
+
+    // One edit of the main window's boxes: the box txtFields(index) and its new text.
+    struct FieldEdit
+    {
+        int index;
+        QString text;
+        bool operator==(const FieldEdit&) const = default;
+    };
+
+    struct RecordEdits
+    {
+        QList<FieldEdit> fields; // in the order they are made
+        QString amount;          // for txtamount, in currency form when it is a number
+    };
+
+    // The values as they go into the new record's boxes: client lines and numbers trimmed, bank lines as
+    // they are, the total in the locale's currency form. The product name is not saved.
+    static RecordEdits recordEdits(const ImportedOrder& order);
+
+    // Shown after each saved order.
+    static MessagePort::Message savedMessage();
+};

@@ -1,0 +1,164 @@
+#include "ordersave.h"
+
+#include <QTest>
+
+using F = ImportedOrder::Field;
+
+namespace {
+
+// An order that passes every check of Save Import.
+ImportedOrder completeOrder()
+{
+    ImportedOrder order;
+    order[F::txtimportbranch] = QStringLiteral("11-1111/1111");
+    order[F::txtimportchknum] = QStringLiteral("1001");
+    order[F::txtimporttransit] = QStringLiteral("123456780");
+    order[F::txtimportaccount] = QStringLiteral("000123");
+    order[F::txtimportacc1] = QStringLiteral("A. Client");
+    order[F::txtimportacc2] = QStringLiteral("12 Main St");
+    order[F::txtimportacc3] = QStringLiteral("Anytown");
+    order[F::txtbankacct1] = QStringLiteral("Sample Bank");
+    order[F::txtimportTotal] = QStringLiteral("25.00");
+    return order;
+}
+
+} // namespace
+
+class TestOrderSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requiredValues_data()
+    {
+        QTest::addColumn<QStringList>("emptied"); // box names set to the text below
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("missingBox"); // empty: nothing missing
+        QTest::addColumn<QString>("message");
+
+        const QStringList all{"txtimportbranch",      "txtimportchknum",  "txtimportchkdate",
+                              "txtimporttransit",     "txtimportaccount", "txtimportacc1",
+                              "txtimportacc2",        "txtimportacc3",    "txtimportacc4",
+                              "txtimportacc5",        "txtbankacct1",     "txtbankacct2",
+                              "txtbankacct3",         "txtbankacct4",     "txtbankacct5",
+                              "txtimportproductname", "txtimportTotal"};
+        QTest::newRow("every box empty") << all << ""
+                                         << "txtimportbranch"
+                                         << "Branch number text field is missing.";
+        QTest::newRow("check number") << QStringList{"txtimportchknum", "txtimportTotal"} << ""
+                                      << "txtimportchknum"
+                                      << "Check number text field is missing.";
+        QTest::newRow("transit") << QStringList{"txtimporttransit", "txtimportacc1"} << ""
+                                 << "txtimporttransit"
+                                 << "Transit Number text field is missing.";
+        QTest::newRow("account") << QStringList{"txtimportaccount"} << ""
+                                 << "txtimportaccount"
+                                 << "Account Number text field is missing.";
+        QTest::newRow("account 1") << QStringList{"txtimportacc1", "txtbankacct1"} << ""
+                                   << "txtimportacc1"
+                                   << "Account 1 text field is missing.";
+        QTest::newRow("account 2") << QStringList{"txtimportacc2"} << ""
+                                   << "txtimportacc2"
+                                   << "Account 2 text field is missing.";
+        QTest::newRow("account 3") << QStringList{"txtimportacc3"} << ""
+                                   << "txtimportacc3"
+                                   << "Account 3 text field is missing.";
+        QTest::newRow("bank line 1") << QStringList{"txtbankacct1", "txtimportTotal"} << ""
+                                     << "txtbankacct1"
+                                     << "Bank Line 1 text field is missing.";
+        QTest::newRow("only the total") << QStringList{"txtimportTotal"} << ""
+                                        << "txtimportTotal"
+                                        << "Check Amount text field is missing.";
+        QTest::newRow("spaces count as missing") << QStringList{"txtimportacc2"} << "   "
+                                                 << "txtimportacc2"
+                                                 << "Account 2 text field is missing.";
+        QTest::newRow("a tab is a value") << QStringList{"txtimportacc2"} << "\t"
+                                          << ""
+                                          << "";
+        QTest::newRow("optional values empty")
+            << QStringList{"txtimportchkdate", "txtimportacc4", "txtimportacc5", "txtbankacct2",
+                           "txtbankacct3",     "txtbankacct4",  "txtbankacct5",  "txtimportproductname"}
+            << ""
+            << ""
+            << "";
+    }
+    void requiredValues()
+    {
+        QFETCH(QStringList, emptied);
+        QFETCH(QString, text);
+        QFETCH(QString, missingBox);
+        QFETCH(QString, message);
+
+        ImportedOrder order = completeOrder();
+        for (int f = 0; f < ImportedOrder::FieldCount; ++f) {
+            if (emptied.contains(ImportedOrder::boxName(F(f))))
+                order[F(f)] = text;
+        }
+        const auto missing = OrderSave::firstMissingValue(order);
+        if (missingBox.isEmpty()) {
+            QVERIFY(!missing);
+            return;
+        }
+        QVERIFY(missing);
+        QCOMPARE(ImportedOrder::boxName(missing->field), missingBox);
+        QCOMPARE(missing->message.text, message);
+        QCOMPARE(missing->message.title, QStringLiteral("Error"));
+        QCOMPARE(missing->message.icon, MessagePort::Icon::Stop);
+    }
+
+    void recordEdits()
+    {
+        ImportedOrder order;
+        for (int f = 0; f < ImportedOrder::FieldCount; ++f)
+            order[F(f)] = QStringLiteral("  ") + ImportedOrder::boxName(F(f)) + QStringLiteral("  ");
+        order[F::txtimportTotal] = QStringLiteral(" 25 ");
+        const OrderSave::RecordEdits edits = OrderSave::recordEdits(order);
+
+        const QList<OrderSave::FieldEdit> expected{
+            {10, "txtimportbranch"},  {11, "txtimportchknum"},  {12, "txtimportchkdate"},
+            {20, "txtimporttransit"}, {21, "txtimportaccount"}, {0, "txtimportacc1"},
+            {1, "txtimportacc2"},     {2, "txtimportacc3"},     {3, "txtimportacc4"},
+            {4, "txtimportacc5"},     {5, "  txtbankacct1  "},  {6, "  txtbankacct2  "},
+            {7, "  txtbankacct3  "},  {8, "  txtbankacct4  "},  {9, "  txtbankacct5  "},
+        };
+        QCOMPARE(edits.fields.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(edits.fields.at(i).index, expected.at(i).index);
+            QCOMPARE(edits.fields.at(i).text, expected.at(i).text);
+        }
+        QCOMPARE(edits.amount, QStringLiteral("$25.00"));
+    }
+
+    void totalInCurrencyForm_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("decimal") << "25.00"
+                                 << "$25.00";
+        QTest::newRow("grouped") << "1,234.5"
+                                 << "$1,234.50";
+        QTest::newRow("dollar sign") << "$40.50"
+                                     << "$40.50";
+        QTest::newRow("not a number stays") << "five dollars"
+                                            << "five dollars";
+    }
+    void totalInCurrencyForm()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, amount);
+        ImportedOrder order = completeOrder();
+        order[F::txtimportTotal] = total;
+        QCOMPARE(OrderSave::recordEdits(order).amount, amount);
+    }
+
+    void savedMessage()
+    {
+        const auto message = OrderSave::savedMessage();
+        QCOMPARE(message.text, QStringLiteral("Record saved to database of clients."));
+        QVERIFY(message.title.isEmpty());
+        QCOMPARE(message.icon, MessagePort::Icon::None);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderSave)
+#include "test_ordersave.moc"
