@@ -1,0 +1,346 @@
+#include "frmcoordinates.h"
+
+#include "messageport.h"
+#include "text.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// Window sizes are given in twips (1/1440 inch), 15 to a pixel at 96 dpi.
+constexpr int twips(int value)
+{
+    return value / 15;
+}
+
+const char* const kKey = "key";
+
+QLabel* caption(const QString& text, const QString& name)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    return label;
+}
+} // namespace
+
+frmcoordinates::frmcoordinates(const QString& filePath, std::function<void(const QString&)> handOverName,
+                               QWidget* parent)
+    : QDialog(parent), m_file(filePath), m_handOverName(std::move(handOverName))
+{
+    buildWindow();
+    openFile();
+}
+
+void frmcoordinates::buildWindow()
+{
+    setObjectName(QStringLiteral("frmcoordinates"));
+    setWindowTitle(QStringLiteral("Coordinates Setup"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setModal(true);
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPointSizeF(8.25);
+    setFont(verdana);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 6);
+    outer->setSpacing(4);
+
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"New", "new"}, {"Update", "update"}, {"Delete", "removerecord"}, {"Exit", "exit"}};
+    for (const auto& [text, key] : buttons) {
+        QAction* action = m_toolbar->addAction(QString::fromLatin1(text));
+        action->setObjectName(QStringLiteral("Toolbar1_") + QString::fromLatin1(key));
+        action->setProperty(kKey, QString::fromLatin1(key));
+        connect(action, &QAction::triggered, this,
+                [this, action] { ButtonClick(action->property(kKey).toString()); });
+    }
+    outer->addWidget(m_toolbar);
+
+    for (int i = 0; i < kBoxCount; ++i) {
+        m_txtcoord[i] = new QLineEdit;
+        m_txtcoord[i]->setObjectName(QStringLiteral("txtcoord_%1").arg(i));
+        m_txtcoord[i]->setFixedWidth(twips(900));
+    }
+
+    auto* panels = new QHBoxLayout;
+    panels->setContentsMargins(6, 0, 6, 0);
+    panels->setSpacing(6);
+    outer->addLayout(panels);
+
+    // Left panel: the client's part of the check.
+    auto* left = new QFrame;
+    left->setObjectName(QStringLiteral("leftPanel"));
+    left->setFrameShape(QFrame::StyledPanel);
+    auto* leftGrid = new QGridLayout(left);
+    leftGrid->setVerticalSpacing(1);
+    leftGrid->addWidget(
+        caption(QStringLiteral("All coordinates are in INCHES."), QStringLiteral("lblinches")), 0, 0, 1, 3);
+    leftGrid->addWidget(caption(QStringLiteral("To disable an option, insert a 0.000 in it's field."),
+                                QStringLiteral("lbldisable")),
+                        1, 0, 1, 3);
+    addRow(leftGrid, "Branch #  x,y", {0, 1});
+    addRow(leftGrid, "Check #  x,y", {2, 3});
+    addRow(leftGrid, "Check date x,y", {4, 5});
+    addRow(leftGrid, "Account 1  x,y", {6, 7});
+    addRow(leftGrid, "Account 2  x,y", {8, 9});
+    addRow(leftGrid, "Account 3  x,y", {10, 11});
+    addRow(leftGrid, "Account 4  x,y", {12, 13});
+    addRow(leftGrid, "Account 5  x,y", {14, 15});
+    addRow(leftGrid, "Pay to Order  x,y", {26, 27});
+    addRow(leftGrid, "Payee Name  x,y", {28, 29});
+    addRow(leftGrid, "Underline  x,y", {30, 31});
+    addRow(leftGrid, "Underline length", {52});
+    addRow(leftGrid, "Longhand  x,y", {36, 37});
+    addRow(leftGrid, "Underline  x,y", {38, 39});
+    addRow(leftGrid, "Underline length", {53});
+    addRow(leftGrid, "Memo 1  x,y", {44, 45});
+    addRow(leftGrid, "Memo 2  x,y", {46, 47});
+
+    // The format name is kept with the record but not shown: formats are not named in this window.
+    auto* nameLabel = new QLabel(QStringLiteral("Format Name"));
+    nameLabel->setObjectName(QStringLiteral("lblformatname"));
+    m_txtformatname = new QLineEdit;
+    m_txtformatname->setObjectName(QStringLiteral("txtformatname"));
+    m_txtformatname->setMaxLength(CheckFormat::kFieldWidth);
+    const int nameRow = leftGrid->rowCount();
+    leftGrid->addWidget(nameLabel, nameRow, 0);
+    leftGrid->addWidget(m_txtformatname, nameRow, 1, 1, 2);
+    nameLabel->hide();
+    m_txtformatname->hide();
+    leftGrid->setRowStretch(leftGrid->rowCount(), 1);
+    panels->addWidget(left);
+
+    // Right panel: the bank's part, the amount, the MICR line and the signatures.
+    auto* right = new QFrame;
+    right->setObjectName(QStringLiteral("rightPanel"));
+    right->setFrameShape(QFrame::StyledPanel);
+    auto* rightGrid = new QGridLayout(right);
+    rightGrid->setVerticalSpacing(1);
+    rightGrid->addWidget(
+        caption(QStringLiteral("Select a check format to use for this client."), QStringLiteral("lblselect")),
+        0, 0, 1, 3);
+    m_list1 = new QListWidget;
+    m_list1->setObjectName(QStringLiteral("List1"));
+    m_list1->setSortingEnabled(true);
+    m_list1->addItem(QStringLiteral("This option is not enabled yet."));
+    m_list1->setEnabled(false);
+    m_list1->setFixedHeight(twips(900));
+    rightGrid->addWidget(m_list1, 1, 0, 1, 3);
+    rightGrid->setRowMinimumHeight(2, 6);
+    addRow(rightGrid, "Bank 1  x,y", {16, 17});
+    addRow(rightGrid, "Bank 2  x,y", {18, 19});
+    addRow(rightGrid, "Bank 3  x,y", {20, 21});
+    addRow(rightGrid, "Bank 4  x,y", {22, 23});
+    addRow(rightGrid, "Bank 5  x,y", {24, 25});
+    addRow(rightGrid, "Amount  x,y", {32, 33});
+    addRow(rightGrid, "Underline x,y", {34, 35});
+    addRow(rightGrid, "Underline length", {54});
+    addRow(rightGrid, "Transit # x,y", {40, 41});
+    addRow(rightGrid, "Account # x,y", {42, 43});
+    addRow(rightGrid, "Signature 1 x,y", {48, 49});
+    addRow(rightGrid, "Signature 2 x,y", {50, 51});
+    rightGrid->setRowStretch(rightGrid->rowCount(), 1);
+    panels->addWidget(right);
+
+    // The buttons behind the toolbar's commands; never shown.
+    const std::pair<const char*, std::function<void()>> hidden[] = {
+        {"cmdaddnew", [this] { addNew(); }},
+        {"cmdupdate", [this] { updateRecord(); }},
+        {"cmdExit", [this] { exitWindow(); }},
+        {"SScmdDelete", {}},
+    };
+    for (const auto& [name, command] : hidden) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        button->hide();
+        if (command)
+            connect(button, &QPushButton::clicked, this, command);
+    }
+
+    setFixedSize(sizeHint().expandedTo(QSize(twips(8400), twips(6570))));
+}
+
+void frmcoordinates::addRow(QGridLayout* grid, const char* label, std::initializer_list<int> boxes)
+{
+    const int row = grid->rowCount();
+    auto* text = new QLabel(QString::fromLatin1(label));
+    text->setObjectName(QStringLiteral("lblcoord_%1").arg(*boxes.begin()));
+    grid->addWidget(text, row, 0);
+    int column = 1;
+    for (const int box : boxes) {
+        text->setBuddy(m_txtcoord[box]);
+        grid->addWidget(m_txtcoord[box], row, column++);
+    }
+}
+
+void frmcoordinates::showEvent(QShowEvent* event)
+{
+    if (!m_centred) {
+        m_centred = true;
+        if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void frmcoordinates::openFile()
+{
+    m_formatcount = 1;
+    m_currentformat = 1;
+    if (Status created = m_file.create(); !created) {
+        reportFailure(created.error());
+        return;
+    }
+    const Result<int> records = m_file.count();
+    if (!records) {
+        reportFailure(records.error());
+        return;
+    }
+    if (records.value() == 0) {
+        showNoEntries();
+        return;
+    }
+    m_formatcount = records.value();
+    ShowCurrentRecord();
+}
+
+void frmcoordinates::showNoEntries()
+{
+    MessagePort::inform(
+        this, QStringLiteral("No entries have been recorded. Please create the coordinates file now."),
+        QStringLiteral("No entries"), MessagePort::Icon::Stop);
+}
+
+void frmcoordinates::reportFailure(const QString& message)
+{
+    MessagePort::inform(this, message, QString(), MessagePort::Icon::Stop);
+}
+
+void frmcoordinates::clearBoxes()
+{
+    for (QLineEdit* box : m_txtcoord)
+        box->clear();
+    m_txtformatname->clear();
+}
+
+void frmcoordinates::ShowCurrentRecord()
+{
+    Result<CheckFormat> record = m_file.read(m_currentformat);
+    if (!record) {
+        reportFailure(record.error());
+        return;
+    }
+    m_buffer = record.value();
+    for (int i = 0; i < kBoxCount; ++i)
+        m_txtcoord[i]->setText(Text::trimSpaces(m_buffer[kBoxField[i]]));
+    m_txtformatname->setText(Text::trimSpaces(m_buffer[CheckFormat::format_name]));
+}
+
+void frmcoordinates::ButtonClick(const QString& key)
+{
+    const QString command = Text::trimSpaces(key).toLower();
+    if (command == u"new")
+        addNew();
+    else if (command == u"update")
+        updateRecord();
+    else if (command == u"removerecord")
+        DeleteRecord();
+    else if (command == u"exit")
+        exitWindow();
+}
+
+bool frmcoordinates::updateRecord()
+{
+    for (int i = 0; i < kBoxCount; ++i)
+        m_buffer[kBoxField[i]] = CheckFormatFile::fitted(Text::trimSpaces(m_txtcoord[i]->text()));
+    m_buffer[CheckFormat::format_name] = CheckFormatFile::fitted(Text::trimSpaces(m_txtformatname->text()));
+    if (Status written = m_file.write(m_currentformat, m_buffer); !written) {
+        reportFailure(written.error());
+        return false;
+    }
+    return true;
+}
+
+void frmcoordinates::addNew()
+{
+    // Without the current record stored the blank one would leave a gap in the file.
+    if (!updateRecord())
+        return;
+    m_buffer = CheckFormat::blank();
+    if (Status written = m_file.write(m_formatcount + 1, m_buffer); !written) {
+        reportFailure(written.error());
+        return;
+    }
+    ++m_formatcount;
+    m_currentformat = m_formatcount;
+}
+
+void frmcoordinates::DeleteRecord()
+{
+    const Result<int> records = m_file.count();
+    if (!records) {
+        reportFailure(records.error());
+        return;
+    }
+    if (m_currentformat > records.value()) {
+        MessagePort::inform(
+            this, QStringLiteral("No check format has been recorded yet: there is nothing to delete."));
+        return;
+    }
+    if (!MessagePort::confirm(this,
+                              QStringLiteral("Delete check format %1? The formats after it move up by one.")
+                                  .arg(m_currentformat),
+                              QStringLiteral("Delete"), MessagePort::Icon::Question))
+        return;
+    if (Status removed = m_file.remove(m_currentformat); !removed) {
+        reportFailure(removed.error());
+        return;
+    }
+    const int remaining = records.value() - 1;
+    if (remaining == 0) {
+        m_formatcount = 1;
+        m_currentformat = 1;
+        m_buffer = CheckFormat::blank();
+        clearBoxes();
+        showNoEntries();
+        return;
+    }
+    m_formatcount = remaining;
+    m_currentformat = std::min(m_currentformat, remaining);
+    ShowCurrentRecord();
+}
+
+void frmcoordinates::exitWindow()
+{
+    done(QDialog::Accepted);
+}
+
+void frmcoordinates::done(int result)
+{
+    // Exit, the close box and Escape all end here: the client record gets the format's name.
+    if (m_handOverName)
+        m_handOverName(Text::trimSpaces(m_txtformatname->text()));
+    QDialog::done(result);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "checkformat.h"
+#include "checkformatfile.h"
+
+#include <array>
+#include <functional>
+#include <QDialog>
+#include <QList>
+
+class QAction;
+class QGridLayout;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolBar;
+
+// The Coordinates Setup window: the boxes of one check format of coordinates.dat. It opens on record 1,
+// the one the print job uses; Update writes the boxes into the current record, New appends a record,
+// Delete removes the current record, and Exit or the close box hand the format's name to the caller.
+class frmcoordinates : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kBoxCount = 55;
+    // The file field each txtcoord box carries: the box indexes follow the window's rows, not the file.
+    // clang-format off
+    static constexpr std::array<CheckFormat::Field, kBoxCount> kBoxField = {
+        CheckFormat::branch_x,           CheckFormat::branch_y,           // 0, 1
+        CheckFormat::checkno_x,          CheckFormat::checkno_y,          // 2, 3
+        CheckFormat::date_x,             CheckFormat::date_y,             // 4, 5
+        CheckFormat::acct1_x,            CheckFormat::acct1_y,            // 6, 7
+        CheckFormat::acct2_x,            CheckFormat::acct2_y,            // 8, 9
+        CheckFormat::acct3_x,            CheckFormat::acct3_y,            // 10, 11
+        CheckFormat::acct4_x,            CheckFormat::acct4_y,            // 12, 13
+        CheckFormat::acct5_x,            CheckFormat::acct5_y,            // 14, 15
+        CheckFormat::bank1_x,            CheckFormat::bank1_y,            // 16, 17
+        CheckFormat::bank2_x,            CheckFormat::bank2_y,            // 18, 19
+        CheckFormat::bank3_x,            CheckFormat::bank3_y,            // 20, 21
+        CheckFormat::bank4_x,            CheckFormat::bank4_y,            // 22, 23
+        CheckFormat::bank5_x,            CheckFormat::bank5_y,            // 24, 25
+        CheckFormat::payto_x,            CheckFormat::payto_y,            // 26, 27
+        CheckFormat::payee_x,            CheckFormat::payee_y,            // 28, 29
+        CheckFormat::payee_line_x,       CheckFormat::payee_line_y,       // 30, 31
+        CheckFormat::amount_x,           CheckFormat::amount_y,           // 32, 33
+        CheckFormat::amount_line_x,      CheckFormat::amount_line_y,      // 34, 35
+        CheckFormat::longhand_x,         CheckFormat::longhand_y,         // 36, 37
+        CheckFormat::longhand_line_x,    CheckFormat::longhand_line_y,    // 38, 39
+        CheckFormat::transit_x,          CheckFormat::transit_y,          // 40, 41
+        CheckFormat::account_x,          CheckFormat::account_y,          // 42, 43
+        CheckFormat::memo1_x,            CheckFormat::memo1_y,            // 44, 45
+        CheckFormat::memo2_x,            CheckFormat::memo2_y,            // 46, 47
+        CheckFormat::sig1_x,             CheckFormat::sig1_y,             // 48, 49
+        CheckFormat::sig2_x,             CheckFormat::sig2_y,             // 50, 51
+        CheckFormat::payee_line_end_x,                                    // 52
+        CheckFormat::longhand_line_end_x,                                 // 53
+        CheckFormat::amount_line_end_x,                                   // 54
+    };
+    // clang-format on
+
+    // handOverName receives the trimmed format name when the window closes (Exit or the close box).
+    frmcoordinates(const QString& filePath, std::function<void(const QString&)> handOverName,
+                   QWidget* parent = nullptr);
+
+    QLineEdit* txtcoord(int index) const { return m_txtcoord[index]; }
+    QLineEdit* txtformatname() const { return m_txtformatname; }
+    QToolBar* Toolbar1() const { return m_toolbar; }
+    int formatcount() const { return m_formatcount; }
+    int currentformat() const { return m_currentformat; }
+
+    // Reads record currentformat and shows its fields, trimmed, in the boxes.
+    void ShowCurrentRecord();
+    // Runs the command of a toolbar key: trimmed and lower-cased, compared with "new", "update",
+    // "removerecord" and "exit" in that order; any other key does nothing.
+    void ButtonClick(const QString& key);
+
+    // Writes the boxes into record currentformat; false when the file could not be written.
+    bool updateRecord();
+    // Update, then a blank record after the last one becomes the current record; the boxes keep what
+    // they show, so a following Update stores a copy of the shown format.
+    void addNew();
+    // Asks, then removes the current record; the window shows the format now at that number.
+    void DeleteRecord();
+    // Hands the format name over and closes the window.
+    void exitWindow();
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildWindow();
+    void addRow(QGridLayout* grid, const char* label, std::initializer_list<int> boxes);
+    void openFile();
+    void showNoEntries();
+    void clearBoxes();
+    void reportFailure(const QString& message);
+
+    CheckFormatFile m_file;
+    std::function<void(const QString&)> m_handOverName;
+    int m_formatcount = 1;
+    int m_currentformat = 1;
+    CheckFormat m_buffer = CheckFormat::blank();
+
+    QToolBar* m_toolbar = nullptr;
+    std::array<QLineEdit*, kBoxCount> m_txtcoord{};
+    QLineEdit* m_txtformatname = nullptr;
+    QListWidget* m_list1 = nullptr;
+    bool m_centred = false;
+};

@@ -1,0 +1,493 @@
+#include "checkformatfile.h"
+#include "frmcoordinates.h"
+#include "scriptedmessageport.h"
+
+#include <memory>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+const QString kNoEntries =
+    QStringLiteral("No entries have been recorded. Please create the coordinates file now.");
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QByteArray field(const QByteArray& bytes, int record, int offset)
+{
+    return bytes.mid((record - 1) * 448 + offset, 8);
+}
+
+// A format whose every field names its record and field: "r2f17".
+CheckFormat distinct(int record)
+{
+    CheckFormat format;
+    for (int k = 0; k < CheckFormat::FieldCount; ++k)
+        format.fields[k] = CheckFormatFile::fitted(QStringLiteral("r%1f%2").arg(record).arg(k));
+    return format;
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("coordinates.dat"));
+    ScriptedMessagePort port;
+    QStringList handedOver;
+    std::unique_ptr<frmcoordinates> window;
+
+    void writeRecords(int count)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int r = 1; r <= count; ++r)
+            file.write(CheckFormatFile::toBytes(distinct(r)));
+    }
+    frmcoordinates& open()
+    {
+        window =
+            std::make_unique<frmcoordinates>(path, [this](const QString& name) { handedOver.append(name); });
+        return *window;
+    }
+    void press(const QString& key)
+    {
+        auto* action = window->findChild<QAction*>(QStringLiteral("Toolbar1_") + key);
+        QVERIFY2(action, qPrintable(key));
+        QTest::mouseClick(window->Toolbar1()->widgetForAction(action), Qt::LeftButton);
+    }
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < frmcoordinates::kBoxCount; ++i)
+            texts.append(window->findChild<QLineEdit*>(QStringLiteral("txtcoord_%1").arg(i))->text());
+        return texts;
+    }
+};
+} // namespace
+
+class TestFrmcoordinates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowLayout()
+    {
+        Fixture f;
+        frmcoordinates& w = f.open();
+        QCOMPARE(w.objectName(), QStringLiteral("frmcoordinates"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Coordinates Setup"));
+        QVERIFY(w.isModal());
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        QStringList toolbar;
+        for (QAction* action : w.Toolbar1()->actions())
+            toolbar.append(action->text() + u'=' + action->property("key").toString());
+        QCOMPARE(toolbar, (QStringList{QStringLiteral("New=new"), QStringLiteral("Update=update"),
+                                       QStringLiteral("Delete=removerecord"), QStringLiteral("Exit=exit")}));
+
+        auto* list = w.findChild<QListWidget*>(QStringLiteral("List1"));
+        QVERIFY(list && !list->isEnabled() && list->isSortingEnabled());
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("This option is not enabled yet."));
+
+        w.show();
+        for (const char* name : {"cmdaddnew", "cmdupdate", "cmdExit", "SScmdDelete"}) {
+            auto* button = w.findChild<QPushButton*>(QString::fromLatin1(name));
+            QVERIFY2(button && !button->isVisible(), name);
+        }
+        QVERIFY(!w.findChild<QLineEdit*>(QStringLiteral("txtformatname"))->isVisible());
+        QVERIFY(!w.findChild<QLabel*>(QStringLiteral("lblformatname"))->isVisible());
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblformatname"))->text(),
+                 QStringLiteral("Format Name"));
+        QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("txtformatname"))->maxLength(), 8);
+        for (int i = 0; i < frmcoordinates::kBoxCount; ++i)
+            QVERIFY(w.findChild<QLineEdit*>(QStringLiteral("txtcoord_%1").arg(i))->isVisible());
+        QStringList captions;
+        for (const char* name : {"lblinches", "lbldisable", "lblselect"})
+            captions.append(w.findChild<QLabel*>(QString::fromLatin1(name))->text());
+        QCOMPARE(captions, (QStringList{QStringLiteral("All coordinates are in INCHES."),
+                                        QStringLiteral("To disable an option, insert a 0.000 in it's field."),
+                                        QStringLiteral("Select a check format to use for this client.")}));
+    }
+
+    // Every row: its label, its boxes, and the label's panel; rows appear top to bottom in this order.
+    void rowLabels_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QList<int>>("boxes");
+        const auto row = [](const char* panel, const char* label, QList<int> boxes) {
+            QTest::addRow("%s %d", label, boxes.first())
+                << QString::fromLatin1(panel) << QString::fromLatin1(label) << boxes;
+        };
+        row("leftPanel", "Branch #  x,y", {0, 1});
+        row("leftPanel", "Check #  x,y", {2, 3});
+        row("leftPanel", "Check date x,y", {4, 5});
+        row("leftPanel", "Account 1  x,y", {6, 7});
+        row("leftPanel", "Account 2  x,y", {8, 9});
+        row("leftPanel", "Account 3  x,y", {10, 11});
+        row("leftPanel", "Account 4  x,y", {12, 13});
+        row("leftPanel", "Account 5  x,y", {14, 15});
+        row("leftPanel", "Pay to Order  x,y", {26, 27});
+        row("leftPanel", "Payee Name  x,y", {28, 29});
+        row("leftPanel", "Underline  x,y", {30, 31});
+        row("leftPanel", "Underline length", {52});
+        row("leftPanel", "Longhand  x,y", {36, 37});
+        row("leftPanel", "Underline  x,y", {38, 39});
+        row("leftPanel", "Underline length", {53});
+        row("leftPanel", "Memo 1  x,y", {44, 45});
+        row("leftPanel", "Memo 2  x,y", {46, 47});
+        row("rightPanel", "Bank 1  x,y", {16, 17});
+        row("rightPanel", "Bank 2  x,y", {18, 19});
+        row("rightPanel", "Bank 3  x,y", {20, 21});
+        row("rightPanel", "Bank 4  x,y", {22, 23});
+        row("rightPanel", "Bank 5  x,y", {24, 25});
+        row("rightPanel", "Amount  x,y", {32, 33});
+        row("rightPanel", "Underline x,y", {34, 35});
+        row("rightPanel", "Underline length", {54});
+        row("rightPanel", "Transit # x,y", {40, 41});
+        row("rightPanel", "Account # x,y", {42, 43});
+        row("rightPanel", "Signature 1 x,y", {48, 49});
+        row("rightPanel", "Signature 2 x,y", {50, 51});
+    }
+    void rowLabels()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, label);
+        QFETCH(QList<int>, boxes);
+        Fixture f;
+        frmcoordinates& w = f.open();
+        w.show();
+        auto* text = w.findChild<QLabel*>(QStringLiteral("lblcoord_%1").arg(boxes.first()));
+        QVERIFY(text);
+        QCOMPARE(text->text(), label);
+        QCOMPARE(text->parentWidget()->objectName(), panel);
+        QCOMPARE(text->font().family(), QStringLiteral("Verdana"));
+        QCOMPARE(text->font().pointSizeF(), 8.25);
+        // The boxes sit on the label's line, x before y, to the right of the label.
+        int leftEdge = text->geometry().right();
+        for (const int index : boxes) {
+            auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtcoord_%1").arg(index));
+            QCOMPARE(box->parentWidget(), text->parentWidget());
+            QVERIFY(box->geometry().left() > leftEdge);
+            QVERIFY(qAbs(box->geometry().center().y() - text->geometry().center().y()) <= 2);
+            leftEdge = box->geometry().right();
+        }
+    }
+
+    // Each box and the byte offset of its field in the record.
+    void everyBoxCarriesItsField_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("offset");
+        const int offsets[frmcoordinates::kBoxCount] = {
+            0,   8,   32,  40,  16,  24,                      // branch, check #, date
+            48,  56,  64,  72,  80,  88,  96,  104, 112, 120, // account 1..5
+            128, 136, 144, 152, 160, 168, 176, 184, 192, 200, // bank 1..5
+            312, 320, 328, 336, 344, 352,                     // pay to, payee, payee line
+            208, 216, 224, 232,                               // amount, amount line
+            368, 376, 384, 392,                               // longhand, longhand line
+            248, 256, 264, 272,                               // transit, account #
+            408, 416, 424, 432,                               // memo 1, 2
+            280, 288, 296, 304,                               // signature 1, 2
+            360, 400, 240,                                    // the three line ends
+        };
+        for (int box = 0; box < frmcoordinates::kBoxCount; ++box)
+            QTest::addRow("txtcoord %d", box) << box << offsets[box];
+    }
+    void everyBoxCarriesItsField()
+    {
+        QFETCH(int, box);
+        QFETCH(int, offset);
+        Fixture f;
+        f.writeRecords(1);
+        frmcoordinates& w = f.open();
+        // Shown from the file: the box shows its field of record 1.
+        QCOMPARE(w.txtcoord(box)->text(), QStringLiteral("r1f%1").arg(offset / 8));
+
+        for (int i = 0; i < frmcoordinates::kBoxCount; ++i)
+            w.txtcoord(i)->setText(QStringLiteral("box%1").arg(i));
+        f.press(QStringLiteral("update"));
+        const QByteArray bytes = bytesOf(f.path);
+        QCOMPARE(bytes.size(), 448);
+        QCOMPARE(field(bytes, 1, offset),
+                 CheckFormatFile::fitted(QStringLiteral("box%1").arg(box)).toLatin1());
+        // The name, kept in the hidden box, is written back as it was.
+        QCOMPARE(field(bytes, 1, 440), QByteArray("r1f55   "));
+    }
+
+    void openingWithoutRecordsShowsNoEntries_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing file") << false << QByteArray();
+        QTest::newRow("empty file") << true << QByteArray();
+        QTest::newRow("unfinished record") << true << QByteArray(447, '1');
+    }
+    void openingWithoutRecordsShowsNoEntries()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, content);
+        Fixture f;
+        if (exists) {
+            QFile file(f.path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        frmcoordinates& w = f.open();
+        QCOMPARE(f.port.shown().size(), 1);
+        QCOMPARE(f.port.shown()[0].text, kNoEntries);
+        QCOMPARE(f.port.shown()[0].title, QStringLiteral("No entries"));
+        QCOMPARE(f.port.shown()[0].icon, MessagePort::Icon::Stop);
+        QCOMPARE(f.port.shown()[0].buttons, MessagePort::Buttons::Ok);
+        QVERIFY(QFile::exists(f.path));
+        QCOMPARE(w.formatcount(), 1);
+        QCOMPARE(w.currentformat(), 1);
+        QCOMPARE(f.boxTexts(), QStringList(frmcoordinates::kBoxCount, QString()));
+
+        QTest::keyClicks(w.txtcoord(0), QStringLiteral("0.75"));
+        f.press(QStringLiteral("update"));
+        const QByteArray bytes = bytesOf(f.path);
+        QCOMPARE(bytes.size(), 448);
+        QCOMPARE(bytes.left(8), QByteArray("0.75    "));
+        QCOMPARE(bytes.mid(8), QByteArray(440, ' '));
+        QCOMPARE(f.port.shown().size(), 1);
+    }
+
+    void boxTextIsTrimmedAndCut_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("shownAgain");
+        QTest::newRow("blanks around")
+            << QStringLiteral("  1.5  ") << QByteArray("1.5     ") << QStringLiteral("1.5");
+        QTest::newRow("more than 8") << QStringLiteral("12.345678") << QByteArray("12.34567")
+                                     << QStringLiteral("12.34567");
+        QTest::newRow("blanks then long")
+            << QStringLiteral("   123456789 ") << QByteArray("12345678") << QStringLiteral("12345678");
+        QTest::newRow("tab stays") << QStringLiteral("\t2 ") << QByteArray("\t2      ")
+                                   << QStringLiteral("\t2");
+        QTest::newRow("empty") << QString() << QByteArray("        ") << QString();
+    }
+    void boxTextIsTrimmedAndCut()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, shownAgain);
+        Fixture f;
+        f.writeRecords(2);
+        frmcoordinates& w = f.open();
+        w.txtcoord(26)->setText(typed); // payto_x, field 39
+        f.press(QStringLiteral("update"));
+        const QByteArray bytes = bytesOf(f.path);
+        QCOMPARE(bytes.size(), 2 * 448);
+        QCOMPARE(field(bytes, 1, 312), stored);
+        f.window.reset();
+        f.open();
+        QCOMPARE(f.window->txtcoord(26)->text(), shownAgain);
+    }
+
+    void toolbarKeysAreTrimmedAndLowerCased_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("update") << QStringLiteral("update") << true;
+        QTest::newRow("Update with blanks") << QStringLiteral("  UpDate ") << true;
+        QTest::newRow("unknown") << QStringLiteral("updates") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void toolbarKeysAreTrimmedAndLowerCased()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, writes);
+        Fixture f;
+        f.writeRecords(1);
+        frmcoordinates& w = f.open();
+        w.txtcoord(0)->setText(QStringLiteral("9.9"));
+        w.ButtonClick(key);
+        QCOMPARE(field(bytesOf(f.path), 1, 0), writes ? QByteArray("9.9     ") : QByteArray("r1f0    "));
+        QVERIFY(f.handedOver.isEmpty());
+    }
+
+    void newOnEmptyFileWritesTwoRecords()
+    {
+        Fixture f;
+        frmcoordinates& w = f.open();
+        w.txtcoord(2)->setText(QStringLiteral("7.5"));
+        w.txtformatname()->setText(QStringLiteral("Mine"));
+        f.press(QStringLiteral("new"));
+        const QByteArray bytes = bytesOf(f.path);
+        QCOMPARE(bytes.size(), 2 * 448);
+        QCOMPARE(field(bytes, 1, 32), QByteArray("7.5     "));
+        QCOMPARE(field(bytes, 1, 440), QByteArray("Mine    "));
+        QCOMPARE(bytes.mid(448), QByteArray(448, ' '));
+        QCOMPARE(w.formatcount(), 2);
+        QCOMPARE(w.currentformat(), 2);
+        // The boxes still show what they showed; Update now stores a copy as record 2.
+        QCOMPARE(w.txtcoord(2)->text(), QStringLiteral("7.5"));
+        f.press(QStringLiteral("update"));
+        const QByteArray copied = bytesOf(f.path);
+        QCOMPARE(copied.mid(448), copied.left(448));
+    }
+
+    void newThenExitLeavesBlankLastRecord()
+    {
+        Fixture f;
+        f.writeRecords(2);
+        frmcoordinates& w = f.open();
+        w.show();
+        f.press(QStringLiteral("new"));
+        QCOMPARE(w.currentformat(), 3);
+        f.press(QStringLiteral("exit"));
+        QVERIFY(!w.isVisible());
+        const QByteArray bytes = bytesOf(f.path);
+        QCOMPARE(bytes.size(), 3 * 448);
+        QCOMPARE(bytes.left(448), CheckFormatFile::toBytes(distinct(1)));
+        QCOMPARE(bytes.mid(448, 448), CheckFormatFile::toBytes(distinct(2)));
+        QCOMPARE(bytes.mid(896), QByteArray(448, ' '));
+        QCOMPARE(f.handedOver, QStringList{QStringLiteral("r1f55")});
+    }
+
+    void closingHandsOverTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<QString>("handed");
+        QTest::newRow("Exit, a name") << QStringLiteral(" Bank 1 ") << false << QStringLiteral("Bank 1");
+        QTest::newRow("Exit, empty name") << QString() << false << QString();
+        QTest::newRow("close box, a name") << QStringLiteral("Wide") << true << QStringLiteral("Wide");
+        QTest::newRow("close box, empty name") << QStringLiteral("   ") << true << QString();
+    }
+    void closingHandsOverTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, closeBox);
+        QFETCH(QString, handed);
+        Fixture f;
+        f.writeRecords(1);
+        frmcoordinates& w = f.open();
+        w.show();
+        w.txtformatname()->setText(name);
+        w.txtcoord(0)->setText(QStringLiteral("not stored"));
+        if (closeBox)
+            QVERIFY(w.close());
+        else
+            f.press(QStringLiteral("exit"));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(f.handedOver, QStringList{handed});
+        QCOMPARE(f.handedOver.first().isNull(), false);
+        // Exit stores nothing.
+        QCOMPARE(bytesOf(f.path), CheckFormatFile::toBytes(distinct(1)));
+    }
+
+    void deleteRemovesTheCurrentFormat_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("newFirst");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QList<int>>("left"); // the original records the file then holds
+        QTest::addColumn<int>("current");
+        QTest::newRow("first of three") << 3 << false << true << QList<int>{2, 3} << 1;
+        QTest::newRow("answered No") << 3 << false << false << QList<int>{1, 2, 3} << 1;
+        QTest::newRow("appended, then deleted") << 2 << true << true << QList<int>{1, 2} << 2;
+    }
+    void deleteRemovesTheCurrentFormat()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, newFirst);
+        QFETCH(bool, answerYes);
+        QFETCH(QList<int>, left);
+        QFETCH(int, current);
+        Fixture f;
+        f.writeRecords(records);
+        frmcoordinates& w = f.open();
+        if (newFirst)
+            f.press(QStringLiteral("new"));
+        f.port.queueAnswer(answerYes ? MessagePort::Answer::Yes : MessagePort::Answer::No);
+        f.press(QStringLiteral("removerecord"));
+        QCOMPARE(f.port.shown().size(), 1);
+        QCOMPARE(f.port.shown()[0].buttons, MessagePort::Buttons::YesNo);
+
+        QByteArray expected;
+        for (const int r : left)
+            expected += CheckFormatFile::toBytes(distinct(r));
+        QCOMPARE(bytesOf(f.path), expected);
+        QCOMPARE(w.formatcount(), int(left.size()));
+        QCOMPARE(w.currentformat(), current);
+        // The boxes show the format now at the current number.
+        QCOMPARE(w.txtcoord(0)->text(), QStringLiteral("r%1f0").arg(left[current - 1]));
+        QCOMPARE(w.txtformatname()->text(), QStringLiteral("r%1f55").arg(left[current - 1]));
+    }
+
+    void deletingTheLastFormatGivesNoEntries()
+    {
+        Fixture f;
+        f.writeRecords(1);
+        frmcoordinates& w = f.open();
+        f.press(QStringLiteral("removerecord"));
+        QCOMPARE(bytesOf(f.path).size(), 0);
+        QVERIFY(QFile::exists(f.path));
+        QCOMPARE(f.port.texts().last(), kNoEntries);
+        QCOMPARE(f.boxTexts(), QStringList(frmcoordinates::kBoxCount, QString()));
+        QCOMPARE(w.txtformatname()->text(), QString());
+        QCOMPARE(w.formatcount(), 1);
+        QCOMPARE(w.currentformat(), 1);
+        // Nothing left to delete: the file stays empty and no question is asked.
+        f.port.clear();
+        f.press(QStringLiteral("removerecord"));
+        QCOMPARE(f.port.shown().size(), 1);
+        QCOMPARE(f.port.shown()[0].buttons, MessagePort::Buttons::Ok);
+        QCOMPARE(bytesOf(f.path).size(), 0);
+        // Update creates record 1 again.
+        w.txtcoord(1)->setText(QStringLiteral("2"));
+        f.press(QStringLiteral("update"));
+        QCOMPARE(bytesOf(f.path), QByteArray(8, ' ') + QByteArray("2       ") + QByteArray(432, ' '));
+    }
+
+    void failedWriteIsReportedAndChangesNothing()
+    {
+        // No file can be created beside one with so long a name, so the new file cannot be written.
+        Fixture f;
+        f.path = f.dir.filePath(QString(250, u'c'));
+        f.writeRecords(1);
+        frmcoordinates& w = f.open();
+        QVERIFY(f.port.shown().isEmpty());
+        w.txtcoord(0)->setText(QStringLiteral("5"));
+        f.press(QStringLiteral("new"));
+        QCOMPARE(f.port.shown().size(), 1);
+        QVERIFY2(f.port.texts()[0].contains(QDir::toNativeSeparators(f.path)), qPrintable(f.port.texts()[0]));
+        QCOMPARE(f.port.shown()[0].icon, MessagePort::Icon::Stop);
+        QCOMPARE(w.formatcount(), 1);
+        QCOMPARE(w.currentformat(), 1);
+        QCOMPARE(bytesOf(f.path), CheckFormatFile::toBytes(distinct(1)));
+    }
+
+    void unusableFolderIsReported()
+    {
+        Fixture f;
+        f.path = f.dir.filePath(QStringLiteral("missing/coordinates.dat"));
+        f.open();
+        QCOMPARE(f.port.shown().size(), 1);
+        QVERIFY2(f.port.texts()[0].contains(QDir::toNativeSeparators(f.path)), qPrintable(f.port.texts()[0]));
+        QVERIFY(f.port.texts()[0].contains(QStringLiteral("No such file or directory")));
+        QCOMPARE(f.port.shown()[0].icon, MessagePort::Icon::Stop);
+    }
+};
+
+QTEST_MAIN(TestFrmcoordinates)
+#include "test_frmcoordinates.moc"
