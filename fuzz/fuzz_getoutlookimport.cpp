@@ -6,14 +6,24 @@
 #include <cstdlib>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <unistd.h>
 
 namespace {
 
+// The order file is rewritten for every input; a memory-backed folder keeps that fast where there is one.
 const QString& orderFilePath()
 {
-    static const QString path =
-        QDir::temp().filePath(QStringLiteral("checkwright-fuzz-outlook-%1.txt").arg(::getpid()));
+    static const QString path = [] {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        const QDir folder = shm.isDir() && shm.isWritable() ? QDir(shm.filePath()) : QDir::temp();
+        return folder.filePath(QStringLiteral("checkwright-fuzz-outlook-%1.txt").arg(::getpid()));
+    }();
+    // Removed again when the fuzzer ends normally.
+    static const struct Remover
+    {
+        ~Remover() { QFile::remove(path); }
+    } remover;
     return path;
 }
 
