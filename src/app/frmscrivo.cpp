@@ -5,12 +5,14 @@
 #include "messageport.h"
 #include "module1.h"
 #include "productinfo.h"
+#include "recordarea.h"
 #include "toolbarlayout.h"
 #include "windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QToolBar>
@@ -26,7 +28,8 @@ QString productName()
 }
 } // namespace
 
-frmscrivo::frmscrivo(QWidget* parent) : QMainWindow(parent), m_toolbar(new QToolBar(this))
+frmscrivo::frmscrivo(QWidget* parent)
+    : QMainWindow(parent), m_toolbar(new QToolBar(this)), m_recordArea(new RecordArea(this))
 {
     setObjectName(QStringLiteral("frmscrivo"));
     setWindowTitle(captionFor(productName(), ProductInfo::major, ProductInfo::minor, ProductInfo::revision));
@@ -38,9 +41,7 @@ frmscrivo::frmscrivo(QWidget* parent) : QMainWindow(parent), m_toolbar(new QTool
 
     buildToolbar();
     // The record area fills the space below the toolbar.
-    auto* recordArea = new QWidget(this);
-    recordArea->setObjectName(QStringLiteral("recordArea"));
-    setCentralWidget(recordArea);
+    setCentralWidget(m_recordArea);
     resize(twips(9435), twips(5970));
 
     setCommand(Source::Button, QStringLiteral("exit"), [this] {
@@ -207,12 +208,34 @@ void frmscrivo::showAbout()
 
 void frmscrivo::endProgram()
 {
-    close();
-    QApplication::quit();
+    if (close())
+        QApplication::quit();
+}
+
+void frmscrivo::runModalWindow(QDialog* window)
+{
+    window->exec();
+    m_recordArea->activate();
+}
+
+void frmscrivo::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Becoming active for the first time opens the client table.
+    if (!m_activatedOnce) {
+        m_activatedOnce = true;
+        m_recordArea->activate();
+    }
 }
 
 void frmscrivo::closeEvent(QCloseEvent* event)
 {
+    // Edits pending in the boxes are kept when the program ends; if they cannot be written, the Error
+    // message was shown and the program stays open so that nothing typed is lost.
+    if (!m_recordArea->writePendingEdits()) {
+        event->ignore();
+        return;
+    }
     emit aboutToEnd();
     QMainWindow::closeEvent(event);
 }

@@ -5,7 +5,9 @@
 #include <QMainWindow>
 
 class QAction;
+class QDialog;
 class QToolBar;
+class RecordArea;
 class QToolButton;
 
 // The main window: the current client's check draft below the toolbar from which every command is
@@ -36,8 +38,16 @@ public:
     void ButtonDropDown(QToolButton* button);
     void ButtonMenuClick(QAction* item);
 
-    // Ends the program at once, without a question.
+    // Ends the program at once, without a question. Edits pending in the record boxes are written
+    // first; when that fails the Error message is shown and the program stays open.
     void endProgram();
+
+    // The record area below the toolbar: the current client's boxes and the navigator Data1.
+    RecordArea* recordArea() const { return m_recordArea; }
+
+    // Shows a window of the program modally; when it has closed, the main window is active again and
+    // re-opens the client table on its first record (pending edits are written into the record left).
+    void runModalWindow(QDialog* window);
 
 signals:
     // The program is about to end (Exit or the close box): the last chance to keep pending edits.
@@ -45,6 +55,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildToolbar();
@@ -55,6 +66,8 @@ private:
     void showAbout();
 
     QToolBar* m_toolbar;
+    RecordArea* m_recordArea;
+    bool m_activatedOnce = false;
     QHash<QString, std::function<void()>> m_buttonCommands;
     QHash<QString, std::function<void()>> m_menuCommands;
 };

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "clientrecord.h"
+#include "clientstore.h"
+#include "editbuffer.h"
+
+#include <memory>
+#include <optional>
+#include <QList>
+#include <QObject>
+
+// The navigator's recordset over the whole client table: the keys of the table are held in memory,
+// a row is read only when it becomes current. The boxes of an EditBuffer are its edit buffer: a box
+// whose text differs from the value it was given is a pending edit, written into the record before the
+// recordset leaves it (a move, a bookmark jump, a re-open, the end of the program).
+class ClientRecordset : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The actions reported by Validate before the current record is left or changed.
+    enum ValidateAction
+    {
+        MoveFirst = 1,
+        MovePrevious = 2,
+        MoveNext = 3,
+        MoveLast = 4,
+        AddNew = 5,
+        Update = 6,
+        Delete = 7,
+        Find = 8,
+        Bookmark = 9,
+        Close = 10,
+    };
+    // The error number of an operation that needs a current record when there is none.
+    static constexpr int kNoCurrentRecord = 3021;
+    // The error number of a database that could not be opened.
+    static constexpr int kCannotOpen = 3049;
+
+    // The end of an operation: success, or the error number and the database's description. A failure
+    // already shown through the Error signal is marked as reported.
+    class Outcome
+    {
+    public:
+        static Outcome success() { return Outcome(); }
+        static Outcome failure(int number, QString description)
+        {
+            Outcome outcome;
+            outcome.m_failed = true;
+            outcome.m_number = number;
+            outcome.m_description = std::move(description);
+            return outcome;
+        }
+        bool ok() const { return !m_failed; }
+        explicit operator bool() const { return ok(); }
+        int number() const { return m_number; }
+        const QString& description() const { return m_description; }
+        bool reported() const { return m_reported; }
+        void markReported() { m_reported = true; }
+
+    private:
+        bool m_failed = false;
+        int m_number = 0;
+        QString m_description;
+        bool m_reported = false;
+    };
+
+    explicit ClientRecordset(EditBuffer& buffer, QObject* parent = nullptr);
+    ~ClientRecordset() override;
+
+    // The database file; empty (the default) means check.mdb in the data folder at each opening.
+    void setDatabasePath(const QString& path) { m_databasePath = path; }
+    void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+
+    // Open the table: pending edits are written into the record being left, then the keys are read
+    // afresh, the first record (if any) becomes current and Reposition is raised.
+    Outcome openTable();
+    bool isOpen() const { return m_store != nullptr; }
+    // The current record's position counted from 0; -1 when there is none.
+    int position() const { return m_position; }
+    int recordCount() const { return static_cast<int>(m_keys.size()); }
+    // Begin a new record: pending edits are written first, then the boxes are emptied for the new one.
+    Outcome beginNew();
+    bool isAddingNew() const { return m_adding; }
+    // Give up the record begun with beginNew; the record current before it is shown again.
+    void cancelNew();
+    // Write the boxes into the current (or new) record and store it; no Validate.
+    Outcome writeBoxes();
+    // Store the record begun with beginNew, after Validate(Update).
+    Outcome storeNew();
+    // The record most recently added or changed becomes current.
+    Outcome makeLastModifiedCurrent();
+    // Remove the current record; there is no current record until the next move.
+    Outcome deleteCurrent();
+    Outcome moveFirst();
+    Outcome movePrevious();
+    Outcome moveNext();
+    Outcome moveLast();
+    // A navigator button: the move, with a failure reported through Error.
+    Outcome navigate(ValidateAction action);
+    // Writes pending edits into the current record (the program is ending); failures go through Error.
+    Outcome writePendingEdits();
+    bool hasPendingEdits() const;
+
+    // The status text shown between the navigator's buttons.
+    void setCaption(const QString& text);
+    const QString& caption() const { return m_caption; }
+
+    // The store under the open table (null before the first successful opening), for the order
+    // import's duplicate check.
+    ClientStore* store() const { return m_store.get(); }
+
+    // The text the amount column holds for an amount box's text: a number in the user's locale is kept
+    // as a plain decimal with two places ("1234.50"); any other text as it is.
+    static QString storedAmount(const QString& boxText);
+
+signals:
+    void Reposition();
+    void Validate(int action, bool* save);
+    void Error(int number, const QString& description, int* response);
+    void captionChanged(const QString& text);
+
+private:
+    Outcome savePending(ValidateAction action);
+    Outcome bindRecord(int index);
+    void showEmpty();
+    QMap<int, QString> pendingChanges() const;
+    ClientRecord recordFromBoxes() const;
+    Outcome storeFailure(const QString& description) const;
+    Outcome report(Outcome outcome);
+    int indexOfKey(qint64 key) const;
+
+    EditBuffer& m_buffer;
+    QString m_databasePath;
+    int m_busyTimeoutMs = 5000;
+    std::unique_ptr<ClientStore> m_store;
+    QList<qint64> m_keys;
+    int m_position = -1;
+    ClientRecord m_loaded; // the values the boxes were given for the current record
+    bool m_adding = false;
+    int m_positionBeforeNew = -1;
+    int m_afterDelete = -1; // where the next move goes after a delete
+    std::optional<qint64> m_lastModified;
+    QString m_caption;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "clientrecord.h"
+#include "result.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QList>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+// The client database check.mdb: an SQLite file reached through Qt SQL, holding the table
+// checkinformation with one text column per ClientRecord field. Rows are addressed by their row id
+// (the key); the table's own order is the order of the keys. Every value is bound as a parameter and
+// every write is one transaction.
+class ClientStore
+{
+public:
+    enum class Access
+    {
+        ReadWrite,
+        ReadOnly
+    };
+    struct Options
+    {
+        Access access = Access::ReadWrite;
+        // How long a write waits for another program's lock before it fails.
+        int busyTimeoutMs = 5000;
+    };
+
+    // Opens the database file. ReadWrite creates the file and the table when missing; ReadOnly needs
+    // both. A file that is not an SQLite database is refused and left untouched; so is a table that
+    // lacks one of the columns.
+    static Result<std::unique_ptr<ClientStore>> open(const QString& path, Options options);
+    static Result<std::unique_ptr<ClientStore>> open(const QString& path) { return open(path, Options()); }
+    ~ClientStore();
+    ClientStore(const ClientStore&) = delete;
+    ClientStore& operator=(const ClientStore&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    // Every key in table order. Only the keys are read, never the rows.
+    Result<QList<qint64>> keys();
+    Result<ClientRecord> read(qint64 key);
+    // Stores one complete record in one transaction; the result is its key, after every other key.
+    Result<qint64> insert(const ClientRecord& record);
+    // Writes the given fields (field number -> text) of one record in one transaction. Fails when the
+    // record is no longer in the table.
+    Status update(qint64 key, const QMap<int, QString>& changes);
+    // Fails when the record is no longer in the table.
+    Status remove(qint64 key);
+
+    // Is there a client whose address1, with spaces trimmed and lower-cased, equals the given name
+    // trimmed and lower-cased? Served by an index on that form of address1.
+    Result<bool> hasClientWithFirstLine(const QString& name);
+    // The address1 of every record, in table order.
+    Result<QStringList> allFirstAddressLines();
+    // Visits every record in table order; the visitor returns false to stop.
+    Status forEachRecord(const std::function<bool(const ClientRecord&)>& visit);
+
+    // The database's number for the last failure (SQLite's result code), 0 when it had none.
+    int lastErrorNumber() const { return m_lastErrorNumber; }
+
+    // The first bytes of every SQLite 3 database file.
+    static bool looksLikeSqlite(const QString& path);
+
+private:
+    ClientStore(QString path, QString connectionName);
+    Status prepareSchema(Access access);
+    QString failure(const QSqlQuery& query);
+    QString failure(const QSqlError& error);
+    QString selectColumns() const;
+
+    QString m_path;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    std::optional<QSqlQuery> m_readQuery;
+    int m_lastErrorNumber = 0;
+};

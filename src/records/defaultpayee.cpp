@@ -1,0 +1,30 @@
+#include "defaultpayee.h"
+
+#include "clientrecord.h"
+#include "datafolder.h"
+#include "editbuffer.h"
+#include "text.h"
+#include "textlinereader.h"
+
+std::optional<QString> DefaultPayee::read(const QString& path)
+{
+    static const QString key = QStringLiteral("payto=");
+    TextLineReader reader;
+    if (!reader.open(path))
+        return std::nullopt;
+    std::optional<QString> payee;
+    while (!reader.atEnd()) {
+        const QString line = reader.readLine();
+        if (Text::trimSpaces(line.toLower().left(key.size())) == key)
+            payee = Text::trimSpaces(QStringView(line).mid(key.size()));
+    }
+    return payee;
+}
+
+namespace Module1 {
+void LoadDefaultPayee(EditBuffer& boxes)
+{
+    if (const auto payee = DefaultPayee::read(DataFolder::filePath(QStringLiteral("payto.txt"))))
+        boxes.setBoxText(ClientRecord::payee, *payee);
+}
+} // namespace Module1

@@ -1,0 +1,340 @@
+#include "recordarea.h"
+
+#include "messageport.h"
+#include "money.h"
+#include "recordbox.h"
+#include "recordnavigator.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// Twips (1/1440 inch) to pixels at 96 dpi, as the form's sizes are given.
+constexpr int twips(int value)
+{
+    return value / 15;
+}
+
+QFont fontOf(const QString& family, qreal points, bool bold = false, bool italic = false)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QFont verdana()
+{
+    return fontOf(QStringLiteral("Verdana"), 8.25);
+}
+
+QFont windowDefault()
+{
+    return fontOf(QStringLiteral("MS Sans Serif"), 8.25);
+}
+
+struct BoxSpec
+{
+    const char* label;
+    int typingLimit; // 0: none
+    bool verdana;
+    bool required;
+};
+
+// txtFields 0 to 22 in field order.
+const BoxSpec kBoxes[23] = {
+    {"Account Line 1", 50, true, true},
+    {"Account Line 2", 50, true, true},
+    {"Account Line 3", 50, true, true},
+    {"Account Line 4", 50, true, false},
+    {"Account Line 5", 50, true, false},
+    {"Bank Line 1", 50, false, true},
+    {"Bank Line 2", 50, false, false},
+    {"Bank Line 3", 50, false, false},
+    {"Bank Line 4", 50, false, false},
+    {"Bank Line 5", 50, false, false},
+    {"Branch", 15, true, true},
+    {"Check #", 0, true, true},
+    {"Check Date", 10, true, true},
+    {"Pay To The Order Of:", 60, false, true},
+    {"", 0, false, false},
+    {"Longhand Format", 100, false, true},
+    {"Memo 1", 30, false, false},
+    {"Memo 2", 30, false, false},
+    {"Signature 1", 50, false, true},
+    {"Signature 2", 50, false, true},
+    {"Transit Number (9 digits)", 9, false, true},
+    {"Account Number", 50, false, true},
+    {"Format Name", 8, false, false},
+};
+} // namespace
+
+RecordArea::RecordArea(QWidget* parent)
+    : QWidget(parent), m_recordset(*this), m_commands(m_recordset, *this, this)
+{
+    setObjectName(QStringLiteral("recordArea"));
+    setFont(windowDefault());
+    buildBoxes();
+    layOut();
+
+    connect(&m_recordset, &ClientRecordset::Reposition, this, &RecordArea::onReposition);
+    connect(&m_recordset, &ClientRecordset::Error, this, &RecordArea::onError);
+    // The program never refuses an action and leaves the save flag as it is: changed boxes are written
+    // into the record being left.
+    connect(&m_recordset, &ClientRecordset::Validate, this, [](int, bool*) {});
+    connect(&m_recordset, &ClientRecordset::captionChanged, m_navigator, &RecordNavigator::setCaption);
+
+    connect(m_navigator, &RecordNavigator::firstClicked, this,
+            [this] { m_recordset.navigate(ClientRecordset::MoveFirst); });
+    connect(m_navigator, &RecordNavigator::previousClicked, this,
+            [this] { m_recordset.navigate(ClientRecordset::MovePrevious); });
+    connect(m_navigator, &RecordNavigator::nextClicked, this,
+            [this] { m_recordset.navigate(ClientRecordset::MoveNext); });
+    connect(m_navigator, &RecordNavigator::lastClicked, this,
+            [this] { m_recordset.navigate(ClientRecordset::MoveLast); });
+}
+
+RecordArea::~RecordArea() = default;
+
+void RecordArea::buildBoxes()
+{
+    for (int i = 0; i < 23; ++i) {
+        auto* box = new RecordBox(this);
+        box->setObjectName(QStringLiteral("txtFields_%1").arg(i));
+        box->setTypingLimit(kBoxes[i].typingLimit);
+        box->setFont(kBoxes[i].verdana ? verdana() : windowDefault());
+        box->setAccessibleName(QString::fromLatin1(kBoxes[i].label));
+        m_boxes[static_cast<std::size_t>(i)] = box;
+    }
+    m_amount = new RecordBox(this);
+    m_amount->setObjectName(QStringLiteral("txtamount"));
+    m_amount->setFont(windowDefault());
+    m_amount->setAccessibleName(QStringLiteral("Amount"));
+
+    // The MICR boxes show the numbers in the bank's own type; never emboldened, for readability.
+    const QFont micr = fontOf(QStringLiteral("MICR E13B"), 9.75);
+    txtFields(ClientRecord::transit)->setFont(micr);
+    txtFields(ClientRecord::account)->setFont(micr);
+
+    // Shown only until a record is bound to the boxes.
+    txtFields(ClientRecord::branch)->setText(QStringLiteral("11-1111/1111"));
+    txtFields(ClientRecord::amount)->setText(QStringLiteral("1.00"));
+
+    // The second amount box and the format name box are kept for the record but not shown.
+    txtFields(ClientRecord::amount)->hide();
+    txtFields(ClientRecord::amount)->setFocusPolicy(Qt::NoFocus);
+    txtFields(ClientRecord::checkcoordname)->hide();
+    txtFields(ClientRecord::checkcoordname)->setEnabled(false);
+    m_formatNameLabel =
+        label(QStringLiteral("Format Name"), windowDefault(), QStringLiteral("lblFormatName"));
+    m_formatNameLabel->hide();
+}
+
+QLabel* RecordArea::label(const QString& text, const QFont& font, const QString& name)
+{
+    auto* label = new QLabel(text, this);
+    label->setFont(font);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+QLabel* RecordArea::requiredMark()
+{
+    QLabel* mark = label(QStringLiteral("*"), verdana());
+    QPalette red = mark->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    mark->setPalette(red);
+    return mark;
+}
+
+void RecordArea::layOut()
+{
+    const auto boxLabel = [this](int field) {
+        QLabel* l = label(QString::fromLatin1(kBoxes[field].label),
+                          kBoxes[field].verdana ? verdana() : windowDefault());
+        l->setBuddy(txtFields(field));
+        return l;
+    };
+    const auto sized = [this](int field, int widthTwips) {
+        QLineEdit* box = txtFields(field);
+        box->setFixedWidth(twips(widthTwips));
+        return box;
+    };
+    const auto markOrSpace = [this](int field) -> QWidget* {
+        if (kBoxes[field].required)
+            return requiredMark();
+        return nullptr;
+    };
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* form = new QVBoxLayout;
+    form->setContentsMargins(twips(75), twips(150), twips(75), twips(120));
+    form->setSpacing(twips(90));
+    outer->addLayout(form, 1);
+
+    // Branch, check number and check date along the top.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(4);
+    const std::pair<int, int> topBoxes[] = {
+        {ClientRecord::branch, 1290}, {ClientRecord::checknumber, 990}, {ClientRecord::checkdate, 1125}};
+    for (const auto& [field, width] : topBoxes) {
+        top->addWidget(boxLabel(field));
+        top->addWidget(sized(field, width));
+        top->addWidget(requiredMark());
+        top->addSpacing(twips(150));
+    }
+    top->addStretch(1);
+    form->addLayout(top);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(twips(30));
+    grid->setColumnMinimumWidth(3, twips(240));
+    grid->setColumnStretch(7, 1);
+    form->addLayout(grid);
+    const auto place = [&](int row, int column, int field, int widthTwips) {
+        grid->addWidget(boxLabel(field), row, column);
+        grid->addWidget(sized(field, widthTwips), row, column + 1);
+        if (QWidget* mark = markOrSpace(field))
+            grid->addWidget(mark, row, column + 2);
+    };
+    for (int line = 0; line < 5; ++line) {
+        place(line, 0, ClientRecord::address1 + line, 3090);
+        place(line, 4, ClientRecord::bank1 + line, 3375);
+    }
+
+    // Payee and amount.
+    QLabel* payTo = label(QString::fromLatin1(kBoxes[ClientRecord::payee].label),
+                          fontOf(QStringLiteral("Arial"), 9.75, true, true));
+    payTo->setBuddy(txtFields(ClientRecord::payee));
+    grid->addWidget(payTo, 5, 0);
+    grid->addWidget(sized(ClientRecord::payee, 3375), 5, 1);
+    grid->addWidget(requiredMark(), 5, 2);
+    QLabel* amountLabel = label(QStringLiteral("Amount"), verdana());
+    amountLabel->setBuddy(m_amount);
+    grid->addWidget(amountLabel, 5, 4, Qt::AlignRight);
+    auto* amountRow = new QHBoxLayout;
+    amountRow->setSpacing(4);
+    m_amount->setFixedWidth(twips(1215));
+    amountRow->addWidget(m_amount);
+    amountRow->addWidget(requiredMark());
+    amountRow->addStretch(1);
+    grid->addLayout(amountRow, 5, 5, 1, 2);
+
+    // Longhand words, then the stars and "DOLLARS" that close the line on the check.
+    place(6, 0, ClientRecord::longhand, 3375);
+    auto* dollars = new QHBoxLayout;
+    dollars->addWidget(label(QStringLiteral("**********"), verdana()));
+    dollars->addSpacing(twips(300));
+    dollars->addWidget(label(QStringLiteral("DOLLARS"), verdana()));
+    dollars->addStretch(1);
+    grid->addLayout(dollars, 6, 4, 1, 3);
+
+    // Memo and signature lines under their headings.
+    const QFont heading = fontOf(QStringLiteral("Verdana"), 9.75, true);
+    grid->addWidget(label(QStringLiteral("Memo"), heading), 7, 0);
+    grid->addWidget(label(QStringLiteral("Signature"), heading), 7, 4);
+    place(8, 0, ClientRecord::memo1, 3375);
+    place(8, 4, ClientRecord::sig1, 3375);
+    place(9, 0, ClientRecord::memo2, 3375);
+    place(9, 4, ClientRecord::sig2, 3375);
+
+    // The MICR numbers.
+    auto* transitRow = new QHBoxLayout;
+    transitRow->setSpacing(4);
+    transitRow->addWidget(sized(ClientRecord::transit, 1680));
+    transitRow->addWidget(requiredMark());
+    transitRow->addStretch(1);
+    grid->addWidget(boxLabel(ClientRecord::transit), 10, 0);
+    grid->addLayout(transitRow, 10, 1, 1, 2);
+    place(10, 4, ClientRecord::account, 3375);
+    form->addStretch(1);
+
+    m_navigator = new RecordNavigator(this);
+    outer->addWidget(m_navigator);
+
+    // Tab order follows the form: top row, the account and bank lines, payee and amount, longhand,
+    // memos, signatures, the MICR numbers, then the navigator.
+    const QList<QWidget*> order = {
+        txtFields(ClientRecord::branch),
+        txtFields(ClientRecord::checknumber),
+        txtFields(ClientRecord::checkdate),
+        txtFields(ClientRecord::address1),
+        txtFields(ClientRecord::address2),
+        txtFields(ClientRecord::address3),
+        txtFields(ClientRecord::address4),
+        txtFields(ClientRecord::address5),
+        txtFields(ClientRecord::bank1),
+        txtFields(ClientRecord::bank2),
+        txtFields(ClientRecord::bank3),
+        txtFields(ClientRecord::bank4),
+        txtFields(ClientRecord::bank5),
+        txtFields(ClientRecord::payee),
+        m_amount,
+        txtFields(ClientRecord::longhand),
+        txtFields(ClientRecord::memo1),
+        txtFields(ClientRecord::memo2),
+        txtFields(ClientRecord::sig1),
+        txtFields(ClientRecord::sig2),
+        txtFields(ClientRecord::transit),
+        txtFields(ClientRecord::account),
+        m_navigator->firstButton(),
+        m_navigator->previousButton(),
+        m_navigator->nextButton(),
+        m_navigator->lastButton(),
+    };
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+QLineEdit* RecordArea::txtFields(int index) const
+{
+    return m_boxes.at(static_cast<std::size_t>(index));
+}
+
+QLineEdit* RecordArea::txtamount() const
+{
+    return m_amount;
+}
+
+QString RecordArea::boxText(int box) const
+{
+    return box == kAmountBox ? m_amount->text() : txtFields(box)->text();
+}
+
+void RecordArea::setBoxText(int box, const QString& text)
+{
+    (box == kAmountBox ? m_amount : txtFields(box))->setText(text);
+}
+
+QString RecordArea::statusText() const
+{
+    return m_navigator->caption();
+}
+
+bool RecordArea::writePendingEdits()
+{
+    return m_recordset.writePendingEdits().ok();
+}
+
+void RecordArea::onReposition()
+{
+    m_amount->setText(Money::currencyForm(m_amount->text()));
+    const int position = m_recordset.position();
+    m_recordset.setCaption(position == -1 ? QStringLiteral("No clients entered in this database.")
+                                          : RecordCommands::statusText(position));
+}
+
+void RecordArea::onError(int, const QString& description, int* response)
+{
+    MessagePort::inform(this, QStringLiteral("Error: ") + description);
+    *response = 0; // handled: the navigator shows no message of its own
+}

@@ -1,0 +1,109 @@
+#include "recordcommands.h"
+
+#include "clock.h"
+#include "defaultpayee.h"
+#include "messageport.h"
+#include "money.h"
+
+RecordCommands::RecordCommands(ClientRecordset& recordset, EditBuffer& boxes, QWidget* owner)
+    : m_recordset(recordset), m_boxes(boxes), m_owner(owner)
+{
+}
+
+QString RecordCommands::statusText(int position)
+{
+    return QStringLiteral("Currently viewing client record # %1").arg(position + 1);
+}
+
+void RecordCommands::showError(const ClientRecordset::Outcome& outcome)
+{
+    if (!outcome.reported())
+        MessagePort::inform(m_owner, QStringLiteral("Error: ") + outcome.description());
+}
+
+bool RecordCommands::activate()
+{
+    const ClientRecordset::Outcome opened = m_recordset.openTable();
+    if (!opened) {
+        // A pending edit that could not be written was reported by the recordset, which kept the record
+        // and its boxes; a database that cannot be opened is explained here.
+        if (!opened.reported())
+            MessagePort::inform(m_owner, opened.description(), {}, MessagePort::Icon::Stop);
+        return false;
+    }
+    m_boxes.setBoxText(EditBuffer::kAmountBox, Money::currencyForm(m_boxes.boxText(EditBuffer::kAmountBox)));
+    if (m_recordset.position() == -1)
+        addDatedRecord();
+    return true;
+}
+
+bool RecordCommands::addRecord(bool dated)
+{
+    ClientRecordset::Outcome outcome = m_recordset.beginNew();
+    if (!outcome) {
+        showError(outcome);
+        return false;
+    }
+    if (dated)
+        m_boxes.setBoxText(ClientRecord::checkdate, Clock::todayShortDate());
+    Module1::LoadDefaultPayee(m_boxes);
+    outcome = dated ? m_recordset.writeBoxes() : m_recordset.storeNew();
+    if (!outcome) {
+        // The table stays as it was: the record current before is shown again.
+        showError(outcome);
+        m_recordset.cancelNew();
+        return false;
+    }
+    outcome = m_recordset.makeLastModifiedCurrent();
+    if (!outcome) {
+        showError(outcome);
+        return false;
+    }
+    m_recordset.setCaption(statusText(m_recordset.position()));
+    return true;
+}
+
+bool RecordCommands::addDatedRecord()
+{
+    return addRecord(true);
+}
+
+bool RecordCommands::addRecordWithDefaultPayee()
+{
+    return addRecord(false);
+}
+
+void RecordCommands::New()
+{
+    addDatedRecord();
+}
+
+void RecordCommands::Save()
+{
+    ClientRecordset::Outcome outcome = m_recordset.writeBoxes();
+    if (outcome)
+        outcome = m_recordset.makeLastModifiedCurrent();
+    if (outcome)
+        return;
+    if (outcome.number() == ClientRecordset::kNoCurrentRecord)
+        MessagePort::inform(m_owner,
+                            QStringLiteral("The database file is empty. Please create a new entry."));
+    else
+        showError(outcome);
+}
+
+void RecordCommands::Delete()
+{
+    ClientRecordset::Outcome outcome = m_recordset.deleteCurrent();
+    if (outcome)
+        outcome = m_recordset.moveNext();
+    if (outcome)
+        outcome = m_recordset.openTable();
+    if (!outcome) {
+        if (outcome.number() == ClientRecordset::kNoCurrentRecord)
+            MessagePort::inform(m_owner, QStringLiteral("No records to delete"));
+        else
+            showError(outcome);
+    }
+    m_recordset.setCaption(statusText(m_recordset.position()));
+}
