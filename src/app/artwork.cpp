@@ -169,6 +169,29 @@ QIcon toolbarIcon(const QString& name)
     return *found;
 }
 
+void paintApplicationIcon(QPainter& p, qreal side)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 64.0, side / 64.0);
+    p.setPen(QPen(kInk, 2.5));
+    p.setBrush(kGreen);
+    p.drawRoundedRect(QRectF(2, 12, 60, 40), 5, 5);
+    p.setBrush(kPaper);
+    p.drawRoundedRect(QRectF(6, 16, 52, 32), 3, 3);
+    p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(11, 25), QPointF(34, 25));
+    p.drawLine(QPointF(11, 33), QPointF(52, 33));
+    p.setPen(QPen(kBlue, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath signature;
+    signature.moveTo(36, 42);
+    signature.cubicTo(40, 36, 42, 46, 46, 40);
+    signature.cubicTo(48, 37, 50, 44, 54, 40);
+    p.drawPath(signature);
+    p.restore();
+}
+
 QIcon applicationIcon()
 {
     static QIcon icon;
@@ -178,23 +201,7 @@ QIcon applicationIcon()
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(side / 64.0, side / 64.0);
-        p.setPen(QPen(kInk, 2.5));
-        p.setBrush(kGreen);
-        p.drawRoundedRect(QRectF(2, 12, 60, 40), 5, 5);
-        p.setBrush(kPaper);
-        p.drawRoundedRect(QRectF(6, 16, 52, 32), 3, 3);
-        p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(11, 25), QPointF(34, 25));
-        p.drawLine(QPointF(11, 33), QPointF(52, 33));
-        p.setPen(QPen(kBlue, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        QPainterPath signature;
-        signature.moveTo(36, 42);
-        signature.cubicTo(40, 36, 42, 46, 46, 40);
-        signature.cubicTo(48, 37, 50, 44, 54, 40);
-        p.drawPath(signature);
+        paintApplicationIcon(p, side);
         icon.addPixmap(pixmap);
     }
     return icon;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QString>
 
@@ -9,5 +10,7 @@ namespace Artwork {
 // A toolbar icon by name: new, save, delete, web, print, advertising, about, import, coordinates, exit.
 QIcon toolbarIcon(const QString& name);
 QIcon applicationIcon();
+// Paints the application icon into a square of the given side, from its top-left corner.
+void paintApplicationIcon(QPainter& painter, qreal side);
 QPixmap welcomePicture(const QSize& size);
 } // namespace Artwork

@@ -5,6 +5,8 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -14,9 +16,20 @@ void nameTheApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(CHECKWRIGHT_VERSION));
 }
 
+// An installed program (prefix/bin beside prefix/share/metainfo with our entry) keeps its data in the
+// per-user folder, never beside the executable, even where that folder is writable.
+bool runsFromInstallation(const QString& executableFolder)
+{
+    return QFileInfo::exists(
+        QDir(executableFolder)
+            .filePath(QStringLiteral("../share/metainfo/org.checkwright.Checkwright.metainfo.xml")));
+}
+
 bool useDataFolder(const QString& given)
 {
-    const Status used = DataFolder::use(DataFolder::choose(given, QCoreApplication::applicationDirPath()));
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    const Status used = DataFolder::use(
+        DataFolder::choose(given, runsFromInstallation(executableFolder) ? QString() : executableFolder));
     if (!used)
         QTextStream(stderr) << used.error() << "\n";
     return used.ok();
