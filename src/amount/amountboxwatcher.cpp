@@ -1,0 +1,37 @@
+#include "amountboxwatcher.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+AmountBoxWatcher::AmountBoxWatcher(QLineEdit* amountBox, QLineEdit* longhandBox, QObject* parent)
+    : QObject(parent ? parent : amountBox), m_amountBox(amountBox), m_longhandBox(longhandBox)
+{
+    // QApplication reports a change of focus once the focus has fully moved (the amount box has had
+    // its focus-out, the next control its focus-in), so a refusal can take the focus straight back.
+    connect(qApp, &QApplication::focusChanged, this, &AmountBoxWatcher::focusChanged);
+}
+
+void AmountBoxWatcher::focusChanged(QWidget* old, QWidget* now)
+{
+    if (m_running || !m_amountBox || old != m_amountBox || !now)
+        return;
+    if (now->window() != m_amountBox->window())
+        return;
+    runCheck();
+}
+
+void AmountBoxWatcher::runCheck()
+{
+    m_running = true;
+    const AmountCheck::Outcome outcome = m_check.check(m_amountBox->text());
+    if (outcome.message)
+        MessagePort::instance().ask(m_amountBox->window(), *outcome.message);
+    if (m_amountBox && outcome.amountText)
+        m_amountBox->setText(*outcome.amountText);
+    if (m_longhandBox && outcome.longhand)
+        m_longhandBox->setText(*outcome.longhand);
+    if (m_amountBox && outcome.focusBack)
+        m_amountBox->setFocus(Qt::OtherFocusReason);
+    m_running = false;
+    emit amountChecked(outcome.verdict);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "amountcheck.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QLineEdit;
+class QWidget;
+
+// Runs the amount check each time the focus leaves the amount box for another control of its window:
+// shows the check's message, rewrites the amount box, fills the longhand box and puts the focus back
+// when the amount is refused. The focus going to another window (such as the check's own message box)
+// or to a popup is no leaving of the box, so one leaving runs the check exactly once.
+class AmountBoxWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    AmountBoxWatcher(QLineEdit* amountBox, QLineEdit* longhandBox, QObject* parent = nullptr);
+
+    AmountCheck& amountCheck() { return m_check; }
+
+signals:
+    // The check has run and its outcome is in the boxes.
+    void amountChecked(AmountCheck::Verdict verdict);
+
+private:
+    void focusChanged(QWidget* old, QWidget* now);
+    void runCheck();
+
+    QPointer<QLineEdit> m_amountBox;
+    QPointer<QLineEdit> m_longhandBox;
+    AmountCheck m_check;
+    bool m_running = false;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "longhand.h"
+#include "messageport.h"
+
+#include <optional>
+#include <QString>
+
+// The check an amount gets when the user leaves the amount box: refuses what is not an amount the
+// check may be drawn for, and for an accepted amount gives its longhand words and its currency form.
+// Widget-free: the amount box watcher applies the outcome to the boxes, and printing from the command
+// line runs the same check on a stored amount.
+class AmountCheck
+{
+public:
+    enum class Verdict
+    {
+        Accepted,
+        InvalidCharacter,
+        OverLimit,
+        UnderLimit
+    };
+
+    struct Outcome
+    {
+        Verdict verdict = Verdict::Accepted;
+        // The message box to show, if any.
+        std::optional<MessagePort::Message> message;
+        // The amount box's new text; none: the box keeps its text.
+        std::optional<QString> amountText;
+        // The longhand box's new text; none: the longhand box keeps its text.
+        std::optional<QString> longhand;
+        // Whether the focus goes back into the amount box.
+        bool focusBack = false;
+        // The accepted amount in cents.
+        qint64 cents = 0;
+    };
+
+    static constexpr qint64 kUpperLimitCents = 99999;
+
+    // Checks the text of the amount box.
+    Outcome check(const QString& boxText);
+
+    // The amount box's text as the last check read it: without the blanks around it, the currency
+    // symbol and a leading "+".
+    const QString& amountText() const { return amounttext; }
+
+    // The word lookups, kept from one check to the next.
+    Longhand& longhand() { return m_longhand; }
+
+private:
+    QString amounttext;
+    Longhand m_longhand;
+};

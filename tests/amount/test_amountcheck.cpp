@@ -1,0 +1,209 @@
+#include "amountcheck.h"
+
+#include <QTest>
+
+namespace {
+const QString kInvalid = QStringLiteral(
+    "An Invalid character has been entered in the amount section. Please re-enter a correct amount.");
+const QString kOver = QStringLiteral("Limited value of 999.99 or less in this version.");
+const QString kUnder = QStringLiteral("Invalid entry. Checks must be drawn for atleast $1.00 or more");
+const QString kEarlierWords = QStringLiteral("Eight and 00/100");
+} // namespace
+
+Q_DECLARE_METATYPE(MessagePort::Icon)
+
+class TestAmountCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // Each row: what the amount box holds, then the boxes after the check (the longhand box held
+    // kEarlierWords before), the message shown (empty: none) and where the focus goes.
+    void check_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("amountBox");
+        QTest::addColumn<QString>("longhandBox");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<MessagePort::Icon>("icon");
+        QTest::addColumn<bool>("focusBack");
+
+        const auto accepted = [](const char* name, const QString& typed, const QString& box,
+                                 const QString& words) {
+            QTest::newRow(name) << typed << box << words << QString() << QString() << MessagePort::Icon::None
+                                << false;
+        };
+        accepted("cents form", "12.50", "$12.50", "Twelve  and 50/100");
+        accepted("blanks and dollar sign", " $7.25 ", "$7.25", "Seven and 25/100");
+        accepted("dollar sign then blank", "$ 7.25", "$7.25", "Seven and 25/100");
+        accepted("currency form again", "$12.50", "$12.50", "Twelve  and 50/100");
+        accepted("upper limit", "999.99", "$999.99", "Nine Hundred Ninety  Nine and 99/100");
+        accepted("lowest amount", "1.00", "$1.00", "One and 00/100");
+        accepted("whole dollars", "25", "$25.00", "Twenty  Five  and 00/100");
+        accepted("one decimal", "12.5", "$12.50", "Twelve  and 50/100");
+        accepted("trailing point", "7.", "$7.00", "Seven and 00/100");
+        accepted("half a cent rounds up", "1.005", "$1.01", "One and 01/100");
+        accepted("less than half a cent", "1.0049", "$1.00", "One and 00/100");
+        accepted("rounding carries to tens", "9.995", "$10.00", "Ten  and 00/100");
+        accepted("rounding carries to hundreds", "99.999", "$100.00", "One Hundred and 00/100");
+        accepted("plus sign dropped", "+5.00", "$5.00", "Five and 00/100");
+        accepted("plus sign before dollar sign", "+$5.00", "$5.00", "Five and 00/100");
+        accepted("forty", "340.10", "$340.10", "Three Hundred Forty and 10/100");
+
+        const auto refused = [](const char* name, const QString& typed, const QString& box,
+                                const QString& message) {
+            const bool invalid = message == kInvalid;
+            QTest::newRow(name) << typed << box << kEarlierWords << message
+                                << (invalid ? QStringLiteral("Invalid character") : QString())
+                                << (invalid ? MessagePort::Icon::Stop : MessagePort::Icon::None) << true;
+        };
+        refused("a thousandth over", "999.991", "999.99", kOver);
+        refused("thousand", "1000.00", "999.99", kOver);
+        refused("over with leading zero", "01000", "999.99", kOver);
+        refused("far over", "123456789012345678901234567890", "999.99", kOver);
+        refused("below a dollar", "0.99", "0.99", kUnder);
+        refused("leading point", ".99", ".99", kUnder);
+        refused("leading zero", "01.00", "01.00", kUnder);
+        refused("zero", "0", "0", kUnder);
+        refused("negative", "-5.00", "-5.00", kUnder);
+        refused("negative currency form", "-$5.00", "-$5.00", kUnder);
+        refused("negative over the limit", "-5000", "-5000", kUnder);
+        refused("letters", "abc", "1.00", kInvalid);
+        refused("empty", "", "1.00", kInvalid);
+        refused("blanks only", "   ", "1.00", kInvalid);
+        refused("letter inside", "12a.50", "1.00", kInvalid);
+        refused("letter after a zero", "0abc", "1.00", kInvalid);
+        refused("group separator", "1,000.00", "1.00", kInvalid);
+        refused("group separator below a thousand", "1,5", "1.00", kInvalid);
+        refused("two points", "1.2.3", "1.00", kInvalid);
+        refused("lone point", ".", "1.00", kInvalid);
+        refused("lone sign", "-", "1.00", kInvalid);
+        refused("negative letters", "-abc", "1.00", kInvalid);
+        refused("two signs", "+-5", "1.00", kInvalid);
+        refused("exponent", "1e2", "1.00", kInvalid);
+        refused("tab", "5.00\t", "1.00", kInvalid);
+        refused("blank inside", "1 2.00", "1.00", kInvalid);
+    }
+    void check()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, amountBox);
+        QFETCH(QString, longhandBox);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(MessagePort::Icon, icon);
+        QFETCH(bool, focusBack);
+
+        AmountCheck check;
+        const AmountCheck::Outcome outcome = check.check(typed);
+        QCOMPARE(outcome.amountText.value_or(typed), amountBox);
+        QCOMPARE(outcome.longhand.value_or(kEarlierWords), longhandBox);
+        QCOMPARE(outcome.message.has_value(), !message.isEmpty());
+        if (outcome.message) {
+            QCOMPARE(outcome.message->text, message);
+            QCOMPARE(outcome.message->title, title);
+            QCOMPARE(outcome.message->icon, icon);
+            QCOMPARE(outcome.message->buttons, MessagePort::Buttons::Ok);
+        }
+        QCOMPARE(outcome.focusBack, focusBack);
+        QCOMPARE(outcome.verdict == AmountCheck::Verdict::Accepted, message.isEmpty());
+    }
+
+    // What the box shows after an accepted check passes the check again unchanged.
+    void acceptedAmountIsStable_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("12.50") << "12.50";
+        QTest::newRow("25") << "25";
+        QTest::newRow("9.995") << "9.995";
+        QTest::newRow("999.99") << "999.99";
+    }
+    void acceptedAmountIsStable()
+    {
+        QFETCH(QString, typed);
+        AmountCheck check;
+        const AmountCheck::Outcome first = check.check(typed);
+        const AmountCheck::Outcome second = check.check(*first.amountText);
+        QCOMPARE(second.verdict, AmountCheck::Verdict::Accepted);
+        QCOMPARE(second.amountText, first.amountText);
+        QCOMPARE(second.longhand, first.longhand);
+    }
+
+    // A refusal writes a text that the next leaving of the box accepts.
+    void refusalTextIsAcceptedNextTime_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("over") << "1000"
+                              << "Nine Hundred Ninety  Nine and 99/100";
+        QTest::newRow("invalid") << "abc"
+                                 << "One and 00/100";
+    }
+    void refusalTextIsAcceptedNextTime()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, words);
+        AmountCheck check;
+        const AmountCheck::Outcome refusal = check.check(typed);
+        const AmountCheck::Outcome next = check.check(*refusal.amountText);
+        QCOMPARE(next.verdict, AmountCheck::Verdict::Accepted);
+        QCOMPARE(*next.longhand, words);
+    }
+
+    void laterCheckShowsNothingOfAnEarlierOne()
+    {
+        AmountCheck check;
+        QCOMPARE(*check.check(QStringLiteral("25.00")).longhand, QStringLiteral("Twenty  Five  and 00/100"));
+        QCOMPARE(*check.check(QStringLiteral("100.00")).longhand, QStringLiteral("One Hundred and 00/100"));
+    }
+
+    void amountTextIsTheCleanedBoxText()
+    {
+        AmountCheck check;
+        check.check(QStringLiteral("  $ 12.50 "));
+        QCOMPARE(check.amountText(), QStringLiteral("12.50"));
+    }
+
+    // In a locale writing "12,50 €", the comma is the decimal point too and the currency form the check
+    // writes is read again unchanged.
+    void localeWithDecimalComma_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("amountBox");
+        QTest::addColumn<QString>("longhand");
+        QTest::newRow("comma") << "12,5" << QStringLiteral("12,50\u00a0€") << "Twelve  and 50/100";
+        QTest::newRow("point") << "12.50" << QStringLiteral("12,50\u00a0€") << "Twelve  and 50/100";
+        QTest::newRow("currency form")
+            << QStringLiteral("12,50\u00a0€") << QStringLiteral("12,50\u00a0€") << "Twelve  and 50/100";
+        QTest::newRow("grouped") << "1.234,50"
+                                 << "1.00" << QString();
+        QTest::newRow("leading comma") << ",99"
+                                       << ",99" << QString();
+    }
+    void localeWithDecimalComma()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, amountBox);
+        QFETCH(QString, longhand);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        AmountCheck check;
+        const AmountCheck::Outcome outcome = check.check(typed);
+        QCOMPARE(outcome.amountText.value_or(typed), amountBox);
+        QCOMPARE(outcome.longhand.value_or(QString()), longhand);
+    }
+
+    void localeWithoutCurrencyWritesDollars()
+    {
+        QLocale::setDefault(QLocale::c());
+        AmountCheck check;
+        const AmountCheck::Outcome outcome = check.check(QStringLiteral("25"));
+        QCOMPARE(*outcome.amountText, QStringLiteral("$25.00"));
+        QCOMPARE(*check.check(*outcome.amountText).amountText, QStringLiteral("$25.00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAmountCheck)
+#include "test_amountcheck.moc"

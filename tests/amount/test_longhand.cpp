@@ -1,0 +1,213 @@
+#include "amountcheck.h"
+#include "longhand.h"
+
+#include <QHash>
+#include <QTest>
+
+namespace {
+
+// Reads longhand words back into cents, knowing only how amounts are said in English:
+// [unit "Hundred"] [teen | decade [unit] | unit] "and" "NN/100". Gives -1 for anything else,
+// including a misspelled word, a word out of place or a cents part not of two digits.
+qint64 centsFromWords(const QString& words)
+{
+    static const QHash<QString, int> units = {{"One", 1},   {"Two", 2},   {"Three", 3},
+                                              {"Four", 4},  {"Five", 5},  {"Six", 6},
+                                              {"Seven", 7}, {"Eight", 8}, {"Nine", 9}};
+    static const QHash<QString, int> teens = {
+        {"Ten", 10},     {"Eleven", 11},  {"Twelve", 12},    {"Thirteen", 13}, {"Fourteen", 14},
+        {"Fifteen", 15}, {"Sixteen", 16}, {"Seventeen", 17}, {"Eighteen", 18}, {"Nineteen", 19}};
+    static const QHash<QString, int> decades = {{"Twenty", 20}, {"Thirty", 30}, {"Forty", 40},
+                                                {"Fifty", 50},  {"Sixty", 60},  {"Seventy", 70},
+                                                {"Eighty", 80}, {"Ninety", 90}};
+    const QStringList tokens = words.split(u' ', Qt::SkipEmptyParts);
+    qsizetype i = 0;
+    const auto next = [&]() { return i < tokens.size() ? tokens[i] : QString(); };
+    int dollars = 0;
+    if (units.contains(next()) && i + 1 < tokens.size() && tokens[i + 1] == QLatin1String("Hundred")) {
+        dollars = 100 * units.value(next());
+        i += 2;
+    }
+    if (teens.contains(next())) {
+        dollars += teens.value(tokens[i++]);
+    } else if (decades.contains(next())) {
+        dollars += decades.value(tokens[i++]);
+        if (units.contains(next()))
+            dollars += units.value(tokens[i++]);
+    } else if (units.contains(next())) {
+        dollars += units.value(tokens[i++]);
+    }
+    if (dollars == 0 || next() != QLatin1String("and"))
+        return -1;
+    ++i;
+    const QString fraction = next();
+    if (i + 1 != tokens.size() || fraction.size() != 6 || !fraction.endsWith(QLatin1String("/100")) ||
+        !fraction[0].isDigit() || !fraction[1].isDigit())
+        return -1;
+    return qint64(dollars) * 100 + fraction.left(2).toInt();
+}
+
+} // namespace
+
+class TestLonghand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void makeLonghand_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("1.00") << "1.00"
+                              << "One and 00/100";
+        QTest::newRow("5.50") << "5.50"
+                              << "Five and 50/100";
+        QTest::newRow("10.00") << "10.00"
+                               << "Ten  and 00/100";
+        QTest::newRow("17.25") << "17.25"
+                               << "Seventeen and 25/100";
+        QTest::newRow("18.25") << "18.25"
+                               << "Eighteen  and 25/100";
+        QTest::newRow("20.00") << "20.00"
+                               << "Twenty  and 00/100";
+        QTest::newRow("25.50") << "25.50"
+                               << "Twenty  Five  and 50/100";
+        QTest::newRow("40.00") << "40.00"
+                               << "Forty  and 00/100";
+        QTest::newRow("44.44") << "44.44"
+                               << "Forty  Four  and 44/100";
+        QTest::newRow("100.00") << "100.00"
+                                << "One Hundred and 00/100";
+        QTest::newRow("105.50") << "105.50"
+                                << "One Hundred Five and 50/100";
+        QTest::newRow("117.00") << "117.00"
+                                << "One Hundred Seventeen and 00/100";
+        QTest::newRow("125.50") << "125.50"
+                                << "One Hundred Twenty  Five and 50/100";
+        QTest::newRow("340.10") << "340.10"
+                                << "Three Hundred Forty and 10/100";
+        QTest::newRow("999.99") << "999.99"
+                                << "Nine Hundred Ninety  Nine and 99/100";
+        QTest::newRow("exact hundreds") << "300.00"
+                                        << "Three Hundred and 00/100";
+        QTest::newRow("units after hundreds") << "101.01"
+                                              << "One Hundred One and 01/100";
+        QTest::newRow("ten after hundreds") << "990.00"
+                                            << "Nine Hundred Ninety and 00/100";
+        QTest::newRow("teen after hundreds") << "212.00"
+                                             << "Two Hundred Twelve and 00/100";
+        QTest::newRow("cents below ten") << "7.05"
+                                         << "Seven and 05/100";
+    }
+    void makeLonghand()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, words);
+        Longhand longhand;
+        const auto result = longhand.MakeLonghand(amount, int(amount.indexOf(u'.')));
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result.value(), words);
+    }
+
+    // The lookups keep their values between conversions; a later amount must not show any of them.
+    void conversionsInSequence_data()
+    {
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("25 then 100") << QStringList{"25.00", "100.00"} << "One Hundred and 00/100";
+        QTest::newRow("125 then 300") << QStringList{"125.00", "300.00"} << "Three Hundred and 00/100";
+        QTest::newRow("999 then 17") << QStringList{"999.99", "17.00"} << "Seventeen and 00/100";
+        QTest::newRow("45 then 105") << QStringList{"45.00", "105.00"} << "One Hundred Five and 00/100";
+    }
+    void conversionsInSequence()
+    {
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, words);
+        Longhand longhand;
+        QString last;
+        for (const QString& amount : amounts)
+            last = longhand.MakeLonghand(amount, int(amount.indexOf(u'.'))).value();
+        QCOMPARE(last, words);
+    }
+
+    void lookupsReadTheValueOfTheDigits()
+    {
+        Longhand longhand;
+        longhand.digitgroup = QStringLiteral("05");
+        QVERIFY(longhand.GetSingle().ok());
+        QCOMPARE(longhand.singleword, QStringLiteral("Five "));
+        // No word for 0: the word found before stays.
+        longhand.digitgroup = QStringLiteral("0");
+        QVERIFY(longhand.GetSingle().ok());
+        QCOMPARE(longhand.singleword, QStringLiteral("Five "));
+        // A tens group also looks up its units digit.
+        longhand.digitgroup = QStringLiteral("37");
+        QVERIFY(longhand.parsedouble().ok());
+        QCOMPARE(longhand.tenswords, QStringLiteral("Thirty  Seven "));
+        QCOMPARE(longhand.digitgroup, QStringLiteral("7"));
+        QCOMPARE(longhand.singleword, QStringLiteral("Seven "));
+        longhand.digitgroup = QStringLiteral("7");
+        QVERIFY(longhand.parsedouble().ok());
+        QCOMPARE(longhand.tenswords, QStringLiteral("Thirty  Seven "));
+    }
+
+    void aDigitGroupThatIsNoNumberFails_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("n");
+        QTest::newRow("lone sign") << "-.00" << 1;
+        QTest::newRow("letter") << "a5.00" << 2;
+        QTest::newRow("group separator") << "1,0.00" << 3;
+        QTest::newRow("four digits") << "1000.00" << 4;
+    }
+    void aDigitGroupThatIsNoNumberFails()
+    {
+        QFETCH(QString, amount);
+        QFETCH(int, n);
+        Longhand longhand;
+        QVERIFY(!longhand.MakeLonghand(amount, n).ok());
+    }
+
+    // Every amount the check accepts, read back from its words by a separate reader.
+    void everyAmountReadsBack()
+    {
+        AmountCheck check;
+        for (qint64 cents = 100; cents <= 99999; ++cents) {
+            const QString typed =
+                QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+            const AmountCheck::Outcome outcome = check.check(typed);
+            if (outcome.verdict != AmountCheck::Verdict::Accepted || !outcome.longhand)
+                QFAIL(qPrintable(QStringLiteral("%1 was not accepted").arg(typed)));
+            if (centsFromWords(*outcome.longhand) != cents)
+                QFAIL(qPrintable(QStringLiteral("%1 reads back from '%2' as %3")
+                                     .arg(typed, *outcome.longhand)
+                                     .arg(centsFromWords(*outcome.longhand))));
+            if (outcome.cents != cents)
+                QFAIL(qPrintable(QStringLiteral("%1 was taken as %2 cents").arg(typed).arg(outcome.cents)));
+        }
+    }
+
+    // The reader above must itself refuse what is not an amount in words.
+    void readerRefusesMalformedWords_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("good") << "One Hundred Twenty  Five and 50/100" << qint64(12550);
+        QTest::newRow("misspelled forty") << "Fourty  and 00/100" << qint64(-1);
+        QTest::newRow("leftover word") << "Twenty  Five Five and 00/100" << qint64(-1);
+        QTest::newRow("no and") << "Five 00/100" << qint64(-1);
+        QTest::newRow("one cents digit") << "Five and 5/100" << qint64(-1);
+        QTest::newRow("no dollars") << "and 50/100" << qint64(-1);
+    }
+    void readerRefusesMalformedWords()
+    {
+        QFETCH(QString, words);
+        QFETCH(qint64, cents);
+        QCOMPARE(centsFromWords(words), cents);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLonghand)
+#include "test_longhand.moc"
