@@ -70,17 +70,32 @@ QMap<int, QString> ClientRecordset::pendingChanges() const
         if (field == ClientRecord::amount)
             continue;
         const QString text = m_buffer.boxText(field);
-        if (text != m_loaded[field])
+        if (text != m_baseline[field])
             changes.insert(field, text);
     }
-    // Two boxes edit the amount; when both changed, the visible one is stored.
+    // Two boxes edit the amount; when both changed, the visible one is stored. Showing the amount in
+    // currency form is no change.
     const QString visible = m_buffer.boxText(EditBuffer::kAmountBox);
     const QString hidden = m_buffer.boxText(ClientRecord::amount);
-    if (!sameAmount(m_loaded[ClientRecord::amount], visible))
+    if (!sameAmount(m_baseline[EditBuffer::kAmountBox], visible))
         changes.insert(ClientRecord::amount, storedAmount(visible));
-    else if (hidden != m_loaded[ClientRecord::amount])
+    else if (hidden != m_baseline[ClientRecord::amount])
         changes.insert(ClientRecord::amount, storedAmount(hidden));
     return changes;
+}
+
+void ClientRecordset::takeBaseline()
+{
+    for (int box = 0; box < EditBuffer::kBoxCount; ++box)
+        m_baseline[box] = m_buffer.boxText(box);
+}
+
+// The changes are stored: the record holds them and the boxes hold nothing pending.
+void ClientRecordset::applyWritten(const QMap<int, QString>& changes)
+{
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        m_loaded[it.key()] = it.value();
+    takeBaseline();
 }
 
 bool ClientRecordset::hasPendingEdits() const
@@ -125,8 +140,7 @@ ClientRecordset::Outcome ClientRecordset::savePending(ValidateAction action)
     const Status written = m_store->update(key, changes);
     if (!written)
         return report(storeFailure(written.error()));
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        m_loaded[it.key()] = it.value();
+    applyWritten(changes);
     m_lastModified = key;
     return Outcome::success();
 }
@@ -142,6 +156,7 @@ ClientRecordset::Outcome ClientRecordset::bindRecord(int index)
     for (int field = 0; field < ClientRecord::kFieldCount; ++field)
         m_buffer.setBoxText(field, m_loaded[field]);
     m_buffer.setBoxText(EditBuffer::kAmountBox, m_loaded[ClientRecord::amount]);
+    takeBaseline();
     emit Reposition();
     return Outcome::success();
 }
@@ -152,6 +167,7 @@ void ClientRecordset::showEmpty()
     m_position = -1;
     for (int box = 0; box < EditBuffer::kBoxCount; ++box)
         m_buffer.setBoxText(box, QString());
+    takeBaseline();
     emit Reposition();
 }
 
@@ -198,6 +214,7 @@ ClientRecordset::Outcome ClientRecordset::beginNew()
     m_loaded = ClientRecord();
     for (int box = 0; box < EditBuffer::kBoxCount; ++box)
         m_buffer.setBoxText(box, QString());
+    takeBaseline();
     return Outcome::success();
 }
 
@@ -225,6 +242,7 @@ ClientRecordset::Outcome ClientRecordset::writeBoxes()
         m_adding = false;
         m_position = static_cast<int>(m_keys.size()) - 1;
         m_loaded = record;
+        takeBaseline();
         m_lastModified = key.value();
         return Outcome::success();
     }
@@ -235,8 +253,7 @@ ClientRecordset::Outcome ClientRecordset::writeBoxes()
     const Status written = m_store->update(key, changes);
     if (!written)
         return storeFailure(written.error());
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        m_loaded[it.key()] = it.value();
+    applyWritten(changes);
     m_lastModified = key;
     return Outcome::success();
 }

@@ -123,6 +123,8 @@ signals:
 private:
     Outcome savePending(ValidateAction action);
     Outcome bindRecord(int index);
+    void takeBaseline();
+    void applyWritten(const QMap<int, QString>& changes);
     void showEmpty();
     QMap<int, QString> pendingChanges() const;
     ClientRecord recordFromBoxes() const;
@@ -136,7 +138,10 @@ private:
     std::unique_ptr<ClientStore> m_store;
     QList<qint64> m_keys;
     int m_position = -1;
-    ClientRecord m_loaded; // the values the boxes were given for the current record
+    ClientRecord m_loaded; // the current record as stored
+    // What each box held when the record was shown or last written: a box whose text differs is a
+    // pending edit.
+    std::array<QString, EditBuffer::kBoxCount> m_baseline;
     bool m_adding = false;
     int m_positionBeforeNew = -1;
     int m_afterDelete = -1; // where the next move goes after a delete

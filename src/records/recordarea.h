@@ -5,10 +5,10 @@
 #include "recordcommands.h"
 
 #include <array>
+#include <QLineEdit>
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
 class RecordBox;
 class RecordNavigator;
 

@@ -1,0 +1,73 @@
+// A second program on the same check.mdb, for the tests that need one:
+//   recordswriter saves FILE       stores records without end, printing each one's number once stored
+//   recordswriter hold FILE MS     takes the database's write lock, prints "locked", keeps it MS ms
+//   recordswriter add FILE NAME    stores one record whose first address line is NAME
+#include "clientstore.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QThread>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.size() < 3) {
+        err << "usage: recordswriter saves|hold|add FILE [ARG]\n";
+        return 2;
+    }
+    const QString mode = args.at(1);
+    const QString path = args.at(2);
+
+    if (mode == QLatin1String("hold")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("hold"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return 1;
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+            return 1;
+        out << "locked" << Qt::endl;
+        QThread::msleep(args.value(3).toULong());
+        query.exec(QStringLiteral("COMMIT"));
+        out << "released" << Qt::endl;
+        return 0;
+    }
+
+    auto opened = ClientStore::open(path);
+    if (!opened) {
+        err << opened.error() << "\n";
+        return 1;
+    }
+    ClientStore& store = *opened.value();
+    if (mode == QLatin1String("add")) {
+        ClientRecord record;
+        record[ClientRecord::address1] = args.value(3);
+        return store.insert(record) ? 0 : 1;
+    }
+    if (mode == QLatin1String("saves")) {
+        for (qint64 n = 1;; ++n) {
+            ClientRecord record;
+            record[ClientRecord::address1] = QStringLiteral("Client %1").arg(n);
+            record[ClientRecord::amount] = QStringLiteral("%1.00").arg(n);
+            record[ClientRecord::longhand] = QString(200, QLatin1Char('x'));
+            const auto key = store.insert(record);
+            if (!key) {
+                err << key.error() << "\n";
+                return 1;
+            }
+            // Also a change to an earlier record, the other kind of write.
+            QMap<int, QString> change;
+            change.insert(ClientRecord::memo1, QStringLiteral("saved %1").arg(n));
+            if (!store.update(key.value(), change))
+                return 1;
+            out << n << Qt::endl; // acknowledged: both writes are committed
+        }
+    }
+    err << "unknown mode " << mode << "\n";
+    return 2;
+}
