@@ -202,9 +202,14 @@ void RecordArea::layOut()
     form->addLayout(grid);
     const auto place = [&](int row, int column, int field, int widthTwips) {
         grid->addWidget(boxLabel(field), row, column);
-        grid->addWidget(sized(field, widthTwips), row, column + 1);
+        // The required mark stands right beside its box.
+        auto* boxAndMark = new QHBoxLayout;
+        boxAndMark->setSpacing(4);
+        boxAndMark->addWidget(sized(field, widthTwips));
         if (QWidget* mark = markOrSpace(field))
-            grid->addWidget(mark, row, column + 2);
+            boxAndMark->addWidget(mark);
+        boxAndMark->addStretch(1);
+        grid->addLayout(boxAndMark, row, column + 1, 1, 2);
     };
     for (int line = 0; line < 5; ++line) {
         place(line, 0, ClientRecord::address1 + line, 3090);
@@ -216,8 +221,12 @@ void RecordArea::layOut()
                           fontOf(QStringLiteral("Arial"), 9.75, true, true));
     payTo->setBuddy(txtFields(ClientRecord::payee));
     grid->addWidget(payTo, 5, 0);
-    grid->addWidget(sized(ClientRecord::payee, 3375), 5, 1);
-    grid->addWidget(requiredMark(), 5, 2);
+    auto* payeeRow = new QHBoxLayout;
+    payeeRow->setSpacing(4);
+    payeeRow->addWidget(sized(ClientRecord::payee, 3375));
+    payeeRow->addWidget(requiredMark());
+    payeeRow->addStretch(1);
+    grid->addLayout(payeeRow, 5, 1, 1, 2);
     QLabel* amountLabel = label(QStringLiteral("Amount"), verdana());
     amountLabel->setBuddy(m_amount);
     grid->addWidget(amountLabel, 5, 4, Qt::AlignRight);
