@@ -1,0 +1,385 @@
+#include "frmimportemail.h"
+
+#include "messageport.h"
+#include "ordersave.h"
+#include "text.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+using F = ImportedOrder::Field;
+
+// The window measures 9390 by 6975 twips: 15 twips to a pixel at 96 dpi.
+constexpr QSize kWindowSize(626, 465);
+
+// The option buttons of optimport: 1 reads the plain layout, 0 the Outlook 98 layout.
+constexpr int kNormalImport = 1;
+constexpr int kOutlookImport = 0;
+
+QFont makeFont(const QString& family, qreal points, bool bold = false)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QFont windowFont()
+{
+    return makeFont(QStringLiteral("Verdana"), 8.25);
+}
+
+QFont boxFont()
+{
+    return makeFont(QStringLiteral("MS Sans Serif"), 8.25);
+}
+
+QLabel* boxLabel(const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text);
+    label->setFont(makeFont(QStringLiteral("Verdana"), 8.25, true));
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+FrmImportEmail::FrmImportEmail(Services services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("FrmImportEmail"));
+    setWindowTitle(QStringLiteral("Importing Online Order"));
+    setFont(windowFont());
+
+    // A panel fills the window and holds the one frame that holds everything else.
+    auto* panel = new QFrame;
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->addWidget(buildOrderFrame());
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel);
+
+    setFixedSize(kWindowSize.expandedTo(sizeHint()));
+
+    fillDrives();
+    setFolder(QDir::currentPath());
+}
+
+QWidget* FrmImportEmail::buildOrderFrame()
+{
+    for (int f = 0; f < ImportedOrder::FieldCount; ++f) {
+        auto* edit = new QLineEdit;
+        edit->setObjectName(ImportedOrder::boxName(F(f)));
+        edit->setFont(boxFont());
+        m_boxes[f] = edit;
+    }
+    // Transit and account numbers show in the bank's MICR characters, never emboldened.
+    for (const F f : {F::txtimporttransit, F::txtimportaccount})
+        m_boxes[f]->setFont(makeFont(QStringLiteral("MICR E13B"), 12));
+
+    auto* frame = new QGroupBox(QStringLiteral("Imported Check Information"));
+    auto* grid = new QGridLayout(frame);
+
+    auto* top = new QHBoxLayout;
+    for (const F f : {F::txtimportbranch, F::txtimportchknum, F::txtimportchkdate}) {
+        top->addWidget(boxLabel(ImportedOrder::label(f), m_boxes[f]));
+        top->addWidget(m_boxes[f], 1);
+    }
+    grid->addLayout(top, 0, 0, 1, 4);
+
+    for (int line = 1; line <= 5; ++line) {
+        const F client = ImportedOrder::clientLine(line);
+        const F bank = ImportedOrder::bankLine(line);
+        grid->addWidget(boxLabel(ImportedOrder::label(client), m_boxes[client]), line, 0);
+        grid->addWidget(m_boxes[client], line, 1);
+        grid->addWidget(boxLabel(ImportedOrder::label(bank), m_boxes[bank]), line, 2);
+        grid->addWidget(m_boxes[bank], line, 3);
+    }
+    const std::pair<F, F> numberRows[] = {{F::txtimporttransit, F::txtimportproductname},
+                                          {F::txtimportaccount, F::txtimportTotal}};
+    int row = 6;
+    for (const auto& [left, right] : numberRows) {
+        grid->addWidget(boxLabel(ImportedOrder::label(left), m_boxes[left]), row, 0);
+        grid->addWidget(m_boxes[left], row, 1);
+        grid->addWidget(boxLabel(ImportedOrder::label(right), m_boxes[right]), row, 2);
+        grid->addWidget(m_boxes[right], row, 3, Qt::AlignLeft);
+        ++row;
+    }
+    m_boxes[F::txtimportTotal]->setFixedWidth(78);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 2);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(buildPathFrame(), 1);
+    bottom->addWidget(buildFileFrame(), 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildImportTypeFrame());
+    right->addWidget(buildButtonFrame(), 1);
+    bottom->addLayout(right);
+    grid->addLayout(bottom, row, 0, 1, 4);
+    grid->setRowStretch(row, 1);
+    return frame;
+}
+
+QWidget* FrmImportEmail::buildPathFrame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Select import file path"));
+    frame->setFont(windowFont());
+    auto* layout = new QVBoxLayout(frame);
+
+    m_drive = new QComboBox;
+    m_drive->setObjectName(QStringLiteral("Drive1"));
+    layout->addWidget(m_drive);
+
+    m_dirModel = new QFileSystemModel(this);
+    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_dirModel->setRootPath(QString());
+    m_dir = new QTreeView;
+    m_dir->setObjectName(QStringLiteral("Dir1"));
+    m_dir->setModel(m_dirModel);
+    m_dir->setHeaderHidden(true);
+    for (int column = 1; column < m_dirModel->columnCount(); ++column)
+        m_dir->hideColumn(column);
+    layout->addWidget(m_dir, 1);
+
+    connect(m_drive, &QComboBox::activated, this, &FrmImportEmail::driveChanged);
+    connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { folderPicked(current); });
+    return frame;
+}
+
+QWidget* FrmImportEmail::buildFileFrame()
+{
+    auto* frame = new QGroupBox;
+    auto* layout = new QGridLayout(frame);
+
+    auto* caption = new QLabel(QStringLiteral("Filename"));
+    m_lblfilename = new QLabel;
+    m_lblfilename->setObjectName(QStringLiteral("lblfilename"));
+    m_lblfilename->setFrameShape(QFrame::Box);
+    m_lblfilename->setFont(boxFont());
+    layout->addWidget(caption, 0, 0);
+    layout->addWidget(m_lblfilename, 0, 1);
+
+    m_fileModel = new QFileSystemModel(this);
+    m_fileModel->setFilter(QDir::Files);
+    m_fileModel->setNameFilters({QStringLiteral("*.txt")});
+    m_fileModel->setNameFilterDisables(false);
+    m_file = new QListView;
+    m_file->setObjectName(QStringLiteral("File1"));
+    m_file->setFont(boxFont());
+    m_file->setModel(m_fileModel);
+    layout->addWidget(m_file, 1, 0, 1, 2);
+    layout->setRowStretch(1, 1);
+
+    connect(m_file, &QListView::clicked, this, &FrmImportEmail::fileClicked);
+    connect(m_file, &QListView::activated, this, &FrmImportEmail::fileClicked);
+    return frame;
+}
+
+QWidget* FrmImportEmail::buildImportTypeFrame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Import type"));
+    frame->setFont(windowFont());
+    auto* layout = new QVBoxLayout(frame);
+    m_optimport = new QButtonGroup(this);
+    const std::pair<int, const char*> options[] = {{kNormalImport, "Normal import"},
+                                                   {kOutlookImport, "Outllook 98 import"}};
+    for (const auto& [id, caption] : options) {
+        auto* option = new QRadioButton(QString::fromLatin1(caption));
+        option->setObjectName(QStringLiteral("optimport_%1").arg(id));
+        option->setFont(boxFont());
+        m_optimport->addButton(option, id);
+        layout->addWidget(option);
+    }
+    m_optimport->button(kNormalImport)->setChecked(true);
+    return frame;
+}
+
+QWidget* FrmImportEmail::buildButtonFrame()
+{
+    auto* frame = new QGroupBox;
+    auto* layout = new QVBoxLayout(frame);
+    const std::tuple<const char*, const char*, void (FrmImportEmail::*)()> buttons[] = {
+        {"cmdimportemail", "Import Now", &FrmImportEmail::cmdimportemail_Click},
+        {"cmdSaveImport", "Save Import", &FrmImportEmail::cmdSaveImport_Click},
+        {"CmdClearFields", "Clear Fields", &FrmImportEmail::CmdClearFields_Click},
+    };
+    for (const auto& [name, caption, handler] : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(caption));
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFont(boxFont());
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, handler);
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+    return frame;
+}
+
+void FrmImportEmail::fillDrives()
+{
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady())
+            roots.append(volume.rootPath());
+    }
+    roots.removeDuplicates();
+    roots.sort();
+    m_drive->addItems(roots);
+}
+
+void FrmImportEmail::driveChanged(int index)
+{
+    const QString root = m_drive->itemText(index);
+    const QStorageInfo volume(root);
+    if (!volume.isValid() || !volume.isReady() || !QDir(root).isReadable()) {
+        MessagePort::inform(
+            this, QStringLiteral("The drive %1 cannot be read.").arg(QDir::toNativeSeparators(root)),
+            QString(), MessagePort::Icon::Exclamation);
+        m_drive->setCurrentIndex(m_drive->findText(m_driveRoot));
+        return;
+    }
+    setFolder(root);
+}
+
+void FrmImportEmail::setFolder(const QString& path)
+{
+    const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+    const QString root = QStorageInfo(folder).rootPath();
+    if (root != m_driveRoot) {
+        m_driveRoot = root;
+        const int index = m_drive->findText(root);
+        if (index >= 0)
+            m_drive->setCurrentIndex(index);
+        m_dir->setRootIndex(m_dirModel->index(QDir(root).path()));
+    }
+    const QModelIndex index = m_dirModel->index(folder);
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        m_dir->expand(parent);
+    if (m_dir->currentIndex() != index)
+        m_dir->setCurrentIndex(index); // reaches folderPicked
+    else
+        folderPicked(index);
+    m_dir->scrollTo(index);
+}
+
+void FrmImportEmail::folderPicked(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    m_folder = m_dirModel->filePath(index);
+    m_file->setRootIndex(m_fileModel->setRootPath(m_folder));
+}
+
+void FrmImportEmail::fileClicked(const QModelIndex& index)
+{
+    if (index.isValid())
+        m_lblfilename->setText(Text::trimSpaces(m_fileModel->fileName(index)));
+}
+
+QString FrmImportEmail::filePath() const
+{
+    return OrderFileReader::importFilePath(m_folder, m_lblfilename->text());
+}
+
+ImportedOrder FrmImportEmail::order() const
+{
+    ImportedOrder order;
+    for (int f = 0; f < ImportedOrder::FieldCount; ++f)
+        order[F(f)] = m_boxes[f]->text();
+    return order;
+}
+
+void FrmImportEmail::showOrder(const ImportedOrder& order)
+{
+    for (int f = 0; f < ImportedOrder::FieldCount; ++f) {
+        if (m_boxes[f]->text() != order[F(f)])
+            m_boxes[f]->setText(order[F(f)]);
+    }
+}
+
+void FrmImportEmail::runReader(bool outlook)
+{
+    ImportedOrder values = order();
+    const auto report = outlook
+                            ? OrderFileReader::getoutlookimport(filePath(), values, m_services.isKnownClient)
+                            : OrderFileReader::GetNormalimport(filePath(), values);
+    // The duplicate message comes before the boxes are emptied; every other message follows the read.
+    const bool messageFirst = report.outcome == OrderFileReader::Report::Outcome::Duplicate;
+    if (messageFirst && report.message)
+        MessagePort::instance().ask(this, *report.message);
+    showOrder(values);
+    if (!messageFirst && report.message)
+        MessagePort::instance().ask(this, *report.message);
+}
+
+void FrmImportEmail::GetNormalimport()
+{
+    runReader(false);
+}
+
+void FrmImportEmail::getoutlookimport()
+{
+    runReader(true);
+}
+
+void FrmImportEmail::cmdimportemail_Click()
+{
+    if (Text::trimSpaces(m_lblfilename->text()).isEmpty()) {
+        MessagePort::inform(this, QStringLiteral("Please click a filename in the file list box to import."),
+                            QStringLiteral("No filename given"), MessagePort::Icon::Stop);
+        return;
+    }
+    if (m_optimport->checkedId() == kOutlookImport)
+        getoutlookimport();
+    else
+        GetNormalimport();
+}
+
+void FrmImportEmail::cmdSaveImport_Click()
+{
+    const ImportedOrder values = order();
+    if (const auto missing = OrderSave::firstMissingValue(values)) {
+        MessagePort::instance().ask(this, missing->message);
+        m_boxes[missing->field]->setFocus();
+        return;
+    }
+    if (!m_services.addRecordWithDefaultPayee())
+        return;
+    const OrderSave::RecordEdits edits = OrderSave::recordEdits(values);
+    for (const OrderSave::FieldEdit& edit : edits.fields)
+        m_services.setFieldText(edit.index, edit.text);
+    m_services.setAmountText(edits.amount);
+    MessagePort::instance().ask(this, OrderSave::savedMessage());
+}
+
+void FrmImportEmail::CmdClearFields_Click()
+{
+    if (!MessagePort::confirm(this, QStringLiteral("Continue with clearing the import fields?"),
+                              QStringLiteral("Clear all fields?")))
+        return;
+    for (QLineEdit* edit : m_boxes)
+        edit->clear();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "importedorder.h"
+#include "orderfilereader.h"
+
+#include <array>
+#include <functional>
+#include <QDialog>
+
+class QButtonGroup;
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QModelIndex;
+class QPushButton;
+class QRadioButton;
+class QTreeView;
+
+// The import window: the user picks a saved order e-mail with the drive, folder and file lists, reads it
+// into the 17 boxes with Import Now, reviews the values, and saves them as a new client with Save
+// Import. It is made afresh for every opening.
+class FrmImportEmail : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // What the window needs from the rest of the program.
+    struct Services
+    {
+        // Is a client with this first address line (trimmed, lower-cased) already stored?
+        OrderFileReader::KnownClientCheck isKnownClient;
+        // Adds a record holding the default payee, stores it, makes it the current record and sets the
+        // status text. False when that failed; the record store has reported why.
+        std::function<bool()> addRecordWithDefaultPayee;
+        // Puts a text into the main window's box txtFields(index) of the current record, as an edit.
+        std::function<void(int index, const QString& text)> setFieldText;
+        // Puts a text into the main window's amount box txtamount, as an edit.
+        std::function<void(const QString& text)> setAmountText;
+    };
+
+    explicit FrmImportEmail(Services services, QWidget* parent = nullptr);
+
+    QLineEdit* box(ImportedOrder::Field field) const { return m_boxes[field]; }
+    // The folder list's current folder.
+    QString folder() const { return m_folder; }
+    // Moves the folder list to a folder, as a user picking it there.
+    void setFolder(const QString& path);
+
+    // The readers run on the file the window names, into the window's boxes.
+    void GetNormalimport();
+    void getoutlookimport();
+
+    void cmdimportemail_Click();
+    void cmdSaveImport_Click();
+    void CmdClearFields_Click();
+
+private:
+    QWidget* buildOrderFrame();
+    QWidget* buildPathFrame();
+    QWidget* buildFileFrame();
+    QWidget* buildImportTypeFrame();
+    QWidget* buildButtonFrame();
+    void fillDrives();
+    void driveChanged(int index);
+    void folderPicked(const QModelIndex& index);
+    void fileClicked(const QModelIndex& index);
+    QString filePath() const;
+    ImportedOrder order() const;
+    void showOrder(const ImportedOrder& order);
+    void runReader(bool outlook);
+
+    Services m_services;
+    std::array<QLineEdit*, ImportedOrder::FieldCount> m_boxes{};
+    QComboBox* m_drive = nullptr;
+    QTreeView* m_dir = nullptr;
+    QListView* m_file = nullptr;
+    QFileSystemModel* m_dirModel = nullptr;
+    QFileSystemModel* m_fileModel = nullptr;
+    QLabel* m_lblfilename = nullptr;
+    QButtonGroup* m_optimport = nullptr;
+    QString m_folder;
+    QString m_driveRoot;
+};

@@ -1,0 +1,388 @@
+#include "clock.h"
+#include "frmimportemail.h"
+#include "scriptedmessageport.h"
+
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using F = ImportedOrder::Field;
+
+namespace {
+
+QString dataFile(const char* name)
+{
+    return QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/") + QString::fromLatin1(name);
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        qFatal("cannot copy a fixture");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write a file");
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestFrmImportEmail : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_storedClients;
+    // What Save Import asked of the main window, in order: "add", "field <i>=<text>", "amount=<text>".
+    QStringList m_calls;
+    bool m_addSucceeds = true;
+
+    FrmImportEmail::Services services()
+    {
+        FrmImportEmail::Services s;
+        s.isKnownClient = [this](const QString& name) {
+            for (const QString& stored : std::as_const(m_storedClients)) {
+                if (stored.trimmed().toLower() == name)
+                    return Result<bool>::success(true);
+            }
+            return Result<bool>::success(false);
+        };
+        s.addRecordWithDefaultPayee = [this] {
+            m_calls.append(QStringLiteral("add"));
+            return m_addSucceeds;
+        };
+        s.setFieldText = [this](int index, const QString& text) {
+            m_calls.append(QStringLiteral("field %1=%2").arg(index).arg(text));
+        };
+        s.setAmountText = [this](const QString& text) { m_calls.append(QStringLiteral("amount=") + text); };
+        return s;
+    }
+
+    static QLineEdit* box(FrmImportEmail& window, F field)
+    {
+        return window.findChild<QLineEdit*>(ImportedOrder::boxName(field));
+    }
+    static QLabel* fileLabel(FrmImportEmail& window)
+    {
+        return window.findChild<QLabel*>(QStringLiteral("lblfilename"));
+    }
+    static void press(FrmImportEmail& window, const char* name)
+    {
+        auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static void fillAll(FrmImportEmail& window)
+    {
+        for (int f = 0; f < ImportedOrder::FieldCount; ++f)
+            box(window, F(f))->setText(QStringLiteral("v ") + ImportedOrder::boxName(F(f)));
+    }
+
+    // Clicks a file in the file list, as the user does, once the list shows it.
+    static void clickFile(FrmImportEmail& window, const QString& name)
+    {
+        auto* list = window.findChild<QListView*>(QStringLiteral("File1"));
+        QVERIFY(list);
+        auto* model = qobject_cast<QFileSystemModel*>(list->model());
+        QVERIFY(model);
+        QModelIndex index;
+        QTRY_VERIFY((index = model->index(QDir(window.folder()).filePath(name))).isValid() &&
+                    index.parent() == list->rootIndex() && !list->visualRect(index).isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    }
+
+    // A window on the folder, shown, with the file clicked.
+    void openOn(FrmImportEmail& window, const QString& folder, const QString& file)
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setFolder(folder);
+        clickFile(window, file);
+        QCOMPARE(fileLabel(window)->text(), file);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        Clock::setToday(QDate(2024, 3, 9));
+        QDir(m_dir.path()).mkpath(QStringLiteral("first"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("second"));
+        copyFile(dataFile("plain_crlf.txt"), m_dir.filePath(QStringLiteral("first/order.txt")));
+        copyFile(dataFile("outlook_lf.txt"), m_dir.filePath(QStringLiteral("first/outlook.txt")));
+        writeFile(m_dir.filePath(QStringLiteral("first/notes.dat")), "name: not listed\r\n");
+        writeFile(m_dir.filePath(QStringLiteral("second/order.txt")),
+                  "check_number: 2002\r\ntransit_number: 999\r\n");
+    }
+    void init()
+    {
+        m_calls.clear();
+        m_storedClients.clear();
+        m_addSucceeds = true;
+    }
+
+    void opensEmpty()
+    {
+        FrmImportEmail window(services());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Importing Online Order"));
+        for (int f = 0; f < ImportedOrder::FieldCount; ++f)
+            QVERIFY2(box(window, F(f)) && box(window, F(f))->text().isEmpty(),
+                     qPrintable(ImportedOrder::boxName(F(f))));
+        QVERIFY(fileLabel(window)->text().isEmpty());
+        QVERIFY(window.findChild<QRadioButton*>(QStringLiteral("optimport_1"))->isChecked());
+        QCOMPARE(window.findChild<QRadioButton*>(QStringLiteral("optimport_1"))->text(),
+                 QStringLiteral("Normal import"));
+        QCOMPARE(window.findChild<QRadioButton*>(QStringLiteral("optimport_0"))->text(),
+                 QStringLiteral("Outllook 98 import"));
+        QCOMPARE(window.folder(), QDir::currentPath());
+    }
+
+    void fileListShowsTextFilesOnly()
+    {
+        FrmImportEmail window(services());
+        window.show();
+        window.setFolder(m_dir.filePath(QStringLiteral("first")));
+        auto* list = window.findChild<QListView*>(QStringLiteral("File1"));
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+        QStringList shown;
+        for (int row = 0; row < 2; ++row)
+            shown.append(list->model()->index(row, 0, list->rootIndex()).data().toString());
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"order.txt", "outlook.txt"}));
+    }
+
+    void importNowWithoutFile()
+    {
+        ScriptedMessagePort port;
+        FrmImportEmail window(services());
+        window.setFolder(m_dir.filePath(QStringLiteral("first")));
+        press(window, "cmdimportemail");
+        QCOMPARE(port.shown().size(), 1);
+        QCOMPARE(port.shown().at(0).text,
+                 QStringLiteral("Please click a filename in the file list box to import."));
+        QCOMPARE(port.shown().at(0).title, QStringLiteral("No filename given"));
+        QCOMPARE(port.shown().at(0).icon, MessagePort::Icon::Stop);
+        QVERIFY(box(window, F::txtimportchkdate)->text().isEmpty()); // nothing was read
+    }
+
+    void importNowPlain()
+    {
+        ScriptedMessagePort port;
+        FrmImportEmail window(services());
+        openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("order.txt"));
+        press(window, "cmdimportemail");
+        QVERIFY(port.shown().isEmpty());
+        QCOMPARE(box(window, F::txtimportacc1)->text(), QStringLiteral("Jane Q. Sample"));
+        QCOMPARE(box(window, F::txtbankacct3)->text(), QStringLiteral("Springfield, IL 62702"));
+        QCOMPARE(box(window, F::txtimportTotal)->text(), QStringLiteral("25.00"));
+        QCOMPARE(box(window, F::txtimportchkdate)->text(), Clock::todayShortDate());
+    }
+
+    void secondImportKeepsUnsuppliedValues()
+    {
+        ScriptedMessagePort port;
+        FrmImportEmail window(services());
+        openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("order.txt"));
+        press(window, "cmdimportemail");
+        box(window, F::txtimportproductname)->setText(QStringLiteral("typed by hand"));
+        window.setFolder(m_dir.filePath(QStringLiteral("second")));
+        clickFile(window, QStringLiteral("order.txt"));
+        press(window, "cmdimportemail");
+        QVERIFY(port.shown().isEmpty());
+        QCOMPARE(box(window, F::txtimportchknum)->text(), QStringLiteral("2002"));
+        QCOMPARE(box(window, F::txtimporttransit)->text(), QStringLiteral("999"));
+        QCOMPARE(box(window, F::txtimportacc1)->text(), QStringLiteral("Jane Q. Sample"));
+        QCOMPARE(box(window, F::txtimportbranch)->text(), QStringLiteral("11-1111/1111"));
+        QCOMPARE(box(window, F::txtimportproductname)->text(), QStringLiteral("typed by hand"));
+    }
+
+    void fileNameIsLookedForInTheFolderShownNow()
+    {
+        ScriptedMessagePort port;
+        FrmImportEmail window(services());
+        openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("order.txt"));
+        window.setFolder(m_dir.filePath(QStringLiteral("second")));
+        QCOMPARE(fileLabel(window)->text(), QStringLiteral("order.txt"));
+        press(window, "cmdimportemail");
+        QCOMPARE(box(window, F::txtimportchknum)->text(), QStringLiteral("2002"));
+        QVERIFY(box(window, F::txtimportacc1)->text().isEmpty()); // the first folder's file was not read
+
+        // A name left from another folder that this folder lacks: a message naming it, nothing changes.
+        openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("outlook.txt"));
+        window.setFolder(m_dir.filePath(QStringLiteral("second")));
+        press(window, "cmdimportemail");
+        QCOMPARE(port.shown().size(), 1);
+        QVERIFY(port.shown().at(0).text.contains(QStringLiteral("outlook.txt")));
+        QCOMPARE(box(window, F::txtimportchknum)->text(), QStringLiteral("2002"));
+    }
+
+    void outlookDuplicateEmptiesEveryBox()
+    {
+        ScriptedMessagePort port;
+        m_storedClients = {QStringLiteral(" JOHN ROE")};
+        FrmImportEmail window(services());
+        openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("outlook.txt"));
+        fillAll(window);
+        QTest::mouseClick(window.findChild<QRadioButton*>(QStringLiteral("optimport_0")), Qt::LeftButton);
+        press(window, "cmdimportemail");
+        QCOMPARE(port.texts(),
+                 QStringList{QStringLiteral("This Client has been found to already be an entry.")});
+        for (int f = 0; f < ImportedOrder::FieldCount; ++f)
+            QVERIFY2(box(window, F(f))->text().isEmpty(), qPrintable(ImportedOrder::boxName(F(f))));
+    }
+
+    void outlookOptionReadsTheOutlookLayout()
+    {
+        ScriptedMessagePort port;
+        FrmImportEmail window(services());
+        openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("outlook.txt"));
+        QTest::mouseClick(window.findChild<QRadioButton*>(QStringLiteral("optimport_0")), Qt::LeftButton);
+        press(window, "cmdimportemail");
+        QVERIFY(port.shown().isEmpty());
+        QCOMPARE(box(window, F::txtimportacc1)->text(), QStringLiteral("John Roe"));
+        QCOMPARE(box(window, F::txtbankacct1)->text(), QStringLiteral("Second Sample Bank"));
+    }
+
+    void clearFields_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void clearFields()
+    {
+        QFETCH(bool, yes);
+        ScriptedMessagePort port;
+        port.queueAnswer(yes ? MessagePort::Answer::Yes : MessagePort::Answer::No);
+        FrmImportEmail window(services());
+        openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("order.txt"));
+        QTest::mouseClick(window.findChild<QRadioButton*>(QStringLiteral("optimport_0")), Qt::LeftButton);
+        fillAll(window);
+        press(window, "CmdClearFields");
+
+        QCOMPARE(port.shown().size(), 1);
+        QCOMPARE(port.shown().at(0).text, QStringLiteral("Continue with clearing the import fields?"));
+        QCOMPARE(port.shown().at(0).title, QStringLiteral("Clear all fields?"));
+        QCOMPARE(port.shown().at(0).buttons, MessagePort::Buttons::YesNo);
+        QCOMPARE(port.shown().at(0).icon, MessagePort::Icon::None);
+        for (int f = 0; f < ImportedOrder::FieldCount; ++f) {
+            const QString expected = yes ? QString() : QStringLiteral("v ") + ImportedOrder::boxName(F(f));
+            QCOMPARE(box(window, F(f))->text(), expected);
+        }
+        QCOMPARE(fileLabel(window)->text(), QStringLiteral("order.txt"));
+        QVERIFY(window.findChild<QRadioButton*>(QStringLiteral("optimport_0"))->isChecked());
+    }
+
+    void saveImportRequiredValues_data()
+    {
+        QTest::addColumn<QStringList>("emptied");
+        QTest::addColumn<QString>("focusBox");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("every box empty") << QStringList{"*"} << "txtimportbranch"
+                                         << "Branch number text field is missing.";
+        QTest::newRow("check number")
+            << QStringList{"txtimportchknum", "txtimporttransit"} << "txtimportchknum"
+            << "Check number text field is missing.";
+        QTest::newRow("transit, spaces only") << QStringList{"txtimporttransit"} << "txtimporttransit"
+                                              << "Transit Number text field is missing.";
+        QTest::newRow("account") << QStringList{"txtimportaccount", "txtimportacc3"} << "txtimportaccount"
+                                 << "Account Number text field is missing.";
+        QTest::newRow("account 1") << QStringList{"txtimportacc1"} << "txtimportacc1"
+                                   << "Account 1 text field is missing.";
+        QTest::newRow("account 2") << QStringList{"txtimportacc2"} << "txtimportacc2"
+                                   << "Account 2 text field is missing.";
+        QTest::newRow("account 3") << QStringList{"txtimportacc3", "txtimportTotal"} << "txtimportacc3"
+                                   << "Account 3 text field is missing.";
+        QTest::newRow("bank line 1") << QStringList{"txtbankacct1"} << "txtbankacct1"
+                                     << "Bank Line 1 text field is missing.";
+        QTest::newRow("only the total") << QStringList{"txtimportTotal"} << "txtimportTotal"
+                                        << "Check Amount text field is missing.";
+    }
+    void saveImportRequiredValues()
+    {
+        QFETCH(QStringList, emptied);
+        QFETCH(QString, focusBox);
+        QFETCH(QString, message);
+        ScriptedMessagePort port;
+        FrmImportEmail window(services());
+        fillAll(window);
+        for (int f = 0; f < ImportedOrder::FieldCount; ++f) {
+            if (emptied.contains(QStringLiteral("*")) || emptied.contains(ImportedOrder::boxName(F(f))))
+                box(window, F(f))->setText(QStringLiteral("   "));
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        press(window, "cmdSaveImport");
+        QCOMPARE(port.texts(), QStringList{message});
+        QCOMPARE(port.shown().at(0).title, QStringLiteral("Error"));
+        QCOMPARE(port.shown().at(0).icon, MessagePort::Icon::Stop);
+        QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget*>(focusBox));
+        QVERIFY(m_calls.isEmpty()); // nothing was saved
+    }
+
+    void saveImportMakesTheEditsInOrder()
+    {
+        ScriptedMessagePort port;
+        FrmImportEmail window(services());
+        for (int f = 0; f < ImportedOrder::FieldCount; ++f)
+            box(window, F(f))
+                ->setText(QStringLiteral(" ") + ImportedOrder::boxName(F(f)) + QStringLiteral(" "));
+        box(window, F::txtimportchkdate)->clear();
+        box(window, F::txtimportacc4)->clear();
+        box(window, F::txtbankacct2)->setText(QStringLiteral("  Sample Bank  "));
+        box(window, F::txtimportTotal)->setText(QStringLiteral("25"));
+        press(window, "cmdSaveImport");
+        press(window, "cmdSaveImport");
+
+        const QStringList once{"add",
+                               "field 10=txtimportbranch",
+                               "field 11=txtimportchknum",
+                               "field 12=",
+                               "field 20=txtimporttransit",
+                               "field 21=txtimportaccount",
+                               "field 0=txtimportacc1",
+                               "field 1=txtimportacc2",
+                               "field 2=txtimportacc3",
+                               "field 3=",
+                               "field 4=txtimportacc5",
+                               "field 5= txtbankacct1 ",
+                               "field 6=  Sample Bank  ",
+                               "field 7= txtbankacct3 ",
+                               "field 8= txtbankacct4 ",
+                               "field 9= txtbankacct5 ",
+                               "amount=$25.00"};
+        QCOMPARE(m_calls, once + once);
+        QCOMPARE(port.texts(), (QStringList{"Record saved to database of clients.",
+                                            "Record saved to database of clients."}));
+        QVERIFY(port.shown().at(0).title.isEmpty());
+        QCOMPARE(box(window, F::txtimportproductname)->text(), QStringLiteral(" txtimportproductname "));
+    }
+
+    void failedAddMakesNoEdits()
+    {
+        ScriptedMessagePort port;
+        m_addSucceeds = false;
+        FrmImportEmail window(services());
+        fillAll(window);
+        press(window, "cmdSaveImport");
+        QCOMPARE(m_calls, QStringList{"add"});
+        QVERIFY(port.shown().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFrmImportEmail)
+#include "test_frmimportemail.moc"
