@@ -19,6 +19,9 @@ std::unique_ptr<frmscrivo> makeMainWindow()
                        [records] { records->commands().Save(); });
     window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("delete"),
                        [records] { records->commands().Delete(); });
+    frmscrivo* main = window.get();
+    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printcheck"),
+                       [main] { main->GoPrintChecks(); });
     return window;
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+struct CheckTexts;
 class QAction;
 class QDialog;
 class QToolBar;
@@ -48,6 +49,12 @@ public:
     // Shows a window of the program modally; when it has closed, the main window is active again and
     // re-opens the client table on its first record (pending edits are written into the record left).
     void runModalWindow(QDialog* window);
+
+    // Prints the check the boxes show now (unsaved edits included) on one page of the default printer,
+    // placed by the first check format of coordinates.dat. A failure is shown in one message box.
+    void GoPrintChecks();
+    // The texts of the boxes a printed check shows.
+    CheckTexts checkTexts() const;
 
 signals:
     // The program is about to end (Exit or the close box): the last chance to keep pending edits.

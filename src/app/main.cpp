@@ -1,6 +1,7 @@
 #include "assembly.h"
 #include "commandline.h"
 #include "datafolder.h"
+#include "micrfont.h"
 #include "qmessageboxport.h"
 #include "startup.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     nameTheApplication();
+    MicrFont::registerFont(); // the MICR line's font, for the check and the transit and account boxes
     QMessageBoxPort messages;
     MessagePort::install(&messages);
     if (!useDataFolder(line.dataDir))

@@ -33,6 +33,9 @@ QFont CheckPainter::font(PageElement::Face face, double dotsPerInchY, int device
     font.setItalic(false);
     font.setUnderline(false);
     font.setHintingPreference(QFont::PreferNoHinting);
+    // The texts are printed character for character: no ligatures, which would also keep a PDF's text
+    // from being read back.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     // Point sizes are resolved at the device's resolution; a different drawing resolution scales them.
     if (deviceDpiY > 0 && dotsPerInchY != deviceDpiY)
         font.setPointSizeF(font.pointSizeF() * dotsPerInchY / deviceDpiY);

@@ -1,0 +1,182 @@
+#include "checkprintjob.h"
+
+#include "checkformatfile.h"
+#include "checkpagebuilder.h"
+#include "checkpainter.h"
+#include "datafolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+namespace {
+QString setupHint()
+{
+    return QStringLiteral(
+        "Open Setup Printing Coordinates, enter the positions of the check and press Update "
+        "(or copy a coordinates.dat into that folder), then print again.");
+}
+
+Status printerFailure(const QString& description)
+{
+    return failed(PrintFailure{PrintFailure::PrinterFailed, description}.message());
+}
+} // namespace
+
+Result<CheckFormat> CheckPrintJob::readFirstFormat(const QString& path)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    if (!QFileInfo(path).isFile()) {
+        return Result<CheckFormat>::failure(
+            QStringLiteral("The check cannot be printed: the check format file coordinates.dat is missing "
+                           "from %1. ")
+                .arg(folder) +
+            setupHint());
+    }
+    const CheckFormatFile file(path);
+    const Result<int> count = file.count();
+    if (!count)
+        return Result<CheckFormat>::failure(QStringLiteral("The check cannot be printed: ") + count.error());
+    if (count.value() < 1) {
+        return Result<CheckFormat>::failure(
+            QStringLiteral(
+                "The check cannot be printed: coordinates.dat in %1 holds no complete check format "
+                "(a format takes %2 bytes; the file has %3). ")
+                .arg(folder)
+                .arg(CheckFormat::kRecordSize)
+                .arg(QFileInfo(path).size()) +
+            setupHint());
+    }
+    const Result<CheckFormat> format = file.read(1);
+    if (!format)
+        return Result<CheckFormat>::failure(QStringLiteral("The check cannot be printed: ") + format.error());
+    return format;
+}
+
+Result<CheckFormat> CheckPrintJob::readFirstFormat()
+{
+    return readFirstFormat(DataFolder::filePath(QStringLiteral("coordinates.dat")));
+}
+
+QString CheckPrintJob::noPrinterMessage()
+{
+    return QStringLiteral(
+        "The check cannot be printed: no printer is installed, or none is chosen as the "
+        "default printer. Install a printer, make it the default printer, then print again.");
+}
+
+Status CheckPrintJob::printCheck(const CheckTexts& texts, const Destination& destination)
+{
+    const Result<CheckFormat> format = readFirstFormat();
+    if (!format)
+        return failed(format.error());
+    const CheckPage page = CheckPageBuilder::build(format.value(), texts);
+    if (!page.complete())
+        return failed(page.failure->message());
+    return printPages({page}, destination);
+}
+
+Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destination& destination)
+{
+    if (destination.kind == Destination::Kind::PdfFile)
+        return writePdf(destination.name, pages);
+
+    QPrinterInfo info;
+    if (destination.kind == Destination::Kind::DefaultPrinter) {
+        info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return failed(noPrinterMessage());
+    } else {
+        info = QPrinterInfo::printerInfo(destination.name);
+        if (info.isNull()) {
+            return failed(
+                QStringLiteral("There is no printer named \"%1\". Installed printers: %2.")
+                    .arg(destination.name, QPrinterInfo::availablePrinterNames().join(QStringLiteral(", "))));
+        }
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(documentName());
+    printer.setCopyCount(1);
+    return paintPages(printer, pages);
+}
+
+Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& pages)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return printerFailure(
+            QStringLiteral("The printer \"%1\" could not start the document.").arg(printer.printerName()));
+    }
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            printer.abort();
+            painter.end();
+            return printerFailure(
+                QStringLiteral("The printer \"%1\" could not start a new page.").arg(printer.printerName()));
+        }
+        CheckPainter::paint(painter, pages[i]);
+        if (printer.printerState() == QPrinter::Error) {
+            printer.abort();
+            painter.end();
+            return printerFailure(QStringLiteral("The printer \"%1\" reported an error; the document was "
+                                                 "cancelled.")
+                                      .arg(printer.printerName()));
+        }
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        return printerFailure(
+            QStringLiteral("The printer \"%1\" did not accept the document.").arg(printer.printerName()));
+    }
+    return succeeded();
+}
+
+Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return printerFailure(QStringLiteral("The document could not be started."));
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            painter.end();
+            return printerFailure(QStringLiteral("A new page could not be started."));
+        }
+        CheckPainter::paint(painter, pages[i]);
+    }
+    if (!painter.end())
+        return printerFailure(QStringLiteral("The document could not be finished."));
+    return succeeded();
+}
+
+Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& pages)
+{
+    // Written whole or not at all: a failure leaves an existing file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return failed(QStringLiteral("The PDF file %1 cannot be written: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(documentName());
+        writer.setCreator(QStringLiteral("Checkwright"));
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
+        const Status painted = paintOn(writer, pages);
+        if (!painted) {
+            file.cancelWriting();
+            return painted;
+        }
+    }
+    if (!file.commit()) {
+        return failed(QStringLiteral("The PDF file %1 cannot be written: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    return succeeded();
+}

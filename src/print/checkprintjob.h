@@ -1,0 +1,60 @@
+#pragma once
+
+#include "checkformat.h"
+#include "checkpage.h"
+#include "checktexts.h"
+#include "result.h"
+
+#include <QList>
+#include <QString>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+// The check print job: reads the first check format of coordinates.dat, composes the pages and puts
+// them on a printer or into a PDF file. A run either delivers every page or nothing: a failure while
+// composing stops before anything reaches the printer, and a failure while printing aborts the
+// document, so no half-printed check comes out.
+class CheckPrintJob
+{
+public:
+    // Where the pages go.
+    struct Destination
+    {
+        enum class Kind
+        {
+            DefaultPrinter,
+            NamedPrinter,
+            PdfFile
+        };
+        Kind kind = Kind::DefaultPrinter;
+        QString name; // the printer's name or the PDF file's path
+
+        static Destination defaultPrinter() { return {}; }
+        static Destination printer(const QString& name) { return {Kind::NamedPrinter, name}; }
+        static Destination pdfFile(const QString& path) { return {Kind::PdfFile, path}; }
+    };
+
+    // Record 1 of the check format file at path. A missing file, or one without a complete first
+    // record, is a failure whose message says what to do.
+    static Result<CheckFormat> readFirstFormat(const QString& path);
+    // The same for coordinates.dat in the data folder.
+    static Result<CheckFormat> readFirstFormat();
+
+    // One check as the main window prints it: record 1 of coordinates.dat and the boxes' texts, on one
+    // page of the default printer. The failure message is ready to be shown.
+    static Status printCheck(const CheckTexts& texts,
+                             const Destination& destination = Destination::defaultPrinter());
+
+    // Complete pages, one check each, as one document.
+    static Status printPages(const QList<CheckPage>& pages, const Destination& destination);
+    // Paints the pages on a printer that is set up already (a preview's printer as well).
+    static Status paintPages(QPrinter& printer, const QList<CheckPage>& pages);
+    // Writes the pages as a PDF document of US Letter pages whose printable area is the whole page.
+    static Status writePdf(const QString& path, const QList<CheckPage>& pages);
+    // Paints the pages on any paged device (PDF writer, printer) as one document.
+    static Status paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages);
+
+    static QString documentName() { return QStringLiteral("Checkwright check"); }
+    static QString noPrinterMessage();
+};

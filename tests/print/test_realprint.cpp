@@ -1,0 +1,354 @@
+#include "assembly.h"
+#include "checkformatfile.h"
+#include "checkpagebuilder.h"
+#include "checkpainter.h"
+#include "datafolder.h"
+#include "frmscrivo.h"
+#include "micrfont.h"
+#include "scriptedmessageport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+// Printing through the real print system: "Print Check" chosen from the main window's Print Options
+// menu goes to the default printer, a CUPS queue that writes PDF files (cups-pdf, into ~/PDF). The PDF
+// is read back with pdftotext -bbox and rendered with pdftoppm.
+namespace {
+struct Word
+{
+    QString text;
+    double xMin, yMin, xMax, yMax; // points
+};
+
+struct PrintedPdf
+{
+    QList<Word> words;
+    int pages = 0;
+    // Each embedded font's ascent (em fractions) as its descriptor gives it: pdftotext puts a word's
+    // yMin that far above the baseline.
+    QHash<QString, double> ascents;
+};
+
+QString run(const QString& program, const QStringList& arguments, bool* ok)
+{
+    QProcess process;
+    process.start(program, arguments);
+    *ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+          process.exitCode() == 0;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+PrintedPdf readPdf(const QString& path)
+{
+    bool ok = false;
+    const QString html =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}, &ok);
+    PrintedPdf pdf;
+    pdf.pages = html.count(QStringLiteral("<page "));
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression descriptor(QStringLiteral(
+            R"re(/FontName\s*/[A-Z]{6}\+([^/\s]+)\s*/FontBBox\s*\[[^\]]*\]\s*/Flags\s+\d+\s*/Ascent\s+(-?\d+))re"));
+        const QString raw = QString::fromLatin1(file.readAll());
+        for (auto it = descriptor.globalMatch(raw); it.hasNext();) {
+            const auto m = it.next();
+            pdf.ascents.insert(m.captured(1), m.captured(2).toDouble() / 1000.0);
+        }
+    }
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        pdf.words.append({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                          m.captured(4).toDouble()});
+    }
+    return pdf;
+}
+
+QString pdfFolder()
+{
+    return QDir::home().filePath(QStringLiteral("PDF"));
+}
+
+QStringList printedFiles()
+{
+    return QDir(pdfFolder()).entryList({QStringLiteral("*-job_*.pdf")}, QDir::Files);
+}
+
+// Waits until the queue holds no unfinished job and `count` new files are in the output folder.
+QStringList awaitNewFiles(const QStringList& before, int count)
+{
+    QStringList added;
+    for (int i = 0; i < 600; ++i) {
+        added.clear();
+        for (const QString& file : printedFiles())
+            if (!before.contains(file))
+                added.append(QDir(pdfFolder()).filePath(file));
+        bool ok = false;
+        const QString pending = run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &ok);
+        if (added.size() >= count && pending.trimmed().isEmpty())
+            break;
+        QTest::qWait(100);
+    }
+    added.sort();
+    return added;
+}
+
+const char* const
+    kFormat[CheckFormat::FieldCount] =
+        {
+            "7.40", "0.50", "6.40", "0.95", "7.50", "0.30", "0.40", "0.30", "0.40", "0.45",    "0.40",
+            "0.60", "0.40", "0.75", "0.40", "0.90", "3.60", "0.30", "3.60", "0.45", "3.60",    "0.60",
+            "3.60", "0.75", "3.60", "0.90", "6.70", "1.38", "6.55", "1.53", "8.10", "1.9375",  "3.1792",
+            "3.00", "2.10", // account_x, account_y: an empty spot of the check that must stay empty
+            "5.20", "2.45", "5.20", "2.60", "0.40", "1.40", "1.45", "1.38", "1.40", "1.53",    "6.20",
+            "0.40", "1.80", "0.40", "1.93", "7.25", "0.40", "2.45", "0.40", "2.60", "Business"};
+
+const QString kBoxes[22] = {QStringLiteral("Jane Q. Public"),
+                            QStringLiteral("12 Main Street"),
+                            QStringLiteral("Springfield, IL 62701"),
+                            QStringLiteral("Phone 555-0100"),
+                            QStringLiteral("Client 4471"),
+                            QStringLiteral("First Prairie Bank"),
+                            QStringLiteral("100 State Street"),
+                            QStringLiteral("Springfield, IL 62701"),
+                            QStringLiteral("Branch 7"),
+                            QStringLiteral("Member FDIC"),
+                            QStringLiteral("70-2100/0210"),
+                            QStringLiteral("1001"),
+                            QStringLiteral("12/15/2026"),
+                            QStringLiteral("Acme Supplies Inc."),
+                            QStringLiteral("$1,234.50"),
+                            QStringLiteral("One Thousand Two Hundred Thirty Four and 50/100"),
+                            QStringLiteral("Order 7731"),
+                            QStringLiteral("Paid by phone"),
+                            QStringLiteral("Signature on file"),
+                            QStringLiteral("Authorized by client"),
+                            QStringLiteral("021000021"),
+                            QStringLiteral("654321")};
+} // namespace
+
+class TestRealPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void printCheckFromTheMenu();
+    void twoPrintsAreTwoDocuments();
+
+private:
+    void chooseMenuItem(const QString& text);
+    void fillBoxes();
+    CheckFormat format() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedMessagePort> m_port;
+    std::unique_ptr<frmscrivo> m_window;
+    QPointF m_origin; // the printable area's top-left corner on the page, in points
+};
+
+void TestRealPrint::initTestCase()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull())
+        QSKIP(
+            "No default printer: start cupsd with a cups-pdf queue as the default printer (tools/test does) "
+            "to print through the real print system.");
+    QPrinter probe(printer, QPrinter::HighResolution);
+    m_origin = probe.pageLayout().paintRectPoints().topLeft();
+    MicrFont::registerFont();
+}
+
+void TestRealPrint::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(DataFolder::use(m_dir->path()).ok());
+    const CheckFormatFile file(DataFolder::filePath(QStringLiteral("coordinates.dat")));
+    QVERIFY(file.create().ok());
+    QVERIFY(file.write(1, format()).ok());
+    m_port = std::make_unique<ScriptedMessagePort>();
+    m_window = Assembly::makeMainWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestRealPrint::cleanup()
+{
+    m_window.reset();
+    m_port.reset();
+    m_dir.reset();
+}
+
+CheckFormat TestRealPrint::format() const
+{
+    CheckFormat format;
+    for (int f = 0; f < CheckFormat::FieldCount; ++f)
+        format.fields[f] = CheckFormatFile::fitted(QString::fromLatin1(kFormat[f]));
+    return format;
+}
+
+void TestRealPrint::fillBoxes()
+{
+    // Typed, not saved: the check prints what the boxes show.
+    for (int i = 0; i < 22; ++i) {
+        const QString name = i == 14 ? QStringLiteral("txtamount") : QStringLiteral("txtFields_%1").arg(i);
+        auto* box = m_window->findChild<QLineEdit*>(name);
+        QVERIFY2(box, qPrintable(name));
+        box->setText(kBoxes[i]);
+    }
+}
+
+void TestRealPrint::chooseMenuItem(const QString& text)
+{
+    QToolButton* printOptions = nullptr;
+    for (QToolButton* button : m_window->findChildren<QToolButton*>())
+        if (button->toolTip() == QStringLiteral("Print Options"))
+            printOptions = button;
+    QVERIFY(printOptions && printOptions->menu());
+    QMetaObject::invokeMethod(printOptions->menu(), "aboutToShow");
+    for (QAction* action : printOptions->menu()->actions()) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no menu item ") + text));
+}
+
+void TestRealPrint::printCheckFromTheMenu()
+{
+    fillBoxes();
+    const QStringList before = printedFiles();
+    chooseMenuItem(QStringLiteral("Print Check"));
+    QCOMPARE(m_port->texts(), QStringList());
+    const QStringList files = awaitNewFiles(before, 1);
+    QCOMPARE(files.size(), 1);
+    const PrintedPdf pdf = readPdf(files.first());
+    QCOMPARE(pdf.pages, 1);
+
+    // The 23 texts, word by word, at their places: the first word's cell at the element's point.
+    const CheckPage page = CheckPageBuilder::build(format(), m_window->checkTexts());
+    QVERIFY(page.complete());
+    QPdfWriter points(QDir(m_dir->path()).filePath(QStringLiteral("metrics.pdf")));
+    points.setResolution(72);
+    QList<Word> unclaimed = pdf.words;
+    int texts = 0;
+    for (const PageElement& element : page.elements) {
+        if (element.kind != PageElement::Kind::Text)
+            continue;
+        ++texts;
+        const QFont font = CheckPainter::font(element.face, 72, points.logicalDpiY());
+        // The cell's top at the element's y: the baseline lies the font's full ascent below it.
+        const QString pdfName = QFontInfo(font).family().remove(u' ');
+        QString fontKey;
+        for (auto it = pdf.ascents.cbegin(); it != pdf.ascents.cend(); ++it)
+            if (it.key().startsWith(pdfName))
+                fontKey = it.key();
+        QVERIFY2(!fontKey.isEmpty(), qPrintable(QStringLiteral("no descriptor for font ") + pdfName));
+        const double baseline = m_origin.y() + element.y * 72.0 + QFontMetricsF(font, &points).ascent();
+        const double y = baseline - pdf.ascents.value(fontKey) * font.pointSizeF();
+        double x = m_origin.x() + element.x * 72.0;
+        const QStringList words = element.text.split(u' ', Qt::SkipEmptyParts);
+        const QString leading = element.text.left(element.text.indexOf(words.first()));
+        x += QFontMetricsF(font, &points).horizontalAdvance(leading);
+        bool first = true;
+        for (const QString& wanted : words) {
+            qsizetype found = -1;
+            for (qsizetype i = 0; i < unclaimed.size() && found < 0; ++i) {
+                const Word& w = unclaimed[i];
+                if (w.text != wanted)
+                    continue;
+                if (!first && std::abs(w.yMin - y) < 0.72 * 2)
+                    found = i;
+                if (first && std::abs(w.xMin - x) <= 0.72 && std::abs(w.yMin - y) <= 0.72)
+                    found = i;
+            }
+            QVERIFY2(found >= 0, qPrintable(QStringLiteral("%1: \"%2\" not found at (%3, %4) pt")
+                                                .arg(element.name, wanted)
+                                                .arg(x)
+                                                .arg(y)));
+            unclaimed.removeAt(found);
+            first = false;
+        }
+    }
+    QCOMPARE(texts, 23);
+    // Nothing else on the page, so nothing at account_x, account_y either.
+    QStringList extra;
+    for (const Word& w : unclaimed)
+        extra << QStringLiteral("%1 at (%2, %3)").arg(w.text).arg(w.xMin).arg(w.yMin);
+    QCOMPARE(extra, QStringList());
+
+    // The three underlines, seen on the page rendered at 150 dpi.
+    bool ok = false;
+    const QString image = QDir(m_dir->path()).filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), QStringLiteral("-aaVector"),
+         QStringLiteral("no"), QStringLiteral("-png"), QStringLiteral("-singlefile"), files.first(), image},
+        &ok);
+    QVERIFY(ok);
+    const QImage rendered(image + QStringLiteral(".png"));
+    QVERIFY(!rendered.isNull());
+    int underlines = 0;
+    for (const PageElement& element : page.elements) {
+        if (element.kind != PageElement::Kind::Line)
+            continue;
+        const double scale = 150.0 / 72.0;
+        const int row = qRound((m_origin.y() + element.y * 72.0) * scale);
+        const int from = qRound((m_origin.x() + element.x * 72.0) * scale) + 2;
+        const int to = qRound((m_origin.x() + element.toX * 72.0) * scale) - 2;
+        int dark = 0;
+        for (int x = from; x <= to; ++x) {
+            int darkest = 255;
+            for (int dy = -1; dy <= 1; ++dy)
+                darkest = std::min(darkest, qGray(rendered.pixel(x, row + dy)));
+            dark += darkest < 160;
+        }
+        QVERIFY2(dark == to - from + 1, qPrintable(element.name));
+        ++underlines;
+    }
+    QCOMPARE(underlines, 3);
+    QFile::remove(files.first());
+}
+
+void TestRealPrint::twoPrintsAreTwoDocuments()
+{
+    fillBoxes();
+    const QStringList before = printedFiles();
+    chooseMenuItem(QStringLiteral("Print Check"));
+    m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_13"))->setText(QStringLiteral("Second Payee"));
+    chooseMenuItem(QStringLiteral("Print Check"));
+    QCOMPARE(m_port->texts(), QStringList());
+    const QStringList files = awaitNewFiles(before, 2);
+    QCOMPARE(files.size(), 2);
+    QStringList payees;
+    for (const QString& file : files) {
+        const PrintedPdf pdf = readPdf(file);
+        QCOMPARE(pdf.pages, 1);
+        for (const Word& w : pdf.words)
+            if (w.text == QStringLiteral("Acme") || w.text == QStringLiteral("Second"))
+                payees << w.text;
+        QFile::remove(file);
+    }
+    payees.sort();
+    QCOMPARE(payees, (QStringList{QStringLiteral("Acme"), QStringLiteral("Second")}));
+}
+
+QTEST_MAIN(TestRealPrint)
+#include "test_realprint.moc"
