@@ -1,10 +1,13 @@
 #include "assembly.h"
 
 #include "clientexport.h"
+#include "datafolder.h"
+#include "frmcoordinates.h"
 #include "frmscrivo.h"
 #include "recordarea.h"
 #include "setlogincommand.h"
 
+#include <QLineEdit>
 #include <QTextStream>
 
 namespace Assembly {
@@ -22,6 +25,15 @@ std::unique_ptr<frmscrivo> makeMainWindow()
     frmscrivo* main = window.get();
     window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printcheck"),
                        [main] { main->GoPrintChecks(); });
+    // The Coordinates Setup window edits coordinates.dat; its format name goes to the client's
+    // checkcoordname box, which the main window writes into the record when it becomes active again.
+    window->setCommand(
+        frmscrivo::Source::Button, QStringLiteral("coordinates"), [shell = window.get(), records] {
+            frmcoordinates coordinates(
+                DataFolder::filePath(QStringLiteral("coordinates.dat")),
+                [records](const QString& name) { records->txtFields(22)->setText(name); }, shell);
+            shell->runModalWindow(&coordinates);
+        });
     return window;
 }
 
