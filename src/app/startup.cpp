@@ -15,7 +15,12 @@ Startup::Startup(MainWindowFactory makeMainWindow, QObject* parent)
 {
 }
 
-Startup::~Startup() = default;
+// Windows still open when the start-up ends (the program quit while they were shown) go with it.
+Startup::~Startup()
+{
+    delete m_login;
+    delete m_splash;
+}
 
 bool Startup::begin()
 {
