@@ -78,6 +78,8 @@ void frmcoordinates::buildWindow()
         m_txtcoord[i] = new QLineEdit;
         m_txtcoord[i]->setObjectName(QStringLiteral("txtcoord_%1").arg(i));
         m_txtcoord[i]->setFixedWidth(twips(900));
+        m_txtcoord[i]->setFixedHeight(QFontMetrics(verdana).height() +
+                                      6); // rows as compact as the font allows
     }
 
     auto* panels = new QHBoxLayout;
