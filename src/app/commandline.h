@@ -13,6 +13,8 @@ struct CliCommand
     QString description; // one line for the usage text
     // Runs with the data folder in use; returns the exit code (0 done, 1 failed, 2 usage error).
     std::function<int(const QStringList& arguments)> run;
+    // Set for commands that draw (printing): they run with fonts and painting but no window.
+    bool needsGui = false;
 };
 
 struct CommandLine

@@ -5,9 +5,11 @@
 #include "qmessageboxport.h"
 #include "startup.h"
 
+#include <memory>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 namespace {
@@ -56,7 +58,16 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << line.error << "\n\n" << usageText(commands);
         return 2;
     case CommandLine::Action::RunCommand: {
-        QCoreApplication app(argc, argv);
+        // Commands open no window; those that draw (printing) get fonts and painting without a display.
+        std::unique_ptr<QCoreApplication> app;
+        if (line.command->needsGui) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QGuiApplication>(argc, argv);
+            MicrFont::registerFont();
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
         nameTheApplication();
         if (!useDataFolder(line.dataDir))
             return 1;
