@@ -1,9 +1,14 @@
 #include "assembly.h"
 
 #include "clientexport.h"
+#include "clientrecordset.h"
+#include "clientstore.h"
 #include "datafolder.h"
+#include "defaultpayee.h"
 #include "frmcoordinates.h"
+#include "frmimportemail.h"
 #include "frmscrivo.h"
+#include "importcommand.h"
 #include "recordarea.h"
 #include "setlogincommand.h"
 
@@ -34,8 +39,70 @@ std::unique_ptr<frmscrivo> makeMainWindow()
                 [records](const QString& name) { records->txtFields(22)->setText(name); }, shell);
             shell->runModalWindow(&coordinates);
         });
+    // The import window saves an order as a new client: the record is stored with the default payee and
+    // made current, and the order's values go into its boxes as edits, which reach the table when the
+    // main window becomes active again.
+    window->setCommand(frmscrivo::Source::Button, QStringLiteral("import"), [shell = window.get(), records] {
+        FrmImportEmail::Services services;
+        services.isKnownClient = [records](const QString& name) {
+            ClientStore* store = records->recordset().store();
+            return store ? store->hasClientWithFirstLine(name)
+                         : Result<bool>::failure(QStringLiteral("The client database is not open."));
+        };
+        services.addRecordWithDefaultPayee = [records] {
+            return records->commands().addRecordWithDefaultPayee();
+        };
+        services.setFieldText = [records](int index, const QString& text) {
+            records->txtFields(index)->setText(text);
+        };
+        services.setAmountText = [records](const QString& text) { records->txtamount()->setText(text); };
+        FrmImportEmail importWindow(services, shell);
+        shell->runModalWindow(&importWindow);
+        records->txtamount()->setFocus();
+    });
     return window;
 }
+
+namespace {
+
+// Saves each order file given on the command line as a new client record of check.mdb.
+int runImportCommand(const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream errors(stderr);
+    const auto parsed = ImportCommand::parse(arguments);
+    if (!parsed) {
+        errors << parsed.error() << "\n" << ImportCommand::usage() << "\n";
+        return 2;
+    }
+    auto opened = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
+    if (!opened) {
+        errors << opened.error() << "\n";
+        return 1;
+    }
+    ClientStore& store = *opened.value();
+    const QString payee =
+        DefaultPayee::read(DataFolder::filePath(QStringLiteral("payto.txt"))).value_or(QString());
+
+    ImportCommand::Services services;
+    services.isKnownClient = [&store](const QString& name) { return store.hasClientWithFirstLine(name); };
+    // The record and every imported value are stored together in one transaction.
+    services.saveRecord = [&store, &payee](const OrderSave::RecordEdits& edits) -> Status {
+        ClientRecord record;
+        for (const OrderSave::FieldEdit& edit : edits.fields)
+            record[edit.index] = edit.text;
+        // The amount column holds the amount as a plain decimal, as the main window stores it.
+        record[ClientRecord::amount] = ClientRecordset::storedAmount(edits.amount);
+        record[ClientRecord::payee] = payee;
+        const Result<qint64> inserted = store.insert(record);
+        if (!inserted)
+            return failed(inserted.error());
+        return succeeded();
+    };
+    return ImportCommand::run(parsed.value(), services, out, errors);
+}
+
+} // namespace
 
 QList<CliCommand> cliCommands()
 {
@@ -48,7 +115,9 @@ QList<CliCommand> cliCommands()
             QTextStream errors(stderr);
             return ClientExport::run(arguments, errors);
         }};
-    return {setLoginCommand(), exportCommand};
+    const CliCommand importCommand{QStringLiteral("import"), ImportCommand::synopsis(),
+                                   ImportCommand::description(), runImportCommand};
+    return {setLoginCommand(), exportCommand, importCommand};
 }
 
 } // namespace Assembly

@@ -1,0 +1,68 @@
+#include "importcommand.h"
+
+#include <QDir>
+#include <QTextStream>
+
+QString ImportCommand::description()
+{
+    return QStringLiteral(
+        "Save each order e-mail FILE (plain text, or as Outlook 98 exports it with --outlook) as "
+        "a new client record.");
+}
+
+QString ImportCommand::usage()
+{
+    return QStringLiteral("Usage: checkwright [--data-dir DIR] ") + synopsis();
+}
+
+Result<ImportCommand::Arguments> ImportCommand::parse(const QStringList& arguments)
+{
+    Arguments parsed;
+    bool optionsEnd = false;
+    for (const QString& argument : arguments) {
+        if (!optionsEnd && argument == QLatin1String("--")) {
+            optionsEnd = true;
+        } else if (!optionsEnd && argument == QLatin1String("--outlook")) {
+            parsed.outlook = true;
+        } else if (!optionsEnd && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            return Result<Arguments>::failure(QStringLiteral("Unknown option \"%1\".").arg(argument));
+        } else {
+            parsed.files.append(argument);
+        }
+    }
+    if (parsed.files.isEmpty())
+        return Result<Arguments>::failure(QStringLiteral("No order file given."));
+    return Result<Arguments>::success(parsed);
+}
+
+int ImportCommand::run(const Arguments& arguments, const Services& services, QTextStream& out,
+                       QTextStream& errors)
+{
+    bool allSaved = true;
+    for (const QString& file : arguments.files) {
+        const QString shownName = QDir::toNativeSeparators(file);
+        const auto refuse = [&](const QString& message) {
+            errors << shownName << ": " << message << Qt::endl;
+            allSaved = false;
+        };
+
+        ImportedOrder order;
+        const OrderFileReader::Report report =
+            arguments.outlook ? OrderFileReader::getoutlookimport(file, order, services.isKnownClient)
+                              : OrderFileReader::GetNormalimport(file, order);
+        if (report.message) {
+            refuse(report.message->text);
+            continue;
+        }
+        if (const auto missing = OrderSave::firstMissingValue(order)) {
+            refuse(missing->message.text);
+            continue;
+        }
+        if (const Status saved = services.saveRecord(OrderSave::recordEdits(order)); !saved) {
+            refuse(saved.error());
+            continue;
+        }
+        out << OrderSave::savedMessage().text << Qt::endl;
+    }
+    return allSaved ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "importedorder.h"
+#include "orderfilereader.h"
+#include "ordersave.h"
+#include "result.h"
+
+#include <functional>
+#include <QStringList>
+
+class QTextStream;
+
+// "checkwright import [--outlook] FILE...": reads each order file into a fresh order with the chosen
+// reader, checks it as Save Import does and saves it as a new client record. Runs without a window.
+class ImportCommand
+{
+public:
+    struct Arguments
+    {
+        bool outlook = false;
+        QStringList files;
+    };
+
+    struct Services
+    {
+        OrderFileReader::KnownClientCheck isKnownClient;
+        // Stores one new client record made of these values, the default payee and nothing else, in one
+        // transaction.
+        std::function<Status(const OrderSave::RecordEdits& edits)> saveRecord;
+    };
+
+    static QString synopsis() { return QStringLiteral("import [--outlook] FILE..."); }
+    static QString description();
+    static QString usage();
+
+    // The options and files; a failure is a usage error with its reason.
+    static Result<Arguments> parse(const QStringList& arguments);
+
+    // Prints "Record saved to database of clients." on out for each saved file, and each refused
+    // file's name and message on errors. Returns 0 when every file was saved, 1 otherwise.
+    static int run(const Arguments& arguments, const Services& services, QTextStream& out,
+                   QTextStream& errors);
+};

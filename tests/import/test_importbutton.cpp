@@ -1,0 +1,214 @@
+#include "assembly.h"
+#include "clientrecord.h"
+#include "clientstore.h"
+#include "clock.h"
+#include "datafolder.h"
+#include "frmimportemail.h"
+#include "frmscrivo.h"
+#include "recordarea.h"
+#include "scriptedmessageport.h"
+
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+// The main window's "import" toolbar button opens the import window modally; a saved order becomes a
+// client record of check.mdb when the window closes, and the main window shows record # 1 again.
+class TestImportButton : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedMessagePort> m_port;
+    std::unique_ptr<frmscrivo> m_window;
+    QString m_orders; // a folder of saved order e-mails
+
+    QToolButton* button(const QString& key) const
+    {
+        for (QToolButton* b : m_window->Toolbar1()->findChildren<QToolButton*>()) {
+            if (b->property("key").toString() == key)
+                return b;
+        }
+        return nullptr;
+    }
+
+    QList<ClientRecord> storedRecords() const
+    {
+        QList<ClientRecord> records;
+        auto opened = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
+        if (!opened)
+            return records;
+        opened.value()->forEachRecord([&](const ClientRecord& record) {
+            records.append(record);
+            return true;
+        });
+        return records;
+    }
+
+    // Clicks an item of a view over a file system model once the view shows it.
+    static void clickPath(QAbstractItemView* view, const QString& path)
+    {
+        auto* model = qobject_cast<QFileSystemModel*>(view->model());
+        QVERIFY(model);
+        QModelIndex index;
+        QTRY_VERIFY((index = model->index(path)).isValid());
+        if (auto* tree = qobject_cast<QTreeView*>(view)) {
+            for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+                tree->expand(parent);
+        }
+        view->scrollTo(index);
+        QTRY_VERIFY(!view->visualRect(index).isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    }
+
+    static void press(QWidget* window, const char* name)
+    {
+        auto* b = window->findChild<QPushButton*>(QString::fromLatin1(name));
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // Opens the import window from the toolbar and runs the steps in it; the window is closed with its
+    // close box afterwards in any case.
+    void withImportWindow(const std::function<void(FrmImportEmail*)>& steps)
+    {
+        QToolButton* import = button(QStringLiteral("import"));
+        QVERIFY(import);
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* window = qobject_cast<FrmImportEmail*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            ran = window->parentWidget() == m_window.get() && window->isModal();
+            steps(window);
+            window->close();
+        });
+        QTest::mouseClick(import, Qt::LeftButton);
+        QVERIFY(ran);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+private slots:
+    void initTestCase() { Clock::setToday(QDate(2024, 3, 9)); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(DataFolder::use(m_dir->filePath(QStringLiteral("data"))).ok());
+        QFile payto(DataFolder::filePath(QStringLiteral("payto.txt")));
+        QVERIFY(payto.open(QIODevice::WriteOnly));
+        payto.write("payto=Sample Merchant Inc.\r\n");
+        payto.close();
+        m_orders = m_dir->filePath(QStringLiteral("mail"));
+        QVERIFY(QDir().mkpath(m_orders));
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/plain_crlf.txt"),
+                            m_orders + QStringLiteral("/order.txt")));
+        m_port = std::make_unique<ScriptedMessagePort>();
+        m_window = Assembly::makeMainWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_port.reset();
+    }
+
+    void userImportsAnOrder()
+    {
+        withImportWindow([&](FrmImportEmail* window) {
+            clickPath(window->findChild<QTreeView*>(QStringLiteral("Dir1")), m_orders);
+            QCOMPARE(window->folder(), m_orders);
+            clickPath(window->findChild<QListView*>(QStringLiteral("File1")),
+                      m_orders + QStringLiteral("/order.txt"));
+            QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblfilename"))->text(),
+                     QStringLiteral("order.txt"));
+            press(window, "cmdimportemail");
+            QCOMPARE(window->box(ImportedOrder::txtimportacc1)->text(), QStringLiteral("Jane Q. Sample"));
+            press(window, "cmdSaveImport");
+            QCOMPARE(m_window->recordArea()->statusText(),
+                     QStringLiteral("Currently viewing client record # 2"));
+        });
+        QCOMPARE(m_port->texts(), QStringList{QStringLiteral("Record saved to database of clients.")});
+
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 2); // the dated first record of the empty table, and the import
+        const ClientRecord& imported = records.at(1);
+        QCOMPARE(imported[ClientRecord::address1], QStringLiteral("Jane Q. Sample"));
+        QCOMPARE(imported[ClientRecord::address3], QStringLiteral("Springfield, IL 62701"));
+        QCOMPARE(imported[ClientRecord::bank1], QStringLiteral("First Sample Bank"));
+        QCOMPARE(imported[ClientRecord::branch], QStringLiteral("11-1111/1111"));
+        QCOMPARE(imported[ClientRecord::checknumber], QStringLiteral("1001"));
+        QCOMPARE(imported[ClientRecord::checkdate], Clock::todayShortDate());
+        QCOMPARE(imported[ClientRecord::transit], QStringLiteral("123456780"));
+        QCOMPARE(imported[ClientRecord::account], QStringLiteral("000123456789"));
+        QCOMPARE(imported[ClientRecord::amount], QStringLiteral("25.00")); // stored as a plain decimal
+        QCOMPARE(imported[ClientRecord::payee], QStringLiteral("Sample Merchant Inc."));
+        QVERIFY(imported[ClientRecord::longhand].isEmpty());
+        QVERIFY(imported[ClientRecord::checkcoordname].isEmpty());
+
+        // The main window shows record # 1 again with the focus in its amount box.
+        QCOMPARE(m_window->recordArea()->statusText(), QStringLiteral("Currently viewing client record # 1"));
+        QVERIFY(m_window->recordArea()->txtFields(ClientRecord::address1)->text().isEmpty());
+        QCOMPARE(m_window->focusWidget(), static_cast<QWidget*>(m_window->recordArea()->txtamount()));
+    }
+
+    void twoSavesMakeTwoRecords()
+    {
+        withImportWindow([&](FrmImportEmail* window) {
+            window->setFolder(m_orders);
+            clickPath(window->findChild<QListView*>(QStringLiteral("File1")),
+                      m_orders + QStringLiteral("/order.txt"));
+            press(window, "cmdimportemail");
+            window->box(ImportedOrder::txtbankacct2)->setText(QStringLiteral("  Head Office  "));
+            window->box(ImportedOrder::txtimportacc4)->setText(QStringLiteral("  Apt 4  "));
+            press(window, "cmdSaveImport");
+            press(window, "cmdSaveImport");
+        });
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 3);
+        QCOMPARE(records.at(1), records.at(2));
+        QCOMPARE(records.at(1)[ClientRecord::address1], QStringLiteral("Jane Q. Sample"));
+        QCOMPARE(records.at(1)[ClientRecord::address4], QStringLiteral("Apt 4"));
+        QCOMPARE(records.at(1)[ClientRecord::bank2], QStringLiteral("  Head Office  "));
+    }
+
+    void outlookImportRefusesAStoredClient()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/outlook_lf.txt"),
+                            m_orders + QStringLiteral("/outlook.txt")));
+        const auto importOutlook = [&](FrmImportEmail* window) {
+            window->setFolder(m_orders);
+            clickPath(window->findChild<QListView*>(QStringLiteral("File1")),
+                      m_orders + QStringLiteral("/outlook.txt"));
+            QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("optimport_0")), Qt::LeftButton);
+            press(window, "cmdimportemail");
+        };
+        withImportWindow([&](FrmImportEmail* window) {
+            importOutlook(window);
+            QCOMPARE(window->box(ImportedOrder::txtimportacc1)->text(), QStringLiteral("John Roe"));
+            press(window, "cmdSaveImport");
+        });
+        // Once the window has closed the client is stored; the same order is refused.
+        withImportWindow([&](FrmImportEmail* window) {
+            importOutlook(window);
+            QVERIFY(window->box(ImportedOrder::txtimportacc1)->text().isEmpty());
+        });
+        QCOMPARE(m_port->texts(), (QStringList{"Record saved to database of clients.",
+                                               "This Client has been found to already be an entry."}));
+        QCOMPARE(storedRecords().size(), 2);
+    }
+};
+
+QTEST_MAIN(TestImportButton)
+#include "test_importbutton.moc"

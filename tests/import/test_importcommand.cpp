@@ -1,0 +1,156 @@
+#include "clientrecord.h"
+#include "clientstore.h"
+#include "clock.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// "checkwright import" run as the user runs it, on a data folder of its own.
+class TestImportCommand : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString data() const { return m_dir->filePath(QStringLiteral("data")); }
+    static QString fixture(const QString& name)
+    {
+        return QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/") + name;
+    }
+
+    struct Run
+    {
+        int exitCode = -1;
+        QStringList out;
+        QStringList errors;
+    };
+
+    Run run(const QStringList& arguments) const
+    {
+        QProcess process;
+        process.start(QStringLiteral(CHECKWRIGHT_EXECUTABLE),
+                      QStringList{QStringLiteral("--data-dir"), data(), QStringLiteral("import")} +
+                          arguments);
+        if (!process.waitForFinished(60000))
+            qFatal("checkwright did not end");
+        Run result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out =
+            QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        result.errors =
+            QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return result;
+    }
+
+    QList<ClientRecord> storedRecords() const
+    {
+        QList<ClientRecord> records;
+        auto opened = ClientStore::open(QDir(data()).filePath(QStringLiteral("check.mdb")));
+        if (!opened)
+            return records;
+        opened.value()->forEachRecord([&](const ClientRecord& record) {
+            records.append(record);
+            return true;
+        });
+        return records;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir().mkpath(data()));
+        QFile payto(QDir(data()).filePath(QStringLiteral("payto.txt")));
+        QVERIFY(payto.open(QIODevice::WriteOnly));
+        payto.write("payto=Sample Merchant Inc.\r\n");
+    }
+
+    void savesEachFile()
+    {
+        const Run result = run({fixture("plain_crlf.txt"), fixture("plain_crlf.txt")});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QStringList(2, QStringLiteral("Record saved to database of clients.")));
+        QVERIFY(result.errors.isEmpty());
+
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 2); // no empty first record
+        const ClientRecord& record = records.at(0);
+        QCOMPARE(record[ClientRecord::address1], QStringLiteral("Jane Q. Sample"));
+        QCOMPARE(record[ClientRecord::bank2], QStringLiteral("100 Bank Plaza"));
+        QCOMPARE(record[ClientRecord::amount], QStringLiteral("25.00")); // stored as a plain decimal
+        QCOMPARE(record[ClientRecord::payee], QStringLiteral("Sample Merchant Inc."));
+        QCOMPARE(record[ClientRecord::checkdate], Clock::shortDate(QDate::currentDate()));
+        QCOMPARE(record[ClientRecord::transit], QStringLiteral("123456780"));
+        QVERIFY(record[ClientRecord::longhand].isEmpty());
+        QCOMPARE(records.at(1), record);
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QStringList>("errors");
+
+        QTest::newRow("outlook duplicate within one run")
+            << QStringList{"--outlook", fixture("outlook_lf.txt"), fixture("outlook_crlf.txt")} << 1
+            << QStringList{fixture("outlook_crlf.txt") +
+                           ": This Client has been found to already be an entry."};
+        QTest::newRow("missing required value")
+            << QStringList{fixture("outlook_lf.txt"), fixture("plain_crlf.txt")} << 1
+            << QStringList{fixture("outlook_lf.txt") + ": Account 1 text field is missing."};
+        QTest::newRow("no data")
+            << QStringList{fixture("plain_crlf.txt"), fixture("../../CMakeLists.txt")} << 1
+            << QStringList{fixture("../../CMakeLists.txt") +
+                           ": Could not find any data containing an online order within this file."};
+    }
+    void refusedFiles()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, saved);
+        QFETCH(QStringList, errors);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QStringList(saved, QStringLiteral("Record saved to database of clients.")));
+        QCOMPARE(result.errors, errors);
+        QCOMPARE(storedRecords().size(), saved);
+    }
+
+    void tooLargeAndMissingFiles()
+    {
+        const QString large = m_dir->filePath(QStringLiteral("large.txt"));
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(100001, 'x'));
+        file.close();
+        const QString missing = m_dir->filePath(QStringLiteral("missing.txt"));
+        const Run result = run({large, missing});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(result.errors.size(), 2);
+        QCOMPARE(result.errors.at(0), large + QStringLiteral(": File Size exceeds the 100,000K limit."));
+        QVERIFY(result.errors.at(1).startsWith(missing + QStringLiteral(": ")));
+        QVERIFY(storedRecords().isEmpty());
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no file") << QStringList{};
+        QTest::newRow("only the option") << QStringList{"--outlook"};
+        QTest::newRow("unknown option") << QStringList{"--outlok", fixture("plain_crlf.txt")};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.out.isEmpty());
+        QVERIFY(result.errors.contains(
+            QStringLiteral("Usage: checkwright [--data-dir DIR] import [--outlook] FILE...")));
+        QVERIFY(!QFile::exists(QDir(data()).filePath(QStringLiteral("check.mdb"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportCommand)
+#include "test_importcommand.moc"
