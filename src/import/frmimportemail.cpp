@@ -163,6 +163,9 @@ QWidget* FrmImportEmail::buildPathFrame()
         m_dir->hideColumn(column);
     layout->addWidget(m_dir, 1);
 
+    // Folders are listed as they are read; keep the current folder in view while its parents fill in.
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this,
+            [this] { m_dir->scrollTo(m_dir->currentIndex(), QAbstractItemView::PositionAtCenter); });
     connect(m_drive, &QComboBox::activated, this, &FrmImportEmail::driveChanged);
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { folderPicked(current); });
