@@ -1,5 +1,6 @@
 #include "assembly.h"
 
+#include "amountboxwatcher.h"
 #include "clientexport.h"
 #include "clientrecordset.h"
 #include "clientstore.h"
@@ -27,6 +28,8 @@ std::unique_ptr<frmscrivo> makeMainWindow()
                        [records] { records->commands().Save(); });
     window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("delete"),
                        [records] { records->commands().Delete(); });
+    // Leaving the amount box checks the amount and writes its longhand words.
+    new AmountBoxWatcher(records->txtamount(), records->txtFields(ClientRecord::longhand), records);
     frmscrivo* main = window.get();
     window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printcheck"),
                        [main] { main->GoPrintChecks(); });
