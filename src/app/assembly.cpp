@@ -1,6 +1,9 @@
 #include "assembly.h"
 
 #include "amountboxwatcher.h"
+#include "amountcheck.h"
+#include "checkcommands.h"
+#include "checkpreviewpane.h"
 #include "clientexport.h"
 #include "clientrecordset.h"
 #include "clientstore.h"
@@ -10,6 +13,7 @@
 #include "frmimportemail.h"
 #include "frmscrivo.h"
 #include "importcommand.h"
+#include "printcommand.h"
 #include "recordarea.h"
 #include "setlogincommand.h"
 
@@ -33,6 +37,12 @@ std::unique_ptr<frmscrivo> makeMainWindow()
     frmscrivo* main = window.get();
     window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printcheck"),
                        [main] { main->GoPrintChecks(); });
+    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printorderform"),
+                       [main] { CheckCommands::printOrderForm(main); });
+    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printpreview"),
+                       [main] { CheckCommands::previewCheck(main, main->checkTexts()); });
+    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("savepdf"),
+                       [main] { CheckCommands::saveCheckAsPdf(main, main->checkTexts()); });
     // The Coordinates Setup window edits coordinates.dat; its format name goes to the client's
     // checkcoordname box, which the main window writes into the record when it becomes active again.
     window->setCommand(
@@ -40,6 +50,7 @@ std::unique_ptr<frmscrivo> makeMainWindow()
             frmcoordinates coordinates(
                 DataFolder::filePath(QStringLiteral("coordinates.dat")),
                 [records](const QString& name) { records->txtFields(22)->setText(name); }, shell);
+            CheckPreviewPane::install(coordinates);
             shell->runModalWindow(&coordinates);
         });
     // The import window saves an order as a new client: the record is stored with the default payee and
@@ -105,6 +116,72 @@ int runImportCommand(const QStringList& arguments)
     return ImportCommand::run(parsed.value(), services, out, errors);
 }
 
+// Prints client records of check.mdb, opened read-only, as the main window prints them after the
+// amount box was left.
+int runPrintCommand(const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream errors(stderr);
+    const auto parsed = PrintCommand::parse(arguments);
+    if (!parsed) {
+        errors << parsed.error() << "\n" << PrintCommand::usage() << "\n";
+        return 2;
+    }
+    ClientStore::Options readOnly;
+    readOnly.access = ClientStore::Access::ReadOnly;
+    auto opened = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")), readOnly);
+    if (!opened) {
+        errors << opened.error() << "\n";
+        return 1;
+    }
+    ClientStore& store = *opened.value();
+    const Result<QList<qint64>> keys = store.keys();
+    if (!keys) {
+        errors << keys.error() << "\n";
+        return 1;
+    }
+    AmountCheck amountCheck;
+
+    PrintCommand::Services services;
+    services.formatPath = DataFolder::filePath(QStringLiteral("coordinates.dat"));
+    services.recordCount = [&keys] { return Result<int>::success(int(keys.value().size())); };
+    services.readRecord = [&store, &keys](int number) -> Result<CheckTexts> {
+        const Result<ClientRecord> read = store.read(keys.value().at(number - 1));
+        if (!read)
+            return Result<CheckTexts>::failure(read.error());
+        const ClientRecord& record = read.value();
+        CheckTexts texts;
+        for (int i = 0; i < 5; ++i) {
+            texts.address[i] = record[ClientRecord::address1 + i];
+            texts.bank[i] = record[ClientRecord::bank1 + i];
+        }
+        texts.branch = record[ClientRecord::branch];
+        texts.checknumber = record[ClientRecord::checknumber];
+        texts.checkdate = record[ClientRecord::checkdate];
+        texts.payee = record[ClientRecord::payee];
+        texts.amount = record[ClientRecord::amount];
+        texts.longhand = record[ClientRecord::longhand];
+        texts.memo1 = record[ClientRecord::memo1];
+        texts.memo2 = record[ClientRecord::memo2];
+        texts.sig1 = record[ClientRecord::sig1];
+        texts.sig2 = record[ClientRecord::sig2];
+        texts.transit = record[ClientRecord::transit];
+        texts.account = record[ClientRecord::account];
+        return Result<CheckTexts>::success(texts);
+    };
+    services.checkAmount = [&amountCheck](const QString& amountText) {
+        const AmountCheck::Outcome outcome = amountCheck.check(amountText);
+        PrintCommand::CheckedAmount checked;
+        checked.accepted = outcome.verdict == AmountCheck::Verdict::Accepted;
+        checked.amountText = outcome.amountText.value_or(amountText);
+        checked.longhand = outcome.longhand.value_or(QString());
+        if (outcome.message)
+            checked.message = outcome.message->text;
+        return checked;
+    };
+    return PrintCommand::run(parsed.value(), services, out, errors);
+}
+
 } // namespace
 
 QList<CliCommand> cliCommands()
@@ -120,7 +197,10 @@ QList<CliCommand> cliCommands()
         }};
     const CliCommand importCommand{QStringLiteral("import"), ImportCommand::synopsis(),
                                    ImportCommand::description(), runImportCommand};
-    return {setLoginCommand(), exportCommand, importCommand};
+    CliCommand printCommand{QStringLiteral("print"), PrintCommand::synopsis(), PrintCommand::description(),
+                            runPrintCommand};
+    printCommand.needsGui = true; // fonts and painting, no window
+    return {setLoginCommand(), exportCommand, importCommand, printCommand};
 }
 
 } // namespace Assembly

@@ -55,6 +55,7 @@ void frmcoordinates::buildWindow()
     setFont(verdana);
 
     auto* outer = new QVBoxLayout(this);
+    m_outer = outer;
     outer->setContentsMargins(0, 0, 0, 6);
     outer->setSpacing(4);
 
@@ -80,6 +81,7 @@ void frmcoordinates::buildWindow()
         m_txtcoord[i]->setFixedWidth(twips(900));
         m_txtcoord[i]->setFixedHeight(QFontMetrics(verdana).height() +
                                       6); // rows as compact as the font allows
+        connect(m_txtcoord[i], &QLineEdit::textChanged, this, &frmcoordinates::boxesEdited);
     }
 
     auto* panels = new QHBoxLayout;
@@ -273,11 +275,24 @@ void frmcoordinates::ButtonClick(const QString& key)
         exitWindow();
 }
 
+CheckFormat frmcoordinates::shownFormat() const
+{
+    CheckFormat format = m_buffer;
+    for (int i = 0; i < kBoxCount; ++i)
+        format[kBoxField[i]] = CheckFormatFile::fitted(Text::trimSpaces(m_txtcoord[i]->text()));
+    format[CheckFormat::format_name] = CheckFormatFile::fitted(Text::trimSpaces(m_txtformatname->text()));
+    return format;
+}
+
+void frmcoordinates::addPane(QWidget* pane)
+{
+    m_outer->addWidget(pane);
+    setFixedSize(sizeHint().expandedTo(QSize(twips(8400), twips(6570))));
+}
+
 bool frmcoordinates::updateRecord()
 {
-    for (int i = 0; i < kBoxCount; ++i)
-        m_buffer[kBoxField[i]] = CheckFormatFile::fitted(Text::trimSpaces(m_txtcoord[i]->text()));
-    m_buffer[CheckFormat::format_name] = CheckFormatFile::fitted(Text::trimSpaces(m_txtformatname->text()));
+    m_buffer = shownFormat();
     if (Status written = m_file.write(m_currentformat, m_buffer); !written) {
         reportFailure(written.error());
         return false;

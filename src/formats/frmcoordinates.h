@@ -10,6 +10,7 @@
 
 class QAction;
 class QGridLayout;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -85,6 +86,15 @@ public:
     // Hands the format name over and closes the window.
     void exitWindow();
 
+    // The format as the boxes show it now, fitted to the file's fields as Update would write it.
+    CheckFormat shownFormat() const;
+    // Adds a pane below the boxes (the check preview) and grows the window to hold it.
+    void addPane(QWidget* pane);
+
+signals:
+    // A box's text changed, by typing or by showing another record.
+    void boxesEdited();
+
 public slots:
     void done(int result) override;
 
@@ -109,5 +119,6 @@ private:
     std::array<QLineEdit*, kBoxCount> m_txtcoord{};
     QLineEdit* m_txtformatname = nullptr;
     QListWidget* m_list1 = nullptr;
+    QLayout* m_outer = nullptr;
     bool m_centred = false;
 };

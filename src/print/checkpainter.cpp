@@ -28,8 +28,14 @@ QFont CheckPainter::font(PageElement::Face face, double dotsPerInchY, int device
     case PageElement::Face::Micr12:
         font = MicrFont::checkFont();
         break;
+    case PageElement::Face::TitleBold16:
+    case PageElement::Face::HeadingBold11:
+        font = QFont(QStringLiteral("Times New Roman"));
+        font.setPointSizeF(face == PageElement::Face::TitleBold16 ? 16 : 11);
+        break;
     }
-    font.setBold(false);
+    // Only the order form's headings are bold; the MICR line never is.
+    font.setBold(face == PageElement::Face::TitleBold16 || face == PageElement::Face::HeadingBold11);
     font.setItalic(false);
     font.setUnderline(false);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -47,12 +53,12 @@ void CheckPainter::paint(QPainter& painter, const CheckPage& page, double dotsPe
     painter.save();
     painter.setPen(QPen());
     const int deviceDpiY = painter.device()->logicalDpiY();
-    const QFont faces[3] = {font(PageElement::Face::Sans8, dotsPerInchY, deviceDpiY),
-                            font(PageElement::Face::Times10, dotsPerInchY, deviceDpiY),
-                            font(PageElement::Face::Micr12, dotsPerInchY, deviceDpiY)};
-    double ascents[3];
-    for (int i = 0; i < 3; ++i)
+    QFont faces[PageElement::kFaceCount];
+    double ascents[PageElement::kFaceCount];
+    for (int i = 0; i < PageElement::kFaceCount; ++i) {
+        faces[i] = font(static_cast<PageElement::Face>(i), dotsPerInchY, deviceDpiY);
         ascents[i] = QFontMetricsF(faces[i], painter.device()).ascent();
+    }
 
     for (const PageElement& element : page.elements) {
         const QPointF at(element.x * dotsPerInchX, element.y * dotsPerInchY);

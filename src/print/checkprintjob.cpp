@@ -64,11 +64,12 @@ Result<CheckFormat> CheckPrintJob::readFirstFormat()
     return readFirstFormat(DataFolder::filePath(QStringLiteral("coordinates.dat")));
 }
 
-QString CheckPrintJob::noPrinterMessage()
+QString CheckPrintJob::noPrinterMessage(const Document& document)
 {
-    return QStringLiteral(
-        "The check cannot be printed: no printer is installed, or none is chosen as the "
-        "default printer. Install a printer, make it the default printer, then print again.");
+    return QStringLiteral("The %1 cannot be printed: no printer is installed, or none is chosen as the "
+                          "default printer. Install a printer, make it the default printer, then print "
+                          "again.")
+        .arg(document.what);
 }
 
 Status CheckPrintJob::printCheck(const CheckTexts& texts, const Destination& destination)
@@ -82,16 +83,17 @@ Status CheckPrintJob::printCheck(const CheckTexts& texts, const Destination& des
     return printPages({page}, destination);
 }
 
-Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destination& destination)
+Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destination& destination,
+                                 const Document& document)
 {
     if (destination.kind == Destination::Kind::PdfFile)
-        return writePdf(destination.name, pages);
+        return writePdf(destination.name, pages, document);
 
     QPrinterInfo info;
     if (destination.kind == Destination::Kind::DefaultPrinter) {
         info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
-            return failed(noPrinterMessage());
+            return failed(noPrinterMessage(document));
     } else {
         info = QPrinterInfo::printerInfo(destination.name);
         if (info.isNull()) {
@@ -101,7 +103,7 @@ Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destinatio
         }
     }
     QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(documentName());
+    printer.setDocName(document.name);
     printer.setCopyCount(1);
     return paintPages(printer, pages);
 }
@@ -153,7 +155,7 @@ Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>&
     return succeeded();
 }
 
-Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& pages)
+Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& pages, const Document& document)
 {
     // Written whole or not at all: a failure leaves an existing file as it was.
     QSaveFile file(path);
@@ -163,7 +165,7 @@ Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& page
     }
     {
         QPdfWriter writer(&file);
-        writer.setTitle(documentName());
+        writer.setTitle(document.name);
         writer.setCreator(QStringLiteral("Checkwright"));
         writer.setResolution(1200);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,

@@ -46,15 +46,30 @@ public:
     static Status printCheck(const CheckTexts& texts,
                              const Destination& destination = Destination::defaultPrinter());
 
+    // What a document holds: its name in the print queue and the words its messages use.
+    struct Document
+    {
+        QString name = QStringLiteral("Checkwright check");
+        QString what = QStringLiteral("check"); // "The check cannot be printed: ..."
+
+        static Document checks() { return {}; }
+        static Document orderForm()
+        {
+            return {QStringLiteral("Checkwright order form"), QStringLiteral("order form")};
+        }
+    };
+
     // Complete pages, one check each, as one document.
-    static Status printPages(const QList<CheckPage>& pages, const Destination& destination);
+    static Status printPages(const QList<CheckPage>& pages, const Destination& destination,
+                             const Document& document = Document::checks());
     // Paints the pages on a printer that is set up already (a preview's printer as well).
     static Status paintPages(QPrinter& printer, const QList<CheckPage>& pages);
     // Writes the pages as a PDF document of US Letter pages whose printable area is the whole page.
-    static Status writePdf(const QString& path, const QList<CheckPage>& pages);
+    static Status writePdf(const QString& path, const QList<CheckPage>& pages,
+                           const Document& document = Document::checks());
     // Paints the pages on any paged device (PDF writer, printer) as one document.
     static Status paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages);
 
-    static QString documentName() { return QStringLiteral("Checkwright check"); }
-    static QString noPrinterMessage();
+    static QString documentName() { return Document::checks().name; }
+    static QString noPrinterMessage(const Document& document = Document::checks());
 };

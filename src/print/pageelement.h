@@ -13,13 +13,17 @@ struct PageElement
         Text,
         Line
     };
-    // The three faces a check uses: "MS Sans Serif" 8, "Times New Roman" 10 and "MICR E13B" 12.
+    // The three faces a check uses: "MS Sans Serif" 8, "Times New Roman" 10 and "MICR E13B" 12; and
+    // the headings of the order form: "Times New Roman" 16 bold and 11 bold.
     enum class Face
     {
         Sans8,
         Times10,
-        Micr12
+        Micr12,
+        TitleBold16,
+        HeadingBold11
     };
+    static constexpr int kFaceCount = 5;
 
     Kind kind = Kind::Text;
     QString name; // what the element is, for messages and tests: "account line 1", "MICR line", ...

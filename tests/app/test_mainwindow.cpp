@@ -119,7 +119,9 @@ private slots:
             {2, {"Update current record", "update"}},
             {3, {"Delete current record", "delete"}},
             {6, {"Software Homepage", "homepage", "Order checks online", "orderchecks"}},
-            {7, {"Print Check", "printcheck", "Print Order Form", "printorderform"}},
+            {7,
+             {"Print Check", "printcheck", "Print Order Form", "printorderform", "Print Preview...",
+              "printpreview", "Save Check as PDF...", "savepdf"}},
             {10, {"About software", "aboutsw"}},
         };
         for (const auto& [button, expected] : menus) {

@@ -1,0 +1,64 @@
+#include "checkcommands.h"
+
+#include "checkpagebuilder.h"
+#include "checkpreviewdialog.h"
+#include "checkprintjob.h"
+#include "messageport.h"
+#include "orderform.h"
+#include "savefilechooser.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QStandardPaths>
+
+Result<CheckPage> CheckCommands::checkPage(const CheckTexts& texts)
+{
+    const Result<CheckFormat> format = CheckPrintJob::readFirstFormat();
+    if (!format)
+        return Result<CheckPage>::failure(format.error());
+    CheckPage page = CheckPageBuilder::build(format.value(), texts);
+    if (!page.complete())
+        return Result<CheckPage>::failure(page.failure->message());
+    return Result<CheckPage>::success(std::move(page));
+}
+
+void CheckCommands::previewCheck(QWidget* parent, const CheckTexts& texts)
+{
+    const Result<CheckPage> page = checkPage(texts);
+    if (!page) {
+        MessagePort::inform(parent, page.error());
+        return;
+    }
+    CheckPreviewDialog preview(CheckPreviewDialog::previewPrinter(), {page.value()}, parent);
+    preview.exec();
+}
+
+void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts)
+{
+    // The page is composed first: a check that cannot be printed is not asked a file name for.
+    const Result<CheckPage> page = checkPage(texts);
+    if (!page) {
+        MessagePort::inform(parent, page.error());
+        return;
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString path = SaveFileChooser::choose(parent, QStringLiteral("Save Check as PDF"),
+                                                 QDir(folder).filePath(QStringLiteral("check.pdf")),
+                                                 QStringLiteral("PDF documents (*.pdf)"));
+    if (path.isEmpty())
+        return; // cancelled
+    const Status written = CheckPrintJob::writePdf(path, {page.value()});
+    if (!written)
+        MessagePort::inform(parent, written.error());
+}
+
+void CheckCommands::printOrderForm(QWidget* parent)
+{
+    const Status printed =
+        CheckPrintJob::printPages({OrderForm::page()}, CheckPrintJob::Destination::defaultPrinter(),
+                                  CheckPrintJob::Document::orderForm());
+    if (!printed)
+        MessagePort::inform(parent, printed.error());
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "checkpage.h"
+#include "result.h"
+
+#include <memory>
+#include <QList>
+#include <QPrintPreviewDialog>
+
+class QPrinter;
+
+// Shows pages as they would be printed. The preview is drawn by the same paint function as the printed
+// page; printing from the preview paints them again on the printer chosen there.
+class CheckPreviewDialog : public QPrintPreviewDialog
+{
+    Q_OBJECT
+
+public:
+    CheckPreviewDialog(std::unique_ptr<QPrinter> printer, QList<CheckPage> pages, QWidget* parent = nullptr);
+    ~CheckPreviewDialog() override;
+
+    // The printer the preview lays the page out for: the default printer, or, when none is installed, a
+    // US Letter PDF page whose printable area is the whole page (as "Save Check as PDF" writes it).
+    static std::unique_ptr<QPrinter> previewPrinter();
+
+    // How often the pages were painted, and the elements painted by the latest run.
+    int paintRuns() const { return m_paintRuns; }
+    qsizetype paintedElements() const { return m_paintedElements; }
+
+private:
+    void paintPages(QPrinter* printer);
+
+    std::unique_ptr<QPrinter> m_printer;
+    QList<CheckPage> m_pages;
+    int m_paintRuns = 0;
+    qsizetype m_paintedElements = 0;
+};

@@ -1,0 +1,183 @@
+#include "printcommand.h"
+
+#include "checkpagebuilder.h"
+
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+// The value of an option given as "--name VALUE" or "--name=VALUE"; advances i past it.
+std::optional<QString> optionValue(const QStringList& arguments, qsizetype& i, const QString& name)
+{
+    const QString& argument = arguments[i];
+    if (argument.startsWith(name + u'='))
+        return argument.mid(name.size() + 1);
+    if (i + 1 >= arguments.size())
+        return std::nullopt;
+    return arguments[++i];
+}
+
+std::optional<int> recordNumber(const QString& text)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 1 || text.startsWith(u'+'))
+        return std::nullopt;
+    return number;
+}
+
+QString destinationText(const CheckPrintJob::Destination& destination)
+{
+    switch (destination.kind) {
+    case CheckPrintJob::Destination::Kind::PdfFile:
+        return QStringLiteral("into %1").arg(QDir::toNativeSeparators(destination.name));
+    case CheckPrintJob::Destination::Kind::NamedPrinter:
+        return QStringLiteral("on the printer \"%1\"").arg(destination.name);
+    case CheckPrintJob::Destination::Kind::DefaultPrinter:
+        break;
+    }
+    return QStringLiteral("on the default printer");
+}
+
+} // namespace
+
+QString PrintCommand::description()
+{
+    return QStringLiteral("Print the checks of client records of check.mdb (N counts from 1 in table "
+                          "order), one page each in one document, to the default printer, a named "
+                          "printer or a PDF file.");
+}
+
+QString PrintCommand::usage()
+{
+    return QStringLiteral("Usage: checkwright [--data-dir DIR] ") + synopsis();
+}
+
+Result<PrintCommand::Arguments> PrintCommand::parse(const QStringList& arguments)
+{
+    using R = Result<Arguments>;
+    Arguments parsed;
+    bool destinationGiven = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--all")) {
+            parsed.all = true;
+        } else if (argument == QLatin1String("--record") || argument.startsWith(QLatin1String("--record="))) {
+            const std::optional<QString> value = optionValue(arguments, i, QStringLiteral("--record"));
+            if (!value)
+                return R::failure(QStringLiteral("--record needs a record number."));
+            std::optional<int> number = recordNumber(*value);
+            if (!number) {
+                return R::failure(
+                    QStringLiteral("--record needs a record number counted from 1, not \"%1\".").arg(*value));
+            }
+            parsed.records.append(*number);
+            // More numbers may follow: "--record 1 3 4".
+            while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--"))) {
+                number = recordNumber(arguments[i + 1]);
+                if (!number) {
+                    return R::failure(
+                        QStringLiteral("--record needs record numbers counted from 1, not \"%1\".")
+                            .arg(arguments[i + 1]));
+                }
+                parsed.records.append(*number);
+                ++i;
+            }
+        } else if (argument == QLatin1String("--pdf") || argument.startsWith(QLatin1String("--pdf=")) ||
+                   argument == QLatin1String("--printer") ||
+                   argument.startsWith(QLatin1String("--printer="))) {
+            const bool pdf = argument.startsWith(QLatin1String("--pdf"));
+            const QString name = pdf ? QStringLiteral("--pdf") : QStringLiteral("--printer");
+            if (destinationGiven)
+                return R::failure(QStringLiteral("Give one destination: --pdf FILE or --printer NAME."));
+            const std::optional<QString> value = optionValue(arguments, i, name);
+            if (!value || value->isEmpty()) {
+                return R::failure(pdf ? QStringLiteral("--pdf needs the name of the PDF file to write.")
+                                      : QStringLiteral("--printer needs the name of a printer."));
+            }
+            parsed.destination = pdf ? CheckPrintJob::Destination::pdfFile(*value)
+                                     : CheckPrintJob::Destination::printer(*value);
+            destinationGiven = true;
+        } else {
+            return R::failure(QStringLiteral("Unknown argument \"%1\".").arg(argument));
+        }
+    }
+    if (parsed.all == !parsed.records.isEmpty())
+        return R::failure(QStringLiteral("Choose the records to print: --all or --record N."));
+    return R::success(parsed);
+}
+
+int PrintCommand::run(const Arguments& arguments, const Services& services, QTextStream& out,
+                      QTextStream& errors)
+{
+    const Result<CheckFormat> format = CheckPrintJob::readFirstFormat(services.formatPath);
+    if (!format) {
+        errors << format.error() << Qt::endl;
+        return 1;
+    }
+    const Result<int> count = services.recordCount();
+    if (!count) {
+        errors << count.error() << Qt::endl;
+        return 1;
+    }
+
+    QList<int> numbers = arguments.records;
+    if (arguments.all) {
+        if (count.value() == 0) {
+            errors << "check.mdb holds no client records: there is nothing to print." << Qt::endl;
+            return 1;
+        }
+        for (int n = 1; n <= count.value(); ++n)
+            numbers.append(n);
+    }
+    // Every number is checked before anything is printed.
+    for (const int n : numbers) {
+        if (n > count.value()) {
+            errors << QStringLiteral("There is no record %1: check.mdb holds %2 client records.")
+                          .arg(n)
+                          .arg(count.value())
+                   << Qt::endl;
+            return 1;
+        }
+    }
+
+    QList<CheckPage> pages;
+    bool refused = false;
+    for (const int n : numbers) {
+        Result<CheckTexts> texts = services.readRecord(n);
+        if (!texts) {
+            errors << QStringLiteral("Record %1: %2").arg(n).arg(texts.error()) << Qt::endl;
+            return 1;
+        }
+        const CheckedAmount amount = services.checkAmount(texts.value().amount);
+        if (!amount.accepted) {
+            errors << QStringLiteral("Record %1 is not printed: %2").arg(n).arg(amount.message) << Qt::endl;
+            refused = true;
+            continue;
+        }
+        texts.value().amount = amount.amountText;
+        texts.value().longhand = amount.longhand;
+        CheckPage page = CheckPageBuilder::build(format.value(), texts.value());
+        if (!page.complete()) {
+            errors << page.failure->message() << Qt::endl;
+            return 1;
+        }
+        pages.append(std::move(page));
+    }
+    if (pages.isEmpty()) {
+        errors << "No check was printed." << Qt::endl;
+        return 1;
+    }
+    const Status printed = CheckPrintJob::printPages(pages, arguments.destination);
+    if (!printed) {
+        errors << printed.error() << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("Printed %1 %2 %3.")
+               .arg(pages.size())
+               .arg(pages.size() == 1 ? QStringLiteral("check") : QStringLiteral("checks"),
+                    destinationText(arguments.destination))
+        << Qt::endl;
+    return refused ? 1 : 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "checkprintjob.h"
+#include "checktexts.h"
+#include "result.h"
+
+#include <functional>
+#include <QList>
+#include <QStringList>
+
+class QTextStream;
+
+// "checkwright print (--all | --record N ...) [--pdf FILE | --printer NAME]": prints client records of
+// check.mdb as the main window prints them after the amount box was left (the amount checked, the
+// amount box in currency form, the longhand words written), one page per check, all in one document.
+// A record whose amount is refused is not printed; the others are. Nothing is written to check.mdb.
+class PrintCommand
+{
+public:
+    struct Arguments
+    {
+        bool all = false;
+        QList<int> records; // numbers counted from 1 in table order, in the order given
+        CheckPrintJob::Destination destination;
+    };
+
+    // What the amount check made of a stored amount.
+    struct CheckedAmount
+    {
+        bool accepted = false;
+        QString amountText; // the amount box's text after the check
+        QString longhand;   // the longhand box's text after the check
+        QString message;    // why it was refused
+    };
+
+    struct Services
+    {
+        // The number of client records.
+        std::function<Result<int>()> recordCount;
+        // The boxes' texts of record `number` (1 = the first in table order), as stored.
+        std::function<Result<CheckTexts>(int number)> readRecord;
+        // The amount check run on a stored amount text, as on leaving the amount box.
+        std::function<CheckedAmount(const QString& amountText)> checkAmount;
+        // Where the check format is read: record 1 of this coordinates.dat.
+        QString formatPath;
+    };
+
+    static QString synopsis()
+    {
+        return QStringLiteral("print (--all | --record N ...) [--pdf FILE | --printer NAME]");
+    }
+    static QString description();
+    static QString usage();
+
+    // The options; a failure is a usage error with its reason.
+    static Result<Arguments> parse(const QStringList& arguments);
+
+    // Prints the chosen records. Says on out how many checks went where; each refused record's number
+    // and message, and any failure, go to errors. Returns 0 when every chosen check was printed, 1
+    // otherwise.
+    static int run(const Arguments& arguments, const Services& services, QTextStream& out,
+                   QTextStream& errors);
+};

@@ -1,0 +1,232 @@
+#include "assembly.h"
+#include "checkpreviewdialog.h"
+#include "checkprintjob.h"
+#include "datafolder.h"
+#include "frmscrivo.h"
+#include "micrfont.h"
+#include "pdfreadback.h"
+#include "savefilechooser.h"
+#include "scriptedmessageport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinterInfo>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+// The Print Options commands beside Print Check: the preview, the check saved as PDF, the order form.
+class TestPrintCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MicrFont::registerFont(); }
+    void init();
+    void cleanup();
+    void previewPaintsTheCheck();
+    void saveAsPdfWritesTheCheck();
+    void saveAsPdfCancelledWritesNothing();
+    void saveAsPdfFailureNamesTheFile();
+    void commandsWithoutCheckFormatSayWhatToDo_data();
+    void commandsWithoutCheckFormatSayWhatToDo();
+    void orderFormWithoutPrinterSaysWhatToDo();
+
+private:
+    void chooseMenuItem(const QString& text);
+    void fillBoxes();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedMessagePort> m_port;
+    std::unique_ptr<frmscrivo> m_window;
+};
+
+void TestPrintCommands::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(DataFolder::use(m_dir->path()).ok());
+    QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"),
+                        DataFolder::filePath(QStringLiteral("coordinates.dat"))));
+    m_port = std::make_unique<ScriptedMessagePort>();
+    m_window = Assembly::makeMainWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_port->clear();
+}
+
+void TestPrintCommands::cleanup()
+{
+    m_window.reset();
+    m_port.reset();
+    m_dir.reset();
+}
+
+void TestPrintCommands::fillBoxes()
+{
+    // Typed, not saved: what the boxes show is what is previewed and saved.
+    const QStringList texts = {"Harbour Supplies",
+                               "12 Quay Road",
+                               "Portsmouth",
+                               "",
+                               "",
+                               "Coastal Bank",
+                               "1 Marine Parade",
+                               "",
+                               "",
+                               "",
+                               "60-12",
+                               "1001",
+                               "03/04/2025",
+                               "Acme Paper Co",
+                               "",
+                               "Twenty  Five and 00/100",
+                               "Invoice 77",
+                               "",
+                               "Jo Smith",
+                               "",
+                               "123456789",
+                               "654321"};
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString name = i == 14 ? QStringLiteral("txtamount") : QStringLiteral("txtFields_%1").arg(i);
+        auto* box = m_window->findChild<QLineEdit*>(name);
+        QVERIFY2(box, qPrintable(name));
+        box->setText(i == 14 ? QStringLiteral("$25.00") : texts[i]);
+    }
+}
+
+void TestPrintCommands::chooseMenuItem(const QString& text)
+{
+    for (QToolButton* button : m_window->findChildren<QToolButton*>()) {
+        if (button->toolTip() != QStringLiteral("Print Options"))
+            continue;
+        for (QAction* action : button->menu()->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no menu item ") + text));
+}
+
+void TestPrintCommands::previewPaintsTheCheck()
+{
+    fillBoxes();
+    bool seen = false;
+    int runs = 0;
+    qsizetype elements = 0;
+    int dark = 0;
+    // Looks at the open preview, then closes it whatever it found, so the test never waits on it.
+    QTimer::singleShot(0, this, [&] {
+        auto* preview = qobject_cast<CheckPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview) {
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        seen = true;
+        QTest::qWait(50);
+        runs = preview->paintRuns();
+        elements = preview->paintedElements();
+        // The page shown holds ink: the texts and lines were drawn on the previewed page.
+        if (auto* view = preview->findChild<QPrintPreviewWidget*>()) {
+            const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    dark += qGray(shot.pixel(x, y)) < 100;
+        }
+        preview->reject();
+    });
+    chooseMenuItem(QStringLiteral("Print Preview..."));
+    QVERIFY(seen);
+    QVERIFY(runs >= 1);
+    QCOMPARE(elements, 26); // the whole check, every element painted
+    QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
+    QCOMPARE(m_port->shown().size(), 0);
+}
+
+void TestPrintCommands::saveAsPdfWritesTheCheck()
+{
+    fillBoxes();
+    const QString path = m_dir->filePath(QStringLiteral("saved check.pdf"));
+    QString suggested;
+    SaveFileChooser::Override chooser([&](QWidget*, const QString&, const QString& offered, const QString&) {
+        suggested = offered;
+        return path;
+    });
+    chooseMenuItem(QStringLiteral("Save Check as PDF..."));
+    QCOMPARE(m_port->shown().size(), 0);
+    QVERIFY(suggested.endsWith(QStringLiteral(".pdf")));
+    QCOMPARE(PdfReadback::pageCount(path), 1);
+    const QString text = PdfReadback::text(path);
+    for (const char* expected :
+         {"Harbour Supplies", "Coastal Bank", "Acme Paper Co", "$25.00", "Twenty Five and 00/100",
+          "Pay To Order Of", "DOLLARS", "Invoice 77", "Jo Smith", "03/04/2025"}) {
+        QVERIFY2(text.simplified().contains(QString::fromLatin1(expected)), expected);
+    }
+}
+
+void TestPrintCommands::saveAsPdfCancelledWritesNothing()
+{
+    SaveFileChooser::Override chooser(
+        [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+    chooseMenuItem(QStringLiteral("Save Check as PDF..."));
+    QCOMPARE(m_port->shown().size(), 0);
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.pdf")}), QStringList());
+}
+
+void TestPrintCommands::saveAsPdfFailureNamesTheFile()
+{
+    const QString path = m_dir->filePath(QStringLiteral("no such folder/mine.pdf"));
+    SaveFileChooser::Override chooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+    chooseMenuItem(QStringLiteral("Save Check as PDF..."));
+    QCOMPARE(m_port->shown().size(), 1);
+    QVERIFY2(m_port->shown().first().text.contains(QDir::toNativeSeparators(path)),
+             qPrintable(m_port->shown().first().text));
+    QVERIFY(m_window->isVisible());
+}
+
+void TestPrintCommands::commandsWithoutCheckFormatSayWhatToDo_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("preview") << QStringLiteral("Print Preview...");
+    QTest::newRow("save as PDF") << QStringLiteral("Save Check as PDF...");
+}
+
+void TestPrintCommands::commandsWithoutCheckFormatSayWhatToDo()
+{
+    QFETCH(QString, item);
+    QVERIFY(QFile::remove(DataFolder::filePath(QStringLiteral("coordinates.dat"))));
+    bool asked = false;
+    SaveFileChooser::Override chooser([&](QWidget*, const QString&, const QString&, const QString&) {
+        asked = true;
+        return m_dir->filePath(QStringLiteral("x.pdf"));
+    });
+    chooseMenuItem(item); // a preview dialog here would block the test: none may open
+    QCOMPARE(m_port->shown().size(), 1);
+    QVERIFY2(m_port->shown().first().text.contains(QStringLiteral("coordinates.dat is missing")),
+             qPrintable(m_port->shown().first().text));
+    QVERIFY(!asked);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("x.pdf"))));
+}
+
+void TestPrintCommands::orderFormWithoutPrinterSaysWhatToDo()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("A default printer is installed: the order form is printed by test_realprint.");
+    chooseMenuItem(QStringLiteral("Print Order Form"));
+    QCOMPARE(m_port->shown().size(), 1);
+    QCOMPARE(m_port->shown().first().text,
+             CheckPrintJob::noPrinterMessage(CheckPrintJob::Document::orderForm()));
+    QVERIFY(m_port->shown().first().text.startsWith(QStringLiteral("The order form cannot be printed")));
+    QVERIFY(m_window->isVisible());
+}
+
+QTEST_MAIN(TestPrintCommands)
+#include "test_printcommands.moc"
