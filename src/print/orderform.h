@@ -14,7 +14,8 @@ class OrderForm
 public:
     static CheckPage page();
 
-    // The left and right ends of the form, in inches.
-    static constexpr float kLeft = 0.75f;
-    static constexpr float kRight = 7.75f;
+    // The left and right ends of the form, in inches: inside the printable area of a Letter page even
+    // on a printer with half-inch margins.
+    static constexpr float kLeft = 0.5f;
+    static constexpr float kRight = 7.25f;
 };

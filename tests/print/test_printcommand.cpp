@@ -1,0 +1,184 @@
+#include "clientstore.h"
+#include "pdfreadback.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// "checkwright print" run as a user runs it, on a real check.mdb, its PDF read back.
+class TestPrintCommand : public QObject
+{
+    Q_OBJECT
+
+    struct Run
+    {
+        int exitCode;
+        QString out;
+        QString err;
+    };
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+
+    Run run(const QStringList& arguments) const
+    {
+        QProcess process;
+        process.start(QStringLiteral(CHECKWRIGHT_EXECUTABLE),
+                      QStringList{QStringLiteral("--data-dir"), m_dir->path(), QStringLiteral("print")} +
+                          arguments);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    static ClientRecord client(const QString& name, const QString& amount, const QString& checknumber)
+    {
+        ClientRecord record;
+        record[ClientRecord::address1] = name;
+        record[ClientRecord::bank1] = QStringLiteral("Coastal Bank");
+        record[ClientRecord::checknumber] = checknumber;
+        record[ClientRecord::payee] = QStringLiteral("Acme Paper Co");
+        record[ClientRecord::amount] = amount;
+        record[ClientRecord::longhand] = QStringLiteral("stale words");
+        record[ClientRecord::transit] = QStringLiteral("123456789");
+        record[ClientRecord::account] = QStringLiteral("654321");
+        return record;
+    }
+
+    QList<ClientRecord> storedRecords() const
+    {
+        auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+        QList<ClientRecord> records;
+        if (!store)
+            return records;
+        (void)store.value()->forEachRecord([&](const ClientRecord& r) {
+            records.append(r);
+            return true;
+        });
+        return records;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"),
+                            path(QStringLiteral("coordinates.dat"))));
+        auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+        QVERIFY2(store, qPrintable(store.error()));
+        for (const ClientRecord& record :
+             {client(QStringLiteral("Harbour Supplies"), QStringLiteral("25"), QStringLiteral("1001")),
+              client(QStringLiteral("Refused Traders"), QStringLiteral("12,50"), QStringLiteral("2002")),
+              client(QStringLiteral("Hilltop Farm"), QStringLiteral("999.99"), QStringLiteral("3003"))})
+            QVERIFY(store.value()->insert(record).ok());
+    }
+
+    void cleanup() { m_dir.reset(); }
+
+    // Every record in one document, each as after leaving the amount box; the refused one is named on
+    // standard error, the others are printed, and nothing is written to check.mdb.
+    void allRecordsWithOneRefused()
+    {
+        const QList<ClientRecord> before = storedRecords();
+        const QString pdf = path(QStringLiteral("all.pdf"));
+        const Run result = run({QStringLiteral("--all"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("Record 2")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(QStringLiteral("Invalid character")) ||
+                     result.err.contains(QStringLiteral("Invalid character has been entered")),
+                 qPrintable(result.err));
+        QVERIFY(!result.err.contains(QStringLiteral("Record 1")));
+        QCOMPARE(PdfReadback::pageCount(pdf), 2);
+        const QString first = PdfReadback::text(pdf, 1).simplified();
+        const QString second = PdfReadback::text(pdf, 2).simplified();
+        QVERIFY2(first.contains(QStringLiteral("Harbour Supplies")), qPrintable(first));
+        QVERIFY2(first.contains(QStringLiteral("$25.00")), qPrintable(first));
+        QVERIFY2(first.contains(QStringLiteral("Twenty Five and 00/100")), qPrintable(first));
+        QVERIFY(!first.contains(QStringLiteral("stale words")));
+        QVERIFY2(second.contains(QStringLiteral("Hilltop Farm")), qPrintable(second));
+        QVERIFY2(second.contains(QStringLiteral("$999.99")), qPrintable(second));
+        QVERIFY2(second.contains(QStringLiteral("Nine Hundred Ninety Nine and 99/100")), qPrintable(second));
+        QVERIFY(!PdfReadback::text(pdf).contains(QStringLiteral("Refused Traders")));
+        QCOMPARE(storedRecords(), before);
+    }
+
+    // Chosen records in the order given, counted from 1 in table order.
+    void chosenRecordsInTheOrderGiven()
+    {
+        const QString pdf = path(QStringLiteral("chosen.pdf"));
+        const Run result = run({QStringLiteral("--record"), QStringLiteral("3"), QStringLiteral("--record=1"),
+                                QStringLiteral("--pdf"), pdf});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(!result.err.contains(QStringLiteral("Record")), qPrintable(result.err));
+        QVERIFY2(result.out.contains(QStringLiteral("Printed 2 checks")), qPrintable(result.out));
+        QCOMPARE(PdfReadback::pageCount(pdf), 2);
+        QVERIFY(PdfReadback::text(pdf, 1).contains(QStringLiteral("Hilltop Farm")));
+        QVERIFY(PdfReadback::text(pdf, 2).contains(QStringLiteral("Harbour Supplies")));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing chosen") << QStringList{};
+        QTest::newRow("all and record") << QStringList{"--all", "--record", "1"};
+        QTest::newRow("record zero") << QStringList{"--record", "0"};
+        QTest::newRow("record not a number") << QStringList{"--record", "x"};
+        QTest::newRow("record without number") << QStringList{"--record"};
+        QTest::newRow("two destinations") << QStringList{"--all", "--pdf", "a.pdf", "--printer", "CheckPDF"};
+        QTest::newRow("pdf without file") << QStringList{"--all", "--pdf"};
+        QTest::newRow("unknown option") << QStringList{"--all", "--copies", "2"};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(QStringLiteral("Usage: checkwright")), qPrintable(result.err));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.pdf")}), QStringList());
+    }
+
+    // Failures print nothing at all and leave no file behind.
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("remove");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no such record")
+            << QStringList{"--record", "1", "9"} << QString() << QStringLiteral("There is no record 9");
+        QTest::newRow("no check.mdb")
+            << QStringList{"--all"} << QStringLiteral("check.mdb") << QStringLiteral("check.mdb");
+        QTest::newRow("no coordinates.dat") << QStringList{"--all"} << QStringLiteral("coordinates.dat")
+                                            << QStringLiteral("coordinates.dat is missing");
+        QTest::newRow("every amount refused")
+            << QStringList{"--record", "2"} << QString() << QStringLiteral("No check was printed");
+    }
+    void failures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, remove);
+        QFETCH(QString, says);
+        if (!remove.isEmpty())
+            QVERIFY(QFile::remove(path(remove)));
+        const QString pdf = path(QStringLiteral("out.pdf"));
+        const Run result = run(arguments + QStringList{QStringLiteral("--pdf"), pdf});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(says), qPrintable(result.err));
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!QFile::exists(path(QStringLiteral("check.mdb"))) == (remove == QLatin1String("check.mdb")));
+    }
+
+    void unknownPrinterIsNamed()
+    {
+        const Run result =
+            run({QStringLiteral("--all"), QStringLiteral("--printer"), QStringLiteral("NoSuchQueue")});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("\"NoSuchQueue\"")), qPrintable(result.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrintCommand)
+#include "test_printcommand.moc"
