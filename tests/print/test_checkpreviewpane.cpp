@@ -1,0 +1,101 @@
+#include "checkpreviewpane.h"
+#include "frmcoordinates.h"
+#include "micrfont.h"
+#include "scriptedmessageport.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The Coordinates Setup window's preview pane: the check as the boxes place it, redrawn as they change.
+class TestCheckPreviewPane : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        QTemporaryDir dir;
+        ScriptedMessagePort port;
+        QString path = dir.filePath(QStringLiteral("coordinates.dat"));
+        std::unique_ptr<frmcoordinates> window;
+        CheckPreviewPane* pane = nullptr;
+
+        Fixture()
+        {
+            QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"), path);
+            window = std::make_unique<frmcoordinates>(path, [](const QString&) {});
+            pane = CheckPreviewPane::install(*window);
+        }
+        QLineEdit* box(CheckFormat::Field field) const
+        {
+            for (int i = 0; i < frmcoordinates::kBoxCount; ++i)
+                if (frmcoordinates::kBoxField[i] == field)
+                    return window->txtcoord(i);
+            return nullptr;
+        }
+        const PageElement* element(const QString& name) const
+        {
+            for (const PageElement& e : pane->page().elements)
+                if (e.name == name)
+                    return &e;
+            return nullptr;
+        }
+        QImage shot() const { return pane->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    };
+
+private slots:
+    void initTestCase() { MicrFont::registerFont(); }
+
+    void paneShowsTheWholeCheckBelowTheBoxes()
+    {
+        Fixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QVERIFY(f.pane->isVisible());
+        QCOMPARE(f.window->minimumSize(), f.window->maximumSize()); // still a fixed-size window
+        for (int i = 0; i < frmcoordinates::kBoxCount; ++i) {
+            QLineEdit* box = f.window->txtcoord(i);
+            QVERIFY(box->isVisible());
+            QVERIFY(box->mapTo(f.window.get(), QPoint(0, box->height())).y() <=
+                    f.pane->mapTo(f.window.get(), QPoint(0, 0)).y());
+        }
+        QVERIFY(f.pane->page().complete());
+        QCOMPARE(f.pane->page().elements.size(), 26);
+        QCOMPARE(f.element(QStringLiteral("payee"))->text, CheckPreviewPane::sampleTexts().payee);
+    }
+
+    // Typing a position moves the element and redraws the pane.
+    void typingMovesTheElement()
+    {
+        Fixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const QImage before = f.shot();
+        QLineEdit* payeeX = f.box(CheckFormat::payee_x);
+        payeeX->selectAll();
+        QTest::keyClicks(payeeX, QStringLiteral("5.25"));
+        QCOMPARE(f.element(QStringLiteral("payee"))->x, 5.25f);
+        QVERIFY(f.shot() != before);
+        // Moving the transit position moves the whole MICR line.
+        QLineEdit* transitY = f.box(CheckFormat::transit_y);
+        transitY->setText(QStringLiteral("1.0"));
+        QCOMPARE(f.element(QStringLiteral("MICR line"))->y, 1.0f);
+    }
+
+    // A check number position that is no number stops the page where printing would stop, and the
+    // pane says why.
+    void unreadableCheckNumberPositionIsShown()
+    {
+        Fixture f;
+        f.box(CheckFormat::checkno_x)->setText(QStringLiteral("abc"));
+        QVERIFY(!f.pane->page().complete());
+        QCOMPARE(f.pane->page().elements.size(), 10);
+        QVERIFY(f.pane->page().failure->description.contains(QStringLiteral("checkno_x")));
+        f.box(CheckFormat::checkno_x)->setText(QStringLiteral("7.5"));
+        QVERIFY(f.pane->page().complete());
+    }
+};
+
+QTEST_MAIN(TestCheckPreviewPane)
+#include "test_checkpreviewpane.moc"
