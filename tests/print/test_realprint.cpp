@@ -152,6 +152,7 @@ private slots:
     void cleanup();
     void printCheckFromTheMenu();
     void twoPrintsAreTwoDocuments();
+    void orderFormFromTheMenu();
 
 private:
     void chooseMenuItem(const QString& text);
@@ -348,6 +349,27 @@ void TestRealPrint::twoPrintsAreTwoDocuments()
     }
     payees.sort();
     QCOMPARE(payees, (QStringList{QStringLiteral("Acme"), QStringLiteral("Second")}));
+}
+
+// "Print Order Form" prints the blank form on one page of the default printer.
+void TestRealPrint::orderFormFromTheMenu()
+{
+    const QStringList before = printedFiles();
+    chooseMenuItem(QStringLiteral("Print Order Form"));
+    QCOMPARE(m_port->texts(), QStringList());
+    const QStringList files = awaitNewFiles(before, 1);
+    QCOMPARE(files.size(), 1);
+    const PrintedPdf pdf = readPdf(files.first());
+    QCOMPARE(pdf.pages, 1);
+    QStringList words;
+    for (const Word& w : pdf.words)
+        words << w.text;
+    const QString text = words.join(u' ');
+    for (const char* expected :
+         {"Check Order Form", "Client name", "Bank name", "Branch number", "Starting check number",
+          "Transit number", "Account number", "Product", "Total", "Date", "Signature"})
+        QVERIFY2(text.contains(QString::fromLatin1(expected)), expected);
+    QFile::remove(files.first());
 }
 
 QTEST_MAIN(TestRealPrint)
