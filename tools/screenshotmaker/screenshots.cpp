@@ -1,0 +1,123 @@
+// Makes the pictures of the user guide: the main window, the import window and the Coordinates Setup
+// window as a user sees them after importing the sample order, and the sample check as a PDF.
+// Run by tools/screenshots under a virtual X display; each window is grabbed as it is drawn there.
+#include "assembly.h"
+#include "checkprintjob.h"
+#include "datafolder.h"
+#include "frmimportemail.h"
+#include "frmscrivo.h"
+#include "messageport.h"
+#include "micrfont.h"
+#include "recordarea.h"
+#include "windowplacement.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+// Answers every message the way a user reading it would: OK, and Yes to a question.
+class ReadingUser : public MessagePort
+{
+public:
+    Answer ask(QWidget*, const Message& message) override
+    {
+        QTextStream(stdout) << "message: " << message.text << "\n";
+        return message.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+};
+
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget* window, const QDir& out, const QString& name)
+{
+    const bool saved = window->grab().save(out.filePath(name));
+    QTextStream(saved ? stdout : stderr)
+        << (saved ? "wrote " : "cannot write ") << out.filePath(name) << "\n";
+    return saved;
+}
+
+// Runs a toolbar button whose command opens a modal window, and hands that window to work() once shown.
+void withModalWindow(frmscrivo& main, int button, const std::function<void(QWidget*)>& work)
+{
+    QTimer::singleShot(0, [&work] {
+        QWidget* window = nullptr;
+        for (int tries = 0; tries < 200 && !window; ++tries) {
+            settle(20);
+            window = QApplication::activeModalWidget();
+        }
+        if (window) {
+            work(window);
+            window->close();
+        }
+    });
+    main.ButtonClick(main.toolbarButton(button));
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        QTextStream(stderr) << "Usage: screenshots DATA_FOLDER OUTPUT_FOLDER\n";
+        return 2;
+    }
+    MicrFont::registerFont();
+    ReadingUser user;
+    MessagePort::install(&user);
+    if (!DataFolder::use(QString::fromLocal8Bit(argv[1])))
+        return 1;
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+    out.mkpath(QStringLiteral("."));
+    bool ok = true;
+
+    auto main = Assembly::makeMainWindow();
+    main->show();
+    centreOnScreen(main.get());
+    settle(300);
+
+    withModalWindow(*main, 11, [&](QWidget* window) {
+        auto* import = qobject_cast<FrmImportEmail*>(window);
+        import->setFolder(DataFolder::filePath(QStringLiteral("orders")));
+        settle(500);
+        import->findChild<QLabel*>(QStringLiteral("lblfilename"))->setText(QStringLiteral("order-1042.txt"));
+        import->cmdimportemail_Click();
+        settle(200);
+        ok = save(import, out, QStringLiteral("import-window.png")) && ok;
+        import->cmdSaveImport_Click();
+    });
+
+    // The imported client is the last record; leaving its amount box writes the words.
+    RecordArea* area = main->recordArea();
+    main->findChild<QToolButton*>(QStringLiteral("Data1_last"))->click();
+    area->txtFields(16)->setText(QStringLiteral("Order 1042"));
+    area->txtFields(18)->setText(QStringLiteral("Authorized by phone"));
+    QApplication::setActiveWindow(main.get());
+    area->txtamount()->setFocus();
+    settle(50);
+    area->txtFields(16)->setFocus();
+    settle(200);
+    ok = save(main.get(), out, QStringLiteral("main-window.png")) && ok;
+
+    const Status printed = CheckPrintJob::printCheck(
+        main->checkTexts(), CheckPrintJob::Destination::pdfFile(out.filePath(QStringLiteral("check.pdf"))));
+    QTextStream(printed ? stdout : stderr) << (printed ? "wrote check.pdf" : printed.error()) << "\n";
+    ok = printed.ok() && ok;
+
+    withModalWindow(*main, 12, [&](QWidget* window) {
+        settle(200);
+        ok = save(window, out, QStringLiteral("coordinates-window.png")) && ok;
+    });
+    main->endProgram();
+    return ok ? 0 : 1;
+}
