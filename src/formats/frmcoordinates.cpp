@@ -72,6 +72,10 @@ void frmcoordinates::buildWindow()
         action->setProperty(kKey, QString::fromLatin1(key));
         connect(action, &QAction::triggered, this,
                 [this, action] { ButtonClick(action->property(kKey).toString()); });
+        // The toolbar's buttons are reached with Tab after the boxes, and pressed with Space.
+        QWidget* button = m_toolbar->widgetForAction(action);
+        button->setObjectName(action->objectName());
+        button->setFocusPolicy(Qt::TabFocus);
     }
     outer->addWidget(m_toolbar);
 
@@ -94,6 +98,7 @@ void frmcoordinates::buildWindow()
     left->setObjectName(QStringLiteral("leftPanel"));
     left->setFrameShape(QFrame::StyledPanel);
     auto* leftGrid = new QGridLayout(left);
+    m_leftPanel = leftGrid;
     leftGrid->setVerticalSpacing(1);
     leftGrid->addWidget(
         caption(QStringLiteral("All coordinates are in INCHES."), QStringLiteral("lblinches")), 0, 0, 1, 3);
@@ -137,12 +142,14 @@ void frmcoordinates::buildWindow()
     right->setObjectName(QStringLiteral("rightPanel"));
     right->setFrameShape(QFrame::StyledPanel);
     auto* rightGrid = new QGridLayout(right);
+    m_rightPanel = rightGrid;
     rightGrid->setVerticalSpacing(1);
     rightGrid->addWidget(
         caption(QStringLiteral("Select a check format to use for this client."), QStringLiteral("lblselect")),
         0, 0, 1, 3);
     m_list1 = new QListWidget;
     m_list1->setObjectName(QStringLiteral("List1"));
+    m_list1->setAccessibleName(QStringLiteral("Select a check format to use for this client."));
     m_list1->setSortingEnabled(true);
     m_list1->addItem(QStringLiteral("This option is not enabled yet."));
     m_list1->setEnabled(false);
@@ -180,7 +187,40 @@ void frmcoordinates::buildWindow()
             connect(button, &QPushButton::clicked, this, command);
     }
 
-    setFixedSize(sizeHint().expandedTo(QSize(twips(8400), twips(6570))));
+    orderTabs();
+    fitFixedSize();
+}
+
+// The window keeps its written size of 8400 x 6570 twips unless its contents need more: a bigger font or
+// an added pane. The height is the one the contents need at the window's width, so that a caption that
+// wraps onto a second line gets the room for it.
+void frmcoordinates::fitFixedSize()
+{
+    const QSize written(twips(8400), twips(6570));
+    const QSize hint = sizeHint();
+    const int width = std::max(hint.width(), written.width());
+    int height = std::max(hint.height(), written.height());
+    if (layout()->hasHeightForWidth())
+        height = std::max(height, layout()->totalHeightForWidth(width));
+    setFixedSize(width, height);
+}
+
+// Tab walks the left panel's rows top to bottom, then the right panel's, then the toolbar's buttons;
+// each row's x box comes before its y box. The window opens in the first box.
+void frmcoordinates::orderTabs()
+{
+    QList<QWidget*> order;
+    for (QLayout* panel : {m_leftPanel, m_rightPanel}) {
+        for (int i = 0; i < panel->count(); ++i) {
+            if (auto* box = qobject_cast<QLineEdit*>(panel->itemAt(i)->widget());
+                box && box != m_txtformatname)
+                order.append(box);
+        }
+    }
+    for (QAction* action : m_toolbar->actions())
+        order.append(m_toolbar->widgetForAction(action));
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void frmcoordinates::addRow(QGridLayout* grid, const char* label, std::initializer_list<int> boxes)
@@ -191,8 +231,17 @@ void frmcoordinates::addRow(QGridLayout* grid, const char* label, std::initializ
     grid->addWidget(text, row, 0);
     int column = 1;
     for (const int box : boxes) {
-        text->setBuddy(m_txtcoord[box]);
-        grid->addWidget(m_txtcoord[box], row, column++);
+        QLineEdit* edit = m_txtcoord[box];
+        text->setBuddy(edit);
+        // Both boxes of a row carry the row's words; the description says which coordinate each holds.
+        edit->setAccessibleName(text->text());
+        if (boxes.size() == 1)
+            edit->setAccessibleDescription(QStringLiteral("x where the line ends, in inches"));
+        else if (column == 1)
+            edit->setAccessibleDescription(QStringLiteral("x, inches from the left edge of the check"));
+        else
+            edit->setAccessibleDescription(QStringLiteral("y, inches from the top edge of the check"));
+        grid->addWidget(edit, row, column++);
     }
 }
 
@@ -287,7 +336,7 @@ CheckFormat frmcoordinates::shownFormat() const
 void frmcoordinates::addPane(QWidget* pane)
 {
     m_outer->addWidget(pane);
-    setFixedSize(sizeHint().expandedTo(QSize(twips(8400), twips(6570))));
+    fitFixedSize();
 }
 
 bool frmcoordinates::updateRecord()

@@ -104,6 +104,8 @@ protected:
 private:
     void buildWindow();
     void addRow(QGridLayout* grid, const char* label, std::initializer_list<int> boxes);
+    void orderTabs();
+    void fitFixedSize();
     void openFile();
     void showNoEntries();
     void clearBoxes();
@@ -120,5 +122,7 @@ private:
     QLineEdit* m_txtformatname = nullptr;
     QListWidget* m_list1 = nullptr;
     QLayout* m_outer = nullptr;
+    QGridLayout* m_leftPanel = nullptr;
+    QGridLayout* m_rightPanel = nullptr;
     bool m_centred = false;
 };
