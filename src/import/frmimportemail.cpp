@@ -80,7 +80,10 @@ FrmImportEmail::FrmImportEmail(Services services, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
 
-    setFixedSize(kWindowSize.expandedTo(sizeHint()));
+    // The written size holds everything at the usual font; a bigger font or scale gets what the
+    // contents need at the least, so that no label is cut.
+    setFixedSize(kWindowSize.expandedTo(minimumSizeHint()));
+    orderTabs();
 
     fillDrives();
     setFolder(QDir::currentPath());
@@ -92,6 +95,8 @@ QWidget* FrmImportEmail::buildOrderFrame()
         auto* edit = new QLineEdit;
         edit->setObjectName(ImportedOrder::boxName(F(f)));
         edit->setFont(boxFont());
+        // A screen reader names the box with the words of the label beside it.
+        edit->setAccessibleName(ImportedOrder::label(F(f)));
         m_boxes[f] = edit;
     }
     // Transit and account numbers show in the bank's MICR characters, never emboldened.
@@ -100,6 +105,9 @@ QWidget* FrmImportEmail::buildOrderFrame()
 
     auto* frame = new QGroupBox(QStringLiteral("Imported Check Information"));
     auto* grid = new QGridLayout(frame);
+    // The rows stand as close as on the written form (a box every 300 twips), so that the window keeps
+    // its written size.
+    grid->setVerticalSpacing(2);
 
     auto* top = new QHBoxLayout;
     for (const F f : {F::txtimportbranch, F::txtimportchknum, F::txtimportchkdate}) {
@@ -142,6 +150,27 @@ QWidget* FrmImportEmail::buildOrderFrame()
     return frame;
 }
 
+// Tab walks the form as it reads: the top row, the client's lines, the bank's lines, the MICR numbers,
+// the product and total, then the file lists, the import type and the buttons.
+void FrmImportEmail::orderTabs()
+{
+    QList<QWidget*> order;
+    for (const F f : {F::txtimportbranch, F::txtimportchknum, F::txtimportchkdate})
+        order.append(m_boxes[f]);
+    for (int line = 1; line <= 5; ++line)
+        order.append(m_boxes[ImportedOrder::clientLine(line)]);
+    for (int line = 1; line <= 5; ++line)
+        order.append(m_boxes[ImportedOrder::bankLine(line)]);
+    for (const F f : {F::txtimporttransit, F::txtimportaccount, F::txtimportproductname, F::txtimportTotal})
+        order.append(m_boxes[f]);
+    order << m_drive << m_dir << m_file << m_optimport->button(kNormalImport)
+          << m_optimport->button(kOutlookImport);
+    for (const char* name : {"cmdimportemail", "cmdSaveImport", "CmdClearFields"})
+        order.append(findChild<QPushButton*>(QString::fromLatin1(name)));
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 QWidget* FrmImportEmail::buildPathFrame()
 {
     auto* frame = new QGroupBox(QStringLiteral("Select import file path"));
@@ -150,6 +179,7 @@ QWidget* FrmImportEmail::buildPathFrame()
 
     m_drive = new QComboBox;
     m_drive->setObjectName(QStringLiteral("Drive1"));
+    m_drive->setAccessibleName(QStringLiteral("Drive"));
     layout->addWidget(m_drive);
 
     m_dirModel = new QFileSystemModel(this);
@@ -157,6 +187,7 @@ QWidget* FrmImportEmail::buildPathFrame()
     m_dirModel->setRootPath(QString());
     m_dir = new QTreeView;
     m_dir->setObjectName(QStringLiteral("Dir1"));
+    m_dir->setAccessibleName(QStringLiteral("Folder"));
     m_dir->setModel(m_dirModel);
     m_dir->setHeaderHidden(true);
     for (int column = 1; column < m_dirModel->columnCount(); ++column)
@@ -191,6 +222,7 @@ QWidget* FrmImportEmail::buildFileFrame()
     m_fileModel->setNameFilterDisables(false);
     m_file = new QListView;
     m_file->setObjectName(QStringLiteral("File1"));
+    m_file->setAccessibleName(QStringLiteral("Files"));
     m_file->setFont(boxFont());
     m_file->setModel(m_fileModel);
     layout->addWidget(m_file, 1, 0, 1, 2);
@@ -212,6 +244,7 @@ QWidget* FrmImportEmail::buildImportTypeFrame()
     for (const auto& [id, caption] : options) {
         auto* option = new QRadioButton(QString::fromLatin1(caption));
         option->setObjectName(QStringLiteral("optimport_%1").arg(id));
+        option->setAccessibleName(option->text());
         option->setFont(boxFont());
         m_optimport->addButton(option, id);
         layout->addWidget(option);

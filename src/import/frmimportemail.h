@@ -62,6 +62,7 @@ private:
     QWidget* buildFileFrame();
     QWidget* buildImportTypeFrame();
     QWidget* buildButtonFrame();
+    void orderTabs();
     void fillDrives();
     void driveChanged(int index);
     void folderPicked(const QModelIndex& index);
