@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -103,9 +104,26 @@ void frmscrivo::buildToolbar()
             button->setPopupMode(QToolButton::MenuButtonPopup);
             connect(menu, &QMenu::aboutToShow, this, [this, button] { ButtonDropDown(button); });
             connect(menu, &QMenu::triggered, this, &frmscrivo::ButtonMenuClick);
+            // Down or Alt+Down opens the menu from the keyboard, as the arrow does with the mouse.
+            button->installEventFilter(this);
         }
         m_toolbar->addWidget(button);
     }
+}
+
+bool frmscrivo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* button = qobject_cast<QToolButton*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (button && button->menu() && key->key() == Qt::Key_Down &&
+            (modifiers == Qt::NoModifier || modifiers == Qt::AltModifier)) {
+            button->showMenu();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QToolButton* frmscrivo::toolbarButton(int index) const
