@@ -155,7 +155,7 @@ private:
     QFont m_applicationFont;
 
     // Makes and shows a window as the program makes it.
-    QWidget* open(const QString& name)
+    QWidget* open(const QString& name, bool activate = true)
     {
         if (name == u"FrmLogin") {
             const QString path = DataFolder::filePath(QStringLiteral("login.txt"));
@@ -191,9 +191,14 @@ private:
         if (!m_window)
             return nullptr;
         m_window->show();
-        QApplication::setActiveWindow(m_window.get());
-        if (!QTest::qWaitForWindowActive(m_window.get()))
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
             return nullptr;
+        // Keys go to the active window; a display without a window manager may not activate it.
+        if (activate) {
+            QApplication::setActiveWindow(m_window.get());
+            if (!QTest::qWaitForWindowActive(m_window.get()))
+                return nullptr;
+        }
         return m_window.get();
     }
 
@@ -547,9 +552,8 @@ private slots:
         font.setPointSizeF(font.pointSizeF() * fontScale);
         QApplication::setFont(font);
 
-        QWidget* shown = open(window);
+        QWidget* shown = open(window, false);
         QVERIFY(shown);
-        QVERIFY(QTest::qWaitForWindowExposed(shown));
         QTest::qWait(50); // layouts settle, wrapped labels included
 
         const QByteArray grabDir = qgetenv("CHECKWRIGHT_GRAB_DIR");
