@@ -16,6 +16,7 @@
 #include "scriptedmessageport.h"
 #include "startup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -225,22 +226,27 @@ QStringList printedFiles()
     return QDir(pdfFolder()).entryList({QStringLiteral("*-job_*.pdf")}, QDir::Files);
 }
 
-// Waits until the queue holds no unfinished job and a new file is in the output folder.
-QStringList awaitNewFiles(const QStringList& before)
+// Waits until the queue holds no unfinished job and a new file in the output folder holds the word;
+// the new files that hold it. Files other programs print meanwhile are passed over.
+QStringList awaitPrinted(const QStringList& before, const QString& word)
 {
-    QStringList added;
-    for (int i = 0; i < 600; ++i) {
-        added.clear();
-        for (const QString& file : printedFiles())
-            if (!before.contains(file))
-                added.append(QDir(pdfFolder()).filePath(file));
-        bool ok = false;
-        const QString pending = runTool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &ok);
-        if (!added.isEmpty() && pending.trimmed().isEmpty())
-            break;
+    QStringList ours;
+    for (int i = 0; i < 600 && ours.isEmpty(); ++i) {
         QTest::qWait(100);
+        bool ok = false;
+        if (!runTool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &ok).trimmed().isEmpty())
+            continue;
+        for (const QString& file : printedFiles()) {
+            const QString path = QDir(pdfFolder()).filePath(file);
+            if (before.contains(file))
+                continue;
+            const PrintedPdf pdf = readPdf(path);
+            if (std::any_of(pdf.words.cbegin(), pdf.words.cend(),
+                            [&](const Word& w) { return w.text == word; }))
+                ours.append(path);
+        }
     }
-    return added;
+    return ours;
 }
 
 // A text the check must show: where the typed format puts it, in inches.
@@ -672,7 +678,7 @@ void TestMerchantDay::printTheImportedClientsCheck()
     const QStringList before = printedFiles();
     chooseMenuItem(QStringLiteral("Print Options"), QStringLiteral("Print Check"));
     QCOMPARE(m_port->texts(), QStringList());
-    const QStringList files = awaitNewFiles(before);
+    const QStringList files = awaitPrinted(before, QStringLiteral("4455667788C"));
     QCOMPARE(files.size(), 1);
     m_printed = files.first();
     const PrintedPdf pdf = readPdf(m_printed);
