@@ -1,4 +1,5 @@
 #include "frmlogin.h"
+#include "namedfont.h"
 
 #include "artwork.h"
 #include "messageport.h"
@@ -27,9 +28,7 @@ public:
 
 QFont verdana()
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
-    return font;
+    return NamedFont::verdana(9.75);
 }
 } // namespace
 

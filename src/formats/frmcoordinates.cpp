@@ -1,4 +1,6 @@
 #include "frmcoordinates.h"
+#include "namedfont.h"
+#include "twips.h"
 
 #include "messageport.h"
 #include "text.h"
@@ -18,12 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Window sizes are given in twips (1/1440 inch), 15 to a pixel at 96 dpi.
-constexpr int twips(int value)
-{
-    return value / 15;
-}
-
 const char* const kKey = "key";
 
 QLabel* caption(const QString& text, const QString& name)
@@ -50,9 +46,7 @@ void frmcoordinates::buildWindow()
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setModal(true);
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSizeF(8.25);
-    setFont(verdana);
+    setFont(NamedFont::verdana());
 
     auto* outer = new QVBoxLayout(this);
     m_outer = outer;
@@ -83,7 +77,7 @@ void frmcoordinates::buildWindow()
         m_txtcoord[i] = new QLineEdit;
         m_txtcoord[i]->setObjectName(QStringLiteral("txtcoord_%1").arg(i));
         m_txtcoord[i]->setFixedWidth(twips(900));
-        m_txtcoord[i]->setFixedHeight(QFontMetrics(verdana).height() +
+        m_txtcoord[i]->setFixedHeight(QFontMetrics(font()).height() +
                                       6); // rows as compact as the font allows
         connect(m_txtcoord[i], &QLineEdit::textChanged, this, &frmcoordinates::boxesEdited);
     }

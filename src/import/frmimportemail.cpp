@@ -1,4 +1,6 @@
 #include "frmimportemail.h"
+#include "namedfont.h"
+#include "twips.h"
 
 #include "messageport.h"
 #include "ordersave.h"
@@ -27,34 +29,26 @@ namespace {
 using F = ImportedOrder::Field;
 
 // The window measures 9390 by 6975 twips: 15 twips to a pixel at 96 dpi.
-constexpr QSize kWindowSize(626, 465);
+const QSize kWindowSize(twips(9390), twips(6975));
 
 // The option buttons of optimport: 1 reads the plain layout, 0 the Outlook 98 layout.
 constexpr int kNormalImport = 1;
 constexpr int kOutlookImport = 0;
 
-QFont makeFont(const QString& family, qreal points, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 QFont windowFont()
 {
-    return makeFont(QStringLiteral("Verdana"), 8.25);
+    return NamedFont::verdana();
 }
 
 QFont boxFont()
 {
-    return makeFont(QStringLiteral("MS Sans Serif"), 8.25);
+    return NamedFont::windowDefault();
 }
 
 QLabel* boxLabel(const QString& text, QWidget* buddy)
 {
     auto* label = new QLabel(text);
-    label->setFont(makeFont(QStringLiteral("Verdana"), 8.25, true));
+    label->setFont(NamedFont::make(QStringLiteral("Verdana"), 8.25, true));
     label->setBuddy(buddy);
     return label;
 }
@@ -101,7 +95,7 @@ QWidget* FrmImportEmail::buildOrderFrame()
     }
     // Transit and account numbers show in the bank's MICR characters, never emboldened.
     for (const F f : {F::txtimporttransit, F::txtimportaccount})
-        m_boxes[f]->setFont(makeFont(QStringLiteral("MICR E13B"), 12));
+        m_boxes[f]->setFont(NamedFont::make(QStringLiteral("MICR E13B"), 12));
 
     auto* frame = new QGroupBox(QStringLiteral("Imported Check Information"));
     auto* grid = new QGridLayout(frame);

@@ -1,4 +1,6 @@
 #include "recordarea.h"
+#include "namedfont.h"
+#include "twips.h"
 
 #include "messageport.h"
 #include "money.h"
@@ -12,30 +14,8 @@
 #include <QVBoxLayout>
 
 namespace {
-// Twips (1/1440 inch) to pixels at 96 dpi, as the form's sizes are given.
-constexpr int twips(int value)
-{
-    return value / 15;
-}
-
-QFont fontOf(const QString& family, qreal points, bool bold = false, bool italic = false)
-{
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
-
-QFont verdana()
-{
-    return fontOf(QStringLiteral("Verdana"), 8.25);
-}
-
-QFont windowDefault()
-{
-    return fontOf(QStringLiteral("MS Sans Serif"), 8.25);
-}
+using NamedFont::verdana;
+using NamedFont::windowDefault;
 
 struct BoxSpec
 {
@@ -116,7 +96,7 @@ void RecordArea::buildBoxes()
     m_amount->setAccessibleName(QStringLiteral("Amount"));
 
     // The MICR boxes show the numbers in the bank's own type; never emboldened, for readability.
-    const QFont micr = fontOf(QStringLiteral("MICR E13B"), 9.75);
+    const QFont micr = NamedFont::make(QStringLiteral("MICR E13B"), 9.75);
     txtFields(ClientRecord::transit)->setFont(micr);
     txtFields(ClientRecord::account)->setFont(micr);
 
@@ -218,7 +198,7 @@ void RecordArea::layOut()
 
     // Payee and amount.
     QLabel* payTo = label(QString::fromLatin1(kBoxes[ClientRecord::payee].label),
-                          fontOf(QStringLiteral("Arial"), 9.75, true, true));
+                          NamedFont::make(QStringLiteral("Arial"), 9.75, true, true));
     payTo->setBuddy(txtFields(ClientRecord::payee));
     grid->addWidget(payTo, 5, 0);
     auto* payeeRow = new QHBoxLayout;
@@ -248,7 +228,7 @@ void RecordArea::layOut()
     grid->addLayout(dollars, 6, 4, 1, 3);
 
     // Memo and signature lines under their headings.
-    const QFont heading = fontOf(QStringLiteral("Verdana"), 9.75, true);
+    const QFont heading = NamedFont::make(QStringLiteral("Verdana"), 9.75, true);
     grid->addWidget(label(QStringLiteral("Memo"), heading), 7, 0);
     grid->addWidget(label(QStringLiteral("Signature"), heading), 7, 4);
     place(8, 0, ClientRecord::memo1, 3375);
