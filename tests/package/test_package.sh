@@ -14,7 +14,7 @@ echo "package: $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libqt6gui6 libqt6sql6-sqlite libsodium23; do
+for needed in libqt6widgets6 libqt6gui6 libqt6printsupport6 libqt6sql6 libqt6sql6-sqlite libsodium23; do
     grep -q "$needed" <<<"$depends" || { echo "missing dependency: $needed"; exit 1; }
 done
 
