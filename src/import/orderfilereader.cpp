@@ -200,7 +200,9 @@ private:
         if (!next() || !next())
             return std::nullopt;
         const QString name = Text::trimSpaces(m_current);
-        if (m_isKnownClient && *m_isKnownClient) {
+        // An order without a name names no client, so it cannot be one already stored (the empty
+        // first line of a freshly added client would otherwise match it).
+        if (!name.isEmpty() && m_isKnownClient && *m_isKnownClient) {
             const Result<bool> known = (*m_isKnownClient)(name.toLower());
             if (!known) {
                 return reportOf(

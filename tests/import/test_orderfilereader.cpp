@@ -407,6 +407,17 @@ private slots:
         QCOMPARE(order[F::txtimportacc1], QStringLiteral("Jos\u00c9 CLIENT"));
     }
 
+    void orderWithoutANameIsNoDuplicate()
+    {
+        m_storedClients = {QString(), QStringLiteral("A. Client")};
+        m_askedNames.clear();
+        ImportedOrder order;
+        const auto report = read(Layout::Outlook98, write(crlf({"name:", "", "   ", "L2", "L3"})), order);
+        QCOMPARE(report.outcome, Outcome::Read);
+        QVERIFY(m_askedNames.isEmpty());
+        QCOMPARE(order[F::txtimportacc2], QStringLiteral("L2"));
+    }
+
     void failedDuplicateCheckChangesNothing()
     {
         ImportedOrder order = filledOrder();
