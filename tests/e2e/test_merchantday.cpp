@@ -12,6 +12,7 @@
 #include "frmscrivo.h"
 #include "frmsplash.h"
 #include "micrfont.h"
+#include "pdfreadback.h"
 #include "recordarea.h"
 #include "scriptedmessageport.h"
 #include "startup.h"
@@ -163,69 +164,6 @@ ClientRecord firstRecord()
 
 // ---- the print system and the PDF read back ----
 
-struct Word
-{
-    QString text;
-    double xMin, yMin, xMax, yMax; // points
-};
-
-struct PrintedPdf
-{
-    QList<Word> words;
-    int pages = 0;
-    // Each embedded font's ascent (em fractions) from its descriptor: pdftotext puts a word's yMin that
-    // far above the baseline.
-    QHash<QString, double> ascents;
-};
-
-QString runTool(const QString& program, const QStringList& arguments, bool* ok)
-{
-    QProcess process;
-    process.start(program, arguments);
-    *ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-          process.exitCode() == 0;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-PrintedPdf readPdf(const QString& path)
-{
-    bool ok = false;
-    const QString html =
-        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}, &ok);
-    PrintedPdf pdf;
-    pdf.pages = html.count(QStringLiteral("<page "));
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression descriptor(QStringLiteral(
-            R"re(/FontName\s*/[A-Z]{6}\+([^/\s]+)\s*/FontBBox\s*\[[^\]]*\]\s*/Flags\s+\d+\s*/Ascent\s+(-?\d+))re"));
-        const QString raw = QString::fromLatin1(file.readAll());
-        for (auto it = descriptor.globalMatch(raw); it.hasNext();) {
-            const auto m = it.next();
-            pdf.ascents.insert(m.captured(1), m.captured(2).toDouble() / 1000.0);
-        }
-    }
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        QString text = m.captured(5);
-        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        pdf.words.append({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                          m.captured(4).toDouble()});
-    }
-    return pdf;
-}
-
-QString pdfFolder()
-{
-    return QDir::home().filePath(QStringLiteral("PDF"));
-}
-
-QStringList printedFiles()
-{
-    return QDir(pdfFolder()).entryList({QStringLiteral("*-job_*.pdf")}, QDir::Files);
-}
-
 // Waits until the queue holds no unfinished job and a new file in the output folder holds the word;
 // the new files that hold it. Files other programs print meanwhile are passed over.
 QStringList awaitPrinted(const QStringList& before, const QString& word)
@@ -234,15 +172,15 @@ QStringList awaitPrinted(const QStringList& before, const QString& word)
     for (int i = 0; i < 600 && ours.isEmpty(); ++i) {
         QTest::qWait(100);
         bool ok = false;
-        if (!runTool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &ok).trimmed().isEmpty())
+        if (!PdfReadback::run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &ok).trimmed().isEmpty())
             continue;
-        for (const QString& file : printedFiles()) {
-            const QString path = QDir(pdfFolder()).filePath(file);
+        for (const QString& file : PdfReadback::cupsPdfFiles()) {
+            const QString path = QDir(PdfReadback::cupsPdfFolder()).filePath(file);
             if (before.contains(file))
                 continue;
-            const PrintedPdf pdf = readPdf(path);
+            const PdfReadback::Document pdf = PdfReadback::read(path);
             if (std::any_of(pdf.words.cbegin(), pdf.words.cend(),
-                            [&](const Word& w) { return w.text == word; }))
+                            [&](const PdfReadback::Word& w) { return w.text == word; }))
                 ours.append(path);
         }
     }
@@ -675,13 +613,13 @@ void TestMerchantDay::printTheImportedClientsCheck()
     const QPointF origin = probe.pageLayout().paintRectPoints().topLeft();
     QCOMPARE(caption(), QStringLiteral("Currently viewing client record # 3"));
 
-    const QStringList before = printedFiles();
+    const QStringList before = PdfReadback::cupsPdfFiles();
     chooseMenuItem(QStringLiteral("Print Options"), QStringLiteral("Print Check"));
     QCOMPARE(m_port->texts(), QStringList());
     const QStringList files = awaitPrinted(before, QStringLiteral("4455667788C"));
     QCOMPARE(files.size(), 1);
     m_printed = files.first();
-    const PrintedPdf pdf = readPdf(m_printed);
+    const PdfReadback::Document pdf = PdfReadback::read(m_printed);
     QCOMPARE(pdf.pages, 1);
 
     using Face = PageElement::Face;
@@ -712,8 +650,8 @@ void TestMerchantDay::printTheImportedClientsCheck()
 
     QPdfWriter points(m_dir->filePath(QStringLiteral("metrics.pdf")));
     points.setResolution(72);
-    QList<Word> unclaimed = pdf.words;
-    QList<Word> micrWords;
+    QList<PdfReadback::Word> unclaimed = pdf.words;
+    QList<PdfReadback::Word> micrWords;
     for (const Expected& e : expected) {
         const QStringList words = e.text.split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty())
@@ -735,7 +673,7 @@ void TestMerchantDay::printTheImportedClientsCheck()
         for (const QString& wanted : words) {
             qsizetype found = -1;
             for (qsizetype i = 0; i < unclaimed.size() && found < 0; ++i) {
-                const Word& w = unclaimed[i];
+                const PdfReadback::Word& w = unclaimed[i];
                 if (w.text != wanted || std::abs(w.yMin - top) > (first ? 0.72 : 1.44))
                     continue;
                 if (!first || std::abs(w.xMin - left) <= 0.72)
@@ -753,15 +691,15 @@ void TestMerchantDay::printTheImportedClientsCheck()
     }
     // Nothing else is printed: no memo 2, no second signature, nothing at the unused account position.
     QStringList extra;
-    for (const Word& w : unclaimed)
+    for (const PdfReadback::Word& w : unclaimed)
         extra << QStringLiteral("%1 at (%2, %3)").arg(w.text).arg(w.xMin).arg(w.yMin);
     QCOMPARE(extra, QStringList());
 
     // The MICR line reads back, left to right, as the bank's reader takes it.
     std::sort(micrWords.begin(), micrWords.end(),
-              [](const Word& a, const Word& b) { return a.xMin < b.xMin; });
+              [](const PdfReadback::Word& a, const PdfReadback::Word& b) { return a.xMin < b.xMin; });
     QStringList line;
-    for (const Word& w : micrWords)
+    for (const PdfReadback::Word& w : micrWords)
         line << w.text;
     QCOMPARE(line.join(u' '), micr);
 }

@@ -5,6 +5,7 @@
 #include "datafolder.h"
 #include "frmscrivo.h"
 #include "micrfont.h"
+#include "pdfreadback.h"
 #include "scriptedmessageport.h"
 
 #include <QAction>
@@ -26,68 +27,6 @@
 // menu goes to the default printer, a CUPS queue that writes PDF files (cups-pdf, into ~/PDF). The PDF
 // is read back with pdftotext -bbox and rendered with pdftoppm.
 namespace {
-struct Word
-{
-    QString text;
-    double xMin, yMin, xMax, yMax; // points
-};
-
-struct PrintedPdf
-{
-    QList<Word> words;
-    int pages = 0;
-    // Each embedded font's ascent (em fractions) as its descriptor gives it: pdftotext puts a word's
-    // yMin that far above the baseline.
-    QHash<QString, double> ascents;
-};
-
-QString run(const QString& program, const QStringList& arguments, bool* ok)
-{
-    QProcess process;
-    process.start(program, arguments);
-    *ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-          process.exitCode() == 0;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-PrintedPdf readPdf(const QString& path)
-{
-    bool ok = false;
-    const QString html =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}, &ok);
-    PrintedPdf pdf;
-    pdf.pages = html.count(QStringLiteral("<page "));
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression descriptor(QStringLiteral(
-            R"re(/FontName\s*/[A-Z]{6}\+([^/\s]+)\s*/FontBBox\s*\[[^\]]*\]\s*/Flags\s+\d+\s*/Ascent\s+(-?\d+))re"));
-        const QString raw = QString::fromLatin1(file.readAll());
-        for (auto it = descriptor.globalMatch(raw); it.hasNext();) {
-            const auto m = it.next();
-            pdf.ascents.insert(m.captured(1), m.captured(2).toDouble() / 1000.0);
-        }
-    }
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        QString text = m.captured(5);
-        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        pdf.words.append({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                          m.captured(4).toDouble()});
-    }
-    return pdf;
-}
-
-QString pdfFolder()
-{
-    return QDir::home().filePath(QStringLiteral("PDF"));
-}
-
-QStringList printedFiles()
-{
-    return QDir(pdfFolder()).entryList({QStringLiteral("*-job_*.pdf")}, QDir::Files);
-}
 
 // Waits until the queue holds no unfinished job and `count` new files are in the output folder.
 QStringList awaitNewFiles(const QStringList& before, int count)
@@ -95,11 +34,11 @@ QStringList awaitNewFiles(const QStringList& before, int count)
     QStringList added;
     for (int i = 0; i < 600; ++i) {
         added.clear();
-        for (const QString& file : printedFiles())
+        for (const QString& file : PdfReadback::cupsPdfFiles())
             if (!before.contains(file))
-                added.append(QDir(pdfFolder()).filePath(file));
+                added.append(QDir(PdfReadback::cupsPdfFolder()).filePath(file));
         bool ok = false;
-        const QString pending = run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &ok);
+        const QString pending = PdfReadback::run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &ok);
         if (added.size() >= count && pending.trimmed().isEmpty())
             break;
         QTest::qWait(100);
@@ -236,12 +175,12 @@ void TestRealPrint::chooseMenuItem(const QString& text)
 void TestRealPrint::printCheckFromTheMenu()
 {
     fillBoxes();
-    const QStringList before = printedFiles();
+    const QStringList before = PdfReadback::cupsPdfFiles();
     chooseMenuItem(QStringLiteral("Print Check"));
     QCOMPARE(m_port->texts(), QStringList());
     const QStringList files = awaitNewFiles(before, 1);
     QCOMPARE(files.size(), 1);
-    const PrintedPdf pdf = readPdf(files.first());
+    const PdfReadback::Document pdf = PdfReadback::read(files.first());
     QCOMPARE(pdf.pages, 1);
 
     // The 23 texts, word by word, at their places: the first word's cell at the element's point.
@@ -249,7 +188,7 @@ void TestRealPrint::printCheckFromTheMenu()
     QVERIFY(page.complete());
     QPdfWriter points(QDir(m_dir->path()).filePath(QStringLiteral("metrics.pdf")));
     points.setResolution(72);
-    QList<Word> unclaimed = pdf.words;
+    QList<PdfReadback::Word> unclaimed = pdf.words;
     int texts = 0;
     for (const PageElement& element : page.elements) {
         if (element.kind != PageElement::Kind::Text)
@@ -273,7 +212,7 @@ void TestRealPrint::printCheckFromTheMenu()
         for (const QString& wanted : words) {
             qsizetype found = -1;
             for (qsizetype i = 0; i < unclaimed.size() && found < 0; ++i) {
-                const Word& w = unclaimed[i];
+                const PdfReadback::Word& w = unclaimed[i];
                 if (w.text != wanted)
                     continue;
                 if (!first && std::abs(w.yMin - y) < 0.72 * 2)
@@ -292,17 +231,18 @@ void TestRealPrint::printCheckFromTheMenu()
     QCOMPARE(texts, 23);
     // Nothing else on the page, so nothing at account_x, account_y either.
     QStringList extra;
-    for (const Word& w : unclaimed)
+    for (const PdfReadback::Word& w : unclaimed)
         extra << QStringLiteral("%1 at (%2, %3)").arg(w.text).arg(w.xMin).arg(w.yMin);
     QCOMPARE(extra, QStringList());
 
     // The three underlines, seen on the page rendered at 150 dpi.
     bool ok = false;
     const QString image = QDir(m_dir->path()).filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), QStringLiteral("-aaVector"),
-         QStringLiteral("no"), QStringLiteral("-png"), QStringLiteral("-singlefile"), files.first(), image},
-        &ok);
+    PdfReadback::run(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
+                      QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), files.first(), image},
+                     &ok);
     QVERIFY(ok);
     const QImage rendered(image + QStringLiteral(".png"));
     QVERIFY(!rendered.isNull());
@@ -331,7 +271,7 @@ void TestRealPrint::printCheckFromTheMenu()
 void TestRealPrint::twoPrintsAreTwoDocuments()
 {
     fillBoxes();
-    const QStringList before = printedFiles();
+    const QStringList before = PdfReadback::cupsPdfFiles();
     chooseMenuItem(QStringLiteral("Print Check"));
     m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_13"))->setText(QStringLiteral("Second Payee"));
     chooseMenuItem(QStringLiteral("Print Check"));
@@ -340,9 +280,9 @@ void TestRealPrint::twoPrintsAreTwoDocuments()
     QCOMPARE(files.size(), 2);
     QStringList payees;
     for (const QString& file : files) {
-        const PrintedPdf pdf = readPdf(file);
+        const PdfReadback::Document pdf = PdfReadback::read(file);
         QCOMPARE(pdf.pages, 1);
-        for (const Word& w : pdf.words)
+        for (const PdfReadback::Word& w : pdf.words)
             if (w.text == QStringLiteral("Acme") || w.text == QStringLiteral("Second"))
                 payees << w.text;
         QFile::remove(file);
@@ -354,15 +294,15 @@ void TestRealPrint::twoPrintsAreTwoDocuments()
 // "Print Order Form" prints the blank form on one page of the default printer.
 void TestRealPrint::orderFormFromTheMenu()
 {
-    const QStringList before = printedFiles();
+    const QStringList before = PdfReadback::cupsPdfFiles();
     chooseMenuItem(QStringLiteral("Print Order Form"));
     QCOMPARE(m_port->texts(), QStringList());
     const QStringList files = awaitNewFiles(before, 1);
     QCOMPARE(files.size(), 1);
-    const PrintedPdf pdf = readPdf(files.first());
+    const PdfReadback::Document pdf = PdfReadback::read(files.first());
     QCOMPARE(pdf.pages, 1);
     QStringList words;
-    for (const Word& w : pdf.words)
+    for (const PdfReadback::Word& w : pdf.words)
         words << w.text;
     const QString text = words.join(u' ');
     for (const char* expected :

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+// Reads a PDF back with poppler's tools, as a person's PDF viewer would show it, and finds the PDFs
+// that the print system's cups-pdf queue writes.
+namespace PdfReadback {
+
+// Runs a tool to its end; its standard output, and whether it ended well.
+inline QString run(const QString& program, const QStringList& arguments, bool* ok)
+{
+    QProcess process;
+    process.start(program, arguments);
+    *ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+          process.exitCode() == 0;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Runs a tool to its end; its standard output, or nothing when it failed.
+inline QString run(const QString& program, const QStringList& arguments)
+{
+    bool ok = false;
+    const QString output = run(program, arguments, &ok);
+    return ok ? output : QString();
+}
+
+// A word of a PDF page with its box in points from the page's top-left corner, as pdftotext -bbox
+// gives it.
+struct Word
+{
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+struct Document
+{
+    QList<Word> words;
+    int pages = 0;
+    // Each embedded font's ascent (em fractions) as its descriptor gives it: pdftotext puts a word's
+    // yMin that far above the baseline.
+    QHash<QString, double> ascents;
+};
+
+// Every word of the PDF with its place, and its fonts' ascents.
+inline Document read(const QString& path)
+{
+    const QString html =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    Document pdf;
+    pdf.pages = html.count(QStringLiteral("<page "));
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression descriptor(QStringLiteral(
+            R"re(/FontName\s*/[A-Z]{6}\+([^/\s]+)\s*/FontBBox\s*\[[^\]]*\]\s*/Flags\s+\d+\s*/Ascent\s+(-?\d+))re"));
+        const QString raw = QString::fromLatin1(file.readAll());
+        for (auto it = descriptor.globalMatch(raw); it.hasNext();) {
+            const auto m = it.next();
+            pdf.ascents.insert(m.captured(1), m.captured(2).toDouble() / 1000.0);
+        }
+    }
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        pdf.words.append({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                          m.captured(4).toDouble()});
+    }
+    return pdf;
+}
+
+// Where the cups-pdf queue writes its PDFs, and the PDFs there now.
+inline QString cupsPdfFolder()
+{
+    return QDir::home().filePath(QStringLiteral("PDF"));
+}
+
+inline QStringList cupsPdfFiles()
+{
+    return QDir(cupsPdfFolder()).entryList({QStringLiteral("*-job_*.pdf")}, QDir::Files);
+}
+
+// The text of one page (1-based), or of every page when page is 0, in reading order.
+inline QString text(const QString& path, int page = 0)
+{
+    QStringList arguments{QStringLiteral("-layout")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                  << QString::number(page);
+    arguments << path << QStringLiteral("-");
+    return run(QStringLiteral("pdftotext"), arguments);
+}
+
+// The number of pages; -1 when the file is no readable PDF.
+inline int pageCount(const QString& path)
+{
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                          QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = pages.match(run(QStringLiteral("pdfinfo"), {path}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace PdfReadback
