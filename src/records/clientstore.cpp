@@ -240,24 +240,10 @@ Result<qint64> ClientStore::insert(const ClientRecord& record)
     return Result<qint64>::success(key);
 }
 
-Status ClientStore::update(qint64 key, const QMap<int, QString>& changes)
+// Runs a prepared change of one record inside the open transaction and commits it; a record that is no
+// longer there (another program deleted it) undoes the transaction.
+Status ClientStore::commitChangeOfOneRecord(QSqlQuery& query)
 {
-    if (!m_db.transaction())
-        return failed(failure(m_db.lastError()));
-    QSqlQuery query(m_db);
-    QStringList assignments;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        assignments.append(ClientRecord::columnNames().at(it.key()) + QStringLiteral(" = ?"));
-    // An empty set of changes still checks that the record is there.
-    if (assignments.isEmpty())
-        query.prepare(QStringLiteral("UPDATE %1 SET address1 = address1 WHERE rowid = ?").arg(kTable));
-    else
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                          .arg(kTable, assignments.join(QStringLiteral(", "))));
-    int bound = 0;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        query.bindValue(bound++, it.value());
-    query.bindValue(bound, key);
     if (!query.exec()) {
         const QString message = failure(query);
         m_db.rollback();
@@ -279,6 +265,27 @@ Status ClientStore::update(qint64 key, const QMap<int, QString>& changes)
     return succeeded();
 }
 
+Status ClientStore::update(qint64 key, const QMap<int, QString>& changes)
+{
+    if (!m_db.transaction())
+        return failed(failure(m_db.lastError()));
+    QSqlQuery query(m_db);
+    QStringList assignments;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        assignments.append(ClientRecord::columnNames().at(it.key()) + QStringLiteral(" = ?"));
+    // An empty set of changes still checks that the record is there.
+    if (assignments.isEmpty())
+        query.prepare(QStringLiteral("UPDATE %1 SET address1 = address1 WHERE rowid = ?").arg(kTable));
+    else
+        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                          .arg(kTable, assignments.join(QStringLiteral(", "))));
+    int bound = 0;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        query.bindValue(bound++, it.value());
+    query.bindValue(bound, key);
+    return commitChangeOfOneRecord(query);
+}
+
 Status ClientStore::remove(qint64 key)
 {
     if (!m_db.transaction())
@@ -286,25 +293,7 @@ Status ClientStore::remove(qint64 key)
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(kTable));
     query.bindValue(0, key);
-    if (!query.exec()) {
-        const QString message = failure(query);
-        m_db.rollback();
-        return failed(message);
-    }
-    if (query.numRowsAffected() == 0) {
-        m_db.rollback();
-        m_lastErrorNumber = 0;
-        return failed(
-            QStringLiteral("The client record is no longer in the database; another program deleted "
-                           "it."));
-    }
-    query.finish();
-    if (!m_db.commit()) {
-        const QString message = failure(m_db.lastError());
-        m_db.rollback();
-        return failed(message);
-    }
-    return succeeded();
+    return commitChangeOfOneRecord(query);
 }
 
 Result<bool> ClientStore::hasClientWithFirstLine(const QString& name)

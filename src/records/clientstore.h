@@ -67,6 +67,7 @@ public:
     static bool looksLikeSqlite(const QString& path);
 
 private:
+    Status commitChangeOfOneRecord(QSqlQuery& query);
     ClientStore(QString path, QString connectionName);
     Status prepareSchema(Access access);
     QString failure(const QSqlQuery& query);
