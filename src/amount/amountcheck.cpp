@@ -87,34 +87,36 @@ bool isOverLimit(const Decimal& d)
     return false;
 }
 
-AmountCheck::Outcome invalidCharacter()
+// A refused amount: its message, the text the amount box then holds (none: unchanged), focus back.
+AmountCheck::Outcome refusal(AmountCheck::Verdict verdict, MessagePort::Message message,
+                             std::optional<QString> amountText)
 {
     AmountCheck::Outcome outcome;
-    outcome.verdict = AmountCheck::Verdict::InvalidCharacter;
-    outcome.message = MessagePort::Message{QString::fromLatin1(kInvalidCharacter),
-                                           QStringLiteral("Invalid character"), MessagePort::Icon::Stop};
-    outcome.amountText = QStringLiteral("1.00");
+    outcome.verdict = verdict;
+    outcome.message = std::move(message);
+    outcome.amountText = std::move(amountText);
     outcome.focusBack = true;
     return outcome;
+}
+
+AmountCheck::Outcome invalidCharacter()
+{
+    return refusal(AmountCheck::Verdict::InvalidCharacter,
+                   {QString::fromLatin1(kInvalidCharacter), QStringLiteral("Invalid character"),
+                    MessagePort::Icon::Stop},
+                   QStringLiteral("1.00"));
 }
 
 AmountCheck::Outcome overLimit()
 {
-    AmountCheck::Outcome outcome;
-    outcome.verdict = AmountCheck::Verdict::OverLimit;
-    outcome.message = MessagePort::Message{QString::fromLatin1(kOverLimit), QString()};
-    outcome.amountText = QStringLiteral("999.99");
-    outcome.focusBack = true;
-    return outcome;
+    return refusal(AmountCheck::Verdict::OverLimit, {QString::fromLatin1(kOverLimit), QString()},
+                   QStringLiteral("999.99"));
 }
 
 AmountCheck::Outcome underLimit()
 {
-    AmountCheck::Outcome outcome;
-    outcome.verdict = AmountCheck::Verdict::UnderLimit;
-    outcome.message = MessagePort::Message{QString::fromLatin1(kUnderLimit), QString()};
-    outcome.focusBack = true;
-    return outcome;
+    return refusal(AmountCheck::Verdict::UnderLimit, {QString::fromLatin1(kUnderLimit), QString()},
+                   std::nullopt);
 }
 
 } // namespace

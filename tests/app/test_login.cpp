@@ -2,6 +2,8 @@
 #include "logingate.h"
 #include "passwordhash.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,11 +18,7 @@ private:
 
     QString writeLogin(const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(QStringLiteral("login.txt"));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        return path;
+        return writeTestFile(m_dir.filePath(QStringLiteral("login.txt")), bytes);
     }
 
     static QByteArray readBytes(const QString& path)

@@ -4,6 +4,8 @@
 #include "scriptedmessageport.h"
 #include "toolbarlayout.h"
 
+#include "testfiles.h"
+
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -25,9 +27,7 @@ private:
 
     void writeData(const QString& name, const QByteArray& bytes)
     {
-        QFile f(DataFolder::filePath(name));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
+        writeTestFile(DataFolder::filePath(name), bytes);
     }
 
     QAction* item(int button, int index)

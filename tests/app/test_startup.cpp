@@ -5,6 +5,8 @@
 #include "scriptedmessageport.h"
 #include "startup.h"
 
+#include "testfiles.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -23,9 +25,7 @@ private:
 
     void writeLogin(const QByteArray& bytes)
     {
-        QFile f(DataFolder::filePath(QStringLiteral("login.txt")));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
+        writeTestFile(DataFolder::filePath(QStringLiteral("login.txt")), bytes);
     }
 
     static Startup::MainWindowFactory factory()

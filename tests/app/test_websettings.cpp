@@ -1,5 +1,7 @@
 #include "weboptions.h"
 
+#include "testfiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,11 +17,7 @@ private:
 
     QString write(const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(QStringLiteral("settings.txt"));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        return path;
+        return writeTestFile(m_dir.filePath(QStringLiteral("settings.txt")), bytes);
     }
 
 private slots:

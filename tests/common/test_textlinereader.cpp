@@ -1,5 +1,7 @@
 #include "textlinereader.h"
 
+#include "testfiles.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,11 +14,7 @@ private:
 
     QString write(const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(QStringLiteral("f.txt"));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        return path;
+        return writeTestFile(m_dir.filePath(QStringLiteral("f.txt")), bytes);
     }
 
     QStringList readAll(const QByteArray& bytes)

@@ -17,6 +17,8 @@
 #include "scriptedmessageport.h"
 #include "startup.h"
 
+#include "fileviewclicks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -516,20 +518,6 @@ void TestMerchantDay::addAClient()
 void TestMerchantDay::importAnOrder()
 {
     QVERIFY(main());
-    const auto clickPath = [](QAbstractItemView* view, const QString& path) {
-        QVERIFY(view);
-        auto* model = qobject_cast<QFileSystemModel*>(view->model());
-        QVERIFY(model);
-        QModelIndex index;
-        QTRY_VERIFY((index = model->index(path)).isValid());
-        if (auto* tree = qobject_cast<QTreeView*>(view)) {
-            for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-                tree->expand(parent);
-        }
-        view->scrollTo(index);
-        QTRY_VERIFY(!view->visualRect(index).isEmpty());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    };
     runModal<FrmImportEmail>(
         toolbarButton(QStringLiteral("Import E-mail Order")), [&](FrmImportEmail* window) {
             clickPath(window->findChild<QTreeView*>(QStringLiteral("Dir1")), m_orders);

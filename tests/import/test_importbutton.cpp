@@ -8,6 +8,8 @@
 #include "recordarea.h"
 #include "scriptedmessageport.h"
 
+#include "fileviewclicks.h"
+
 #include <QApplication>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -52,22 +54,6 @@ class TestImportButton : public QObject
             return true;
         });
         return records;
-    }
-
-    // Clicks an item of a view over a file system model once the view shows it.
-    static void clickPath(QAbstractItemView* view, const QString& path)
-    {
-        auto* model = qobject_cast<QFileSystemModel*>(view->model());
-        QVERIFY(model);
-        QModelIndex index;
-        QTRY_VERIFY((index = model->index(path)).isValid());
-        if (auto* tree = qobject_cast<QTreeView*>(view)) {
-            for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-                tree->expand(parent);
-        }
-        view->scrollTo(index);
-        QTRY_VERIFY(!view->visualRect(index).isEmpty());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     }
 
     static void press(QWidget* window, const char* name)
