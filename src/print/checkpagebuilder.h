@@ -11,7 +11,7 @@
 class CheckPageBuilder
 {
 public:
-    // The locale is the user's: it reads checkno_x and checkno_y.
+    // The locale is the user's: checkno_x and checkno_y may use its decimal comma.
     static CheckPage build(const CheckFormat& format, const CheckTexts& texts,
                            const QLocale& locale = QLocale());
 

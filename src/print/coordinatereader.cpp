@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include <cmath>
 #include <QString>
 
 double CoordinateReader::generalValue(QStringView field)
@@ -38,10 +39,15 @@ double CoordinateReader::generalValue(QStringView field)
 
 std::optional<float> CoordinateReader::checkNumber(QStringView field, const QLocale& locale)
 {
-    const QString trimmed = Text::trimSpaces(field);
+    QString number = Text::trimSpaces(field);
+    const QString localePoint = locale.decimalPoint();
+    if (localePoint == QLatin1String(","))
+        number.replace(localePoint, QStringLiteral("."));
+    QLocale pointReader = QLocale::c();
+    pointReader.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = locale.toDouble(trimmed, &ok);
-    if (!ok)
+    const double value = pointReader.toDouble(number, &ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > kLargestCheckNumberPosition)
         return std::nullopt;
     return static_cast<float>(value);
 }

@@ -14,8 +14,11 @@ public:
     static double generalValue(QStringView field);
     static float general(QStringView field) { return static_cast<float>(generalValue(field)); }
 
-    // checkno_x and checkno_y: leading and trailing blanks removed, the rest read as a number written
-    // in the given locale (its decimal and group separators). Nothing when it is no number there, an
-    // all-blank field included.
+    // checkno_x and checkno_y: leading and trailing blanks removed, the rest read as a number with "." as
+    // the decimal point, or with the locale's decimal comma (files typed under such a locale), and no
+    // group separators. Nothing when it is no number, an all-blank field included; NaN, infinities and
+    // values no page can hold (over kLargestCheckNumberPosition inches either way) are no numbers.
     static std::optional<float> checkNumber(QStringView field, const QLocale& locale);
+
+    static constexpr double kLargestCheckNumberPosition = 100.0;
 };

@@ -7,7 +7,7 @@ struct PrintFailure
 {
     enum Number
     {
-        CheckNumberPosition = 1, // checkno_x or checkno_y is not a number in the user's locale
+        CheckNumberPosition = 1, // checkno_x or checkno_y is not a position on a page
         PrinterFailed = 2,       // the printer refused the page or the document
     };
     int number = 0;

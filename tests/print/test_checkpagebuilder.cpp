@@ -209,6 +209,13 @@ void TestCheckPageBuilder::checkNumberRule_data()
     QTest::newRow("comma locale 1,5") << german << QStringLiteral("1,5     ") << 1.5;
     QTest::newRow("point locale 7") << english << QStringLiteral("7       ") << 7.0;
     QTest::newRow("negative") << english << QStringLiteral("-0.5    ") << -0.5;
+    // "." is the decimal point in every locale, as in every other field.
+    QTest::newRow("comma locale 7.50") << german << QStringLiteral("7.50    ") << 7.5;
+    QTest::newRow("french comma locale 7.50")
+        << QLocale(QLocale::French, QLocale::France) << QStringLiteral("7.50    ") << 7.5;
+    QTest::newRow("french comma locale 7,50")
+        << QLocale(QLocale::French, QLocale::France) << QStringLiteral("7,50    ") << 7.5;
+    QTest::newRow("largest position") << english << QStringLiteral("100     ") << 100.0;
 }
 
 void TestCheckPageBuilder::checkNumberRule()
@@ -236,8 +243,17 @@ void TestCheckPageBuilder::unreadableCheckNumberPositionStopsAfterTheTenLines_da
     QTest::newRow("letters y") << english << int(F::checkno_y) << QStringLiteral("abc     ");
     QTest::newRow("1.2.3 x") << english << int(F::checkno_x) << QStringLiteral("1.2.3   ");
     QTest::newRow("trailing text x") << english << int(F::checkno_x) << QStringLiteral("1.5in   ");
-    QTest::newRow("point decimal in a comma locale")
-        << QLocale(QLocale::German, QLocale::Germany) << int(F::checkno_x) << QStringLiteral("1.5     ");
+    // Not a position on any page: nothing would be printed there.
+    QTest::newRow("not a number") << english << int(F::checkno_x) << QStringLiteral("nan     ");
+    QTest::newRow("infinity") << english << int(F::checkno_y) << QStringLiteral("inf     ");
+    QTest::newRow("minus infinity") << english << int(F::checkno_x) << QStringLiteral("-inf    ");
+    QTest::newRow("far beyond any page") << english << int(F::checkno_x) << QStringLiteral("1e38    ");
+    QTest::newRow("over 100 in") << english << int(F::checkno_y) << QStringLiteral("100.01  ");
+    QTest::newRow("over 100 in, negative") << english << int(F::checkno_x) << QStringLiteral("-150    ");
+    QTest::newRow("group separator") << english << int(F::checkno_x) << QStringLiteral("1,000.5 ");
+    QTest::newRow("comma in a point locale") << english << int(F::checkno_x) << QStringLiteral("7,50    ");
+    QTest::newRow("nan in a comma locale")
+        << QLocale(QLocale::German, QLocale::Germany) << int(F::checkno_x) << QStringLiteral("nan     ");
 }
 
 void TestCheckPageBuilder::unreadableCheckNumberPositionStopsAfterTheTenLines()
