@@ -8,7 +8,9 @@
 #include "savefilechooser.h"
 
 #include <QDir>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStandardPaths>
 
 Result<CheckPage> CheckCommands::checkPage(const CheckTexts& texts)
@@ -56,9 +58,23 @@ void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts)
 
 void CheckCommands::printOrderForm(QWidget* parent)
 {
-    const Status printed =
-        CheckPrintJob::printPages({OrderForm::page()}, CheckPrintJob::Destination::defaultPrinter(),
-                                  CheckPrintJob::Document::orderForm());
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        MessagePort::inform(parent, CheckPrintJob::noPrinterMessage(CheckPrintJob::Document::orderForm()));
+        return;
+    }
+    // The default printer usually holds check stock: the printer and the paper for the form are chosen
+    // in the print dialog, which offers the default printer first.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(CheckPrintJob::Document::orderForm().name);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("OrderFormPrintDialog"));
+    dialog.setWindowTitle(QStringLiteral("Print Order Form"));
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const Status printed = CheckPrintJob::paintPages(printer, {OrderForm::page()});
     if (!printed)
         MessagePort::inform(parent, printed.error());
 }

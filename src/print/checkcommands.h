@@ -16,7 +16,8 @@ public:
     static void previewCheck(QWidget* parent, const CheckTexts& texts);
     // "Save Check as PDF...": asks for a file name, then writes the check as a one-page PDF.
     static void saveCheckAsPdf(QWidget* parent, const CheckTexts& texts);
-    // "Print Order Form": the blank order form on one page of the default printer.
+    // "Print Order Form": the blank order form on one page of the printer and paper chosen in the print
+    // dialog (the default printer first); cancelling the dialog prints nothing.
     static void printOrderForm(QWidget* parent);
 
     // The complete page of the check the boxes show, placed by record 1 of coordinates.dat; the

@@ -4,17 +4,21 @@
 #include "datafolder.h"
 #include "frmscrivo.h"
 #include "micrfont.h"
+#include "modalanswer.h"
 #include "pdfreadback.h"
 #include "savefilechooser.h"
 #include "scriptedmessageport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -36,6 +40,8 @@ private slots:
     void commandsWithoutCheckFormatSayWhatToDo_data();
     void commandsWithoutCheckFormatSayWhatToDo();
     void orderFormWithoutPrinterSaysWhatToDo();
+    void orderFormOnThePrinterAndPaperChosenInTheDialog();
+    void orderFormCancelledPrintsNothing();
 
 private:
     void chooseMenuItem(const QString& text);
@@ -56,6 +62,8 @@ void TestPrintCommands::init()
     m_window = Assembly::makeMainWindow();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // An amount the check accepts: every command that prints the check checks the amount first.
+    m_window->findChild<QLineEdit*>(QStringLiteral("txtamount"))->setText(QStringLiteral("25"));
     m_port->clear();
 }
 
@@ -226,6 +234,59 @@ void TestPrintCommands::orderFormWithoutPrinterSaysWhatToDo()
              CheckPrintJob::noPrinterMessage(CheckPrintJob::Document::orderForm()));
     QVERIFY(m_port->shown().first().text.startsWith(QStringLiteral("The order form cannot be printed")));
     QVERIFY(m_window->isVisible());
+}
+
+// The order form goes on plain paper: printer and paper are chosen in the print dialog, not taken from
+// the default printer, which holds check stock. Here the dialog's own PDF printer on Legal paper.
+void TestPrintCommands::orderFormOnThePrinterAndPaperChosenInTheDialog()
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("No printer is installed: the order form says so instead of opening the print dialog.");
+    const QString path = m_dir->filePath(QStringLiteral("order form.pdf"));
+    const int jobsBefore = PdfReadback::cupsJobCount();
+    QString paper;
+    ModalAnswer<QPrintDialog> printDialog([&](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+        if (!printers || !file || !properties) {
+            dialog->reject();
+            return;
+        }
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        file->setText(path);
+        ModalAnswer<QDialog> pageSetupAnswer([&](QDialog* pageSetup) {
+            if (auto* sizes = pageSetup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
+                sizes->setCurrentIndex(sizes->findText(QStringLiteral("Legal")));
+                paper = sizes->currentText();
+            }
+            pageSetup->accept();
+        });
+        properties->click();
+        dialog->accept();
+    });
+    chooseMenuItem(QStringLiteral("Print Order Form"));
+    QVERIFY(printDialog.seen());
+    QCOMPARE(paper, QStringLiteral("Legal"));
+    QCOMPARE(m_port->shown().size(), 0);
+    QCOMPARE(PdfReadback::pageCount(path), 1);
+    QCOMPARE(PdfReadback::pageSizePoints(path), QSizeF(612, 1008)); // 8.5 x 14 in
+    const QString text = PdfReadback::text(path).simplified();
+    for (const char* expected : {"Check Order Form", "Client name", "Starting check number", "Signature"})
+        QVERIFY2(text.contains(QString::fromLatin1(expected)), expected);
+    QCOMPARE(PdfReadback::cupsJobCount(), jobsBefore); // nothing went to the default printer
+}
+
+void TestPrintCommands::orderFormCancelledPrintsNothing()
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("No printer is installed: the order form says so instead of opening the print dialog.");
+    const int jobsBefore = PdfReadback::cupsJobCount();
+    ModalAnswer<QPrintDialog> printDialog([](QPrintDialog* dialog) { dialog->reject(); });
+    chooseMenuItem(QStringLiteral("Print Order Form"));
+    QVERIFY(printDialog.seen());
+    QCOMPARE(m_port->shown().size(), 0);
+    QCOMPARE(PdfReadback::cupsJobCount(), jobsBefore);
 }
 
 QTEST_MAIN(TestPrintCommands)

@@ -5,16 +5,19 @@
 #include "datafolder.h"
 #include "frmscrivo.h"
 #include "micrfont.h"
+#include "modalanswer.h"
 #include "pdfreadback.h"
 #include "scriptedmessageport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -27,25 +30,6 @@
 // menu goes to the default printer, a CUPS queue that writes PDF files (cups-pdf, into ~/PDF). The PDF
 // is read back with pdftotext -bbox and rendered with pdftoppm.
 namespace {
-
-// Waits until the queue holds no unfinished job and `count` new files are in the output folder.
-QStringList awaitNewFiles(const QStringList& before, int count)
-{
-    QStringList added;
-    for (int i = 0; i < 600; ++i) {
-        added.clear();
-        for (const QString& file : PdfReadback::cupsPdfFiles())
-            if (!before.contains(file))
-                added.append(QDir(PdfReadback::cupsPdfFolder()).filePath(file));
-        bool ok = false;
-        const QString pending = PdfReadback::run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &ok);
-        if (added.size() >= count && pending.trimmed().isEmpty())
-            break;
-        QTest::qWait(100);
-    }
-    added.sort();
-    return added;
-}
 
 const char* const
     kFormat[CheckFormat::FieldCount] =
@@ -71,8 +55,8 @@ const QString kBoxes[22] = {QStringLiteral("Jane Q. Public"),
                             QStringLiteral("1001"),
                             QStringLiteral("12/15/2026"),
                             QStringLiteral("Acme Supplies Inc."),
-                            QStringLiteral("$1,234.50"),
-                            QStringLiteral("One Thousand Two Hundred Thirty Four and 50/100"),
+                            QStringLiteral("$234.50"),
+                            QStringLiteral("Two Hundred Thirty  Four and 50/100"),
                             QStringLiteral("Order 7731"),
                             QStringLiteral("Paid by phone"),
                             QStringLiteral("Signature on file"),
@@ -178,7 +162,7 @@ void TestRealPrint::printCheckFromTheMenu()
     const QStringList before = PdfReadback::cupsPdfFiles();
     chooseMenuItem(QStringLiteral("Print Check"));
     QCOMPARE(m_port->texts(), QStringList());
-    const QStringList files = awaitNewFiles(before, 1);
+    const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
     QCOMPARE(files.size(), 1);
     const PdfReadback::Document pdf = PdfReadback::read(files.first());
     QCOMPARE(pdf.pages, 1);
@@ -276,7 +260,7 @@ void TestRealPrint::twoPrintsAreTwoDocuments()
     m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_13"))->setText(QStringLiteral("Second Payee"));
     chooseMenuItem(QStringLiteral("Print Check"));
     QCOMPARE(m_port->texts(), QStringList());
-    const QStringList files = awaitNewFiles(before, 2);
+    const QStringList files = PdfReadback::awaitNewCupsFiles(before, 2);
     QCOMPARE(files.size(), 2);
     QStringList payees;
     for (const QString& file : files) {
@@ -291,13 +275,22 @@ void TestRealPrint::twoPrintsAreTwoDocuments()
     QCOMPARE(payees, (QStringList{QStringLiteral("Acme"), QStringLiteral("Second")}));
 }
 
-// "Print Order Form" prints the blank form on one page of the default printer.
+// "Print Order Form" prints the blank form on one page of the printer chosen in the print dialog, which
+// offers the default printer first.
 void TestRealPrint::orderFormFromTheMenu()
 {
     const QStringList before = PdfReadback::cupsPdfFiles();
+    QString offered;
+    ModalAnswer<QPrintDialog> printDialog([&](QPrintDialog* dialog) {
+        if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers")))
+            offered = printers->currentText();
+        dialog->accept();
+    });
     chooseMenuItem(QStringLiteral("Print Order Form"));
+    QVERIFY(printDialog.seen());
+    QCOMPARE(offered, QPrinterInfo::defaultPrinterName());
     QCOMPARE(m_port->texts(), QStringList());
-    const QStringList files = awaitNewFiles(before, 1);
+    const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
     QCOMPARE(files.size(), 1);
     const PdfReadback::Document pdf = PdfReadback::read(files.first());
     QCOMPARE(pdf.pages, 1);

@@ -6,8 +6,10 @@
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 // Reads a PDF back with poppler's tools, as a person's PDF viewer would show it, and finds the PDFs
 // that the print system's cups-pdf queue writes.
@@ -86,6 +88,43 @@ inline QString cupsPdfFolder()
 inline QStringList cupsPdfFiles()
 {
     return QDir(cupsPdfFolder()).entryList({QStringLiteral("*-job_*.pdf")}, QDir::Files);
+}
+
+// Every job the print system knows, waiting or done: a job sent to a printer adds one at once.
+inline int cupsJobCount()
+{
+    const QString jobs =
+        run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")});
+    return int(jobs.split(u'\n', Qt::SkipEmptyParts).size());
+}
+
+// Waits until the print queue holds no unfinished job and `count` files that were not there `before`
+// are in the cups-pdf folder (or until timeoutMs has passed); their paths, sorted.
+inline QStringList awaitNewCupsFiles(const QStringList& before, int count, int timeoutMs = 60000)
+{
+    QStringList added;
+    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+        added.clear();
+        for (const QString& file : cupsPdfFiles())
+            if (!before.contains(file))
+                added.append(QDir(cupsPdfFolder()).filePath(file));
+        bool ok = false;
+        const QString pending = run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &ok);
+        if (added.size() >= count && pending.trimmed().isEmpty())
+            break;
+        QTest::qWait(100);
+    }
+    added.sort();
+    return added;
+}
+
+// The size of the first page in points, as pdfinfo gives it; empty when the file is no readable PDF.
+inline QSizeF pageSizePoints(const QString& path)
+{
+    static const QRegularExpression size(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = size.match(run(QStringLiteral("pdfinfo"), {path}));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QSizeF();
 }
 
 // The text of one page (1-based), or of every page when page is 0, in reading order.
