@@ -20,7 +20,14 @@ void AmountBoxWatcher::focusChanged(QWidget* old, QWidget* now)
     runCheck();
 }
 
-void AmountBoxWatcher::runCheck()
+AmountCheck::Verdict AmountBoxWatcher::checkNow()
+{
+    if (!m_amountBox)
+        return AmountCheck::Verdict::InvalidCharacter;
+    return runCheck();
+}
+
+AmountCheck::Verdict AmountBoxWatcher::runCheck()
 {
     m_running = true;
     const AmountCheck::Outcome outcome = m_check.check(m_amountBox->text());
@@ -34,4 +41,5 @@ void AmountBoxWatcher::runCheck()
         m_amountBox->setFocus(Qt::OtherFocusReason);
     m_running = false;
     emit amountChecked(outcome.verdict);
+    return outcome.verdict;
 }

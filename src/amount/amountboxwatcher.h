@@ -21,13 +21,18 @@ public:
 
     AmountCheck& amountCheck() { return m_check; }
 
+    // Runs the check now, exactly as leaving the box does (message, boxes, focus), wherever the focus
+    // is: every way of printing the check runs it first, since toolbar and navigator buttons never
+    // take the focus from the box.
+    AmountCheck::Verdict checkNow();
+
 signals:
     // The check has run and its outcome is in the boxes.
     void amountChecked(AmountCheck::Verdict verdict);
 
 private:
     void focusChanged(QWidget* old, QWidget* now);
-    void runCheck();
+    AmountCheck::Verdict runCheck();
 
     QPointer<QLineEdit> m_amountBox;
     QPointer<QLineEdit> m_longhandBox;

@@ -11,7 +11,7 @@ const char* const kUnderLimit = "Invalid entry. Checks must be drawn for atleast
 
 bool isBlank(QChar c)
 {
-    // Spaces, and the no-break spaces a locale's currency form puts between symbol and number.
+    // Spaces, and the no-break spaces that amounts copied from elsewhere may carry around them.
     return c == u' ' || c == QChar(0x00a0) || c == QChar(0x202f);
 }
 
@@ -26,51 +26,14 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-// Removes a leading "$", or the locale's currency symbol before or after the number, so that a box
-// already in currency form passes the check again unchanged.
-QString withoutCurrencySymbol(const QString& text)
+// Removes a leading "$", so that a box already in currency form passes the check again unchanged.
+QString withoutDollarSign(const QString& text)
 {
-    if (text.startsWith(u'$'))
-        return trimBlanks(text.mid(1));
-    const QString symbol = Money::locale().currencySymbol();
-    if (symbol.isEmpty() || symbol == QLatin1String("$"))
-        return text;
-    if (text.startsWith(symbol))
-        return trimBlanks(text.mid(symbol.size()));
-    if (text.endsWith(symbol))
-        return trimBlanks(text.chopped(symbol.size()));
-    return text;
-}
-
-// An unsigned amount: digits with at most one decimal point, at least one digit. The locale's decimal
-// separator counts as the point too; anything else (a group separator, a letter) makes it no number.
-struct Decimal
-{
-    QString whole;    // the digits before the point
-    QString fraction; // the digits after it
-};
-
-std::optional<Decimal> readDecimal(const QString& text)
-{
-    QString normal = text;
-    const QString localePoint = Money::locale().decimalPoint();
-    if (!localePoint.isEmpty() && localePoint != QLatin1String("."))
-        normal.replace(localePoint, QStringLiteral("."));
-    const qsizetype point = normal.indexOf(u'.');
-    Decimal d{point < 0 ? normal : normal.left(point), point < 0 ? QString() : normal.mid(point + 1)};
-    if (d.whole.isEmpty() && d.fraction.isEmpty())
-        return std::nullopt;
-    for (const QString* part : {&d.whole, &d.fraction}) {
-        for (const QChar c : *part) {
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-        }
-    }
-    return d;
+    return text.startsWith(u'$') ? trimBlanks(text.mid(1)) : text;
 }
 
 // Whether the exact amount is above 999.99; "999.991" is, though it rounds to 999.99.
-bool isOverLimit(const Decimal& d)
+bool isOverLimit(const Money::BoxAmount& d)
 {
     qsizetype firstDigit = 0;
     while (firstDigit < d.whole.size() && d.whole[firstDigit] == u'0')
@@ -123,20 +86,21 @@ AmountCheck::Outcome underLimit()
 
 AmountCheck::Outcome AmountCheck::check(const QString& boxText)
 {
-    amounttext = withoutCurrencySymbol(trimBlanks(boxText));
-    bool negative = false;
+    amounttext = withoutDollarSign(trimBlanks(boxText));
     if (amounttext.startsWith(u'-') || amounttext.startsWith(u'+')) {
-        negative = amounttext.startsWith(u'-');
-        amounttext = withoutCurrencySymbol(trimBlanks(amounttext.mid(1)));
+        const bool negative = amounttext.startsWith(u'-');
+        amounttext = withoutDollarSign(trimBlanks(amounttext.mid(1)));
         if (negative)
             amounttext.prepend(u'-');
     }
 
-    // The refusals in their order: not a number, above the upper limit, below the lower limit.
-    const auto decimal = readDecimal(negative ? amounttext.mid(1) : amounttext);
+    // The refusals in their order: not a number, below zero, above the upper limit, below the lower
+    // limit. The amount is read as the record store reads the box, so what is printed and what is
+    // stored are one amount.
+    const auto decimal = Money::readBoxText(boxText);
     if (!decimal)
         return invalidCharacter();
-    if (negative)
+    if (decimal->negative)
         return underLimit();
     if (isOverLimit(*decimal))
         return overLimit();
@@ -162,4 +126,10 @@ AmountCheck::Outcome AmountCheck::check(const QString& boxText)
     outcome.longhand = words.value();
     outcome.cents = *cents;
     return outcome;
+}
+
+QString AmountCheck::wordsToStore(const QString& boxText)
+{
+    const Outcome outcome = check(boxText);
+    return outcome.verdict == Verdict::Accepted ? outcome.longhand.value_or(QString()) : QString();
 }

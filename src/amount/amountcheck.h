@@ -8,8 +8,9 @@
 
 // The check an amount gets when the user leaves the amount box: refuses what is not an amount the
 // check may be drawn for, and for an accepted amount gives its longhand words and its currency form.
-// Widget-free: the amount box watcher applies the outcome to the boxes, and printing from the command
-// line runs the same check on a stored amount.
+// Widget-free: the amount box watcher applies the outcome to the boxes, printing from the command line
+// runs the same check on a stored amount, and a record written with a changed amount stores the words
+// the check gives for it.
 class AmountCheck
 {
 public:
@@ -40,6 +41,10 @@ public:
 
     // Checks the text of the amount box.
     Outcome check(const QString& boxText);
+
+    // The longhand words a record stores with the amount box's text: those of an accepted amount, none
+    // (empty) for a refused one. Shows nothing; the boxes are not touched.
+    QString wordsToStore(const QString& boxText);
 
     // The amount box's text as the last check read it: without the blanks around it, the currency
     // symbol and a leading "+".

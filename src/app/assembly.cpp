@@ -13,10 +13,12 @@
 #include "frmimportemail.h"
 #include "frmscrivo.h"
 #include "importcommand.h"
+#include "money.h"
 #include "printcommand.h"
 #include "recordarea.h"
 #include "setlogincommand.h"
 
+#include <memory>
 #include <QLineEdit>
 #include <QTextStream>
 
@@ -32,17 +34,29 @@ std::unique_ptr<frmscrivo> makeMainWindow()
                        [records] { records->commands().Save(); });
     window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("delete"),
                        [records] { records->commands().Delete(); });
-    // Leaving the amount box checks the amount and writes its longhand words.
-    new AmountBoxWatcher(records->txtamount(), records->txtFields(ClientRecord::longhand), records);
+    // Leaving the amount box checks the amount and writes its longhand words; every way of printing the
+    // check runs the same check first, and a record written with a changed amount stores the words the
+    // check gives for it (none for a refused amount).
+    auto* amountWatcher =
+        new AmountBoxWatcher(records->txtamount(), records->txtFields(ClientRecord::longhand), records);
     frmscrivo* main = window.get();
+    main->setAmountCheck(
+        [amountWatcher] { return amountWatcher->checkNow() == AmountCheck::Verdict::Accepted; });
+    records->recordset().setAmountWords([check = std::make_shared<AmountCheck>()](const QString& amountText) {
+        return check->wordsToStore(amountText);
+    });
     window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printcheck"),
                        [main] { main->GoPrintChecks(); });
     window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printorderform"),
                        [main] { CheckCommands::printOrderForm(main); });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printpreview"),
-                       [main] { CheckCommands::previewCheck(main, main->checkTexts()); });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("savepdf"),
-                       [main] { CheckCommands::saveCheckAsPdf(main, main->checkTexts()); });
+    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printpreview"), [main] {
+        if (main->amountAcceptedForPrinting())
+            CheckCommands::previewCheck(main, main->checkTexts());
+    });
+    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("savepdf"), [main] {
+        if (main->amountAcceptedForPrinting())
+            CheckCommands::saveCheckAsPdf(main, main->checkTexts());
+    });
     // The Coordinates Setup window edits coordinates.dat; its format name goes to the client's
     // checkcoordname box, which the main window writes into the record when it becomes active again.
     window->setCommand(
@@ -53,9 +67,8 @@ std::unique_ptr<frmscrivo> makeMainWindow()
             CheckPreviewPane::install(coordinates);
             shell->runModalWindow(&coordinates);
         });
-    // The import window saves an order as a new client: the record is stored with the default payee and
-    // made current, and the order's values go into its boxes as edits, which reach the table when the
-    // main window becomes active again.
+    // The import window saves an order as a new client: the record is stored with the default payee,
+    // the order's values and the words of its total in one write, and becomes current.
     window->setCommand(frmscrivo::Source::Button, QStringLiteral("import"), [shell = window.get(), records] {
         FrmImportEmail::Services services;
         services.isKnownClient = [records](const QString& name) {
@@ -63,13 +76,13 @@ std::unique_ptr<frmscrivo> makeMainWindow()
             return store ? store->hasClientWithFirstLine(name)
                          : Result<bool>::failure(QStringLiteral("The client database is not open."));
         };
-        services.addRecordWithDefaultPayee = [records] {
-            return records->commands().addRecordWithDefaultPayee();
+        services.saveOrder = [records](const OrderSave::RecordEdits& edits) {
+            QList<RecordCommands::BoxText> values;
+            for (const OrderSave::FieldEdit& edit : edits.fields)
+                values.append({edit.index, edit.text});
+            values.append({EditBuffer::kAmountBox, edits.amount});
+            return records->commands().addRecordWithDefaultPayee(values);
         };
-        services.setFieldText = [records](int index, const QString& text) {
-            records->txtFields(index)->setText(text);
-        };
-        services.setAmountText = [records](const QString& text) { records->txtamount()->setText(text); };
         FrmImportEmail importWindow(services, shell);
         shell->runModalWindow(&importWindow);
         records->txtamount()->setFocus();
@@ -101,12 +114,15 @@ int runImportCommand(const QStringList& arguments)
     ImportCommand::Services services;
     services.isKnownClient = [&store](const QString& name) { return store.hasClientWithFirstLine(name); };
     // The record and every imported value are stored together in one transaction.
-    services.saveRecord = [&store, &payee](const OrderSave::RecordEdits& edits) -> Status {
+    AmountCheck amountCheck;
+    services.saveRecord = [&store, &payee, &amountCheck](const OrderSave::RecordEdits& edits) -> Status {
         ClientRecord record;
         for (const OrderSave::FieldEdit& edit : edits.fields)
             record[edit.index] = edit.text;
-        // The amount column holds the amount as a plain decimal, as the main window stores it.
+        // The amount column holds the amount as a plain decimal and the longhand its words, as the main
+        // window stores them.
         record[ClientRecord::amount] = ClientRecordset::storedAmount(edits.amount);
+        record[ClientRecord::longhand] = amountCheck.wordsToStore(edits.amount);
         record[ClientRecord::payee] = payee;
         const Result<qint64> inserted = store.insert(record);
         if (!inserted)
@@ -159,7 +175,7 @@ int runPrintCommand(const QStringList& arguments)
         texts.checknumber = record[ClientRecord::checknumber];
         texts.checkdate = record[ClientRecord::checkdate];
         texts.payee = record[ClientRecord::payee];
-        texts.amount = record[ClientRecord::amount];
+        texts.amount = Money::shownAmount(record[ClientRecord::amount]); // as the amount box shows it
         texts.longhand = record[ClientRecord::longhand];
         texts.memo1 = record[ClientRecord::memo1];
         texts.memo2 = record[ClientRecord::memo2];

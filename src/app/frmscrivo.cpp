@@ -283,8 +283,15 @@ CheckTexts frmscrivo::checkTexts() const
     return texts;
 }
 
+bool frmscrivo::amountAcceptedForPrinting()
+{
+    return !m_amountCheck || m_amountCheck();
+}
+
 void frmscrivo::GoPrintChecks()
 {
+    if (!amountAcceptedForPrinting())
+        return;
     const Status printed = CheckPrintJob::printCheck(checkTexts());
     if (!printed)
         MessagePort::inform(this, printed.error());

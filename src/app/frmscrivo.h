@@ -50,8 +50,15 @@ public:
     // re-opens the client table on its first record (pending edits are written into the record left).
     void runModalWindow(QDialog* window);
 
+    // The amount check that every way of printing the check runs first on the amount box, exactly as
+    // leaving the box does; it answers whether the amount was accepted.
+    void setAmountCheck(std::function<bool()> check) { m_amountCheck = std::move(check); }
+    // Runs it: true when the check may be printed, false when the amount was refused (its message shown).
+    bool amountAcceptedForPrinting();
+
     // Prints the check the boxes show now (unsaved edits included) on one page of the default printer,
-    // placed by the first check format of coordinates.dat. A failure is shown in one message box.
+    // placed by the first check format of coordinates.dat, after the amount check accepted the amount.
+    // A failure is shown in one message box.
     void GoPrintChecks();
     // The texts of the boxes a printed check shows.
     CheckTexts checkTexts() const;
@@ -78,4 +85,5 @@ private:
     bool m_activatedOnce = false;
     QHash<QString, std::function<void()>> m_buttonCommands;
     QHash<QString, std::function<void()>> m_menuCommands;
+    std::function<bool()> m_amountCheck;
 };

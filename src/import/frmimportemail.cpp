@@ -396,12 +396,10 @@ void FrmImportEmail::cmdSaveImport_Click()
         m_boxes[missing->field]->setFocus();
         return;
     }
-    if (!m_services.addRecordWithDefaultPayee())
+    // The message follows the write it reports; a failed write was reported by the record store, and
+    // the values stay in the boxes to be saved again.
+    if (!m_services.saveOrder(OrderSave::recordEdits(values)))
         return;
-    const OrderSave::RecordEdits edits = OrderSave::recordEdits(values);
-    for (const OrderSave::FieldEdit& edit : edits.fields)
-        m_services.setFieldText(edit.index, edit.text);
-    m_services.setAmountText(edits.amount);
     MessagePort::instance().ask(this, OrderSave::savedMessage());
 }
 

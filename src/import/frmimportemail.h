@@ -2,6 +2,7 @@
 
 #include "importedorder.h"
 #include "orderfilereader.h"
+#include "ordersave.h"
 
 #include <array>
 #include <functional>
@@ -31,13 +32,10 @@ public:
     {
         // Is a client with this first address line (trimmed, lower-cased) already stored?
         OrderFileReader::KnownClientCheck isKnownClient;
-        // Adds a record holding the default payee, stores it, makes it the current record and sets the
-        // status text. False when that failed; the record store has reported why.
-        std::function<bool()> addRecordWithDefaultPayee;
-        // Puts a text into the main window's box txtFields(index) of the current record, as an edit.
-        std::function<void(int index, const QString& text)> setFieldText;
-        // Puts a text into the main window's amount box txtamount, as an edit.
-        std::function<void(const QString& text)> setAmountText;
+        // Stores a new client record holding the default payee and these values (the amount with its
+        // words) in one write, makes it the current record of the main window and sets the status
+        // text. False when it could not be written; the record store has shown the database's error.
+        std::function<bool(const OrderSave::RecordEdits& edits)> saveOrder;
     };
 
     explicit FrmImportEmail(Services services, QWidget* parent = nullptr);

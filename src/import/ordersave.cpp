@@ -63,7 +63,11 @@ OrderSave::RecordEdits OrderSave::recordEdits(const ImportedOrder& order)
         const QString& value = order[destination.field];
         edits.fields.append({destination.index, destination.trimmed ? Text::trimSpaces(value) : value});
     }
-    edits.amount = Money::currencyForm(order[ImportedOrder::txtimportTotal]);
+    // The total is in US dollars, read without the locale's separators; a total that is no amount is
+    // copied as it stands.
+    const QString& total = order[ImportedOrder::txtimportTotal];
+    const auto cents = Money::centsFromOrderTotal(total);
+    edits.amount = cents ? Money::currencyText(*cents) : total;
     return edits;
 }
 

@@ -36,7 +36,8 @@ public:
     };
 
     // The values as they go into the new record's boxes: client lines and numbers trimmed, bank lines as
-    // they are, the total in the locale's currency form. The product name is not saved.
+    // they are, the total in the US dollar form the amount box shows ("$1,234.50"). The product name is
+    // not saved.
     static RecordEdits recordEdits(const ImportedOrder& order);
 
     // Shown after each saved order.

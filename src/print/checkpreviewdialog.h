@@ -23,6 +23,8 @@ public:
     // US Letter PDF page whose printable area is the whole page (as "Save Check as PDF" writes it).
     static std::unique_ptr<QPrinter> previewPrinter();
 
+    // The pages shown.
+    const QList<CheckPage>& pages() const { return m_pages; }
     // How often the pages were painted, and the elements painted by the latest run.
     int paintRuns() const { return m_paintRuns; }
     qsizetype paintedElements() const { return m_paintedElements; }

@@ -8,16 +8,14 @@
 namespace {
 const QString kNoCurrentRecordText = QStringLiteral("No current record.");
 
-// Two amount texts name the same amount: equal texts, or both numbers of the same cents. The amount
-// column holds a plain decimal ("25", "25.00"); the box shows it in currency form ("$25.00").
+// Two amount texts name the same amount: equal texts, or the stored plain decimal ("25", "25.00") and
+// the amount the box shows ("$25.00"), both read without the locale.
 bool sameAmount(const QString& stored, const QString& shown)
 {
     if (stored == shown)
         return true;
-    auto storedCents = Money::centsFromDecimal(QString(stored.trimmed()), u'.');
-    if (!storedCents)
-        storedCents = Money::centsFromLocaleText(stored);
-    const auto shownCents = Money::centsFromLocaleText(shown);
+    const auto storedCents = Money::centsFromStored(stored);
+    const auto shownCents = Money::centsFromBoxText(shown);
     return storedCents && shownCents && *storedCents == *shownCents;
 }
 } // namespace
@@ -28,14 +26,7 @@ ClientRecordset::~ClientRecordset() = default;
 
 QString ClientRecordset::storedAmount(const QString& boxText)
 {
-    const auto cents = Money::centsFromLocaleText(boxText);
-    if (!cents)
-        return boxText;
-    const qint64 magnitude = *cents < 0 ? -*cents : *cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(*cents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return Money::storedAmount(boxText);
 }
 
 ClientRecordset::Outcome ClientRecordset::storeFailure(const QString& description) const
@@ -77,10 +68,17 @@ QMap<int, QString> ClientRecordset::pendingChanges() const
     // currency form is no change.
     const QString visible = m_buffer.boxText(EditBuffer::kAmountBox);
     const QString hidden = m_buffer.boxText(ClientRecord::amount);
+    std::optional<QString> amount;
     if (!sameAmount(m_baseline[EditBuffer::kAmountBox], visible))
-        changes.insert(ClientRecord::amount, storedAmount(visible));
+        amount = visible;
     else if (hidden != m_baseline[ClientRecord::amount])
-        changes.insert(ClientRecord::amount, storedAmount(hidden));
+        amount = hidden;
+    if (amount) {
+        changes.insert(ClientRecord::amount, storedAmount(*amount));
+        // A changed amount is stored with its own words, whatever the longhand box still shows.
+        if (m_amountWords)
+            changes.insert(ClientRecord::longhand, m_amountWords(*amount));
+    }
     return changes;
 }
 

@@ -4,6 +4,7 @@
 #include "clientstore.h"
 #include "editbuffer.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QList>
@@ -110,9 +111,15 @@ public:
     // import's duplicate check.
     ClientStore* store() const { return m_store.get(); }
 
-    // The text the amount column holds for an amount box's text: a number in the user's locale is kept
-    // as a plain decimal with two places ("1234.50"); any other text as it is.
+    // The text the amount column holds for an amount box's text: an amount is kept as a plain decimal
+    // with "." and two places ("1234.50"), whatever the locale; any other text as it is.
     static QString storedAmount(const QString& boxText);
+
+    // The longhand words stored with a changed amount, for the amount box's text: the words of an
+    // accepted amount, empty for a refused one. The program sets the amount check's rule; a recordset
+    // without one stores the longhand box as it is.
+    using AmountWords = std::function<QString(const QString& amountText)>;
+    void setAmountWords(AmountWords words) { m_amountWords = std::move(words); }
 
 signals:
     void Reposition();
@@ -133,6 +140,7 @@ private:
     int indexOfKey(qint64 key) const;
 
     EditBuffer& m_buffer;
+    AmountWords m_amountWords;
     QString m_databasePath;
     int m_busyTimeoutMs = 5000;
     std::unique_ptr<ClientStore> m_store;

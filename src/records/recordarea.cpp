@@ -316,7 +316,7 @@ bool RecordArea::writePendingEdits()
 
 void RecordArea::onReposition()
 {
-    m_amount->setText(Money::currencyForm(m_amount->text()));
+    m_amount->setText(Money::shownAmount(m_amount->text()));
     const int position = m_recordset.position();
     m_recordset.setCaption(position == -1 ? QStringLiteral("No clients entered in this database.")
                                           : RecordCommands::statusText(position));

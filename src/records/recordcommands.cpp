@@ -31,13 +31,13 @@ bool RecordCommands::activate()
             MessagePort::inform(m_owner, opened.description(), {}, MessagePort::Icon::Stop);
         return false;
     }
-    m_boxes.setBoxText(EditBuffer::kAmountBox, Money::currencyForm(m_boxes.boxText(EditBuffer::kAmountBox)));
+    m_boxes.setBoxText(EditBuffer::kAmountBox, Money::shownAmount(m_boxes.boxText(EditBuffer::kAmountBox)));
     if (m_recordset.position() == -1)
         addDatedRecord();
     return true;
 }
 
-bool RecordCommands::addRecord(bool dated)
+bool RecordCommands::addRecord(bool dated, const QList<BoxText>& values)
 {
     ClientRecordset::Outcome outcome = m_recordset.beginNew();
     if (!outcome) {
@@ -47,6 +47,8 @@ bool RecordCommands::addRecord(bool dated)
     if (dated)
         m_boxes.setBoxText(ClientRecord::checkdate, Clock::todayShortDate());
     Module1::LoadDefaultPayee(m_boxes);
+    for (const BoxText& value : values)
+        m_boxes.setBoxText(value.box, value.text);
     outcome = dated ? m_recordset.writeBoxes() : m_recordset.storeNew();
     if (!outcome) {
         // The table stays as it was: the record current before is shown again.
@@ -68,9 +70,9 @@ bool RecordCommands::addDatedRecord()
     return addRecord(true);
 }
 
-bool RecordCommands::addRecordWithDefaultPayee()
+bool RecordCommands::addRecordWithDefaultPayee(const QList<BoxText>& values)
 {
-    return addRecord(false);
+    return addRecord(false, values);
 }
 
 void RecordCommands::New()

@@ -3,6 +3,9 @@
 #include "clientrecordset.h"
 #include "editbuffer.h"
 
+#include <QList>
+#include <QString>
+
 class QWidget;
 
 // The record commands New, Save and Delete, the opening of the table when the main window becomes
@@ -19,9 +22,16 @@ public:
     bool activate();
     // A record holding today's date and the default payee is stored and becomes current.
     bool addDatedRecord();
-    // A record holding only the default payee is stored and becomes current, with the status text
-    // set; the caller then puts its values into the boxes as edits (the order import).
-    bool addRecordWithDefaultPayee();
+    // One box's text for a new record: the box (numbered as EditBuffer's) and its text.
+    struct BoxText
+    {
+        int box;
+        QString text;
+    };
+    // A record holding the default payee and these box texts (the order import) is stored in one write,
+    // a changed amount with its words, and becomes current with the status text set. False when that
+    // failed: the error was shown, the table is as it was and the record current before is shown again.
+    bool addRecordWithDefaultPayee(const QList<BoxText>& values);
 
     void New();
     void Save();
@@ -31,7 +41,7 @@ public:
 
 private:
     void showError(const ClientRecordset::Outcome& outcome);
-    bool addRecord(bool dated);
+    bool addRecord(bool dated, const QList<BoxText>& values = {});
 
     ClientRecordset& m_recordset;
     EditBuffer& m_boxes;

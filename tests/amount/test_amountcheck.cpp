@@ -167,32 +167,71 @@ private slots:
         QCOMPARE(check.amountText(), QStringLiteral("12.50"));
     }
 
-    // In a locale writing "12,50 €", the comma is the decimal point too and the currency form the check
-    // writes is read again unchanged.
+    // In a locale writing "12,50", the comma is the decimal point too; the box shows dollars as in the
+    // United States, and that form is read again unchanged. A group separator is no amount.
     void localeWithDecimalComma_data()
     {
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("amountBox");
         QTest::addColumn<QString>("longhand");
-        QTest::newRow("comma") << "12,5" << QStringLiteral("12,50\u00a0€") << "Twelve  and 50/100";
-        QTest::newRow("point") << "12.50" << QStringLiteral("12,50\u00a0€") << "Twelve  and 50/100";
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QLocale french(QLocale::French, QLocale::France);
+        QTest::newRow("comma") << german << "12,5" << QStringLiteral("$12.50") << "Twelve  and 50/100";
+        QTest::newRow("point") << german << "12.50" << QStringLiteral("$12.50") << "Twelve  and 50/100";
         QTest::newRow("currency form")
-            << QStringLiteral("12,50\u00a0€") << QStringLiteral("12,50\u00a0€") << "Twelve  and 50/100";
-        QTest::newRow("grouped") << "1.234,50"
+            << german << "$125.50" << QStringLiteral("$125.50") << "One Hundred Twenty  Five and 50/100";
+        QTest::newRow("french comma")
+            << french << "125,50" << QStringLiteral("$125.50") << "One Hundred Twenty  Five and 50/100";
+        QTest::newRow("grouped") << german << "1.234,50"
                                  << "1.00" << QString();
-        QTest::newRow("leading comma") << ",99"
+        QTest::newRow("french grouped") << french << QStringLiteral("1\u202f234,50") << "1.00" << QString();
+        QTest::newRow("euro sign") << german << QStringLiteral("12,50\u00a0€") << "1.00" << QString();
+        QTest::newRow("leading comma") << german << ",99"
                                        << ",99" << QString();
     }
     void localeWithDecimalComma()
     {
+        QFETCH(QLocale, locale);
         QFETCH(QString, typed);
         QFETCH(QString, amountBox);
         QFETCH(QString, longhand);
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QLocale::setDefault(locale);
         AmountCheck check;
         const AmountCheck::Outcome outcome = check.check(typed);
         QCOMPARE(outcome.amountText.value_or(typed), amountBox);
         QCOMPARE(outcome.longhand.value_or(QString()), longhand);
+    }
+
+    // The dollar form of an amount over the limit, as the box shows a stored one, is refused for the
+    // limit, not as an invalid character; so is a stored negative amount for the lower limit.
+    void shownAmountsOutsideTheLimits_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("over") << "$1,234.50" << kOver;
+        QTest::newRow("negative") << "($5.50)" << kUnder;
+    }
+    void shownAmountsOutsideTheLimits()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        AmountCheck check;
+        const AmountCheck::Outcome outcome = check.check(shown);
+        QVERIFY(outcome.message);
+        QCOMPARE(outcome.message->text, message);
+        QVERIFY(!outcome.longhand);
+        QCOMPARE(check.wordsToStore(shown), QString());
+    }
+
+    // A record stores the words of an accepted amount and none for a refused one.
+    void wordsToStore()
+    {
+        AmountCheck check;
+        QCOMPARE(check.wordsToStore(QStringLiteral("250")), QStringLiteral("Two Hundred Fifty and 00/100"));
+        QCOMPARE(check.wordsToStore(QStringLiteral("abc")), QString());
+        QCOMPARE(check.wordsToStore(QStringLiteral("1000")), QString());
+        QCOMPARE(check.wordsToStore(QStringLiteral("0.50")), QString());
     }
 
     void localeWithoutCurrencyWritesDollars()

@@ -181,9 +181,7 @@ private:
         } else if (name == u"FrmImportEmail") {
             FrmImportEmail::Services services;
             services.isKnownClient = [](const QString&) { return Result<bool>::success(false); };
-            services.addRecordWithDefaultPayee = [] { return false; };
-            services.setFieldText = [](int, const QString&) {};
-            services.setAmountText = [](const QString&) {};
+            services.saveOrder = [](const OrderSave::RecordEdits&) { return false; };
             auto import = std::make_unique<FrmImportEmail>(services);
             import->setFolder(m_dir->path());
             m_window = std::move(import);

@@ -3,12 +3,20 @@
 
 #include <QTest>
 
+// The locales a merchant may run the program in: comma and point decimals, and none at all.
+QList<QLocale> locales()
+{
+    return {QLocale(QLocale::English, QLocale::UnitedStates),
+            QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::German, QLocale::Germany),
+            QLocale(QLocale::French, QLocale::France), QLocale::c()};
+}
+
 class TestMoney : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void currencyText_data()
     {
@@ -16,31 +24,43 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("whole") << qint64(2500) << QStringLiteral("$25.00");
         QTest::newRow("cents") << qint64(725) << QStringLiteral("$7.25");
+        QTest::newRow("check amount") << qint64(34999) << QStringLiteral("$349.99");
         QTest::newRow("grouping") << qint64(123456789) << QStringLiteral("$1,234,567.89");
+        QTest::newRow("thousand") << qint64(100000) << QStringLiteral("$1,000.00");
         QTest::newRow("zero") << qint64(0) << QStringLiteral("$0.00");
-        QTest::newRow("negative") << qint64(-550)
-                                  << QStringLiteral("($5.50)"); // the locale's own negative pattern
+        QTest::newRow("negative") << qint64(-550) << QStringLiteral("($5.50)");
     }
+    // Dollars are shown the same way whatever the user's locale, and read back as the same amount.
     void currencyText()
     {
         QFETCH(qint64, cents);
         QFETCH(QString, text);
-        QCOMPARE(Money::currencyText(cents), text);
+        for (const QLocale& locale : locales()) {
+            QLocale::setDefault(locale);
+            QCOMPARE(Money::currencyText(cents), text);
+            QCOMPARE(Money::centsFromBoxText(text), std::optional<qint64>(cents));
+        }
     }
 
-    void germanLocaleKeepsItsPattern()
+    void storedText_data()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QCOMPARE(Money::currencyText(123450), QStringLiteral("1.234,50\u00a0€"));
-        QCOMPARE(Money::centsFromLocaleText(QStringLiteral("1.234,5")), qint64(123450));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cents") << qint64(12550) << QStringLiteral("125.50");
+        QTest::newRow("no grouping") << qint64(123450) << QStringLiteral("1234.50");
+        QTest::newRow("small") << qint64(5) << QStringLiteral("0.05");
+        QTest::newRow("negative") << qint64(-500) << QStringLiteral("-5.00");
     }
-
-    void localeWithoutCurrencyFormatsAsUnitedStates()
+    void storedText()
     {
-        QLocale::setDefault(QLocale::c());
-        QCOMPARE(Money::currencyText(1050), QStringLiteral("$10.50"));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QFETCH(qint64, cents);
+        QFETCH(QString, text);
+        for (const QLocale& locale : locales()) {
+            QLocale::setDefault(locale);
+            QCOMPARE(Money::storedText(cents), text);
+            QCOMPARE(Money::centsFromStored(text), std::optional<qint64>(cents));
+            QCOMPARE(Money::shownAmount(text), Money::currencyText(cents));
+        }
     }
 
     void centsFromDecimal_data()
@@ -69,28 +89,105 @@ private slots:
         QCOMPARE(result.value_or(-1), cents);
     }
 
-    void currencyForm_data()
+    // The amount column is read without the locale: only a plain decimal with "." is an amount, and the
+    // box shows it as dollars; any other text is shown as it is.
+    void shownAmount_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("form");
-        QTest::newRow("number") << "25"
-                                << "$25.00";
-        QTest::newRow("already currency") << "$25.50"
-                                          << "$25.50";
-        QTest::newRow("grouped") << "1,234.5"
-                                 << "$1,234.50";
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cents") << "125.50"
+                               << "$125.50";
+        QTest::newRow("whole") << "25"
+                               << "$25.00";
+        QTest::newRow("one decimal, over a thousand") << "1234.5"
+                                                      << "$1,234.50";
         QTest::newRow("blanks") << " 7.25 "
                                 << "$7.25";
+        QTest::newRow("decimal comma stays") << "12,50"
+                                             << "12,50";
+        QTest::newRow("grouped stays") << "1,234.5"
+                                       << "1,234.5";
+        QTest::newRow("currency form stays") << "$25.00"
+                                             << "$25.00";
         QTest::newRow("not a number") << "abc"
                                       << "abc";
         QTest::newRow("empty") << ""
                                << "";
     }
-    void currencyForm()
+    void shownAmount()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        for (const QLocale& locale : locales()) {
+            QLocale::setDefault(locale);
+            QCOMPARE(Money::shownAmount(stored), shown);
+        }
+    }
+
+    // The amount box as typed or shown: "." and the locale's decimal separator are the point; a group
+    // separator is no amount, except in the dollar form the box itself shows.
+    void centsFromBoxText_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("cents"); // -1: no amount
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QLocale french(QLocale::French, QLocale::France);
+        QTest::newRow("us point") << us << "125.50" << qint64(12550);
+        QTest::newRow("us comma") << us << "125,50" << qint64(-1);
+        QTest::newRow("us grouped") << us << "1,250.50" << qint64(-1);
+        QTest::newRow("german comma") << german << "125,50" << qint64(12550);
+        QTest::newRow("german point") << german << "125.50" << qint64(12550);
+        QTest::newRow("german grouped") << german << "1.250,50" << qint64(-1);
+        QTest::newRow("french comma") << french << "125,50" << qint64(12550);
+        QTest::newRow("french grouped") << french << QStringLiteral("1\u202f250,50") << qint64(-1);
+        QTest::newRow("c locale comma") << QLocale::c() << "125,50" << qint64(-1);
+        QTest::newRow("dollar form, german") << german << "$1,234.50" << qint64(123450);
+        QTest::newRow("dollar and comma, german") << german << "$1,50" << qint64(150);
+        QTest::newRow("grouped without cents") << us << "$1,234" << qint64(-1);
+        QTest::newRow("grouped first group zero") << us << "$0,999.00" << qint64(-1);
+        QTest::newRow("grouped wrongly") << us << "$12,34.50" << qint64(-1);
+        QTest::newRow("negative form") << us << "($5.50)" << qint64(-550);
+        QTest::newRow("minus and dollar") << german << "-$5,5" << qint64(-550);
+        QTest::newRow("parentheses without dollar") << us << "(5.50)" << qint64(-1);
+        QTest::newRow("blanks and plus") << us << " +$ 7.25 " << qint64(725);
+        QTest::newRow("euro sign") << german << QStringLiteral("12,50\u00a0€") << qint64(-1);
+        QTest::newRow("empty") << us << "" << qint64(-1);
+    }
+    void centsFromBoxText()
+    {
+        QFETCH(QLocale, locale);
         QFETCH(QString, text);
-        QFETCH(QString, form);
-        QCOMPARE(Money::currencyForm(text), form);
+        QFETCH(qint64, cents);
+        QLocale::setDefault(locale);
+        QCOMPARE(Money::centsFromBoxText(text).value_or(-1), cents);
+        QCOMPARE(Money::storedAmount(text), cents == -1 ? text : Money::storedText(cents));
+    }
+
+    // An order's total is in dollars: grouped with "," as well.
+    void centsFromOrderTotal_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("cents");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("dollars") << us << "$125.50" << qint64(12550);
+        QTest::newRow("dollars, german") << german << "$125.50" << qint64(12550);
+        QTest::newRow("point, german") << german << "125.50" << qint64(12550);
+        QTest::newRow("grouped") << us << "1,234.5" << qint64(123450);
+        QTest::newRow("grouped, german") << german << "$1,234.50" << qint64(123450);
+        QTest::newRow("grouped whole") << us << "12,345" << qint64(1234500);
+        QTest::newRow("not a number") << us << "five dollars" << qint64(-1);
+    }
+    void centsFromOrderTotal()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(qint64, cents);
+        QLocale::setDefault(locale);
+        QCOMPARE(Money::centsFromOrderTotal(text).value_or(-1), cents);
     }
 
     void shortDateHasFourDigitYear()

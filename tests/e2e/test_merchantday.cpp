@@ -131,8 +131,9 @@ ClientRecord typedClient()
                      {R::account, "8800112233"}});
 }
 
-// The client of tests/data/e2e/order.txt as the day leaves it: imported, its amount box left (the
-// longhand), a memo and a signature line typed and saved, and a second memo typed just before Exit.
+// The client of tests/data/e2e/order.txt as the day leaves it: imported (with the longhand of its total),
+// its amount box left, a memo and a signature line typed and saved, and a second memo typed just before
+// Exit.
 ClientRecord importedClient()
 {
     using R = ClientRecord;
@@ -542,8 +543,7 @@ void TestMerchantDay::importAnOrder()
     QCOMPARE(caption(), QStringLiteral("Currently viewing client record # 1"));
     const QList<ClientRecord> stored = storedRecords();
     QCOMPARE(stored.size(), 3);
-    ClientRecord imported = importedClient();
-    imported[ClientRecord::longhand].clear(); // made when the amount box is first left
+    ClientRecord imported = importedClient(); // stored with the words of its total
     imported[ClientRecord::memo1].clear();
     imported[ClientRecord::memo2].clear();
     imported[ClientRecord::sig1].clear();
@@ -552,7 +552,7 @@ void TestMerchantDay::importAnOrder()
 }
 
 // Next, Last, First, Previous along the bottom: each record's boxes as stored. On the imported client
-// the merchant leaves the amount box (its words appear), types a memo and a signature line and saves.
+// the merchant leaves the amount box (its words stay), types a memo and a signature line and saves.
 void TestMerchantDay::moveWithTheNavigator()
 {
     QVERIFY(main());
@@ -574,7 +574,7 @@ void TestMerchantDay::moveWithTheNavigator()
 
     const ClientRecord imported = importedClient();
     QCOMPARE(amountBox()->text(), QStringLiteral("$342.18"));
-    QVERIFY(box(ClientRecord::longhand)->text().isEmpty());
+    QCOMPARE(box(ClientRecord::longhand)->text(), imported[ClientRecord::longhand]);
     typeAmountAndLeave(QStringLiteral("342.18"));
     QCOMPARE(box(ClientRecord::longhand)->text(), imported[ClientRecord::longhand]);
     type(box(ClientRecord::memo1), imported[ClientRecord::memo1]);

@@ -46,9 +46,10 @@ class TestFrmImportEmail : public QObject
 private:
     QTemporaryDir m_dir;
     QStringList m_storedClients;
-    // What Save Import asked of the main window, in order: "add", "field <i>=<text>", "amount=<text>".
+    // What Save Import asked of the main window, in order: "save", then the values it was given,
+    // "field <i>=<text>" and "amount=<text>".
     QStringList m_calls;
-    bool m_addSucceeds = true;
+    bool m_saveSucceeds = true;
 
     FrmImportEmail::Services services()
     {
@@ -60,14 +61,13 @@ private:
             }
             return Result<bool>::success(false);
         };
-        s.addRecordWithDefaultPayee = [this] {
-            m_calls.append(QStringLiteral("add"));
-            return m_addSucceeds;
+        s.saveOrder = [this](const OrderSave::RecordEdits& edits) {
+            m_calls.append(QStringLiteral("save"));
+            for (const OrderSave::FieldEdit& edit : edits.fields)
+                m_calls.append(QStringLiteral("field %1=%2").arg(edit.index).arg(edit.text));
+            m_calls.append(QStringLiteral("amount=") + edits.amount);
+            return m_saveSucceeds;
         };
-        s.setFieldText = [this](int index, const QString& text) {
-            m_calls.append(QStringLiteral("field %1=%2").arg(index).arg(text));
-        };
-        s.setAmountText = [this](const QString& text) { m_calls.append(QStringLiteral("amount=") + text); };
         return s;
     }
 
@@ -132,7 +132,7 @@ private slots:
     {
         m_calls.clear();
         m_storedClients.clear();
-        m_addSucceeds = true;
+        m_saveSucceeds = true;
     }
 
     void opensEmpty()
@@ -348,7 +348,7 @@ private slots:
         press(window, "cmdSaveImport");
         press(window, "cmdSaveImport");
 
-        const QStringList once{"add",
+        const QStringList once{"save",
                                "field 10=txtimportbranch",
                                "field 11=txtimportchknum",
                                "field 12=",
@@ -372,15 +372,19 @@ private slots:
         QCOMPARE(box(window, F::txtimportproductname)->text(), QStringLiteral(" txtimportproductname "));
     }
 
-    void failedAddMakesNoEdits()
+    // The saved message follows the write: a failed write (reported by the record store) gets no
+    // message, and the values stay in the window to be saved again.
+    void failedSaveSaysNothingAndKeepsTheValues()
     {
         ScriptedMessagePort port;
-        m_addSucceeds = false;
+        m_saveSucceeds = false;
         FrmImportEmail window(services());
         fillAll(window);
         press(window, "cmdSaveImport");
-        QCOMPARE(m_calls, QStringList{"add"});
+        QCOMPARE(m_calls.first(), QStringLiteral("save"));
         QVERIFY(port.shown().isEmpty());
+        for (int f = 0; f < ImportedOrder::FieldCount; ++f)
+            QCOMPARE(box(window, F(f))->text(), QStringLiteral("v ") + ImportedOrder::boxName(F(f)));
     }
 };
 

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,8 +25,9 @@
 #include <QToolButton>
 #include <QTreeView>
 
-// The main window's "import" toolbar button opens the import window modally; a saved order becomes a
-// client record of check.mdb when the window closes, and the main window shows record # 1 again.
+// The main window's "import" toolbar button opens the import window modally; Save Import stores the
+// order as a client record of check.mdb, with the words of its total, before it says so; when the window
+// closes the main window shows record # 1 again.
 class TestImportButton : public QObject
 {
     Q_OBJECT
@@ -54,6 +57,20 @@ class TestImportButton : public QObject
             return true;
         });
         return records;
+    }
+
+    // An order typed into the window's boxes.
+    static void fill(FrmImportEmail* window)
+    {
+        const QList<std::pair<ImportedOrder::Field, QString>> values = {
+            {ImportedOrder::txtimportbranch, "1-2/210"},      {ImportedOrder::txtimportchknum, "2002"},
+            {ImportedOrder::txtimporttransit, "021000021"},   {ImportedOrder::txtimportaccount, "123456"},
+            {ImportedOrder::txtimportacc1, "Jane Q. Sample"}, {ImportedOrder::txtimportacc2, "12 Elm St"},
+            {ImportedOrder::txtimportacc3, "Springfield"},    {ImportedOrder::txtbankacct1, "First Bank"},
+            {ImportedOrder::txtimportTotal, "$125.50"},
+        };
+        for (const auto& [field, text] : values)
+            window->box(field)->setText(text);
     }
 
     static void press(QWidget* window, const char* name)
@@ -100,6 +117,7 @@ private slots:
                             m_orders + QStringLiteral("/order.txt")));
         m_port = std::make_unique<ScriptedMessagePort>();
         m_window = Assembly::makeMainWindow();
+        m_window->recordArea()->recordset().setBusyTimeout(300);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
@@ -140,13 +158,73 @@ private slots:
         QCOMPARE(imported[ClientRecord::account], QStringLiteral("000123456789"));
         QCOMPARE(imported[ClientRecord::amount], QStringLiteral("25.00")); // stored as a plain decimal
         QCOMPARE(imported[ClientRecord::payee], QStringLiteral("Sample Merchant Inc."));
-        QVERIFY(imported[ClientRecord::longhand].isEmpty());
+        QCOMPARE(imported[ClientRecord::longhand], QStringLiteral("Twenty  Five  and 00/100"));
         QVERIFY(imported[ClientRecord::checkcoordname].isEmpty());
 
         // The main window shows record # 1 again with the focus in its amount box.
         QCOMPARE(m_window->recordArea()->statusText(), QStringLiteral("Currently viewing client record # 1"));
         QVERIFY(m_window->recordArea()->txtFields(ClientRecord::address1)->text().isEmpty());
         QCOMPARE(m_window->focusWidget(), static_cast<QWidget*>(m_window->recordArea()->txtamount()));
+    }
+
+    // The saved message follows the write: when it shows, the record is in check.mdb whole, while the
+    // window is still open; the main window shows the record as stored, with nothing left to write.
+    void saveImportWritesBeforeItSaysSo()
+    {
+        withImportWindow([&](FrmImportEmail* window) {
+            fill(window);
+            QStringList storedWhenSaid;
+            m_port->onAsk = [&] {
+                for (const ClientRecord& record : storedRecords())
+                    storedWhenSaid << record[ClientRecord::address1] + u'|' + record[ClientRecord::amount] +
+                                          u'|' + record[ClientRecord::longhand];
+            };
+            press(window, "cmdSaveImport");
+            m_port->onAsk = nullptr;
+            QCOMPARE(m_port->texts(), QStringList{QStringLiteral("Record saved to database of clients.")});
+            QCOMPARE(storedWhenSaid, (QStringList{QStringLiteral("||"),
+                                                  QStringLiteral("Jane Q. Sample|125.50|One Hundred Twenty  "
+                                                                 "Five and 50/100")}));
+            QCOMPARE(m_window->recordArea()->txtFields(ClientRecord::address1)->text(),
+                     QStringLiteral("Jane Q. Sample"));
+            QCOMPARE(m_window->recordArea()->txtamount()->text(), QStringLiteral("$125.50"));
+            QVERIFY(!m_window->recordArea()->recordset().hasPendingEdits());
+        });
+    }
+
+    // A write that fails (another program is writing to check.mdb) shows the database's error and not
+    // the saved message; nothing is stored, the window keeps the values, and they are saved once the
+    // other program is done.
+    void failedSaveImportShowsTheErrorAndKeepsTheValues()
+    {
+        withImportWindow([&](FrmImportEmail* window) {
+            fill(window);
+            {
+                QSqlDatabase other =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                other.setDatabaseName(DataFolder::filePath(QStringLiteral("check.mdb")));
+                QVERIFY(other.open());
+                QSqlQuery writing(other);
+                QVERIFY(writing.exec(QStringLiteral("BEGIN IMMEDIATE")));
+                press(window, "cmdSaveImport");
+                QVERIFY(writing.exec(QStringLiteral("COMMIT")));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+            QCOMPARE(m_port->shown().size(), 1);
+            QVERIFY2(m_port->texts().first().startsWith(QStringLiteral("Error: ")),
+                     qPrintable(m_port->texts().first()));
+            QCOMPARE(storedRecords().size(), 1); // only the dated first record of the empty table
+            QCOMPARE(window->box(ImportedOrder::txtimportacc1)->text(), QStringLiteral("Jane Q. Sample"));
+            QCOMPARE(window->box(ImportedOrder::txtimportTotal)->text(), QStringLiteral("$125.50"));
+            QCOMPARE(m_window->recordArea()->statusText(),
+                     QStringLiteral("Currently viewing client record # 1"));
+
+            m_port->clear();
+            press(window, "cmdSaveImport");
+            QCOMPARE(m_port->texts(), QStringList{QStringLiteral("Record saved to database of clients.")});
+        });
+        QCOMPARE(storedRecords().size(), 2);
+        QCOMPARE(storedRecords().at(1)[ClientRecord::address1], QStringLiteral("Jane Q. Sample"));
     }
 
     void twoSavesMakeTwoRecords()

@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(record[ClientRecord::payee], QStringLiteral("Sample Merchant Inc."));
         QCOMPARE(record[ClientRecord::checkdate], Clock::shortDate(QDate::currentDate()));
         QCOMPARE(record[ClientRecord::transit], QStringLiteral("123456780"));
-        QVERIFY(record[ClientRecord::longhand].isEmpty());
+        QCOMPARE(record[ClientRecord::longhand], QStringLiteral("Twenty  Five  and 00/100"));
         QCOMPARE(records.at(1), record);
     }
 

@@ -29,6 +29,8 @@ class TestOrderSave : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
     void requiredValues_data()
     {
         QTest::addColumn<QStringList>("emptied"); // box names set to the text below
@@ -129,23 +131,44 @@ private slots:
         QCOMPARE(edits.amount, QStringLiteral("$25.00"));
     }
 
+    // The total is shown as dollars whatever the user's locale: read with "." as the point (the
+    // locale's decimal separator also), "," between groups of three.
     void totalInCurrencyForm_data()
     {
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("decimal") << "25.00"
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("decimal") << us << "25.00"
                                  << "$25.00";
-        QTest::newRow("grouped") << "1,234.5"
+        QTest::newRow("grouped") << us << "1,234.5"
                                  << "$1,234.50";
-        QTest::newRow("dollar sign") << "$40.50"
+        QTest::newRow("dollar sign") << us << "$40.50"
                                      << "$40.50";
-        QTest::newRow("not a number stays") << "five dollars"
+        QTest::newRow("not a number stays") << us << "five dollars"
                                             << "five dollars";
+        QTest::newRow("de_DE point") << german << "125.50"
+                                     << "$125.50";
+        QTest::newRow("de_DE dollar sign") << german << "$125.50"
+                                           << "$125.50";
+        QTest::newRow("de_DE comma") << german << "125,50"
+                                     << "$125.50";
+        QTest::newRow("de_DE grouped") << german << "$1,234.50"
+                                       << "$1,234.50";
+        QTest::newRow("fr_FR point") << QLocale(QLocale::French, QLocale::France) << "125.50"
+                                     << "$125.50";
+        QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "125.50"
+                               << "$125.50";
+        QTest::newRow("C") << QLocale::c() << "125.50"
+                           << "$125.50";
     }
     void totalInCurrencyForm()
     {
+        QFETCH(QLocale, locale);
         QFETCH(QString, total);
         QFETCH(QString, amount);
+        QLocale::setDefault(locale);
         ImportedOrder order = completeOrder();
         order[F::txtimportTotal] = total;
         QCOMPARE(OrderSave::recordEdits(order).amount, amount);

@@ -23,9 +23,16 @@ class TestPrintCommand : public QObject
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
 
-    Run run(const QStringList& arguments) const
+    // Runs the program as a user whose locale is `locale` (an LC_ALL value; empty: the test's own).
+    Run run(const QStringList& arguments, const QString& locale = QString()) const
     {
         QProcess process;
+        if (!locale.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("LC_ALL"), locale);
+            environment.insert(QStringLiteral("LANG"), locale);
+            process.setProcessEnvironment(environment);
+        }
         process.start(QStringLiteral(CHECKWRIGHT_EXECUTABLE),
                       QStringList{QStringLiteral("--data-dir"), m_dir->path(), QStringLiteral("print")} +
                           arguments);
@@ -118,6 +125,40 @@ private slots:
         QCOMPARE(PdfReadback::pageCount(pdf), 2);
         QVERIFY(PdfReadback::text(pdf, 1).contains(QStringLiteral("Hilltop Farm")));
         QVERIFY(PdfReadback::text(pdf, 2).contains(QStringLiteral("Harbour Supplies")));
+    }
+
+    // The sample coordinates.dat prints in every locale, and the checks show the amounts in dollars with
+    // their words: the program reads its own files the same way whatever the user's locale.
+    void sampleFormatPrintsInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("en_US") << QStringLiteral("en_US.UTF-8");
+        QTest::newRow("en_GB") << QStringLiteral("en_GB.UTF-8");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE.UTF-8");
+        QTest::newRow("fr_FR") << QStringLiteral("fr_FR.UTF-8");
+        QTest::newRow("C") << QStringLiteral("C");
+    }
+    void sampleFormatPrintsInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        const QList<ClientRecord> before = storedRecords();
+        const QString pdf = path(QStringLiteral("locale.pdf"));
+        const Run result = run({QStringLiteral("--record"), QStringLiteral("1"), QStringLiteral("3"),
+                                QStringLiteral("--pdf"), pdf},
+                               locale);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(PdfReadback::pageCount(pdf), 2);
+        const QString first = PdfReadback::text(pdf, 1).simplified();
+        const QString second = PdfReadback::text(pdf, 2).simplified();
+        QVERIFY2(first.contains(QStringLiteral(" $25.00 Twenty Five and 00/100 DOLLARS")), qPrintable(first));
+        QVERIFY2(second.contains(QStringLiteral(" $999.99 Nine Hundred Ninety Nine and 99/100 DOLLARS")),
+                 qPrintable(second));
+        // The check number at checkno_x of the sample, 7.50 in from the page's left edge.
+        bool checkNumberPlaced = false;
+        for (const PdfReadback::Word& word : PdfReadback::read(pdf).words)
+            checkNumberPlaced |= word.text == QLatin1String("1001") && qAbs(word.xMin - 7.5 * 72) < 1.0;
+        QVERIFY(checkNumberPlaced);
+        QCOMPARE(storedRecords(), before);
     }
 
     void usageErrors_data()

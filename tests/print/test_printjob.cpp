@@ -46,6 +46,8 @@ void TestPrintJob::init()
     m_window = Assembly::makeMainWindow();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // An amount the check accepts: printing checks the amount before anything else.
+    m_window->findChild<QLineEdit*>(QStringLiteral("txtamount"))->setText(QStringLiteral("25"));
     m_port->clear();
 }
 

@@ -145,6 +145,7 @@ private slots:
         m_window.reset();
         m_port.reset();
         Clock::setToday(QDate());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     void boxesBeforeAnyRecordIsBound()
@@ -207,6 +208,47 @@ private slots:
         // Only showing the amount in currency form is no edit: the stored texts stay as they were.
         QCOMPARE(storedRecords().at(0)[ClientRecord::amount], QStringLiteral("25"));
         QCOMPARE(storedRecords().at(1)[ClientRecord::amount], QStringLiteral("1234.5"));
+    }
+
+    // In every locale the box shows the stored amounts in dollars, and browsing back and forth, saving
+    // without a change, closing a window of the program and closing the main window write back exactly
+    // what was stored. A stored text that is no plain decimal is shown and kept as it is.
+    void storedAmountsStayAsTheyAreInEveryLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom);
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("fr_FR") << QLocale(QLocale::French, QLocale::France);
+        QTest::newRow("C") << QLocale::c();
+    }
+    void storedAmountsStayAsTheyAreInEveryLocale()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        storeClients({{QStringLiteral("First"), QStringLiteral("125.50")},
+                      {QStringLiteral("Second"), QStringLiteral("25.00")},
+                      {QStringLiteral("Third"), QStringLiteral("1234.5")},
+                      {QStringLiteral("Fourth"), QStringLiteral("12,50")}});
+        const QList<ClientRecord> before = storedRecords();
+        openWindow();
+        const QStringList shown = {"$125.50", "$25.00", "$1,234.50", "12,50"};
+        QCOMPARE(amountBox()->text(), shown[0]);
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 1; i < shown.size(); ++i) {
+                click("Data1_next");
+                QCOMPARE(amountBox()->text(), shown[i]);
+            }
+            for (int i = int(shown.size()) - 2; i >= 0; --i) {
+                click("Data1_previous");
+                QCOMPARE(amountBox()->text(), shown[i]);
+            }
+        }
+        chooseMenuItem(QStringLiteral("update"));
+        openAndCloseAModalWindow();
+        QVERIFY(m_window->close());
+        QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
+        QCOMPARE(storedRecords(), before);
     }
 
     void typingThenMovingStoresTheChange()

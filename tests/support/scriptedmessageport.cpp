@@ -15,6 +15,8 @@ ScriptedMessagePort::~ScriptedMessagePort()
 MessagePort::Answer ScriptedMessagePort::ask(QWidget*, const Message& message)
 {
     m_shown.append(message);
+    if (onAsk)
+        onAsk();
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     return message.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;

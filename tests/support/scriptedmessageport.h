@@ -2,6 +2,7 @@
 
 #include "messageport.h"
 
+#include <functional>
 #include <QList>
 
 // A message port for tests: records every box it is asked to show and gives the answers queued in
@@ -18,6 +19,10 @@ public:
     const QList<Message>& shown() const { return m_shown; }
     QStringList texts() const;
     void clear() { m_shown.clear(); }
+
+    // Called as each box is shown, before it is answered: what the test sees there is the state the
+    // user sees the message in.
+    std::function<void()> onAsk;
 
 private:
     QList<Answer> m_answers;
