@@ -5,9 +5,12 @@
 #include "qmessageboxport.h"
 #include "startup.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -37,6 +40,20 @@ bool useDataFolder(const QString& given)
         QTextStream(stderr) << used.error() << "\n";
     return used.ok();
 }
+
+// Standard output is buffered, so a full disk or a closed pipe shows only when it is flushed: output
+// that did not arrive is a failure, with its message.
+int afterStandardOutputWritten(int exitCode)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return exitCode;
+    const int reason = errno;
+    QTextStream(stderr) << "Cannot write to standard output"
+                        << (reason != 0 ? QStringLiteral(": ") + qt_error_string(reason) : QString())
+                        << ".\n";
+    return 1;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -50,10 +67,10 @@ int main(int argc, char* argv[])
     switch (line.action) {
     case CommandLine::Action::ShowHelp:
         QTextStream(stdout) << usageText(commands);
-        return 0;
+        return afterStandardOutputWritten(0);
     case CommandLine::Action::ShowVersion:
         QTextStream(stdout) << versionText() << "\n";
-        return 0;
+        return afterStandardOutputWritten(0);
     case CommandLine::Action::UsageError:
         QTextStream(stderr) << line.error << "\n\n" << usageText(commands);
         return 2;
@@ -71,7 +88,7 @@ int main(int argc, char* argv[])
         nameTheApplication();
         if (!useDataFolder(line.dataDir))
             return 1;
-        return line.command->run(line.arguments);
+        return afterStandardOutputWritten(line.command->run(line.arguments));
     }
     case CommandLine::Action::OpenWindows:
         break;
