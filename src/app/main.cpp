@@ -15,6 +15,10 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 namespace {
 void nameTheApplication()
 {
@@ -54,6 +58,28 @@ int afterStandardOutputWritten(int exitCode)
                         << ".\n";
     return 1;
 }
+
+// Without XDG_RUNTIME_DIR (a root shell, cron) Qt warns on standard error that it falls back to a
+// folder of its own. A command uses a private folder of its own instead, made once per user (mode 0700)
+// and kept, as Qt keeps its fallback; its standard error then carries only its own messages. A folder
+// of that name that is not the user's own private folder is left alone, and Qt says what is wrong.
+// Windows keep the environment as it is: a browser they open inherits it.
+void useOwnRuntimeFolder()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const uint user = ::geteuid();
+    const QString folder = QDir::tempPath() + QStringLiteral("/checkwright-runtime-%1").arg(user);
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    if (!QFileInfo::exists(folder))
+        QDir().mkdir(folder, ownerOnly);
+    const QFileInfo info(folder);
+    if (info.isDir() && !info.isSymLink() && info.ownerId() == user && info.permissions() == ownerOnly)
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+#endif
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -75,6 +101,7 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << line.error << "\n\n" << usageText(commands);
         return 2;
     case CommandLine::Action::RunCommand: {
+        useOwnRuntimeFolder();
         // Commands open no window; those that draw (printing) get fonts and painting without a display.
         std::unique_ptr<QCoreApplication> app;
         if (line.command->needsGui) {

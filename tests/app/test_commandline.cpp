@@ -162,6 +162,34 @@ private slots:
         QCOMPARE(file.readAll(), before);
         QCOMPARE(LoginFile::read(login).expectedName(), QStringLiteral("boss"));
     }
+
+    // Standard error carries only the program's own messages, also where the session gives no runtime
+    // folder (a root shell, cron) and Qt would warn about it.
+    void standardErrorHoldsOnlyTheProgramsMessages_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("print") << QStringList{"print", "--all", "--pdf", "out.pdf"}
+                               << QStringLiteral("There is no client database check.mdb");
+        QTest::newRow("export") << QStringList{"export"}
+                                << QStringLiteral("There is no client database check.mdb");
+    }
+    void standardErrorHoldsOnlyTheProgramsMessages()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        const Run result =
+            run(QStringList{QStringLiteral("--data-dir"), dir.path()} + arguments, {}, environment);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith(message), qPrintable(result.err));
+        QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)
