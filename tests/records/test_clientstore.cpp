@@ -134,6 +134,78 @@ private slots:
         QCOMPARE(store.read(keys.at(0)).value()[ClientRecord::amount], QStringLiteral("30.00"));
     }
 
+    // A table whose columns have numeric types (made by another program) is read as it is; a change
+    // whose text such a column would store as a different number is refused, naming the column, and
+    // the record keeps what it held.
+    void numericColumnsRefuseChangesTheyWouldAlter_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal"); // empty: stored as written
+        QTest::newRow("leading zero") << int(ClientRecord::transit) << QStringLiteral("021000021")
+                                      << QStringLiteral("transit (INTEGER) \"021000021\" as \"21000021\"");
+        QTest::newRow("trailing zero") << int(ClientRecord::amount) << QStringLiteral("1.50")
+                                       << QStringLiteral("amount (REAL) \"1.50\" as \"1.5\"");
+        QTest::newRow("exponent") << int(ClientRecord::checknumber) << QStringLiteral("1e3")
+                                  << QStringLiteral("checknumber (NUMERIC) \"1e3\" as \"1000\"");
+        QTest::newRow("digits that stay")
+            << int(ClientRecord::transit) << QStringLiteral("121000021") << QString();
+        QTest::newRow("cents that stay") << int(ClientRecord::amount) << QStringLiteral("1.25") << QString();
+        QTest::newRow("words") << int(ClientRecord::transit) << QStringLiteral("n/a") << QString();
+        QTest::newRow("text column") << int(ClientRecord::account) << QStringLiteral("000123") << QString();
+    }
+    void numericColumnsRefuseChangesTheyWouldAlter()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QStringList columns;
+        for (const QString& column : ClientRecord::columnNames()) {
+            const QString type = column == QLatin1String("transit")       ? QStringLiteral("INTEGER")
+                                 : column == QLatin1String("amount")      ? QStringLiteral("REAL")
+                                 : column == QLatin1String("checknumber") ? QStringLiteral("NUMERIC")
+                                                                          : QStringLiteral("VARCHAR(50)");
+            columns.append(column + QLatin1Char(' ') + type);
+        }
+        const QTemporaryDir scriptDir;
+        const QString script = scriptDir.filePath(QStringLiteral("numeric.sql"));
+        writeBytes(script,
+                   QStringLiteral("CREATE TABLE checkinformation (%1);\n"
+                                  "INSERT INTO checkinformation (address1, transit, amount, checknumber) "
+                                  "VALUES ('Old', 123456789, 25, 1001);\n")
+                       .arg(columns.join(QStringLiteral(", ")))
+                       .toUtf8());
+        QVERIFY(makeWithSqlite3(path(), script));
+        auto opened = ClientStore::open(path());
+        QVERIFY2(opened, qPrintable(opened.error()));
+        ClientStore& store = *opened.value();
+        const qint64 key = store.keys().value().first();
+        const ClientRecord before = store.read(key).value();
+        QCOMPARE(before[ClientRecord::transit], QStringLiteral("123456789"));
+        QCOMPARE(before[ClientRecord::amount], QStringLiteral("25"));
+
+        QMap<int, QString> change;
+        change.insert(field, text);
+        change.insert(ClientRecord::memo1, QStringLiteral("changed too"));
+        const Status updated = store.update(key, change);
+        ClientRecord inserted;
+        inserted[field] = text;
+        const Result<qint64> added = store.insert(inserted);
+        if (refusal.isEmpty()) {
+            QVERIFY2(updated, qPrintable(updated.error()));
+            QVERIFY2(added, qPrintable(added.error()));
+            QCOMPARE(store.read(key).value()[field], text);
+            QCOMPARE(store.read(added.value()).value()[field], text);
+        } else {
+            QVERIFY(!updated);
+            QVERIFY2(updated.error().contains(refusal), qPrintable(updated.error()));
+            QVERIFY(!added);
+            QVERIFY2(added.error().contains(refusal), qPrintable(added.error()));
+            QCOMPARE(store.read(key).value(), before);
+            QCOMPARE(store.keys().value().size(), 1);
+        }
+    }
+
     void aTableWithoutAllColumnsIsRefusedUntouched()
     {
         QVERIFY(QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")));
