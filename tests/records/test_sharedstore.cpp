@@ -1,7 +1,9 @@
 #include "clientstore.h"
 #include "testfiles.h"
 
+#include <algorithm>
 #include <csignal>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -286,6 +288,49 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // Three programs that store records without a pause between their writes each get the lock in
+    // turn: none waits out the timeout while the others keep taking the lock between their writes.
+    void writersWithoutPauseEachGetTheLock()
+    {
+        storeClients(1);
+        constexpr int kWriters = 3;
+        constexpr qint64 kSaves = 300;
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int i = 0; i < kWriters; ++i) {
+            writers.push_back(std::make_unique<QProcess>());
+            writers.back()->start(QStringLiteral(CHECKWRIGHT_RECORDSWRITER),
+                                  {QStringLiteral("saves"), database()});
+            QVERIFY(writers.back()->waitForStarted());
+        }
+        QList<qint64> acknowledged(kWriters, 0);
+        const QDeadlineTimer deadline(120000);
+        const auto allDone = [&] {
+            return std::all_of(acknowledged.cbegin(), acknowledged.cend(),
+                               [](qint64 n) { return n >= kSaves; });
+        };
+        bool allRunning = true;
+        while (!allDone() && allRunning && !deadline.hasExpired()) {
+            for (int i = 0; i < kWriters; ++i) {
+                writers[i]->waitForReadyRead(10);
+                while (writers[i]->canReadLine())
+                    acknowledged[i] = writers[i]->readLine().trimmed().toLongLong();
+                allRunning = allRunning && writers[i]->state() == QProcess::Running;
+            }
+        }
+        QStringList errors;
+        for (const auto& writer : writers) {
+            writer->kill();
+            writer->waitForFinished();
+            errors.append(QString::fromUtf8(writer->readAllStandardError()).trimmed());
+        }
+        QVERIFY2(allRunning, qPrintable(errors.join(QLatin1Char('|'))));
+        QVERIFY2(allDone(), qPrintable(QStringLiteral("acknowledged %1, %2, %3")
+                                           .arg(acknowledged[0])
+                                           .arg(acknowledged[1])
+                                           .arg(acknowledged[2])));
+        QCOMPARE(errors, QStringList(kWriters, QString()));
     }
 
     // A check.mdb made by another program with numeric column types is read as it is; an order whose
