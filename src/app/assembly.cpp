@@ -203,10 +203,10 @@ int runPrintCommand(const QStringList& arguments)
 QList<CliCommand> cliCommands()
 {
     const CliCommand exportCommand{
-        QStringLiteral("export"), QStringLiteral("export [--csv FILE]"),
+        QStringLiteral("export"), QStringLiteral("export [--csv FILE] [--raw]"),
         QStringLiteral(
             "Write every client record of check.mdb as CSV to FILE (standard output when FILE is - "
-            "or not given)."),
+            "or not given); values a spreadsheet would run as formulas get a leading ', unless --raw."),
         [](const QStringList& arguments) {
             QTextStream errors(stderr);
             return ClientExport::run(arguments, errors);

@@ -87,6 +87,11 @@ Status LoginFile::replacePassword(const QString& path, const QString& hash)
 
 Status LoginFile::create(const QString& path, const QString& name, const QString& hash)
 {
+    // One setting a line: a line break in a value would make a line of its own.
+    if (Text::holdsControlCharacter(name) || Text::holdsControlCharacter(hash))
+        return failed(QStringLiteral("The login name or the password hash holds a control character: \"%1\" "
+                                     "was not written.")
+                          .arg(QDir::toNativeSeparators(path)));
     QSaveFile out(path);
     const QByteArray bytes =
         (QStringLiteral("login=") + name + QStringLiteral("\r\npassword=") + hash + QStringLiteral("\r\n"))

@@ -5,12 +5,19 @@
 #include "qmessageboxport.h"
 #include "startup.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
 
 namespace {
 void nameTheApplication()
@@ -37,6 +44,42 @@ bool useDataFolder(const QString& given)
         QTextStream(stderr) << used.error() << "\n";
     return used.ok();
 }
+
+// Standard output is buffered, so a full disk or a closed pipe shows only when it is flushed: output
+// that did not arrive is a failure, with its message.
+int afterStandardOutputWritten(int exitCode)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return exitCode;
+    const int reason = errno;
+    QTextStream(stderr) << "Cannot write to standard output"
+                        << (reason != 0 ? QStringLiteral(": ") + qt_error_string(reason) : QString())
+                        << ".\n";
+    return 1;
+}
+
+// Without XDG_RUNTIME_DIR (a root shell, cron) Qt warns on standard error that it falls back to a
+// folder of its own. A command uses a private folder of its own instead, made once per user (mode 0700)
+// and kept, as Qt keeps its fallback; its standard error then carries only its own messages. A folder
+// of that name that is not the user's own private folder is left alone, and Qt says what is wrong.
+// Windows keep the environment as it is: a browser they open inherits it.
+void useOwnRuntimeFolder()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const uint user = ::geteuid();
+    const QString folder = QDir::tempPath() + QStringLiteral("/checkwright-runtime-%1").arg(user);
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    if (!QFileInfo::exists(folder))
+        QDir().mkdir(folder, ownerOnly);
+    const QFileInfo info(folder);
+    if (info.isDir() && !info.isSymLink() && info.ownerId() == user && info.permissions() == ownerOnly)
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+#endif
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -50,14 +93,15 @@ int main(int argc, char* argv[])
     switch (line.action) {
     case CommandLine::Action::ShowHelp:
         QTextStream(stdout) << usageText(commands);
-        return 0;
+        return afterStandardOutputWritten(0);
     case CommandLine::Action::ShowVersion:
         QTextStream(stdout) << versionText() << "\n";
-        return 0;
+        return afterStandardOutputWritten(0);
     case CommandLine::Action::UsageError:
         QTextStream(stderr) << line.error << "\n\n" << usageText(commands);
         return 2;
     case CommandLine::Action::RunCommand: {
+        useOwnRuntimeFolder();
         // Commands open no window; those that draw (printing) get fonts and painting without a display.
         std::unique_ptr<QCoreApplication> app;
         if (line.command->needsGui) {
@@ -71,7 +115,7 @@ int main(int argc, char* argv[])
         nameTheApplication();
         if (!useDataFolder(line.dataDir))
             return 1;
-        return line.command->run(line.arguments);
+        return afterStandardOutputWritten(line.command->run(line.arguments));
     }
     case CommandLine::Action::OpenWindows:
         break;

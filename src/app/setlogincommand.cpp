@@ -20,9 +20,20 @@ CliCommand setLoginCommand()
                 err << "Usage: checkwright [--data-dir DIR] set-login NAME\n";
                 return 2;
             }
+            // login.txt holds one setting a line: a line break in the name would add a line of its own.
+            if (Text::holdsControlCharacter(arguments.first())) {
+                err << "The name holds a control character (a line break, a tab or the like), which a "
+                       "login name cannot hold: login.txt was not written.\n";
+                return 1;
+            }
             const auto password = readPassword(QStringLiteral("Password: "));
             if (!password || Text::trimSpaces(*password).isEmpty()) {
                 err << "No password given: login.txt was not written.\n";
+                return 1;
+            }
+            if (Text::holdsControlCharacter(*password)) {
+                err << "The password holds a control character (a line break, a tab or the like), which "
+                       "a password cannot hold: login.txt was not written.\n";
                 return 1;
             }
             const QString hash = PasswordHash::hash(Text::trimSpaces(*password));

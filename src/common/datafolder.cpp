@@ -40,3 +40,13 @@ QString DataFolder::filePath(const QString& fileName)
 {
     return QDir(s_path).filePath(fileName);
 }
+
+const QStringList& DataFolder::ownFileNames()
+{
+    static const QStringList names{
+        QStringLiteral("check.mdb"),     QStringLiteral("check.mdb-journal"), QStringLiteral("check.mdb-wal"),
+        QStringLiteral("check.mdb-shm"), QStringLiteral("coordinates.dat"),   QStringLiteral("login.txt"),
+        QStringLiteral("payto.txt"),     QStringLiteral("weboptions.txt"),    QStringLiteral("advertise.txt"),
+    };
+    return names;
+}

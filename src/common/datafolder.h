@@ -3,6 +3,7 @@
 #include "result.h"
 
 #include <QString>
+#include <QStringList>
 
 // The folder that holds every data file: check.mdb, coordinates.dat and the settings files.
 class DataFolder
@@ -15,6 +16,9 @@ public:
     static Status use(const QString& folder);
     static QString path();
     static QString filePath(const QString& fileName);
+    // The files the program keeps in the folder (check.mdb with the journal files the database makes
+    // beside it, coordinates.dat and the settings files), which no output may replace.
+    static const QStringList& ownFileNames();
 
 private:
     static QString s_path;

@@ -13,4 +13,15 @@ QString trimSpaces(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
+bool holdsControlCharacter(QStringView text)
+{
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
 } // namespace Text

@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QStringDecoder>
 
@@ -23,7 +24,7 @@ Status TextLineReader::open(const QString& path)
     return succeeded();
 }
 
-bool TextLineReader::fill()
+bool TextLineReader::fill(qint64 maxBytes)
 {
     if (m_eof)
         return false;
@@ -31,7 +32,7 @@ bool TextLineReader::fill()
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }
-    const QByteArray chunk = m_file.read(kChunk);
+    const QByteArray chunk = m_file.read(maxBytes);
     if (chunk.isEmpty()) {
         if (m_file.error() != QFileDevice::NoError && !m_file.atEnd())
             m_error = m_file.errorString();
@@ -42,11 +43,25 @@ bool TextLineReader::fill()
     return true;
 }
 
+bool TextLineReader::readWhole(qint64 maxBytes)
+{
+    // A regular file says its size; a device or a pipe says 0 and is read up to one byte past the limit.
+    if (!m_file.isSequential() && m_file.size() - m_file.pos() > maxBytes)
+        return false;
+    qint64 held = m_buffer.size() - m_pos;
+    while (held <= maxBytes && fill(std::min(kChunk, maxBytes + 1 - held)))
+        held = m_buffer.size() - m_pos;
+    if (held > maxBytes)
+        return false;
+    m_eof = true;
+    return true;
+}
+
 bool TextLineReader::atEnd()
 {
     if (m_pos < m_buffer.size())
         return false;
-    return !fill();
+    return !fill(kChunk);
 }
 
 QString TextLineReader::readLine()
@@ -54,7 +69,7 @@ QString TextLineReader::readLine()
     // A byte-order mark that an editor put at the start of the file is no part of the first line.
     if (!m_startChecked) {
         m_startChecked = true;
-        while (m_buffer.size() - m_pos < 3 && fill()) {
+        while (m_buffer.size() - m_pos < 3 && fill(kChunk)) {
         }
         if (m_buffer.mid(m_pos, 3) == QByteArrayLiteral("\xEF\xBB\xBF"))
             m_pos += 3;
@@ -67,7 +82,7 @@ QString TextLineReader::readLine()
             // A CR as the last buffered byte may be the first half of a CRLF.
             if (m_buffer.at(end) == '\r' && end + 1 == m_buffer.size() && !m_eof) {
                 const qsizetype offset = end - m_pos;
-                fill();
+                fill(kChunk);
                 end = m_pos + offset;
             }
             const QByteArray line = m_buffer.mid(m_pos, end - m_pos);
@@ -77,7 +92,7 @@ QString TextLineReader::readLine()
             m_pos = next;
             return decodeLine(line);
         }
-        if (!fill()) {
+        if (!fill(kChunk)) {
             const QByteArray line = m_buffer.mid(m_pos);
             m_pos = m_buffer.size();
             return decodeLine(line);

@@ -21,6 +21,10 @@ public:
     // Opens the file for reading; the message names the file and the system's reason.
     Status open(const QString& path);
     qint64 size() const { return m_file.size(); }
+    // Takes the whole rest of the file into memory when it holds at most maxBytes; false when it holds
+    // more. At most maxBytes + 1 bytes are ever read, so an endless or huge input (a device, a pipe)
+    // costs no more time and memory than that. A read failure shows in hasError().
+    bool readWhole(qint64 maxBytes);
     bool atEnd();
     QString readLine();
     // Set when reading failed after opening (a device error); the lines read so far stay valid.
@@ -33,7 +37,7 @@ public:
     static QString decodeLine(const QByteArray& bytes);
 
 private:
-    bool fill();
+    bool fill(qint64 maxBytes);
 
     QFile m_file;
     QByteArray m_buffer;

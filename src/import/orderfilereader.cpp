@@ -95,7 +95,7 @@ public:
         if (const Status opened = m_reader.open(path); !opened)
             return reportOf(Outcome::Unreadable,
                             errorMessage(opened.error(), QStringLiteral("File could not be read")));
-        if (m_reader.size() > OrderFileReader::kMaxFileSize) {
+        if (!m_reader.readWhole(OrderFileReader::kMaxFileSize)) {
             m_reader.close();
             return reportOf(Outcome::TooLarge,
                             errorMessage(QStringLiteral("File Size exceeds the 100,000K limit."),

@@ -14,7 +14,8 @@
 class OrderFileReader
 {
 public:
-    // Files longer than this many bytes are refused before anything is read.
+    // Files longer than this many bytes are refused before any line is read. Whatever the kind of file
+    // (a device, a pipe), no more than this and one byte are read from it.
     static constexpr qint64 kMaxFileSize = 100000;
 
     struct Report

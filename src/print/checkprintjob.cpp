@@ -4,6 +4,7 @@
 #include "checkpagebuilder.h"
 #include "checkpainter.h"
 #include "datafolder.h"
+#include "outputfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 namespace {
 QString setupHint()
@@ -157,14 +157,15 @@ Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>&
 
 Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& pages, const Document& document)
 {
-    // Written whole or not at all: a failure leaves an existing file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // A file is written whole or not at all: a failure leaves an existing file as it was. A device or a
+    // pipe is written in place; the data folder's own files are never written over.
+    OutputFile file(path);
+    if (const Status opened = file.open(); !opened) {
         return failed(QStringLiteral("The PDF file %1 cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+                          .arg(QDir::toNativeSeparators(path), opened.error()));
     }
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setTitle(document.name);
         writer.setCreator(QStringLiteral("Checkwright"));
         writer.setResolution(1200);
@@ -172,13 +173,13 @@ Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& page
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
         const Status painted = paintOn(writer, pages);
         if (!painted) {
-            file.cancelWriting();
+            file.cancel();
             return painted;
         }
     }
-    if (!file.commit()) {
+    if (const Status committed = file.commit(); !committed) {
         return failed(QStringLiteral("The PDF file %1 cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+                          .arg(QDir::toNativeSeparators(path), committed.error()));
     }
     return succeeded();
 }

@@ -3,10 +3,11 @@
 #include "clientrecord.h"
 #include "clientstore.h"
 #include "datafolder.h"
+#include "outputfile.h"
 
+#include <cstdio>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 QString ClientExport::csvField(const QString& text)
@@ -24,26 +25,40 @@ QString ClientExport::csvField(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-namespace {
-bool writeRow(QIODevice& out, const QStringList& fields)
+QString ClientExport::guardedCell(const QString& text)
 {
-    QStringList cells;
-    cells.reserve(fields.size());
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
+namespace {
+bool writeRow(QIODevice& out, const QStringList& fields, ClientExport::Cells cells)
+{
+    QStringList row;
+    row.reserve(fields.size());
     for (const QString& field : fields)
-        cells.append(ClientExport::csvField(field));
-    const QByteArray line = (cells.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8();
+        row.append(ClientExport::csvField(
+            cells == ClientExport::Cells::Guarded ? ClientExport::guardedCell(field) : field));
+    const QByteArray line = (row.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8();
     return out.write(line) == line.size();
+}
+
+QString cannotWrite(const QString& target, const QString& reason)
+{
+    return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(target), reason);
 }
 } // namespace
 
-Status ClientExport::writeCsv(ClientStore& store, QIODevice& out)
+Status ClientExport::writeCsv(ClientStore& store, QIODevice& out, Cells cells)
 {
-    if (!writeRow(out, ClientRecord::columnNames()))
+    if (!writeRow(out, ClientRecord::columnNames(), cells))
         return failed(QStringLiteral("Cannot write the export: %1").arg(out.errorString()));
     QString writeError;
     const Status read = store.forEachRecord([&](const ClientRecord& record) {
         const QStringList fields(record.fields.cbegin(), record.fields.cend());
-        if (writeRow(out, fields))
+        if (writeRow(out, fields, cells))
             return true;
         writeError = out.errorString();
         return false;
@@ -59,11 +74,27 @@ Status ClientExport::writeCsv(ClientStore& store, QIODevice& out)
 int ClientExport::run(const QStringList& arguments, QTextStream& errors)
 {
     QString target = QStringLiteral("-");
-    if (arguments.size() == 2 && arguments.at(0) == QLatin1String("--csv")) {
-        target = arguments.at(1);
-    } else if (!arguments.isEmpty()) {
-        errors << "Usage: checkwright [--data-dir DIR] export [--csv FILE]\n";
+    Cells cells = Cells::Guarded;
+    bool usageError = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--csv") && i + 1 < arguments.size())
+            target = arguments.at(++i);
+        else if (arguments.at(i) == QLatin1String("--raw"))
+            cells = Cells::Raw;
+        else
+            usageError = true;
+    }
+    if (usageError) {
+        errors << "Usage: checkwright [--data-dir DIR] export [--csv FILE] [--raw]\n";
         return 2;
+    }
+    const bool toStandardOutput = target == QLatin1String("-") || target.isEmpty();
+    // A target that must not be written is refused before the database is opened.
+    if (!toStandardOutput) {
+        if (const std::optional<QString> refused = OutputFile::refusal(target)) {
+            errors << cannotWrite(target, *refused) << "\n";
+            return 1;
+        }
     }
 
     ClientStore::Options options;
@@ -75,39 +106,40 @@ int ClientExport::run(const QStringList& arguments, QTextStream& errors)
     }
     ClientStore& store = *opened.value();
 
-    if (target == QLatin1String("-") || target.isEmpty()) {
+    if (toStandardOutput) {
+        // Straight to the descriptor, past the C library's buffer, so that a failure shows here.
         QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly)) {
+        if (!out.open(fileno(stdout), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
             errors << "Cannot write to standard output: " << out.errorString() << "\n";
             return 1;
         }
-        const Status written = writeCsv(store, out);
-        out.flush();
+        const Status written = writeCsv(store, out, cells);
         if (!written) {
             errors << written.error() << "\n";
+            return 1;
+        }
+        // The last rows are still buffered: a full disk or a closed pipe shows only now.
+        if (!out.flush()) {
+            errors << "Cannot write to standard output: " << out.errorString() << "\n";
             return 1;
         }
         return 0;
     }
 
-    // The file appears whole or not at all.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        errors
-            << QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(target), out.errorString())
-            << "\n";
+    // A file appears whole or not at all; a device or a pipe is written in place.
+    OutputFile out(target);
+    if (const Status openedOut = out.open(); !openedOut) {
+        errors << cannotWrite(target, openedOut.error()) << "\n";
         return 1;
     }
-    const Status written = writeCsv(store, out);
+    const Status written = writeCsv(store, out.device(), cells);
     if (!written) {
-        out.cancelWriting();
+        out.cancel();
         errors << written.error() << "\n";
         return 1;
     }
-    if (!out.commit()) {
-        errors
-            << QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(target), out.errorString())
-            << "\n";
+    if (const Status committed = out.commit(); !committed) {
+        errors << cannotWrite(target, committed.error()) << "\n";
         return 1;
     }
     return 0;

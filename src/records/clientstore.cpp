@@ -3,11 +3,13 @@
 #include "text.h"
 
 #include <atomic>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlRecord>
+#include <QThread>
+#include <QUrl>
 #include <QVariant>
 
 namespace {
@@ -16,6 +18,7 @@ const QString kTable = QStringLiteral("checkinformation");
 // The comparison form of a first address line: spaces trimmed, lower-cased. The index holds the same
 // form, made by the database.
 const QString kFirstLineForm = QStringLiteral("lower(trim(address1, ' '))");
+const QString kFirstLineIndex = QStringLiteral("checkinformation_firstline");
 
 QString nextConnectionName()
 {
@@ -41,6 +44,35 @@ bool isAscii(const QString& text)
     }
     return true;
 }
+
+// Does a column declared with this type make SQLite store number-like texts as numbers? SQLite's own
+// rule for a column's affinity: a type naming INT is INTEGER; CHAR, CLOB or TEXT is TEXT; BLOB or no
+// type keeps values as they are; REAL, FLOA or DOUB is REAL; any other type is NUMERIC.
+bool turnsTextIntoNumbers(const QString& declaredType)
+{
+    const QString type = declaredType.toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return true;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+        type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("BLOB")) ||
+        type.trimmed().isEmpty())
+        return false;
+    return true;
+}
+
+// The database file as an SQLite URI that opens it for reading and writing (only reading where the
+// file is write-protected) and never creates it.
+QString existingFileUri(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           QStringLiteral("?mode=rw");
+}
+
+// SQLite's result codes for a database or a table locked by another connection.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+// A hot journal that a connection may not roll back (the folder or the journal is write-protected).
+constexpr int kSqliteReadonlyRollback = 776;
 } // namespace
 
 ClientStore::ClientStore(QString path, QString connectionName)
@@ -87,15 +119,22 @@ Result<std::unique_ptr<ClientStore>> ClientStore::open(const QString& path, Opti
     }
 
     std::unique_ptr<ClientStore> store(new ClientStore(path, nextConnectionName()));
+    store->m_busyTimeoutMs = options.busyTimeoutMs;
     store->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), store->m_connectionName);
     if (!store->m_db.isValid())
         return Opened::failure(QStringLiteral("The SQLite driver of Qt SQL is not installed (Debian package "
                                               "libqt6sql6-sqlite), so %1 cannot be opened.")
                                    .arg(name));
-    store->m_db.setDatabaseName(path);
+    // Also a reading store opens the file for writing: SQLite rolls back a write that a killed program
+    // left unfinished (its hot journal) only through a connection that may write. A reading store never
+    // writes anything itself.
     QString connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs);
-    if (options.access == Access::ReadOnly)
-        connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (options.access == Access::ReadOnly) {
+        store->m_db.setDatabaseName(existingFileUri(path));
+        connectOptions += QStringLiteral(";QSQLITE_OPEN_URI");
+    } else {
+        store->m_db.setDatabaseName(path);
+    }
     store->m_db.setConnectOptions(connectOptions);
     if (!store->m_db.open())
         return Opened::failure(QStringLiteral("The client database %1 in the folder %2 cannot be opened: %3")
@@ -110,51 +149,101 @@ Result<std::unique_ptr<ClientStore>> ClientStore::open(const QString& path, Opti
     return Opened::success(std::move(store));
 }
 
+// The table's columns, lower-cased, with their declared types; empty when there is no table.
+Result<QMap<QString, QString>> ClientStore::tableColumns()
+{
+    using Columns = Result<QMap<QString, QString>>;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    QMap<QString, QString> columns;
+    if (query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(kTable))) {
+        while (query.next())
+            columns.insert(query.value(1).toString().toLower(), query.value(2).toString());
+    }
+    if (query.lastError().isValid()) {
+        const QString reason = failure(query);
+        if (isLock(query.lastError()))
+            return Columns::failure(reason);
+        return Columns::failure(
+            QStringLiteral("The client database %1 in the folder %2 cannot be read: %3. The file was "
+                           "left as it is.")
+                .arg(fileNameOf(m_path), folderOf(m_path), reason));
+    }
+    return Columns::success(std::move(columns));
+}
+
 Status ClientStore::prepareSchema(Access access)
 {
     const QString name = fileNameOf(m_path);
     const QString folder = folderOf(m_path);
-    const QStringList tables = m_db.tables(QSql::Tables);
-    if (m_db.lastError().isValid())
-        return failed(
-            QStringLiteral("The client database %1 in the folder %2 cannot be read: %3. The file was "
-                           "left as it is.")
-                .arg(name, folder, m_db.lastError().text()));
-    bool haveTable = false;
-    for (const QString& table : tables)
-        haveTable = haveTable || table.compare(kTable, Qt::CaseInsensitive) == 0;
+    Result<QMap<QString, QString>> columns = tableColumns();
+    if (!columns)
+        return failed(columns.error());
 
-    if (!haveTable) {
+    if (columns.value().isEmpty()) {
         if (access == Access::ReadOnly)
             return failed(QStringLiteral("The client database %1 in the folder %2 holds no table %3.")
                               .arg(name, folder, kTable));
-        QStringList columns;
+        // Another program may make the table at the same moment: whoever takes the write lock first makes
+        // it, the other finds it made.
+        QStringList definitions;
         for (const QString& column : ClientRecord::columnNames())
-            columns.append(column + QStringLiteral(" TEXT"));
-        QSqlQuery create(m_db);
-        if (!create.exec(
-                QStringLiteral("CREATE TABLE %1 (%2)").arg(kTable, columns.join(QStringLiteral(", ")))))
+            definitions.append(column + QStringLiteral(" TEXT"));
+        const auto cannotMake = [&](const QString& reason) {
             return failed(QStringLiteral("The table %1 cannot be made in %2 in the folder %3: %4")
-                              .arg(kTable, name, folder, create.lastError().text()));
-    } else {
-        const QSqlRecord present = m_db.record(kTable);
-        QStringList missing;
-        for (const QString& column : ClientRecord::columnNames()) {
-            if (present.indexOf(column) < 0)
-                missing.append(column);
+                              .arg(kTable, name, folder, reason));
+        };
+        if (const Status began = beginWrite(); !began)
+            return cannotMake(began.error());
+        QSqlQuery create(m_db);
+        if (!create.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                             .arg(kTable, definitions.join(QStringLiteral(", "))))) {
+            const QString reason = failure(create);
+            m_db.rollback();
+            return cannotMake(reason);
         }
-        if (!missing.isEmpty())
-            return failed(QStringLiteral("The table %1 in the client database %2 in the folder %3 lacks the "
-                                         "column(s) %4. The file was left as it is.")
-                              .arg(kTable, name, folder, missing.join(QStringLiteral(", "))));
+        if (!m_db.commit()) {
+            const QString reason = failure(m_db.lastError());
+            m_db.rollback();
+            return cannotMake(reason);
+        }
+        columns = tableColumns();
+        if (!columns)
+            return failed(columns.error());
     }
+
+    QStringList missing;
+    m_numericColumns.clear();
+    for (int field = 0; field < ClientRecord::kFieldCount; ++field) {
+        const QString& column = ClientRecord::columnNames().at(field);
+        const auto found = columns.value().constFind(column);
+        if (found == columns.value().cend())
+            missing.append(column);
+        else if (turnsTextIntoNumbers(found.value()))
+            m_numericColumns.insert(field, found.value());
+    }
+    if (!missing.isEmpty())
+        return failed(QStringLiteral("The table %1 in the client database %2 in the folder %3 lacks the "
+                                     "column(s) %4. The file was left as it is.")
+                          .arg(kTable, name, folder, missing.join(QStringLiteral(", "))));
 
     if (access == Access::ReadWrite) {
         // The duplicate check of the order import looks clients up by their first address line. A
-        // database that cannot take the index (a read-only file) still answers, by a full pass.
-        QSqlQuery index(m_db);
-        index.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS checkinformation_firstline ON %1 (%2)")
-                       .arg(kTable, kFirstLineForm));
+        // database that cannot take the index (a read-only file, a lock held too long) still answers,
+        // by a full pass.
+        QSqlQuery present(m_db);
+        present.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"));
+        present.bindValue(0, kFirstLineIndex);
+        const bool known = present.exec() && present.next();
+        present.finish();
+        if (!known && beginWrite()) {
+            QSqlQuery index(m_db);
+            if (index.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                               .arg(kFirstLineIndex, kTable, kFirstLineForm)) &&
+                m_db.commit())
+                return succeeded();
+            m_db.rollback();
+        }
     }
     return succeeded();
 }
@@ -164,13 +253,99 @@ QString ClientStore::selectColumns() const
     return ClientRecord::columnNames().join(QStringLiteral(", "));
 }
 
+bool ClientStore::isLock(const QSqlError& error) const
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff; // the primary code of an extended one
+    return numeric && (code == kSqliteBusy || code == kSqliteLocked);
+}
+
+QString ClientStore::lockedMessage() const
+{
+    return QStringLiteral("The client database %1 in the folder %2 is locked by another program. Try "
+                          "again when that program has finished its work.")
+        .arg(fileNameOf(m_path), folderOf(m_path));
+}
+
 QString ClientStore::failure(const QSqlError& error)
 {
     bool numeric = false;
     const int number = error.nativeErrorCode().toInt(&numeric);
     m_lastErrorNumber = numeric ? number : -1;
+    if (isLock(error))
+        return lockedMessage();
+    if (numeric && number == kSqliteReadonlyRollback)
+        return QStringLiteral("%1 holds a change that a program ended before finishing, which must be undone "
+                              "first, and Checkwright may not write the file or the folder %2 to undo it. "
+                              "Run Checkwright once as a user who may write there")
+            .arg(fileNameOf(m_path), folderOf(m_path));
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     return text.isEmpty() ? QStringLiteral("Unknown database error") : text;
+}
+
+// Takes the write lock at the start of the transaction, waiting up to the busy timeout for another
+// program's: two writers never meet half way, where SQLite would have to refuse one at once. SQLite's
+// own wait looks for a free lock ever more rarely, at last every tenth of a second, so a program that
+// writes without pause takes the lock again between two of its writes and the waiting one may never
+// find it free. The lock is therefore asked for every millisecond until the timeout has passed.
+Status ClientStore::beginWrite()
+{
+    QSqlQuery query(m_db);
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    const QDeadlineTimer deadline(m_busyTimeoutMs);
+    bool began = false;
+    for (;;) {
+        began = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (began || !isLock(query.lastError()) || deadline.hasExpired())
+            break;
+        QThread::msleep(1);
+    }
+    const QSqlError error = query.lastError();
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeoutMs));
+    if (!began)
+        return failed(failure(error));
+    return succeeded();
+}
+
+// Reads back the written texts that sit in numeric columns, inside the open transaction: a text the
+// column's type turned into a number that reads differently is refused.
+Status ClientStore::checkStoredExactly(qint64 key, const QMap<int, QString>& written)
+{
+    QList<int> fields;
+    QStringList columns;
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (m_numericColumns.contains(it.key())) {
+            fields.append(it.key());
+            columns.append(ClientRecord::columnNames().at(it.key()));
+        }
+    }
+    if (fields.isEmpty())
+        return succeeded();
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(columns.join(QStringLiteral(", ")), kTable));
+    query.bindValue(0, key);
+    if (!query.exec() || !query.next())
+        return failed(query.lastError().isValid()
+                          ? failure(query)
+                          : QStringLiteral("The stored client record could not be read back."));
+    QStringList changed;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString stored = query.value(int(i)).toString();
+        const QString& meant = written.value(fields.at(i));
+        if (stored != meant)
+            changed.append(QStringLiteral("%1 (%2) \"%3\" as \"%4\"")
+                               .arg(columns.at(i), m_numericColumns.value(fields.at(i)), meant, stored));
+    }
+    if (!changed.isEmpty()) {
+        m_lastErrorNumber = 0;
+        return failed(QStringLiteral("The client database %1 in the folder %2 would not keep these values as "
+                                     "they were written, because of the types of their columns: %3. Nothing "
+                                     "was stored. Columns that hold such values need the type TEXT.")
+                          .arg(fileNameOf(m_path), folderOf(m_path), changed.join(QStringLiteral("; "))));
+    }
+    return succeeded();
 }
 
 QString ClientStore::failure(const QSqlQuery& query)
@@ -215,8 +390,8 @@ Result<ClientRecord> ClientStore::read(qint64 key)
 
 Result<qint64> ClientStore::insert(const ClientRecord& record)
 {
-    if (!m_db.transaction())
-        return Result<qint64>::failure(failure(m_db.lastError()));
+    if (const Status began = beginWrite(); !began)
+        return Result<qint64>::failure(began.error());
     QSqlQuery query(m_db);
     QStringList marks;
     for (int i = 0; i < ClientRecord::kFieldCount; ++i)
@@ -232,6 +407,13 @@ Result<qint64> ClientStore::insert(const ClientRecord& record)
     }
     const qint64 key = query.lastInsertId().toLongLong();
     query.finish();
+    QMap<int, QString> written;
+    for (int i = 0; i < ClientRecord::kFieldCount; ++i)
+        written.insert(i, record[i]);
+    if (const Status exact = checkStoredExactly(key, written); !exact) {
+        m_db.rollback();
+        return Result<qint64>::failure(exact.error());
+    }
     if (!m_db.commit()) {
         const QString message = failure(m_db.lastError());
         m_db.rollback();
@@ -241,8 +423,9 @@ Result<qint64> ClientStore::insert(const ClientRecord& record)
 }
 
 // Runs a prepared change of one record inside the open transaction and commits it; a record that is no
-// longer there (another program deleted it) undoes the transaction.
-Status ClientStore::commitChangeOfOneRecord(QSqlQuery& query)
+// longer there (another program deleted it), or a written text that would not read back as it was
+// written, undoes the transaction.
+Status ClientStore::commitChangeOfOneRecord(QSqlQuery& query, qint64 key, const QMap<int, QString>& written)
 {
     if (!query.exec()) {
         const QString message = failure(query);
@@ -257,6 +440,10 @@ Status ClientStore::commitChangeOfOneRecord(QSqlQuery& query)
                            "it."));
     }
     query.finish();
+    if (const Status exact = checkStoredExactly(key, written); !exact) {
+        m_db.rollback();
+        return exact;
+    }
     if (!m_db.commit()) {
         const QString message = failure(m_db.lastError());
         m_db.rollback();
@@ -267,8 +454,8 @@ Status ClientStore::commitChangeOfOneRecord(QSqlQuery& query)
 
 Status ClientStore::update(qint64 key, const QMap<int, QString>& changes)
 {
-    if (!m_db.transaction())
-        return failed(failure(m_db.lastError()));
+    if (const Status began = beginWrite(); !began)
+        return began;
     QSqlQuery query(m_db);
     QStringList assignments;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)
@@ -283,17 +470,17 @@ Status ClientStore::update(qint64 key, const QMap<int, QString>& changes)
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)
         query.bindValue(bound++, it.value());
     query.bindValue(bound, key);
-    return commitChangeOfOneRecord(query);
+    return commitChangeOfOneRecord(query, key, changes);
 }
 
 Status ClientStore::remove(qint64 key)
 {
-    if (!m_db.transaction())
-        return failed(failure(m_db.lastError()));
+    if (const Status began = beginWrite(); !began)
+        return began;
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(kTable));
     query.bindValue(0, key);
-    return commitChangeOfOneRecord(query);
+    return commitChangeOfOneRecord(query, key, {});
 }
 
 Result<bool> ClientStore::hasClientWithFirstLine(const QString& name)

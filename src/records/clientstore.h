@@ -14,7 +14,9 @@
 // The client database check.mdb: an SQLite file reached through Qt SQL, holding the table
 // checkinformation with one text column per ClientRecord field. Rows are addressed by their row id
 // (the key); the table's own order is the order of the keys. Every value is bound as a parameter and
-// every write is one transaction.
+// every write is one transaction that takes the write lock at its start, so that programs writing at
+// the same time wait for each other instead of failing. Reads and writes wait up to the busy timeout
+// for another program's lock; a lock that lasts longer is reported as such, naming the file.
 class ClientStore
 {
 public:
@@ -26,13 +28,20 @@ public:
     struct Options
     {
         Access access = Access::ReadWrite;
-        // How long a write waits for another program's lock before it fails.
+        // How long a read or a write waits for another program's lock before it fails.
         int busyTimeoutMs = 5000;
     };
 
     // Opens the database file. ReadWrite creates the file and the table when missing; ReadOnly needs
-    // both. A file that is not an SQLite database is refused and left untouched; so is a table that
-    // lacks one of the columns.
+    // both and changes neither. Both open the file for writing where it may be written, so that a
+    // write left unfinished by a program that was killed (a hot journal) is rolled back before the
+    // first read. A file that is not an SQLite database is refused and left untouched; so is a table
+    // that lacks one of the columns.
+    //
+    // A table made by another program may give a column a numeric type (INTEGER, REAL, NUMERIC), under
+    // which SQLite stores a text that looks like a number as that number: "021000021" would come back
+    // as "21000021" and "1.50" as "1.5". Such a table is read as it is, but a write whose text would
+    // not come back exactly is refused, naming the column, and nothing of it is stored.
     static Result<std::unique_ptr<ClientStore>> open(const QString& path, Options options);
     static Result<std::unique_ptr<ClientStore>> open(const QString& path) { return open(path, Options()); }
     ~ClientStore();
@@ -67,9 +76,15 @@ public:
     static bool looksLikeSqlite(const QString& path);
 
 private:
-    Status commitChangeOfOneRecord(QSqlQuery& query);
+    Status beginWrite();
+    Status commitChangeOfOneRecord(QSqlQuery& query, qint64 key, const QMap<int, QString>& written);
+    Status checkStoredExactly(qint64 key, const QMap<int, QString>& written);
+    Result<bool> readColumnTypes();
+    bool isLock(const QSqlError& error) const;
+    QString lockedMessage() const;
     ClientStore(QString path, QString connectionName);
     Status prepareSchema(Access access);
+    Result<QMap<QString, QString>> tableColumns();
     QString failure(const QSqlQuery& query);
     QString failure(const QSqlError& error);
     QString selectColumns() const;
@@ -79,4 +94,7 @@ private:
     QSqlDatabase m_db;
     std::optional<QSqlQuery> m_readQuery;
     int m_lastErrorNumber = 0;
+    int m_busyTimeoutMs = 5000;
+    // The declared type of each column whose type makes SQLite turn number-like texts into numbers.
+    QMap<int, QString> m_numericColumns;
 };

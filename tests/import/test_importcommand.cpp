@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 // "checkwright import" run as the user runs it, on a data folder of its own.
 class TestImportCommand : public QObject
@@ -26,14 +27,20 @@ class TestImportCommand : public QObject
         QStringList errors;
     };
 
-    Run run(const QStringList& arguments) const
+    // A run that outlasts the time given is ended and has the exit code -1.
+    Run run(const QStringList& arguments, int endAfterMs = 0) const
     {
         QProcess process;
         process.start(QStringLiteral(CHECKWRIGHT_EXECUTABLE),
                       QStringList{QStringLiteral("--data-dir"), data(), QStringLiteral("import")} +
                           arguments);
-        if (!process.waitForFinished(60000))
-            qFatal("checkwright did not end");
+        if (!process.waitForFinished(endAfterMs > 0 ? endAfterMs : 60000)) {
+            if (endAfterMs == 0)
+                qFatal("checkwright did not end");
+            process.kill();
+            process.waitForFinished();
+            return Run{};
+        }
         Run result;
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         result.out =
@@ -131,6 +138,50 @@ private slots:
         QCOMPARE(result.errors.at(0), large + QStringLiteral(": File Size exceeds the 100,000K limit."));
         QVERIFY(result.errors.at(1).startsWith(missing + QStringLiteral(": ")));
         QVERIFY(storedRecords().isEmpty());
+    }
+
+    // An input that is no regular file (a device, a pipe) is read only up to the size limit: an endless
+    // or huge one gets the size message at once; a small one is read as any order file.
+    void nonRegularInputsStopAtTheLimit_data()
+    {
+        QTest::addColumn<QString>("input");  // a device, or "pipe" for a pipe fed by the feeder
+        QTest::addColumn<QString>("feeder"); // shell command writing into the pipe given as $1
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("endless device") << "/dev/zero"
+                                        << "" << false;
+        QTest::newRow("pipe fed 300 MB") << "pipe"
+                                         << "head -c 300000000 /dev/zero | tr '\\0' a > \"$1\"" << false;
+        QTest::newRow("pipe fed one byte too many")
+            << "pipe"
+            << "head -c 100001 /dev/zero | tr '\\0' '\\n' > \"$1\"" << false;
+        QTest::newRow("pipe fed an order")
+            << "pipe" << QStringLiteral("cat '%1' > \"$1\"").arg(fixture("plain_crlf.txt")) << true;
+    }
+    void nonRegularInputsStopAtTheLimit()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, feeder);
+        QFETCH(bool, saved);
+        QProcess feeding;
+        if (input == QLatin1String("pipe")) {
+            input = m_dir->filePath(QStringLiteral("pipe"));
+            QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+            feeding.start(QStringLiteral("sh"), {QStringLiteral("-c"), feeder, QStringLiteral("sh"), input});
+            QVERIFY(feeding.waitForStarted());
+        }
+        const Run result = run({input}, 30000);
+        feeding.kill();
+        feeding.waitForFinished();
+        if (saved) {
+            QCOMPARE(result.exitCode, 0);
+            QCOMPARE(result.out, QStringList{QStringLiteral("Record saved to database of clients.")});
+            QCOMPARE(storedRecords().size(), 1);
+        } else {
+            QCOMPARE(result.exitCode, 1);
+            QCOMPARE(result.errors,
+                     QStringList{input + QStringLiteral(": File Size exceeds the 100,000K limit.")});
+            QVERIFY(storedRecords().isEmpty());
+        }
     }
 
     void usageErrors_data()

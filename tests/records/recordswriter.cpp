@@ -2,6 +2,8 @@
 //   recordswriter saves FILE       stores records without end, printing each one's number once stored
 //   recordswriter hold FILE MS     takes the database's write lock, prints "locked", keeps it MS ms
 //   recordswriter add FILE NAME    stores one record whose first address line is NAME
+//   recordswriter midwrite FILE    changes every record in one transaction large enough to reach the
+//                                  file before the commit, prints "writing" and waits, never committing
 #include "clientstore.h"
 
 #include <QCoreApplication>
@@ -17,7 +19,7 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.size() < 3) {
-        err << "usage: recordswriter saves|hold|add FILE [ARG]\n";
+        err << "usage: recordswriter saves|hold|add|midwrite FILE [ARG]\n";
         return 2;
     }
     const QString mode = args.at(1);
@@ -36,6 +38,23 @@ int main(int argc, char* argv[])
         query.exec(QStringLiteral("COMMIT"));
         out << "released" << Qt::endl;
         return 0;
+    }
+
+    if (mode == QLatin1String("midwrite")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("midwrite"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return 1;
+        QSqlQuery query(db);
+        // A cache of a few pages makes SQLite write changed pages into the file before the commit, with
+        // their old contents saved in the journal first.
+        if (!query.exec(QStringLiteral("PRAGMA cache_size = 2")) ||
+            !query.exec(QStringLiteral("BEGIN IMMEDIATE")) ||
+            !query.exec(QStringLiteral("UPDATE checkinformation SET memo1 = hex(randomblob(1500))")))
+            return 1;
+        out << "writing" << Qt::endl;
+        for (;;)
+            QThread::sleep(60);
     }
 
     auto opened = ClientStore::open(path);

@@ -21,10 +21,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-const QString kLocked = QStringLiteral("Error: database is locked");
-}
-
 class TestRecordWindow : public QObject
 {
     Q_OBJECT
@@ -35,6 +31,14 @@ private:
     std::unique_ptr<frmscrivo> m_window;
 
     QString database() const { return DataFolder::filePath(QStringLiteral("check.mdb")); }
+
+    // The message of a lock held by another program longer than the window waits.
+    QString lockedMessage() const
+    {
+        return QStringLiteral("Error: The client database check.mdb in the folder %1 is locked by another "
+                              "program. Try again when that program has finished its work.")
+            .arg(QDir::toNativeSeparators(m_dir->path()));
+    }
 
     void writeFile(const QString& name, const QByteArray& bytes)
     {
@@ -448,16 +452,16 @@ private slots:
         QVERIFY(holder->readLine().startsWith("locked"));
 
         chooseMenuItem(QStringLiteral("update"));
-        QCOMPARE(m_port->texts(), QStringList{kLocked});
+        QCOMPARE(m_port->texts(), QStringList{lockedMessage()});
         m_port->clear();
         click("Data1_next"); // the move is abandoned
-        QCOMPARE(m_port->texts(), QStringList{kLocked});
+        QCOMPARE(m_port->texts(), QStringList{lockedMessage()});
         m_port->clear();
         openAndCloseAModalWindow(); // so is the re-opening
-        QCOMPARE(m_port->texts(), QStringList{kLocked});
+        QCOMPARE(m_port->texts(), QStringList{lockedMessage()});
         m_port->clear();
         QVERIFY(!m_window->close()); // and the end of the program
-        QCOMPARE(m_port->texts(), QStringList{kLocked});
+        QCOMPARE(m_port->texts(), QStringList{lockedMessage()});
         QCOMPARE(status(), QStringLiteral("Currently viewing client record # 1"));
         QCOMPARE(box(ClientRecord::address1)->text(), QStringLiteral("A"));
         QCOMPARE(box(ClientRecord::memo1)->text(), QStringLiteral("must not be lost"));

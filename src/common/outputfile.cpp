@@ -1,0 +1,198 @@
+#include "outputfile.h"
+
+#include "datafolder.h"
+
+#include <filesystem>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+namespace fs = std::filesystem;
+
+fs::path fsPath(const QString& path)
+{
+    return QFileInfo(path).filesystemFilePath();
+}
+
+// The path a missing file would be made at: links (also dangling ones) followed to their end.
+QString followLinks(const QString& path)
+{
+    QString resolved = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(resolved);
+        if (!info.isSymLink())
+            break;
+        resolved = info.symLinkTarget();
+    }
+    return resolved;
+}
+
+// Paths under /dev and /proc (/dev/stdout, /dev/fd/3, /proc/self/fd/1) name open streams and devices
+// even where they lead to a regular file, which the shell may have opened for appending: they are
+// written in place.
+bool namesAStream(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/"));
+}
+
+// The data folder's own file that the path names, by name (in any letter case, through links and
+// relative spellings) or by identity (the same file under another name); empty when none.
+QString dataFolderFileNamed(const QString& path, bool exists)
+{
+    const QString folder = DataFolder::path();
+    if (folder.isEmpty())
+        return QString();
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString target = exists ? QFileInfo(path).canonicalFilePath() : followLinks(path);
+    const QFileInfo targetInfo(target);
+    const bool inDataFolder = !canonicalFolder.isEmpty() &&
+                              QFileInfo(targetInfo.absolutePath()).canonicalFilePath() == canonicalFolder;
+    for (const QString& name : DataFolder::ownFileNames()) {
+        if (inDataFolder && targetInfo.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return name;
+        const QString own = DataFolder::filePath(name);
+        std::error_code error;
+        if (exists && QFileInfo::exists(own) && fs::equivalent(fsPath(path), fsPath(own), error))
+            return name;
+    }
+    return QString();
+}
+
+enum class Way
+{
+    Replace, // a regular file or a new one, through a temporary file
+    InPlace, // a device or a pipe
+    Refuse
+};
+
+struct Decision
+{
+    Way way = Way::Refuse;
+    QString target; // the file to open
+    QString reason; // why it is refused
+};
+
+Decision decide(const QString& path)
+{
+    if (path.isEmpty())
+        return {Way::Refuse, QString(), QStringLiteral("no file name was given.")};
+    std::error_code error;
+    const fs::file_status status = fs::status(fsPath(path), error);
+    const bool exists = fs::exists(status);
+    const QString own = dataFolderFileNamed(path, exists);
+    if (!own.isEmpty()) {
+        return {Way::Refuse, QString(),
+                QStringLiteral("it is %1, one of the data folder's own files (%2), which an output never "
+                               "replaces. Choose another file.")
+                    .arg(own, QDir::toNativeSeparators(DataFolder::path()))};
+    }
+    if (!exists)
+        return {Way::Replace, followLinks(path), QString()};
+    switch (status.type()) {
+    case fs::file_type::regular:
+        if (namesAStream(path))
+            return {Way::InPlace, path, QString()};
+        return {Way::Replace, QFileInfo(path).canonicalFilePath(), QString()};
+    case fs::file_type::character:
+    case fs::file_type::fifo:
+        return {Way::InPlace, path, QString()};
+    case fs::file_type::directory:
+        return {Way::Refuse, QString(), QStringLiteral("it is a folder.")};
+    case fs::file_type::block:
+        return {Way::Refuse, QString(),
+                QStringLiteral("it is a block device (a disk), which an output is never written into.")};
+    default:
+        break;
+    }
+    return {Way::Refuse, QString(),
+            QStringLiteral("it is neither a regular file, a character device nor a pipe.")};
+}
+} // namespace
+
+OutputFile::OutputFile(QString path) : m_path(std::move(path)) {}
+
+OutputFile::~OutputFile()
+{
+    cancel();
+}
+
+std::optional<QString> OutputFile::refusal(const QString& path)
+{
+    const Decision decision = decide(path);
+    if (decision.way == Way::Refuse)
+        return decision.reason;
+    return std::nullopt;
+}
+
+Status OutputFile::open()
+{
+    cancel();
+    const Decision decision = decide(m_path);
+    switch (decision.way) {
+    case Way::Refuse:
+        return failed(decision.reason);
+    case Way::InPlace: {
+        // A regular file behind /dev/stdout is appended to: the shell may have opened it for appending.
+        // A device or a pipe is simply written.
+        QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::ExistingOnly;
+        if (QFileInfo(decision.target).isFile())
+            mode |= QIODevice::Append;
+        m_inPlace = std::make_unique<QFile>(decision.target);
+        if (!m_inPlace->open(mode)) {
+            const QString reason = m_inPlace->errorString();
+            m_inPlace.reset();
+            return failed(reason);
+        }
+        return succeeded();
+    }
+    case Way::Replace:
+        break;
+    }
+    m_replaced = std::make_unique<QSaveFile>(decision.target);
+    if (!m_replaced->open(QIODevice::WriteOnly)) {
+        const QString reason = m_replaced->errorString();
+        m_replaced.reset();
+        return failed(reason);
+    }
+    return succeeded();
+}
+
+QIODevice& OutputFile::device()
+{
+    if (m_inPlace)
+        return *m_inPlace;
+    return *m_replaced;
+}
+
+Status OutputFile::commit()
+{
+    if (m_inPlace) {
+        const bool written = m_inPlace->error() == QFileDevice::NoError && m_inPlace->flush();
+        const QString reason = m_inPlace->errorString();
+        m_inPlace->close();
+        m_inPlace.reset();
+        return written ? succeeded() : failed(reason);
+    }
+    if (m_replaced) {
+        const bool written = m_replaced->commit();
+        const QString reason = m_replaced->errorString();
+        m_replaced.reset();
+        return written ? succeeded() : failed(reason);
+    }
+    return failed(QStringLiteral("the file was not open."));
+}
+
+void OutputFile::cancel()
+{
+    if (m_replaced) {
+        m_replaced->cancelWriting();
+        m_replaced.reset();
+    }
+    if (m_inPlace) {
+        m_inPlace->close();
+        m_inPlace.reset();
+    }
+}
