@@ -1,10 +1,10 @@
 // 1,000 checks printed into one PDF through the check print job, against a bare QPdfWriter that draws
 // the same texts and lines at the same places in the same fonts.
-#include "checkformatfile.h"
-#include "checkpagebuilder.h"
-#include "checkpainter.h"
-#include "checkprintjob.h"
-#include "micrfont.h"
+#include "formats/checkformatfile.h"
+#include "print/checkpagebuilder.h"
+#include "print/checkpainter.h"
+#include "print/checkprintjob.h"
+#include "print/micrfont.h"
 
 #include <benchmark/benchmark.h>
 #include <QFontMetricsF>

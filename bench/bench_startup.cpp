@@ -1,10 +1,10 @@
 // Start-up to the shown main window (without the welcome window's runs), next to bare Qt doing the same
 // work in the same run: a QMainWindow with the same toolbar, and that window with a form of the same
 // labelled boxes filled from the first row of the same check.mdb opened through Qt SQL.
-#include "artwork.h"
-#include "datafolder.h"
-#include "frmscrivo.h"
-#include "toolbarlayout.h"
+#include "app/artwork.h"
+#include "common/datafolder.h"
+#include "app/frmscrivo.h"
+#include "app/toolbarlayout.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>

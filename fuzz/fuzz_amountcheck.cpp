@@ -1,8 +1,8 @@
 // Feeds arbitrary text to AmountCheck::check as the amount box's text: no crash, and every outcome is one
 // the boxes can take. An accepted amount lies within 1.00 to 999.99, the box shows it in currency form
 // and that text passes the check again with the same words; a refusal never gives longhand words.
-#include "amountcheck.h"
-#include "money.h"
+#include "amount/amountcheck.h"
+#include "common/money.h"
 
 #include <cstdlib>
 #include <QString>

@@ -2,7 +2,7 @@
 
 // What the order reader fuzz targets share: the order file each input is written to, and the checks
 // every run must pass.
-#include "orderfilereader.h"
+#include "import/orderfilereader.h"
 
 #include <cstdio>
 #include <cstdlib>

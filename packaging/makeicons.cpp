@@ -1,6 +1,6 @@
 // Writes the application icon for the desktop's hicolor theme: a scalable SVG and PNGs of the usual
 // sizes, all painted by the same code the program draws its window icon with.
-#include "artwork.h"
+#include "app/artwork.h"
 
 #include <QDir>
 #include <QGuiApplication>

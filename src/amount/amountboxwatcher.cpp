@@ -1,4 +1,4 @@
-#include "amountboxwatcher.h"
+#include "amount/amountboxwatcher.h"
 
 #include <QApplication>
 #include <QLineEdit>

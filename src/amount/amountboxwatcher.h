@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amountcheck.h"
+#include "amount/amountcheck.h"
 
 #include <QObject>
 #include <QPointer>

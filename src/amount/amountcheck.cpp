@@ -1,6 +1,6 @@
-#include "amountcheck.h"
+#include "amount/amountcheck.h"
 
-#include "money.h"
+#include "common/money.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "longhand.h"
-#include "messageport.h"
+#include "amount/longhand.h"
+#include "common/messageport.h"
 
 #include <optional>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "longhand.h"
+#include "amount/longhand.h"
 
-#include "money.h"
-#include "text.h"
+#include "common/money.h"
+#include "common/text.h"
 
 #include <array>
 #include <optional>

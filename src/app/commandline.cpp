@@ -1,6 +1,6 @@
-#include "commandline.h"
+#include "app/commandline.h"
 
-#include "productinfo.h"
+#include "common/productinfo.h"
 
 #include <QCommandLineParser>
 

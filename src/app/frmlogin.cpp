@@ -1,10 +1,10 @@
-#include "frmlogin.h"
-#include "namedfont.h"
+#include "app/frmlogin.h"
+#include "common/namedfont.h"
 
-#include "artwork.h"
-#include "messageport.h"
-#include "productinfo.h"
-#include "windowplacement.h"
+#include "app/artwork.h"
+#include "common/messageport.h"
+#include "common/productinfo.h"
+#include "app/windowplacement.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logingate.h"
+#include "app/logingate.h"
 
 #include <QDialog>
 

@@ -1,14 +1,14 @@
-#include "frmscrivo.h"
+#include "app/frmscrivo.h"
 
-#include "artwork.h"
-#include "checkprintjob.h"
-#include "datafolder.h"
-#include "messageport.h"
-#include "module1.h"
-#include "productinfo.h"
-#include "recordarea.h"
-#include "toolbarlayout.h"
-#include "windowplacement.h"
+#include "app/artwork.h"
+#include "print/checkprintjob.h"
+#include "common/datafolder.h"
+#include "common/messageport.h"
+#include "app/module1.h"
+#include "common/productinfo.h"
+#include "records/recordarea.h"
+#include "app/toolbarlayout.h"
+#include "app/windowplacement.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "frmsplash.h"
+#include "app/frmsplash.h"
 
-#include "artwork.h"
-#include "windowplacement.h"
+#include "app/artwork.h"
+#include "app/windowplacement.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "loginfile.h"
+#include "app/loginfile.h"
 
-#include "text.h"
-#include "textlinereader.h"
+#include "common/text.h"
+#include "common/textlinereader.h"
 
 #include <QDir>
 #include <QFileInfo>

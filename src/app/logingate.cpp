@@ -1,7 +1,7 @@
-#include "logingate.h"
+#include "app/logingate.h"
 
-#include "passwordhash.h"
-#include "text.h"
+#include "app/passwordhash.h"
+#include "common/text.h"
 
 LoginGate::Verdict LoginGate::attempt(const QString& name, const QString& password)
 {

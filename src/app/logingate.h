@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loginfile.h"
+#include "app/loginfile.h"
 
 #include <QString>
 

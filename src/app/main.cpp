@@ -1,9 +1,9 @@
-#include "assembly.h"
-#include "commandline.h"
-#include "datafolder.h"
-#include "micrfont.h"
-#include "qmessageboxport.h"
-#include "startup.h"
+#include "app/assembly.h"
+#include "app/commandline.h"
+#include "common/datafolder.h"
+#include "print/micrfont.h"
+#include "app/qmessageboxport.h"
+#include "app/startup.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "module1.h"
+#include "app/module1.h"
 
-#include "datafolder.h"
-#include "messageport.h"
+#include "common/datafolder.h"
+#include "common/messageport.h"
 
 #include <QDesktopServices>
 

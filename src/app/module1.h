@@ -1,6 +1,6 @@
 #pragma once
 
-#include "weboptions.h"
+#include "app/weboptions.h"
 
 #include <functional>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "passwordprompt.h"
+#include "app/passwordprompt.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "qmessageboxport.h"
+#include "app/qmessageboxport.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messageport.h"
+#include "common/messageport.h"
 
 // Shows the program's messages as standard message boxes.
 class QMessageBoxPort : public MessagePort

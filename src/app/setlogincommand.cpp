@@ -1,10 +1,10 @@
-#include "setlogincommand.h"
+#include "app/setlogincommand.h"
 
-#include "datafolder.h"
-#include "loginfile.h"
-#include "passwordhash.h"
-#include "passwordprompt.h"
-#include "text.h"
+#include "common/datafolder.h"
+#include "app/loginfile.h"
+#include "app/passwordhash.h"
+#include "app/passwordprompt.h"
+#include "common/text.h"
 
 #include <QTextStream>
 

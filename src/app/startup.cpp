@@ -1,11 +1,11 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "datafolder.h"
-#include "frmlogin.h"
-#include "frmscrivo.h"
-#include "frmsplash.h"
-#include "messageport.h"
-#include "windowplacement.h"
+#include "common/datafolder.h"
+#include "app/frmlogin.h"
+#include "app/frmscrivo.h"
+#include "app/frmsplash.h"
+#include "common/messageport.h"
+#include "app/windowplacement.h"
 
 #include <QApplication>
 #include <QDir>

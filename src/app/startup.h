@@ -1,8 +1,8 @@
 #pragma once
 
-#include "frmlogin.h"
-#include "frmscrivo.h"
-#include "frmsplash.h"
+#include "app/frmlogin.h"
+#include "app/frmscrivo.h"
+#include "app/frmsplash.h"
 
 #include <functional>
 #include <memory>

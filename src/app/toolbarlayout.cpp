@@ -1,4 +1,4 @@
-#include "toolbarlayout.h"
+#include "app/toolbarlayout.h"
 
 const QList<ToolbarButtonSpec>& toolbarLayout()
 {

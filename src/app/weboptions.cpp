@@ -1,7 +1,7 @@
-#include "weboptions.h"
+#include "app/weboptions.h"
 
-#include "text.h"
-#include "textlinereader.h"
+#include "common/text.h"
+#include "common/textlinereader.h"
 
 #include <QFileInfo>
 #include <QUrl>

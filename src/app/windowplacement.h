@@ -2,7 +2,7 @@
 
 class QWidget;
 
-#include "twips.h"
+#include "common/twips.h"
 
 // Places the window in the middle of the screen it is on.
 void centreOnScreen(QWidget* window);

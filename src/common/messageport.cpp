@@ -1,6 +1,6 @@
-#include "messageport.h"
+#include "common/messageport.h"
 
-#include "productinfo.h"
+#include "common/productinfo.h"
 
 #include <QtGlobal>
 

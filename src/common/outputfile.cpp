@@ -1,6 +1,6 @@
-#include "outputfile.h"
+#include "common/outputfile.h"
 
-#include "datafolder.h"
+#include "common/datafolder.h"
 
 #include <filesystem>
 #include <QDir>

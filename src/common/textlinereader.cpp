@@ -1,6 +1,6 @@
-#include "textlinereader.h"
+#include "common/textlinereader.h"
 
-#include "cp1252.h"
+#include "common/cp1252.h"
 
 #include <algorithm>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "checkformatfile.h"
+#include "formats/checkformatfile.h"
 
-#include "cp1252.h"
+#include "common/cp1252.h"
 
 #include <QDir>
 #include <QFile>

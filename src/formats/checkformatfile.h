@@ -1,7 +1,7 @@
 #pragma once
 
-#include "checkformat.h"
-#include "result.h"
+#include "formats/checkformat.h"
+#include "common/result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,9 +1,9 @@
-#include "frmcoordinates.h"
-#include "namedfont.h"
-#include "twips.h"
+#include "formats/frmcoordinates.h"
+#include "common/namedfont.h"
+#include "common/twips.h"
 
-#include "messageport.h"
-#include "text.h"
+#include "common/messageport.h"
+#include "common/text.h"
 
 #include <QAction>
 #include <QFrame>

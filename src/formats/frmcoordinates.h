@@ -1,7 +1,7 @@
 #pragma once
 
-#include "checkformat.h"
-#include "checkformatfile.h"
+#include "formats/checkformat.h"
+#include "formats/checkformatfile.h"
 
 #include <array>
 #include <functional>

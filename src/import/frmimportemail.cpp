@@ -1,10 +1,10 @@
-#include "frmimportemail.h"
-#include "namedfont.h"
-#include "twips.h"
+#include "import/frmimportemail.h"
+#include "common/namedfont.h"
+#include "common/twips.h"
 
-#include "messageport.h"
-#include "ordersave.h"
-#include "text.h"
+#include "common/messageport.h"
+#include "import/ordersave.h"
+#include "common/text.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "importedorder.h"
-#include "orderfilereader.h"
-#include "ordersave.h"
+#include "import/importedorder.h"
+#include "import/orderfilereader.h"
+#include "import/ordersave.h"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "importcommand.h"
+#include "import/importcommand.h"
 
 #include <QDir>
 #include <QTextStream>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "importedorder.h"
-#include "orderfilereader.h"
-#include "ordersave.h"
-#include "result.h"
+#include "import/importedorder.h"
+#include "import/orderfilereader.h"
+#include "import/ordersave.h"
+#include "common/result.h"
 
 #include <functional>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "importedorder.h"
+#include "import/importedorder.h"
 
 namespace {
 struct FieldNames

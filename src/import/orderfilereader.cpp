@@ -1,8 +1,8 @@
-#include "orderfilereader.h"
+#include "import/orderfilereader.h"
 
-#include "clock.h"
-#include "text.h"
-#include "textlinereader.h"
+#include "common/clock.h"
+#include "common/text.h"
+#include "common/textlinereader.h"
 
 #include <QDir>
 

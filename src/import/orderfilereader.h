@@ -1,8 +1,8 @@
 #pragma once
 
-#include "importedorder.h"
-#include "messageport.h"
-#include "result.h"
+#include "import/importedorder.h"
+#include "common/messageport.h"
+#include "common/result.h"
 
 #include <functional>
 #include <optional>

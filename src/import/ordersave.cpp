@@ -1,7 +1,7 @@
-#include "ordersave.h"
+#include "import/ordersave.h"
 
-#include "money.h"
-#include "text.h"
+#include "common/money.h"
+#include "common/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "importedorder.h"
-#include "messageport.h"
+#include "import/importedorder.h"
+#include "common/messageport.h"
 
 #include <optional>
 #include <QList>

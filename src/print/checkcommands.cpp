@@ -1,11 +1,11 @@
-#include "checkcommands.h"
+#include "print/checkcommands.h"
 
-#include "checkpagebuilder.h"
-#include "checkpreviewdialog.h"
-#include "checkprintjob.h"
-#include "messageport.h"
-#include "orderform.h"
-#include "savefilechooser.h"
+#include "print/checkpagebuilder.h"
+#include "print/checkpreviewdialog.h"
+#include "print/checkprintjob.h"
+#include "common/messageport.h"
+#include "print/orderform.h"
+#include "print/savefilechooser.h"
 
 #include <QDir>
 #include <QPrintDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pageelement.h"
-#include "printfailure.h"
+#include "print/pageelement.h"
+#include "print/printfailure.h"
 
 #include <optional>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "checkpagebuilder.h"
+#include "print/checkpagebuilder.h"
 
-#include "coordinatereader.h"
-#include "text.h"
+#include "print/coordinatereader.h"
+#include "common/text.h"
 
 namespace {
 using F = CheckFormat::Field;

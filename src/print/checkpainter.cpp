@@ -1,6 +1,6 @@
-#include "checkpainter.h"
+#include "print/checkpainter.h"
 
-#include "micrfont.h"
+#include "print/micrfont.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

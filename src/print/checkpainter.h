@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checkpage.h"
+#include "print/checkpage.h"
 
 class QFont;
 class QPainter;

@@ -1,7 +1,7 @@
-#include "checkpreviewdialog.h"
+#include "print/checkpreviewdialog.h"
 
-#include "checkprintjob.h"
-#include "messageport.h"
+#include "print/checkprintjob.h"
+#include "common/messageport.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "checkpage.h"
-#include "result.h"
+#include "print/checkpage.h"
+#include "common/result.h"
 
 #include <memory>
 #include <QList>

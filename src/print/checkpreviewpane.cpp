@@ -1,8 +1,8 @@
-#include "checkpreviewpane.h"
+#include "print/checkpreviewpane.h"
 
-#include "checkpagebuilder.h"
-#include "checkpainter.h"
-#include "frmcoordinates.h"
+#include "print/checkpagebuilder.h"
+#include "print/checkpainter.h"
+#include "formats/frmcoordinates.h"
 
 #include <QPainter>
 

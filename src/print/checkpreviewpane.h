@@ -1,8 +1,8 @@
 #pragma once
 
-#include "checkformat.h"
-#include "checkpage.h"
-#include "checktexts.h"
+#include "formats/checkformat.h"
+#include "print/checkpage.h"
+#include "print/checktexts.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "checkprintjob.h"
+#include "print/checkprintjob.h"
 
-#include "checkformatfile.h"
-#include "checkpagebuilder.h"
-#include "checkpainter.h"
-#include "datafolder.h"
-#include "outputfile.h"
+#include "formats/checkformatfile.h"
+#include "print/checkpagebuilder.h"
+#include "print/checkpainter.h"
+#include "common/datafolder.h"
+#include "common/outputfile.h"
 
 #include <QDir>
 #include <QFileInfo>

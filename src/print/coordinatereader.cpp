@@ -1,6 +1,6 @@
-#include "coordinatereader.h"
+#include "print/coordinatereader.h"
 
-#include "text.h"
+#include "common/text.h"
 
 #include <cmath>
 #include <QString>

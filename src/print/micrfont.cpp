@@ -1,4 +1,4 @@
-#include "micrfont.h"
+#include "print/micrfont.h"
 
 #include <QFontDatabase>
 

@@ -1,4 +1,4 @@
-#include "orderform.h"
+#include "print/orderform.h"
 
 namespace {
 using Face = PageElement::Face;

@@ -1,6 +1,6 @@
-#include "printcommand.h"
+#include "print/printcommand.h"
 
-#include "checkpagebuilder.h"
+#include "print/checkpagebuilder.h"
 
 #include <QDir>
 #include <QTextStream>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "checkprintjob.h"
-#include "checktexts.h"
-#include "result.h"
+#include "print/checkprintjob.h"
+#include "print/checktexts.h"
+#include "common/result.h"
 
 #include <functional>
 #include <QList>

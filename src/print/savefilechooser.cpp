@@ -1,4 +1,4 @@
-#include "savefilechooser.h"
+#include "print/savefilechooser.h"
 
 #include <QFileDialog>
 

@@ -1,9 +1,9 @@
-#include "clientexport.h"
+#include "records/clientexport.h"
 
-#include "clientrecord.h"
-#include "clientstore.h"
-#include "datafolder.h"
-#include "outputfile.h"
+#include "records/clientrecord.h"
+#include "records/clientstore.h"
+#include "common/datafolder.h"
+#include "common/outputfile.h"
 
 #include <cstdio>
 #include <QDir>

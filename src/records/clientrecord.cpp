@@ -1,4 +1,4 @@
-#include "clientrecord.h"
+#include "records/clientrecord.h"
 
 const QStringList& ClientRecord::columnNames()
 {

@@ -1,7 +1,7 @@
-#include "clientrecordset.h"
+#include "records/clientrecordset.h"
 
-#include "datafolder.h"
-#include "money.h"
+#include "common/datafolder.h"
+#include "common/money.h"
 
 #include <algorithm>
 

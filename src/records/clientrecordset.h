@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clientrecord.h"
-#include "clientstore.h"
-#include "editbuffer.h"
+#include "records/clientrecord.h"
+#include "records/clientstore.h"
+#include "records/editbuffer.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "clientstore.h"
+#include "records/clientstore.h"
 
-#include "text.h"
+#include "common/text.h"
 
 #include <atomic>
 #include <QDeadlineTimer>

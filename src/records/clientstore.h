@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clientrecord.h"
-#include "result.h"
+#include "records/clientrecord.h"
+#include "common/result.h"
 
 #include <functional>
 #include <memory>

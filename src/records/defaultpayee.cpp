@@ -1,10 +1,10 @@
-#include "defaultpayee.h"
+#include "records/defaultpayee.h"
 
-#include "clientrecord.h"
-#include "datafolder.h"
-#include "editbuffer.h"
-#include "text.h"
-#include "textlinereader.h"
+#include "records/clientrecord.h"
+#include "common/datafolder.h"
+#include "records/editbuffer.h"
+#include "common/text.h"
+#include "common/textlinereader.h"
 
 std::optional<QString> DefaultPayee::read(const QString& path)
 {

@@ -1,11 +1,11 @@
-#include "recordarea.h"
-#include "namedfont.h"
-#include "twips.h"
+#include "records/recordarea.h"
+#include "common/namedfont.h"
+#include "common/twips.h"
 
-#include "messageport.h"
-#include "money.h"
-#include "recordbox.h"
-#include "recordnavigator.h"
+#include "common/messageport.h"
+#include "common/money.h"
+#include "records/recordbox.h"
+#include "records/recordnavigator.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clientrecordset.h"
-#include "editbuffer.h"
-#include "recordcommands.h"
+#include "records/clientrecordset.h"
+#include "records/editbuffer.h"
+#include "records/recordcommands.h"
 
 #include <array>
 #include <QLineEdit>

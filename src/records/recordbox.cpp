@@ -1,4 +1,4 @@
-#include "recordbox.h"
+#include "records/recordbox.h"
 
 RecordBox::RecordBox(QWidget* parent) : QLineEdit(parent)
 {

@@ -1,9 +1,9 @@
-#include "recordcommands.h"
+#include "records/recordcommands.h"
 
-#include "clock.h"
-#include "defaultpayee.h"
-#include "messageport.h"
-#include "money.h"
+#include "common/clock.h"
+#include "records/defaultpayee.h"
+#include "common/messageport.h"
+#include "common/money.h"
 
 RecordCommands::RecordCommands(ClientRecordset& recordset, EditBuffer& boxes, QWidget* owner)
     : m_recordset(recordset), m_boxes(boxes), m_owner(owner)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clientrecordset.h"
-#include "editbuffer.h"
+#include "records/clientrecordset.h"
+#include "records/editbuffer.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "recordnavigator.h"
+#include "records/recordnavigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "amountboxwatcher.h"
-#include "qmessageboxport.h"
-#include "scriptedmessageport.h"
+#include "amount/amountboxwatcher.h"
+#include "app/qmessageboxport.h"
+#include "support/scriptedmessageport.h"
 
 #include <memory>
 #include <QApplication>

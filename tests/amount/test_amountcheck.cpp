@@ -1,4 +1,4 @@
-#include "amountcheck.h"
+#include "amount/amountcheck.h"
 
 #include <QTest>
 

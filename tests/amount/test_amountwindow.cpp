@@ -1,10 +1,10 @@
-#include "assembly.h"
-#include "clientstore.h"
-#include "clock.h"
-#include "datafolder.h"
-#include "frmscrivo.h"
-#include "recordarea.h"
-#include "scriptedmessageport.h"
+#include "app/assembly.h"
+#include "records/clientstore.h"
+#include "common/clock.h"
+#include "common/datafolder.h"
+#include "app/frmscrivo.h"
+#include "records/recordarea.h"
+#include "support/scriptedmessageport.h"
 
 #include <memory>
 #include <QAction>

@@ -1,5 +1,5 @@
-#include "amountcheck.h"
-#include "longhand.h"
+#include "amount/amountcheck.h"
+#include "amount/longhand.h"
 
 #include <QHash>
 #include <QTest>

@@ -4,17 +4,17 @@
 // application starts). Setting CHECKWRIGHT_GRAB_DIR to a folder saves a picture of every window checked
 // for clipped labels there, for a person to look at.
 
-#include "assembly.h"
-#include "checkpreviewpane.h"
-#include "datafolder.h"
-#include "frmcoordinates.h"
-#include "frmimportemail.h"
-#include "frmlogin.h"
-#include "frmscrivo.h"
-#include "frmsplash.h"
-#include "loginfile.h"
-#include "micrfont.h"
-#include "scriptedmessageport.h"
+#include "app/assembly.h"
+#include "print/checkpreviewpane.h"
+#include "common/datafolder.h"
+#include "formats/frmcoordinates.h"
+#include "import/frmimportemail.h"
+#include "app/frmlogin.h"
+#include "app/frmscrivo.h"
+#include "app/frmsplash.h"
+#include "app/loginfile.h"
+#include "print/micrfont.h"
+#include "support/scriptedmessageport.h"
 
 #include <memory>
 #include <QAbstractButton>

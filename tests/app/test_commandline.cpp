@@ -1,6 +1,6 @@
-#include "commandline.h"
-#include "loginfile.h"
-#include "logingate.h"
+#include "app/commandline.h"
+#include "app/loginfile.h"
+#include "app/logingate.h"
 
 #include <QFile>
 #include <QProcess>

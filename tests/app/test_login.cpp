@@ -1,8 +1,8 @@
-#include "loginfile.h"
-#include "logingate.h"
-#include "passwordhash.h"
+#include "app/loginfile.h"
+#include "app/logingate.h"
+#include "app/passwordhash.h"
 
-#include "testfiles.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

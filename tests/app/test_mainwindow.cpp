@@ -1,10 +1,10 @@
-#include "datafolder.h"
-#include "frmscrivo.h"
-#include "module1.h"
-#include "scriptedmessageport.h"
-#include "toolbarlayout.h"
+#include "common/datafolder.h"
+#include "app/frmscrivo.h"
+#include "app/module1.h"
+#include "support/scriptedmessageport.h"
+#include "app/toolbarlayout.h"
 
-#include "testfiles.h"
+#include "support/testfiles.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "datafolder.h"
-#include "frmlogin.h"
-#include "frmscrivo.h"
-#include "frmsplash.h"
-#include "scriptedmessageport.h"
-#include "startup.h"
+#include "common/datafolder.h"
+#include "app/frmlogin.h"
+#include "app/frmscrivo.h"
+#include "app/frmsplash.h"
+#include "support/scriptedmessageport.h"
+#include "app/startup.h"
 
-#include "testfiles.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "weboptions.h"
+#include "app/weboptions.h"
 
-#include "testfiles.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "clock.h"
-#include "money.h"
+#include "common/clock.h"
+#include "common/money.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "datafolder.h"
-#include "outputfile.h"
-#include "testfiles.h"
+#include "common/datafolder.h"
+#include "common/outputfile.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

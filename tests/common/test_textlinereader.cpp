@@ -1,6 +1,6 @@
-#include "textlinereader.h"
+#include "common/textlinereader.h"
 
-#include "testfiles.h"
+#include "support/testfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

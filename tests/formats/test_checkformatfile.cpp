@@ -1,4 +1,4 @@
-#include "checkformatfile.h"
+#include "formats/checkformatfile.h"
 
 #include <QDir>
 #include <QFile>

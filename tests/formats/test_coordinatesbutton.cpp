@@ -1,11 +1,11 @@
-#include "assembly.h"
-#include "checkformatfile.h"
-#include "clientrecord.h"
-#include "clientstore.h"
-#include "datafolder.h"
-#include "frmcoordinates.h"
-#include "frmscrivo.h"
-#include "scriptedmessageport.h"
+#include "app/assembly.h"
+#include "formats/checkformatfile.h"
+#include "records/clientrecord.h"
+#include "records/clientstore.h"
+#include "common/datafolder.h"
+#include "formats/frmcoordinates.h"
+#include "app/frmscrivo.h"
+#include "support/scriptedmessageport.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "checkformatfile.h"
-#include "frmcoordinates.h"
-#include "scriptedmessageport.h"
+#include "formats/checkformatfile.h"
+#include "formats/frmcoordinates.h"
+#include "support/scriptedmessageport.h"
 
 #include <memory>
 #include <QAction>

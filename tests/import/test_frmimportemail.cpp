@@ -1,6 +1,6 @@
-#include "clock.h"
-#include "frmimportemail.h"
-#include "scriptedmessageport.h"
+#include "common/clock.h"
+#include "import/frmimportemail.h"
+#include "support/scriptedmessageport.h"
 
 #include <QApplication>
 #include <QFileSystemModel>

@@ -1,14 +1,14 @@
-#include "assembly.h"
-#include "clientrecord.h"
-#include "clientstore.h"
-#include "clock.h"
-#include "datafolder.h"
-#include "frmimportemail.h"
-#include "frmscrivo.h"
-#include "recordarea.h"
-#include "scriptedmessageport.h"
+#include "app/assembly.h"
+#include "records/clientrecord.h"
+#include "records/clientstore.h"
+#include "common/clock.h"
+#include "common/datafolder.h"
+#include "import/frmimportemail.h"
+#include "app/frmscrivo.h"
+#include "records/recordarea.h"
+#include "support/scriptedmessageport.h"
 
-#include "fileviewclicks.h"
+#include "support/fileviewclicks.h"
 
 #include <QApplication>
 #include <QFileSystemModel>

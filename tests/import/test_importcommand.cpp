@@ -1,6 +1,6 @@
-#include "clientrecord.h"
-#include "clientstore.h"
-#include "clock.h"
+#include "records/clientrecord.h"
+#include "records/clientstore.h"
+#include "common/clock.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "clock.h"
-#include "orderfilereader.h"
+#include "common/clock.h"
+#include "import/orderfilereader.h"
 
 #include <QTemporaryDir>
 #include <QTest>

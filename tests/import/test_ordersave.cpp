@@ -1,4 +1,4 @@
-#include "ordersave.h"
+#include "import/ordersave.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "checkpagebuilder.h"
+#include "print/checkpagebuilder.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "checkpreviewpane.h"
-#include "frmcoordinates.h"
-#include "micrfont.h"
-#include "scriptedmessageport.h"
+#include "print/checkpreviewpane.h"
+#include "formats/frmcoordinates.h"
+#include "print/micrfont.h"
+#include "support/scriptedmessageport.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,5 +1,6 @@
-#include "micrfont.h"
+#include "print/micrfont.h"
 
+#include <QFontInfo>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>

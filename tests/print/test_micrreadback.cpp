@@ -1,6 +1,6 @@
-#include "checkpagebuilder.h"
-#include "checkpainter.h"
-#include "micrfont.h"
+#include "print/checkpagebuilder.h"
+#include "print/checkpainter.h"
+#include "print/micrfont.h"
 
 #include <cmath>
 #include <QFile>

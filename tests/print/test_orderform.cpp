@@ -1,6 +1,6 @@
-#include "checkprintjob.h"
-#include "orderform.h"
-#include "pdfreadback.h"
+#include "print/checkprintjob.h"
+#include "print/orderform.h"
+#include "support/pdfreadback.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

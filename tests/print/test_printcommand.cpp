@@ -1,5 +1,5 @@
-#include "clientstore.h"
-#include "pdfreadback.h"
+#include "records/clientstore.h"
+#include "support/pdfreadback.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "assembly.h"
-#include "checkpreviewdialog.h"
-#include "checkprintjob.h"
-#include "datafolder.h"
-#include "frmscrivo.h"
-#include "micrfont.h"
-#include "modalanswer.h"
-#include "pdfreadback.h"
-#include "savefilechooser.h"
-#include "scriptedmessageport.h"
+#include "app/assembly.h"
+#include "print/checkpreviewdialog.h"
+#include "print/checkprintjob.h"
+#include "common/datafolder.h"
+#include "app/frmscrivo.h"
+#include "print/micrfont.h"
+#include "support/modalanswer.h"
+#include "support/pdfreadback.h"
+#include "print/savefilechooser.h"
+#include "support/scriptedmessageport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "assembly.h"
-#include "checkformatfile.h"
-#include "checkpagebuilder.h"
-#include "checkprintjob.h"
-#include "datafolder.h"
-#include "frmscrivo.h"
-#include "scriptedmessageport.h"
+#include "app/assembly.h"
+#include "formats/checkformatfile.h"
+#include "print/checkpagebuilder.h"
+#include "print/checkprintjob.h"
+#include "common/datafolder.h"
+#include "app/frmscrivo.h"
+#include "support/scriptedmessageport.h"
 
 #include <QAction>
 #include <QFile>

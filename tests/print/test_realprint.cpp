@@ -1,13 +1,13 @@
-#include "assembly.h"
-#include "checkformatfile.h"
-#include "checkpagebuilder.h"
-#include "checkpainter.h"
-#include "datafolder.h"
-#include "frmscrivo.h"
-#include "micrfont.h"
-#include "modalanswer.h"
-#include "pdfreadback.h"
-#include "scriptedmessageport.h"
+#include "app/assembly.h"
+#include "formats/checkformatfile.h"
+#include "print/checkpagebuilder.h"
+#include "print/checkpainter.h"
+#include "common/datafolder.h"
+#include "app/frmscrivo.h"
+#include "print/micrfont.h"
+#include "support/modalanswer.h"
+#include "support/pdfreadback.h"
+#include "support/scriptedmessageport.h"
 
 #include <QAction>
 #include <QApplication>

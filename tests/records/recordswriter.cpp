@@ -4,7 +4,7 @@
 //   recordswriter add FILE NAME    stores one record whose first address line is NAME
 //   recordswriter midwrite FILE    changes every record in one transaction large enough to reach the
 //                                  file before the commit, prints "writing" and waits, never committing
-#include "clientstore.h"
+#include "records/clientstore.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
-#include "clientexport.h"
-#include "clientrecordset.h"
-#include "clientstore.h"
-#include "defaultpayee.h"
+#include "records/clientexport.h"
+#include "records/clientrecordset.h"
+#include "records/clientstore.h"
+#include "records/defaultpayee.h"
 
 #include <csignal>
 #include <QCryptographicHash>

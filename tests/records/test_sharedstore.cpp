@@ -1,5 +1,5 @@
-#include "clientstore.h"
-#include "testfiles.h"
+#include "records/clientstore.h"
+#include "support/testfiles.h"
 
 #include <algorithm>
 #include <csignal>

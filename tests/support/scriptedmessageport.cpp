@@ -1,4 +1,4 @@
-#include "scriptedmessageport.h"
+#include "support/scriptedmessageport.h"
 
 #include <QStringList>
 

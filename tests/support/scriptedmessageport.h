@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messageport.h"
+#include "common/messageport.h"
 
 #include <functional>
 #include <QList>

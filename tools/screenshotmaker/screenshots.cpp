@@ -1,15 +1,15 @@
 // Makes the pictures of the user guide: the main window, the import window and the Coordinates Setup
 // window as a user sees them after importing the sample order, and the sample check as a PDF.
 // Run by tools/screenshots under a virtual X display; each window is grabbed as it is drawn there.
-#include "assembly.h"
-#include "checkprintjob.h"
-#include "datafolder.h"
-#include "frmimportemail.h"
-#include "frmscrivo.h"
-#include "messageport.h"
-#include "micrfont.h"
-#include "recordarea.h"
-#include "windowplacement.h"
+#include "app/assembly.h"
+#include "print/checkprintjob.h"
+#include "common/datafolder.h"
+#include "import/frmimportemail.h"
+#include "app/frmscrivo.h"
+#include "common/messageport.h"
+#include "print/micrfont.h"
+#include "records/recordarea.h"
+#include "app/windowplacement.h"
 
 #include <QApplication>
 #include <QDir>
