@@ -1,9 +1,8 @@
 #include "app/assembly.h"
-#include "formats/checkformatfile.h"
-#include "print/checkpagebuilder.h"
-#include "print/checkpainter.h"
-#include "common/datafolder.h"
 #include "app/frmscrivo.h"
+#include "common/datafolder.h"
+#include "formats/checkformatfile.h"
+#include "print/checkpainter.h"
 #include "print/micrfont.h"
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
@@ -82,6 +81,17 @@ private:
     void fillBoxes();
     CheckFormat format() const;
 
+    struct ExpectedText
+    {
+        QString name;
+        QString text;
+        PageElement::Face face;
+        double x;
+        double y;
+    };
+    static double inches(CheckFormat::Field field);
+    static QList<ExpectedText> expectedTextsOnTheCheck();
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<frmscrivo> m_window;
@@ -128,6 +138,50 @@ CheckFormat TestRealPrint::format() const
     return format;
 }
 
+double TestRealPrint::inches(CheckFormat::Field field)
+{
+    return QString::fromLatin1(kFormat[field]).toDouble();
+}
+
+// Every text of a check: what the boxes were given, at the coordinates the format names for it.
+QList<TestRealPrint::ExpectedText> TestRealPrint::expectedTextsOnTheCheck()
+{
+    using F = CheckFormat;
+    using Face = PageElement::Face;
+    const auto at = [](const char* name, const QString& text, Face face, F::Field x, F::Field y) {
+        return ExpectedText{QString::fromLatin1(name), text, face, inches(x), inches(y)};
+    };
+    const QString micr = QStringLiteral("C") + kBoxes[11] + QStringLiteral("C A") + kBoxes[20] +
+                         QStringLiteral("A ") + kBoxes[21] + QStringLiteral("C");
+    return {
+        at("account line 1", kBoxes[0], Face::Sans8, F::acct1_x, F::acct1_y),
+        at("account line 2", kBoxes[1], Face::Sans8, F::acct2_x, F::acct2_y),
+        at("account line 3", kBoxes[2], Face::Sans8, F::acct3_x, F::acct3_y),
+        at("account line 4", kBoxes[3], Face::Sans8, F::acct4_x, F::acct4_y),
+        at("account line 5", kBoxes[4], Face::Sans8, F::acct5_x, F::acct5_y),
+        at("bank line 1", kBoxes[5], Face::Sans8, F::bank1_x, F::bank1_y),
+        at("bank line 2", kBoxes[6], Face::Sans8, F::bank2_x, F::bank2_y),
+        at("bank line 3", kBoxes[7], Face::Sans8, F::bank3_x, F::bank3_y),
+        at("bank line 4", kBoxes[8], Face::Sans8, F::bank4_x, F::bank4_y),
+        at("bank line 5", kBoxes[9], Face::Sans8, F::bank5_x, F::bank5_y),
+        at("check number", kBoxes[11], Face::Sans8, F::checkno_x, F::checkno_y),
+        at("branch number", kBoxes[10], Face::Sans8, F::branch_x, F::branch_y),
+        at("check date", kBoxes[12], Face::Sans8, F::date_x, F::date_y),
+        at("pay-to caption", QStringLiteral("Pay To Order Of"), Face::Sans8, F::payto_x, F::payto_y),
+        at("payee", kBoxes[13], Face::Times10, F::payee_x, F::payee_y),
+        at("amount", kBoxes[14], Face::Times10, F::amount_x, F::amount_y),
+        at("longhand", kBoxes[15], Face::Sans8, F::longhand_x, F::longhand_y),
+        // The caption starts where the longhand underline ends, a tenth of an inch above it.
+        ExpectedText{QStringLiteral("dollars caption"), QStringLiteral(" DOLLARS"), Face::Sans8,
+                     inches(F::longhand_line_end_x), inches(F::longhand_line_y) - 0.1},
+        at("memo 1", kBoxes[16], Face::Sans8, F::memo1_x, F::memo1_y),
+        at("memo 2", kBoxes[17], Face::Sans8, F::memo2_x, F::memo2_y),
+        at("signature line 1", kBoxes[18], Face::Sans8, F::sig1_x, F::sig1_y),
+        at("signature line 2", kBoxes[19], Face::Sans8, F::sig2_x, F::sig2_y),
+        at("MICR line", micr, Face::Micr12, F::transit_x, F::transit_y),
+    };
+}
+
 void TestRealPrint::fillBoxes()
 {
     // Typed, not saved: the check prints what the boxes show.
@@ -167,17 +221,15 @@ void TestRealPrint::printCheckFromTheMenu()
     const PdfReadback::Document pdf = PdfReadback::read(files.first());
     QCOMPARE(pdf.pages, 1);
 
-    // The 23 texts, word by word, at their places: the first word's cell at the element's point.
-    const CheckPage page = CheckPageBuilder::build(format(), m_window->checkTexts());
-    QVERIFY(page.complete());
+    // The 23 texts, word by word, at the places the check format gives them: the first word's cell at
+    // the element's point. The expectations come from the format and the boxes above, not from the
+    // page the program builds, so an element printed at another element's place fails here.
     QPdfWriter points(QDir(m_dir->path()).filePath(QStringLiteral("metrics.pdf")));
     points.setResolution(72);
     QList<PdfReadback::Word> unclaimed = pdf.words;
-    int texts = 0;
-    for (const PageElement& element : page.elements) {
-        if (element.kind != PageElement::Kind::Text)
-            continue;
-        ++texts;
+    const QList<ExpectedText> expectedTexts = expectedTextsOnTheCheck();
+    QCOMPARE(expectedTexts.size(), 23);
+    for (const ExpectedText& element : expectedTexts) {
         const QFont font = CheckPainter::font(element.face, 72, points.logicalDpiY());
         // The cell's top at the element's y: the baseline lies the font's full ascent below it.
         const QString pdfName = QFontInfo(font).family().remove(u' ');
@@ -212,7 +264,6 @@ void TestRealPrint::printCheckFromTheMenu()
             first = false;
         }
     }
-    QCOMPARE(texts, 23);
     // Nothing else on the page, so nothing at account_x, account_y either.
     QStringList extra;
     for (const PdfReadback::Word& w : unclaimed)
@@ -230,14 +281,23 @@ void TestRealPrint::printCheckFromTheMenu()
     QVERIFY(ok);
     const QImage rendered(image + QStringLiteral(".png"));
     QVERIFY(!rendered.isNull());
-    int underlines = 0;
-    for (const PageElement& element : page.elements) {
-        if (element.kind != PageElement::Kind::Line)
-            continue;
-        const double scale = 150.0 / 72.0;
-        const int row = qRound((m_origin.y() + element.y * 72.0) * scale);
-        const int from = qRound((m_origin.x() + element.x * 72.0) * scale) + 2;
-        const int to = qRound((m_origin.x() + element.toX * 72.0) * scale) - 2;
+    const struct
+    {
+        const char* name;
+        CheckFormat::Field x, y, endX;
+    } underlines[] = {
+        {"payee underline", CheckFormat::payee_line_x, CheckFormat::payee_line_y,
+         CheckFormat::payee_line_end_x},
+        {"amount underline", CheckFormat::amount_line_x, CheckFormat::amount_line_y,
+         CheckFormat::amount_line_end_x},
+        {"longhand underline", CheckFormat::longhand_line_x, CheckFormat::longhand_line_y,
+         CheckFormat::longhand_line_end_x},
+    };
+    const double scale = 150.0 / 72.0;
+    for (const auto& line : underlines) {
+        const int row = qRound((m_origin.y() + inches(line.y) * 72.0) * scale);
+        const int from = qRound((m_origin.x() + inches(line.x) * 72.0) * scale) + 2;
+        const int to = qRound((m_origin.x() + inches(line.endX) * 72.0) * scale) - 2;
         int dark = 0;
         for (int x = from; x <= to; ++x) {
             int darkest = 255;
@@ -245,10 +305,8 @@ void TestRealPrint::printCheckFromTheMenu()
                 darkest = std::min(darkest, qGray(rendered.pixel(x, row + dy)));
             dark += darkest < 160;
         }
-        QVERIFY2(dark == to - from + 1, qPrintable(element.name));
-        ++underlines;
+        QVERIFY2(dark == to - from + 1, line.name);
     }
-    QCOMPARE(underlines, 3);
     QFile::remove(files.first());
 }
 
