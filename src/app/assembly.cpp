@@ -2,21 +2,21 @@
 
 #include "amount/amountboxwatcher.h"
 #include "amount/amountcheck.h"
+#include "app/mainwindow.h"
+#include "app/setlogincommand.h"
+#include "common/datafolder.h"
+#include "common/money.h"
+#include "formats/frmcoordinates.h"
+#include "import/frmimportemail.h"
+#include "import/importcommand.h"
 #include "print/checkcommands.h"
 #include "print/checkpreviewpane.h"
+#include "print/printcommand.h"
 #include "records/clientexport.h"
 #include "records/clientrecordset.h"
 #include "records/clientstore.h"
-#include "common/datafolder.h"
 #include "records/defaultpayee.h"
-#include "formats/frmcoordinates.h"
-#include "import/frmimportemail.h"
-#include "app/frmscrivo.h"
-#include "import/importcommand.h"
-#include "common/money.h"
-#include "print/printcommand.h"
 #include "records/recordarea.h"
-#include "app/setlogincommand.h"
 
 #include <memory>
 #include <QLineEdit>
@@ -24,43 +24,43 @@
 
 namespace Assembly {
 
-std::unique_ptr<frmscrivo> makeMainWindow()
+std::unique_ptr<MainWindow> makeMainWindow()
 {
-    auto window = std::make_unique<frmscrivo>();
+    auto window = std::make_unique<MainWindow>();
     RecordArea* records = window->recordArea();
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("new"),
+    window->setCommand(MainWindow::Source::MenuItem, QStringLiteral("new"),
                        [records] { records->commands().New(); });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("update"),
+    window->setCommand(MainWindow::Source::MenuItem, QStringLiteral("update"),
                        [records] { records->commands().Save(); });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("delete"),
+    window->setCommand(MainWindow::Source::MenuItem, QStringLiteral("delete"),
                        [records] { records->commands().Delete(); });
     // Leaving the amount box checks the amount and writes its longhand words; every way of printing the
     // check runs the same check first, and a record written with a changed amount stores the words the
     // check gives for it (none for a refused amount).
     auto* amountWatcher =
         new AmountBoxWatcher(records->txtamount(), records->txtFields(ClientRecord::longhand), records);
-    frmscrivo* main = window.get();
+    MainWindow* main = window.get();
     main->setAmountCheck(
         [amountWatcher] { return amountWatcher->checkNow() == AmountCheck::Verdict::Accepted; });
     records->recordset().setAmountWords([check = std::make_shared<AmountCheck>()](const QString& amountText) {
         return check->wordsToStore(amountText);
     });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printcheck"),
-                       [main] { main->GoPrintChecks(); });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printorderform"),
+    window->setCommand(MainWindow::Source::MenuItem, QStringLiteral("printcheck"),
+                       [main] { main->printCheck(); });
+    window->setCommand(MainWindow::Source::MenuItem, QStringLiteral("printorderform"),
                        [main] { CheckCommands::printOrderForm(main); });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printpreview"), [main] {
+    window->setCommand(MainWindow::Source::MenuItem, QStringLiteral("printpreview"), [main] {
         if (main->amountAcceptedForPrinting())
             CheckCommands::previewCheck(main, main->checkTexts());
     });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("savepdf"), [main] {
+    window->setCommand(MainWindow::Source::MenuItem, QStringLiteral("savepdf"), [main] {
         if (main->amountAcceptedForPrinting())
             CheckCommands::saveCheckAsPdf(main, main->checkTexts());
     });
     // The Coordinates Setup window edits coordinates.dat; its format name goes to the client's
     // checkcoordname box, which the main window writes into the record when it becomes active again.
     window->setCommand(
-        frmscrivo::Source::Button, QStringLiteral("coordinates"), [shell = window.get(), records] {
+        MainWindow::Source::Button, QStringLiteral("coordinates"), [shell = window.get(), records] {
             frmcoordinates coordinates(
                 DataFolder::filePath(QStringLiteral("coordinates.dat")),
                 [records](const QString& name) { records->txtFields(22)->setText(name); }, shell);
@@ -69,7 +69,7 @@ std::unique_ptr<frmscrivo> makeMainWindow()
         });
     // The import window saves an order as a new client: the record is stored with the default payee,
     // the order's values and the words of its total in one write, and becomes current.
-    window->setCommand(frmscrivo::Source::Button, QStringLiteral("import"), [shell = window.get(), records] {
+    window->setCommand(MainWindow::Source::Button, QStringLiteral("import"), [shell = window.get(), records] {
         FrmImportEmail::Services services;
         services.isKnownClient = [records](const QString& name) {
             ClientStore* store = records->recordset().store();

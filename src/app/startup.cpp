@@ -1,11 +1,11 @@
 #include "app/startup.h"
 
-#include "common/datafolder.h"
 #include "app/frmlogin.h"
-#include "app/frmscrivo.h"
 #include "app/frmsplash.h"
-#include "common/messageport.h"
+#include "app/mainwindow.h"
 #include "app/windowplacement.h"
+#include "common/datafolder.h"
+#include "common/messageport.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/frmlogin.h"
-#include "app/frmscrivo.h"
 #include "app/frmsplash.h"
+#include "app/mainwindow.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ class Startup : public QObject
     Q_OBJECT
 
 public:
-    using MainWindowFactory = std::function<std::unique_ptr<frmscrivo>()>;
+    using MainWindowFactory = std::function<std::unique_ptr<MainWindow>()>;
 
     explicit Startup(MainWindowFactory makeMainWindow, QObject* parent = nullptr);
     ~Startup() override;
@@ -27,7 +27,7 @@ public:
 
     FrmLogin* loginWindow() const { return m_login; }
     frmsplash* welcomeWindow() const { return m_splash; }
-    frmscrivo* mainWindow() const { return m_main.get(); }
+    MainWindow* mainWindow() const { return m_main.get(); }
 
 signals:
     void mainWindowShown();
@@ -39,5 +39,5 @@ private:
     MainWindowFactory m_makeMainWindow;
     QPointer<FrmLogin> m_login;
     QPointer<frmsplash> m_splash;
-    std::unique_ptr<frmscrivo> m_main;
+    std::unique_ptr<MainWindow> m_main;
 };

@@ -5,14 +5,14 @@
 // for clipped labels there, for a person to look at.
 
 #include "app/assembly.h"
-#include "print/checkpreviewpane.h"
+#include "app/frmlogin.h"
+#include "app/frmsplash.h"
+#include "app/loginfile.h"
+#include "app/mainwindow.h"
 #include "common/datafolder.h"
 #include "formats/frmcoordinates.h"
 #include "import/frmimportemail.h"
-#include "app/frmlogin.h"
-#include "app/frmscrivo.h"
-#include "app/frmsplash.h"
-#include "app/loginfile.h"
+#include "print/checkpreviewpane.h"
 #include "print/micrfont.h"
 #include "support/scriptedmessageport.h"
 
@@ -508,7 +508,7 @@ private slots:
     void toolbarMenusOpenFromTheKeyboard()
     {
         QFETCH(int, modifiers);
-        auto* main = qobject_cast<frmscrivo*>(open(QStringLiteral("frmscrivo")));
+        auto* main = qobject_cast<MainWindow*>(open(QStringLiteral("frmscrivo")));
         QVERIFY(main);
         QToolButton* print = main->toolbarButton(7);
         QVERIFY(print && print->menu());

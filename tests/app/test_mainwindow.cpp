@@ -1,8 +1,8 @@
-#include "common/datafolder.h"
-#include "app/frmscrivo.h"
+#include "app/mainwindow.h"
 #include "app/module1.h"
-#include "support/scriptedmessageport.h"
 #include "app/toolbarlayout.h"
+#include "common/datafolder.h"
+#include "support/scriptedmessageport.h"
 
 #include "support/testfiles.h"
 
@@ -22,7 +22,7 @@ class TestMainWindow : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
-    std::unique_ptr<frmscrivo> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QList<QUrl> m_opened;
 
     void writeData(const QString& name, const QByteArray& bytes)
@@ -54,7 +54,7 @@ private slots:
             m_opened.append(url);
             return true;
         });
-        m_window = std::make_unique<frmscrivo>();
+        m_window = std::make_unique<MainWindow>();
         m_window->show();
     }
 
@@ -66,7 +66,7 @@ private slots:
 
     void captionFollowsTheVersionRule()
     {
-        QCOMPARE(frmscrivo::captionFor(QStringLiteral("Checkwright"), 1, 1, 9),
+        QCOMPARE(MainWindow::captionFor(QStringLiteral("Checkwright"), 1, 1, 9),
                  QStringLiteral("Checkwright  v1.1.9"));
         QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("Checkwright  v")));
     }
@@ -109,10 +109,10 @@ private slots:
                 QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
         }
         // Separators stand where the table puts them: 13 entries in all on the toolbar.
-        QCOMPARE(m_window->Toolbar1()->actions().size(), 13);
-        QCOMPARE(m_window->Toolbar1()->actions().at(3)->isSeparator(), true);
-        QCOMPARE(m_window->Toolbar1()->actions().at(4)->isSeparator(), true);
-        QCOMPARE(m_window->Toolbar1()->actions().at(8)->isSeparator(), true);
+        QCOMPARE(m_window->toolbar()->actions().size(), 13);
+        QCOMPARE(m_window->toolbar()->actions().at(3)->isSeparator(), true);
+        QCOMPARE(m_window->toolbar()->actions().at(4)->isSeparator(), true);
+        QCOMPARE(m_window->toolbar()->actions().at(8)->isSeparator(), true);
 
         const QList<QPair<int, QStringList>> menus = {
             {1, {"Add new client", "new"}},
@@ -134,7 +134,7 @@ private slots:
 
     void exitAsksAndEndsOnlyOnYes()
     {
-        QSignalSpy ending(m_window.get(), &frmscrivo::aboutToEnd);
+        QSignalSpy ending(m_window.get(), &MainWindow::aboutToEnd);
         m_port->queueAnswer(MessagePort::Answer::No);
         QTest::mouseClick(m_window->toolbarButton(13), Qt::LeftButton);
         QCOMPARE(m_port->shown().size(), 1);
@@ -163,7 +163,7 @@ private slots:
     void aboutSoftwareShowsTheAboutBox()
     {
         dropDown(10);
-        m_window->ButtonMenuClick(item(10, 0));
+        m_window->chooseMenuItem(item(10, 0));
         QCOMPARE(item(10, 0)->text(), QStringLiteral("About software"));
         QCOMPARE(m_port->shown().size(), 1);
         QVERIFY(m_port->shown().first().text.contains(QStringLiteral("MIT")));
@@ -187,7 +187,7 @@ private slots:
         QAction action(QStringLiteral("x"));
         action.setProperty("key", QStringLiteral("aboutsw"));
         action.setProperty("tag", QString(tag + QStringLiteral("  ")));
-        m_window->ButtonMenuClick(&action);
+        m_window->chooseMenuItem(&action);
         QCOMPARE(m_opened.size(), opened ? 1 : 0);
         if (opened)
             QCOMPARE(m_opened.first().toString(), tag);
@@ -223,7 +223,7 @@ private slots:
         QFETCH(QString, link);
         writeData(QStringLiteral("weboptions.txt"), file);
         dropDown(6);
-        m_window->ButtonMenuClick(item(6, 1));
+        m_window->chooseMenuItem(item(6, 1));
         QCOMPARE(m_port->shown().size(), 1);
         QCOMPARE(m_port->shown().first().title, title);
         if (title == QLatin1String("Did you know?")) {
@@ -246,11 +246,11 @@ private slots:
         QCOMPARE(m_port->shown().size(), 1);
         QVERIFY(m_port->shown().first().text.contains(QStringLiteral("weboptions.txt")));
         QVERIFY(m_port->shown().first().text.contains(DataFolder::path()));
-        m_window->ButtonMenuClick(item(6, 0));
+        m_window->chooseMenuItem(item(6, 0));
         QCOMPARE(m_opened, QList<QUrl>{QUrl(Module1::defaultHomepage())});
         m_port->clear();
         // No check order link: the warning, then nothing is opened.
-        m_window->ButtonMenuClick(item(6, 1));
+        m_window->chooseMenuItem(item(6, 1));
         QCOMPARE(m_port->texts().size(), 1);
         QCOMPARE(m_port->shown().first().title, QStringLiteral("WARNING!!!"));
         QCOMPARE(m_opened.size(), 1);
@@ -260,7 +260,7 @@ private slots:
     {
         writeData(QStringLiteral("weboptions.txt"), "homepage=file:///etc/passwd\r\n");
         dropDown(6);
-        m_window->ButtonMenuClick(item(6, 0));
+        m_window->chooseMenuItem(item(6, 0));
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(m_port->shown().size(), 1);
         QVERIFY(m_port->shown().first().text.contains(QStringLiteral("file:///etc/passwd")));
@@ -278,7 +278,7 @@ private slots:
             QCOMPARE(actions.at(1)->property("tag").toString(), QStringLiteral("https://b.example/"));
             QCOMPARE(actions.at(2)->text(), QStringLiteral("C"));
         }
-        m_window->ButtonMenuClick(item(8, 1));
+        m_window->chooseMenuItem(item(8, 1));
         QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://b.example/"))});
         // About keeps its text although its button has no "*" Tag.
         dropDown(10);

@@ -1,9 +1,9 @@
-#include "common/datafolder.h"
 #include "app/frmlogin.h"
-#include "app/frmscrivo.h"
 #include "app/frmsplash.h"
-#include "support/scriptedmessageport.h"
+#include "app/mainwindow.h"
 #include "app/startup.h"
+#include "common/datafolder.h"
+#include "support/scriptedmessageport.h"
 
 #include "support/testfiles.h"
 
@@ -30,7 +30,7 @@ private:
 
     static Startup::MainWindowFactory factory()
     {
-        return [] { return std::make_unique<frmscrivo>(); };
+        return [] { return std::make_unique<MainWindow>(); };
     }
 
 private slots:

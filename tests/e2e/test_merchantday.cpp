@@ -1,21 +1,21 @@
 #include "app/assembly.h"
-#include "formats/checkformat.h"
-#include "formats/checkformatfile.h"
-#include "print/checkpainter.h"
-#include "records/clientrecord.h"
-#include "records/clientstore.h"
+#include "app/frmlogin.h"
+#include "app/frmsplash.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
+#include "formats/checkformat.h"
+#include "formats/checkformatfile.h"
 #include "formats/frmcoordinates.h"
 #include "import/frmimportemail.h"
-#include "app/frmlogin.h"
-#include "app/frmscrivo.h"
-#include "app/frmsplash.h"
+#include "print/checkpainter.h"
 #include "print/micrfont.h"
-#include "support/pdfreadback.h"
+#include "records/clientrecord.h"
+#include "records/clientstore.h"
 #include "records/recordarea.h"
+#include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
-#include "app/startup.h"
 
 #include "support/fileviewclicks.h"
 
@@ -219,7 +219,7 @@ private slots:
 
 private:
     void startAndLogIn();
-    frmscrivo* main() const { return m_startup ? m_startup->mainWindow() : nullptr; }
+    MainWindow* main() const { return m_startup ? m_startup->mainWindow() : nullptr; }
     QToolButton* toolbarButton(const QString& tooltip) const;
     void chooseMenuItem(const QString& tooltip, const QString& itemText);
     QLineEdit* box(int field) const { return main()->recordArea()->txtFields(field); }
@@ -286,7 +286,7 @@ void TestMerchantDay::cleanupTestCase()
 
 QToolButton* TestMerchantDay::toolbarButton(const QString& tooltip) const
 {
-    for (QToolButton* button : main()->Toolbar1()->findChildren<QToolButton*>())
+    for (QToolButton* button : main()->toolbar()->findChildren<QToolButton*>())
         if (button->toolTip() == tooltip)
             return button;
     return nullptr;
@@ -697,7 +697,7 @@ void TestMerchantDay::exitAnsweredYes()
 {
     QVERIFY(main());
     type(box(ClientRecord::memo2), importedClient()[ClientRecord::memo2]);
-    QSignalSpy ending(main(), &frmscrivo::aboutToEnd);
+    QSignalSpy ending(main(), &MainWindow::aboutToEnd);
     m_port->queueAnswer(MessagePort::Answer::Yes);
     QTest::mouseClick(toolbarButton(QStringLiteral("Exit Program")), Qt::LeftButton);
     QCOMPARE(m_port->shown().size(), 1);

@@ -1,9 +1,9 @@
 #include "app/assembly.h"
+#include "app/mainwindow.h"
+#include "common/datafolder.h"
 #include "formats/checkformatfile.h"
 #include "print/checkpagebuilder.h"
 #include "print/checkpainter.h"
-#include "common/datafolder.h"
-#include "app/frmscrivo.h"
 #include "print/micrfont.h"
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
@@ -84,7 +84,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
-    std::unique_ptr<frmscrivo> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QPointF m_origin; // the printable area's top-left corner on the page, in points
 };
 

@@ -1,14 +1,14 @@
-#include "app/frmscrivo.h"
+#include "app/mainwindow.h"
 
 #include "app/artwork.h"
-#include "print/checkprintjob.h"
-#include "common/datafolder.h"
-#include "common/messageport.h"
 #include "app/module1.h"
-#include "common/productinfo.h"
-#include "records/recordarea.h"
 #include "app/toolbarlayout.h"
 #include "app/windowplacement.h"
+#include "common/datafolder.h"
+#include "common/messageport.h"
+#include "common/productinfo.h"
+#include "print/checkprintjob.h"
+#include "records/recordarea.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +31,7 @@ QString productName()
 }
 } // namespace
 
-frmscrivo::frmscrivo(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), m_toolbar(new QToolBar(this)), m_recordArea(new RecordArea(this))
 {
     setObjectName(QStringLiteral("frmscrivo"));
@@ -57,17 +57,17 @@ frmscrivo::frmscrivo(QWidget* parent)
     setCommand(Source::MenuItem, QStringLiteral("aboutsw"), [this] { showAbout(); });
 }
 
-QString frmscrivo::captionFor(const QString& product, int major, int minor, int revision)
+QString MainWindow::captionFor(const QString& product, int major, int minor, int revision)
 {
     return QStringLiteral("%1  v%2.%3.%4").arg(product).arg(major).arg(minor).arg(revision);
 }
 
-void frmscrivo::setCommand(Source source, const QString& key, std::function<void()> command)
+void MainWindow::setCommand(Source source, const QString& key, std::function<void()> command)
 {
     (source == Source::Button ? m_buttonCommands : m_menuCommands).insert(key, std::move(command));
 }
 
-void frmscrivo::buildToolbar()
+void MainWindow::buildToolbar()
 {
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
@@ -92,7 +92,7 @@ void frmscrivo::buildToolbar()
         button->setAccessibleName(spec.tooltip);
         button->setIcon(Artwork::toolbarIcon(spec.icon));
         button->setAutoRaise(true);
-        connect(button, &QToolButton::clicked, this, [this, button] { ButtonClick(button); });
+        connect(button, &QToolButton::clicked, this, [this, button] { clickButton(button); });
         if (spec.style == ToolbarButtonSpec::Style::DropDown) {
             auto* menu = new QMenu(button);
             for (const ToolbarMenuItem& item : spec.items) {
@@ -102,8 +102,8 @@ void frmscrivo::buildToolbar()
             }
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
-            connect(menu, &QMenu::aboutToShow, this, [this, button] { ButtonDropDown(button); });
-            connect(menu, &QMenu::triggered, this, &frmscrivo::ButtonMenuClick);
+            connect(menu, &QMenu::aboutToShow, this, [this, button] { prepareMenu(button); });
+            connect(menu, &QMenu::triggered, this, &MainWindow::chooseMenuItem);
             // Down or Alt+Down opens the menu from the keyboard, as the arrow does with the mouse.
             button->installEventFilter(this);
         }
@@ -111,7 +111,7 @@ void frmscrivo::buildToolbar()
     }
 }
 
-bool frmscrivo::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* button = qobject_cast<QToolButton*>(watched);
@@ -126,19 +126,19 @@ bool frmscrivo::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-QToolButton* frmscrivo::toolbarButton(int index) const
+QToolButton* MainWindow::toolbarButton(int index) const
 {
     return m_toolbar->findChild<QToolButton*>(QStringLiteral("Toolbar1_%1").arg(index));
 }
 
-void frmscrivo::ButtonClick(QToolButton* button)
+void MainWindow::clickButton(QToolButton* button)
 {
     const auto command = m_buttonCommands.constFind(button->property(kKey).toString().trimmed());
     if (command != m_buttonCommands.constEnd())
         (*command)();
 }
 
-void frmscrivo::ButtonDropDown(QToolButton* button)
+void MainWindow::prepareMenu(QToolButton* button)
 {
     const QString key = button->property(kKey).toString();
     if (key == QLatin1String("advertising")) {
@@ -151,7 +151,7 @@ void frmscrivo::ButtonDropDown(QToolButton* button)
 
 // The advertising menu is made afresh from advertise.txt at every opening: one item per sponsor, in
 // file order, each carrying its link as its Tag.
-void frmscrivo::fillAdvertisingMenu(QToolButton* button)
+void MainWindow::fillAdvertisingMenu(QToolButton* button)
 {
     QMenu* menu = button->menu();
     menu->clear();
@@ -170,13 +170,13 @@ void frmscrivo::fillAdvertisingMenu(QToolButton* button)
         reportMissingFile(QStringLiteral("advertise.txt"));
 }
 
-void frmscrivo::reportMissingFile(const QString& fileName)
+void MainWindow::reportMissingFile(const QString& fileName)
 {
     MessagePort::inform(this, QStringLiteral("The file %1 was not found in the data folder %2.")
                                   .arg(fileName, QDir::toNativeSeparators(DataFolder::path())));
 }
 
-void frmscrivo::ButtonMenuClick(QAction* item)
+void MainWindow::chooseMenuItem(QAction* item)
 {
     // A Tag holding a web link opens it, whatever the item's key.
     const QString tag = item->property(kTag).toString();
@@ -190,14 +190,14 @@ void frmscrivo::ButtonMenuClick(QAction* item)
         (*command)();
 }
 
-void frmscrivo::openHomepage()
+void MainWindow::openHomepage()
 {
     const QString homepage = Module1::webOptions().homepage.trimmed();
     Module1::pendingLink() = homepage.isEmpty() ? Module1::defaultHomepage() : homepage;
     Module1::OpenWebLink(this);
 }
 
-void frmscrivo::orderChecksOnline()
+void MainWindow::orderChecksOnline()
 {
     const WebOptions& options = Module1::webOptions();
     const QString& link = options.checkOrderUrl;
@@ -214,7 +214,7 @@ void frmscrivo::orderChecksOnline()
     Module1::OpenWebLink(this);
 }
 
-void frmscrivo::showAbout()
+void MainWindow::showAbout()
 {
     MessagePort::inform(
         this,
@@ -226,19 +226,19 @@ void frmscrivo::showAbout()
         QStringLiteral("About ") + productName(), MessagePort::Icon::Information);
 }
 
-void frmscrivo::endProgram()
+void MainWindow::endProgram()
 {
     if (close())
         QApplication::quit();
 }
 
-void frmscrivo::runModalWindow(QDialog* window)
+void MainWindow::runModalWindow(QDialog* window)
 {
     window->exec();
     m_recordArea->activate();
 }
 
-void frmscrivo::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     // Becoming active for the first time opens the client table.
@@ -248,7 +248,7 @@ void frmscrivo::showEvent(QShowEvent* event)
     }
 }
 
-void frmscrivo::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Edits pending in the boxes are kept when the program ends; if they cannot be written, the Error
     // message was shown and the program stays open so that nothing typed is lost.
@@ -260,7 +260,7 @@ void frmscrivo::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-CheckTexts frmscrivo::checkTexts() const
+CheckTexts MainWindow::checkTexts() const
 {
     CheckTexts texts;
     auto box = [this](int index) { return m_recordArea->txtFields(index)->text(); };
@@ -283,12 +283,12 @@ CheckTexts frmscrivo::checkTexts() const
     return texts;
 }
 
-bool frmscrivo::amountAcceptedForPrinting()
+bool MainWindow::amountAcceptedForPrinting()
 {
     return !m_amountCheck || m_amountCheck();
 }
 
-void frmscrivo::GoPrintChecks()
+void MainWindow::printCheck()
 {
     if (!amountAcceptedForPrinting())
         return;

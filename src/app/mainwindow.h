@@ -13,12 +13,12 @@ class QToolButton;
 
 // The main window: the current client's check draft below the toolbar from which every command is
 // reached.
-class frmscrivo : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit frmscrivo(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
 
     // "Checkwright  v1.1.9" for version 1.1.0.9: major, minor and the revision (the fourth number).
     static QString captionFor(const QString& product, int major, int minor, int revision);
@@ -32,12 +32,12 @@ public:
     };
     void setCommand(Source source, const QString& key, std::function<void()> command);
 
-    QToolBar* Toolbar1() const { return m_toolbar; }
+    QToolBar* toolbar() const { return m_toolbar; }
     QToolButton* toolbarButton(int index) const; // 1-based, as the toolbar is numbered left to right
 
-    void ButtonClick(QToolButton* button);
-    void ButtonDropDown(QToolButton* button);
-    void ButtonMenuClick(QAction* item);
+    void clickButton(QToolButton* button);
+    void prepareMenu(QToolButton* button);
+    void chooseMenuItem(QAction* item);
 
     // Ends the program at once, without a question. Edits pending in the record boxes are written
     // first; when that fails the Error message is shown and the program stays open.
@@ -59,7 +59,7 @@ public:
     // Prints the check the boxes show now (unsaved edits included) on one page of the default printer,
     // placed by the first check format of coordinates.dat, after the amount check accepted the amount.
     // A failure is shown in one message box.
-    void GoPrintChecks();
+    void printCheck();
     // The texts of the boxes a printed check shows.
     CheckTexts checkTexts() const;
 
