@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include "app/frmlogin.h"
 #include "app/frmsplash.h"
+#include "app/loginwindow.h"
 #include "app/mainwindow.h"
 #include "app/windowplacement.h"
 #include "common/datafolder.h"
@@ -40,13 +40,13 @@ bool Startup::begin()
     case LoginFile::State::Read:
         break;
     }
-    m_login = new FrmLogin(std::move(file));
+    m_login = new LoginWindow(std::move(file));
     m_login->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_login, &FrmLogin::loggedIn, this, [this] {
+    connect(m_login, &LoginWindow::loggedIn, this, [this] {
         showWelcome();
         m_login->close();
     });
-    connect(m_login, &FrmLogin::endProgram, this, [this] {
+    connect(m_login, &LoginWindow::exitRequested, this, [this] {
         m_login->close();
         QApplication::quit();
     });

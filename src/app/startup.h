@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/frmlogin.h"
 #include "app/frmsplash.h"
+#include "app/loginwindow.h"
 #include "app/mainwindow.h"
 
 #include <functional>
@@ -25,7 +25,7 @@ public:
     // the reason has been shown.
     bool begin();
 
-    FrmLogin* loginWindow() const { return m_login; }
+    LoginWindow* loginWindow() const { return m_login; }
     frmsplash* welcomeWindow() const { return m_splash; }
     MainWindow* mainWindow() const { return m_main.get(); }
 
@@ -37,7 +37,7 @@ private:
     void showMainWindow();
 
     MainWindowFactory m_makeMainWindow;
-    QPointer<FrmLogin> m_login;
+    QPointer<LoginWindow> m_login;
     QPointer<frmsplash> m_splash;
     std::unique_ptr<MainWindow> m_main;
 };

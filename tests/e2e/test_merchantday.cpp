@@ -1,6 +1,6 @@
 #include "app/assembly.h"
-#include "app/frmlogin.h"
 #include "app/frmsplash.h"
+#include "app/loginwindow.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "common/clock.h"
@@ -405,12 +405,12 @@ void TestMerchantDay::startAndLogIn()
     m_startup = std::make_unique<Startup>(&Assembly::makeMainWindow);
     QSignalSpy mainShown(m_startup.get(), &Startup::mainWindowShown);
     QVERIFY(m_startup->begin());
-    FrmLogin* login = m_startup->loginWindow();
+    LoginWindow* login = m_startup->loginWindow();
     QVERIFY(login && login->isVisible());
     QVERIFY(!m_startup->welcomeWindow());
     QVERIFY(QTest::qWaitForWindowExposed(login));
-    QTest::keyClicks(login->txtlogin(), kLoginName);
-    QTest::keyClicks(login->txtloginpassword(), kPassword);
+    QTest::keyClicks(login->nameBox(), kLoginName);
+    QTest::keyClicks(login->passwordBox(), kPassword);
     QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdLogin")), Qt::LeftButton);
     QCOMPARE(m_port->texts(), QStringList());
 
