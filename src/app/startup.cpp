@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
-#include "app/frmsplash.h"
 #include "app/loginwindow.h"
 #include "app/mainwindow.h"
+#include "app/welcomewindow.h"
 #include "app/windowplacement.h"
 #include "common/datafolder.h"
 #include "common/messageport.h"
@@ -19,7 +19,7 @@ Startup::Startup(MainWindowFactory makeMainWindow, QObject* parent)
 Startup::~Startup()
 {
     delete m_login;
-    delete m_splash;
+    delete m_welcome;
 }
 
 bool Startup::begin()
@@ -57,11 +57,11 @@ bool Startup::begin()
 
 void Startup::showWelcome()
 {
-    m_splash = new frmsplash;
-    m_splash->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_splash, &frmsplash::finished, this, &Startup::showMainWindow);
-    m_splash->show();
-    centreOnScreen(m_splash);
+    m_welcome = new WelcomeWindow;
+    m_welcome->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_welcome, &WelcomeWindow::welcomeFinished, this, &Startup::showMainWindow);
+    m_welcome->show();
+    centreOnScreen(m_welcome);
 }
 
 void Startup::showMainWindow()

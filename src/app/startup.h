@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/frmsplash.h"
 #include "app/loginwindow.h"
 #include "app/mainwindow.h"
+#include "app/welcomewindow.h"
 
 #include <functional>
 #include <memory>
@@ -26,7 +26,7 @@ public:
     bool begin();
 
     LoginWindow* loginWindow() const { return m_login; }
-    frmsplash* welcomeWindow() const { return m_splash; }
+    WelcomeWindow* welcomeWindow() const { return m_welcome; }
     MainWindow* mainWindow() const { return m_main.get(); }
 
 signals:
@@ -38,6 +38,6 @@ private:
 
     MainWindowFactory m_makeMainWindow;
     QPointer<LoginWindow> m_login;
-    QPointer<frmsplash> m_splash;
+    QPointer<WelcomeWindow> m_welcome;
     std::unique_ptr<MainWindow> m_main;
 };

@@ -5,10 +5,10 @@
 // for clipped labels there, for a person to look at.
 
 #include "app/assembly.h"
-#include "app/frmsplash.h"
 #include "app/loginfile.h"
 #include "app/loginwindow.h"
 #include "app/mainwindow.h"
+#include "app/welcomewindow.h"
 #include "common/datafolder.h"
 #include "formats/frmcoordinates.h"
 #include "import/frmimportemail.h"
@@ -165,7 +165,7 @@ private:
             file.close();
             m_window = std::make_unique<LoginWindow>(LoginFile::read(path));
         } else if (name == u"frmsplash") {
-            auto splash = std::make_unique<frmsplash>();
+            auto splash = std::make_unique<WelcomeWindow>();
             // Held open: the welcome window would close itself after its 50 runs.
             splash->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
             m_window = std::move(splash);

@@ -1,7 +1,7 @@
-#include "app/frmsplash.h"
 #include "app/loginwindow.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "app/welcomewindow.h"
 #include "common/datafolder.h"
 #include "support/scriptedmessageport.h"
 
@@ -54,12 +54,12 @@ private slots:
         Startup startup(factory());
         int runsWhenMainShown = -1;
         QVERIFY(startup.begin());
-        frmsplash* splash = startup.welcomeWindow();
+        WelcomeWindow* splash = startup.welcomeWindow();
         QCOMPARE(splash->runCount(), 1); // the run at load
         connect(&startup, &Startup::mainWindowShown, this, [&] { runsWhenMainShown = splash->runCount(); });
         QSignalSpy shown(&startup, &Startup::mainWindowShown);
         QVERIFY(shown.wait(5000));
-        QCOMPARE(runsWhenMainShown, frmsplash::kRuns);
+        QCOMPARE(runsWhenMainShown, WelcomeWindow::kRuns);
         QVERIFY(startup.mainWindow()->isVisible());
         QTRY_VERIFY(!startup.welcomeWindow()); // closed and gone
     }

@@ -1,8 +1,8 @@
 #include "app/assembly.h"
-#include "app/frmsplash.h"
 #include "app/loginwindow.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "app/welcomewindow.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
 #include "formats/checkformat.h"
@@ -414,7 +414,7 @@ void TestMerchantDay::startAndLogIn()
     QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdLogin")), Qt::LeftButton);
     QCOMPARE(m_port->texts(), QStringList());
 
-    frmsplash* welcome = m_startup->welcomeWindow();
+    WelcomeWindow* welcome = m_startup->welcomeWindow();
     QVERIFY(welcome && welcome->isVisible());
     QCOMPARE(welcome->windowTitle(), QStringLiteral("Welcome Screen"));
     QTRY_VERIFY(!m_startup->loginWindow());
