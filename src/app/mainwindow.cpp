@@ -1,8 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "app/artwork.h"
-#include "app/module1.h"
 #include "app/toolbarlayout.h"
+#include "app/weblinks.h"
 #include "app/windowplacement.h"
 #include "common/datafolder.h"
 #include "common/messageport.h"
@@ -144,7 +144,7 @@ void MainWindow::prepareMenu(QToolButton* button)
     if (key == QLatin1String("advertising")) {
         fillAdvertisingMenu(button);
     } else if (key == QLatin1String("weboptions")) {
-        if (Module1::LoadWebOptions() == WebSettings::LoadEnd::Missing)
+        if (WebLinks::loadWebOptions() == WebSettings::LoadEnd::Missing)
             reportMissingFile(QStringLiteral("weboptions.txt"));
     }
 }
@@ -181,8 +181,7 @@ void MainWindow::chooseMenuItem(QAction* item)
     // A Tag holding a web link opens it, whatever the item's key.
     const QString tag = item->property(kTag).toString();
     if (tag.startsWith(QLatin1String("http://")) || tag.startsWith(QLatin1String("https://"))) {
-        Module1::pendingLink() = tag.trimmed();
-        Module1::OpenWebLink(this);
+        WebLinks::openLink(this, tag);
         return;
     }
     const auto command = m_menuCommands.constFind(item->property(kKey).toString());
@@ -192,14 +191,13 @@ void MainWindow::chooseMenuItem(QAction* item)
 
 void MainWindow::openHomepage()
 {
-    const QString homepage = Module1::webOptions().homepage.trimmed();
-    Module1::pendingLink() = homepage.isEmpty() ? Module1::defaultHomepage() : homepage;
-    Module1::OpenWebLink(this);
+    const QString homepage = WebLinks::webOptions().homepage.trimmed();
+    WebLinks::openLink(this, homepage.isEmpty() ? WebLinks::defaultHomepage() : homepage);
 }
 
 void MainWindow::orderChecksOnline()
 {
-    const WebOptions& options = Module1::webOptions();
+    const WebOptions& options = WebLinks::webOptions();
     const QString& link = options.checkOrderUrl;
     if (link.left(5) == QLatin1String("https") && options.secure == 1)
         MessagePort::inform(this, options.secureNotice, QStringLiteral("Did you know?"),
@@ -210,8 +208,7 @@ void MainWindow::orderChecksOnline()
             QStringLiteral("This is not a SECURE process. Any information given can be viewed by a "
                            "third party"),
             QStringLiteral("WARNING!!!"), MessagePort::Icon::Stop);
-    Module1::pendingLink() = link;
-    Module1::OpenWebLink(this);
+    WebLinks::openLink(this, link);
 }
 
 void MainWindow::showAbout()

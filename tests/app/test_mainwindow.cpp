@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
-#include "app/module1.h"
 #include "app/toolbarlayout.h"
+#include "app/weblinks.h"
 #include "common/datafolder.h"
 #include "support/scriptedmessageport.h"
 
@@ -48,9 +48,9 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(DataFolder::use(m_dir->path()).ok());
         m_port = std::make_unique<ScriptedMessagePort>();
-        Module1::webOptions() = WebOptions();
+        WebLinks::webOptions() = WebOptions();
         m_opened.clear();
-        Module1::setLinkOpener([this](const QUrl& url) {
+        WebLinks::setLinkOpener([this](const QUrl& url) {
             m_opened.append(url);
             return true;
         });
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(m_port->shown().first().text.contains(QStringLiteral("weboptions.txt")));
         QVERIFY(m_port->shown().first().text.contains(DataFolder::path()));
         m_window->chooseMenuItem(item(6, 0));
-        QCOMPARE(m_opened, QList<QUrl>{QUrl(Module1::defaultHomepage())});
+        QCOMPARE(m_opened, QList<QUrl>{QUrl(WebLinks::defaultHomepage())});
         m_port->clear();
         // No check order link: the warning, then nothing is opened.
         m_window->chooseMenuItem(item(6, 1));
