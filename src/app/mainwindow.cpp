@@ -1,7 +1,6 @@
 #include "app/mainwindow.h"
 
 #include "app/artwork.h"
-#include "app/toolbarlayout.h"
 #include "app/weblinks.h"
 #include "app/windowplacement.h"
 #include "common/datafolder.h"
@@ -22,8 +21,8 @@
 #include <QToolButton>
 
 namespace {
+// Buttons and menu items carry their key from the toolbar's table, for whoever looks them up by it.
 const char* const kKey = "key";
-const char* const kTag = "tag";
 
 QString productName()
 {
@@ -47,14 +46,11 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(m_recordArea);
     resize(twips(9435), twips(5970));
 
-    setCommand(Source::Button, QStringLiteral("exit"), [this] {
-        if (MessagePort::confirm(this, QStringLiteral("Exit ") + productName() + QStringLiteral(" ?"),
-                                 QStringLiteral("Exit now?")))
-            endProgram();
-    });
-    setCommand(Source::MenuItem, QStringLiteral("homepage"), [this] { openHomepage(); });
-    setCommand(Source::MenuItem, QStringLiteral("orderchecks"), [this] { orderChecksOnline(); });
-    setCommand(Source::MenuItem, QStringLiteral("aboutsw"), [this] { showAbout(); });
+    connect(action(ToolbarCommand::Exit), &QAction::triggered, this, &MainWindow::confirmExit);
+    connect(action(ToolbarCommand::OpenHomepage), &QAction::triggered, this, &MainWindow::openHomepage);
+    connect(action(ToolbarCommand::OrderChecksOnline), &QAction::triggered, this,
+            &MainWindow::orderChecksOnline);
+    connect(action(ToolbarCommand::AboutSoftware), &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 QString MainWindow::captionFor(const QString& product, int major, int minor, int revision)
@@ -62,9 +58,19 @@ QString MainWindow::captionFor(const QString& product, int major, int minor, int
     return QStringLiteral("%1  v%2.%3.%4").arg(product).arg(major).arg(minor).arg(revision);
 }
 
-void MainWindow::setCommand(Source source, const QString& key, std::function<void()> command)
+QAction* MainWindow::action(ToolbarCommand command) const
 {
-    (source == Source::Button ? m_buttonCommands : m_menuCommands).insert(key, std::move(command));
+    const auto found = m_actions.find(command);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+QAction* MainWindow::makeAction(const QString& text, const QString& key, ToolbarCommand command)
+{
+    auto* made = new QAction(text, this);
+    made->setProperty(kKey, key);
+    if (command != ToolbarCommand::None)
+        m_actions[command] = made;
+    return made;
 }
 
 void MainWindow::buildToolbar()
@@ -87,23 +93,25 @@ void MainWindow::buildToolbar()
         auto* button = new QToolButton(m_toolbar);
         button->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
         button->setProperty(kKey, spec.key);
-        button->setProperty(kTag, spec.tag);
         button->setToolTip(spec.tooltip);
         button->setAccessibleName(spec.tooltip);
         button->setIcon(Artwork::toolbarIcon(spec.icon));
         button->setAutoRaise(true);
-        connect(button, &QToolButton::clicked, this, [this, button] { clickButton(button); });
-        if (spec.style == ToolbarButtonSpec::Style::DropDown) {
+        if (spec.style == ToolbarButtonSpec::Style::Plain) {
+            // The face of a plain button runs its command; a drop-down button's face does nothing.
+            QAction* command = makeAction(spec.tooltip, spec.key, spec.command);
+            connect(button, &QToolButton::clicked, command, &QAction::trigger);
+        } else {
             auto* menu = new QMenu(button);
-            for (const ToolbarMenuItem& item : spec.items) {
-                QAction* action = menu->addAction(item.text);
-                action->setProperty(kKey, item.key);
-                action->setProperty(kTag, QString());
-            }
+            for (const ToolbarMenuItem& item : spec.items)
+                menu->addAction(makeAction(item.text, item.key, item.command));
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
-            connect(menu, &QMenu::aboutToShow, this, [this, button] { prepareMenu(button); });
-            connect(menu, &QMenu::triggered, this, &MainWindow::chooseMenuItem);
+            // The web menu reads its settings and the advertising menu its sponsors as they open.
+            if (spec.key == QLatin1String("weboptions"))
+                connect(menu, &QMenu::aboutToShow, this, &MainWindow::readWebOptions);
+            else if (spec.key == QLatin1String("advertising"))
+                connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillAdvertisingMenu(menu); });
             // Down or Alt+Down opens the menu from the keyboard, as the arrow does with the mouse.
             button->installEventFilter(this);
         }
@@ -131,38 +139,32 @@ QToolButton* MainWindow::toolbarButton(int index) const
     return m_toolbar->findChild<QToolButton*>(QStringLiteral("Toolbar1_%1").arg(index));
 }
 
-void MainWindow::clickButton(QToolButton* button)
+void MainWindow::confirmExit()
 {
-    const auto command = m_buttonCommands.constFind(button->property(kKey).toString().trimmed());
-    if (command != m_buttonCommands.constEnd())
-        (*command)();
+    if (MessagePort::confirm(this, QStringLiteral("Exit ") + productName() + QStringLiteral(" ?"),
+                             QStringLiteral("Exit now?")))
+        endProgram();
 }
 
-void MainWindow::prepareMenu(QToolButton* button)
+void MainWindow::readWebOptions()
 {
-    const QString key = button->property(kKey).toString();
-    if (key == QLatin1String("advertising")) {
-        fillAdvertisingMenu(button);
-    } else if (key == QLatin1String("weboptions")) {
-        if (WebLinks::loadWebOptions() == WebSettings::LoadEnd::Missing)
-            reportMissingFile(QStringLiteral("weboptions.txt"));
-    }
+    if (WebLinks::loadWebOptions() == WebSettings::LoadEnd::Missing)
+        reportMissingFile(QStringLiteral("weboptions.txt"));
 }
 
 // The advertising menu is made afresh from advertise.txt at every opening: one item per sponsor, in
-// file order, each carrying its link as its Tag.
-void MainWindow::fillAdvertisingMenu(QToolButton* button)
+// file order, each opening its sponsor's link.
+void MainWindow::fillAdvertisingMenu(QMenu* menu)
 {
-    QMenu* menu = button->menu();
     menu->clear();
     QList<Sponsor> sponsors;
     const auto end =
         WebSettings::readSponsors(DataFolder::filePath(QStringLiteral("advertise.txt")), sponsors);
     for (const Sponsor& sponsor : sponsors) {
-        QAction* action = menu->addAction(sponsor.name.isEmpty() ? sponsor.link : sponsor.name);
-        action->setProperty(kKey, QString());
-        action->setProperty(kTag, sponsor.link);
-        action->setToolTip(sponsor.link);
+        QAction* item = menu->addAction(sponsor.name.isEmpty() ? sponsor.link : sponsor.name);
+        item->setToolTip(sponsor.link);
+        connect(item, &QAction::triggered, this,
+                [this, link = sponsor.link] { WebLinks::openLink(this, link); });
     }
     if (sponsors.isEmpty())
         menu->addAction(QStringLiteral("(no sponsors listed)"))->setEnabled(false);
@@ -174,19 +176,6 @@ void MainWindow::reportMissingFile(const QString& fileName)
 {
     MessagePort::inform(this, QStringLiteral("The file %1 was not found in the data folder %2.")
                                   .arg(fileName, QDir::toNativeSeparators(DataFolder::path())));
-}
-
-void MainWindow::chooseMenuItem(QAction* item)
-{
-    // A Tag holding a web link opens it, whatever the item's key.
-    const QString tag = item->property(kTag).toString();
-    if (tag.startsWith(QLatin1String("http://")) || tag.startsWith(QLatin1String("https://"))) {
-        WebLinks::openLink(this, tag);
-        return;
-    }
-    const auto command = m_menuCommands.constFind(item->property(kKey).toString());
-    if (command != m_menuCommands.constEnd())
-        (*command)();
 }
 
 void MainWindow::openHomepage()
@@ -210,7 +199,6 @@ void MainWindow::orderChecksOnline()
             QStringLiteral("WARNING!!!"), MessagePort::Icon::Stop);
     WebLinks::openLink(this, link);
 }
-
 void MainWindow::showAbout()
 {
     MessagePort::inform(

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "app/toolbarlayout.h"
+
 #include <functional>
-#include <QHash>
+#include <map>
 #include <QMainWindow>
 
 struct CheckTexts;
 class QAction;
 class QDialog;
+class QMenu;
 class QToolBar;
 class RecordArea;
 class QToolButton;
@@ -23,21 +26,13 @@ public:
     // "Checkwright  v1.1.9" for version 1.1.0.9: major, minor and the revision (the fourth number).
     static QString captionFor(const QString& product, int major, int minor, int revision);
 
-    // The dispatch table: toolbar button keys and menu item keys, each with its command. Subsystems add
-    // their commands here when the main window is put together.
-    enum class Source
-    {
-        Button,
-        MenuItem
-    };
-    void setCommand(Source source, const QString& key, std::function<void()> command);
+    // The action of a toolbar command: the menu items are these actions, and a plain button's face
+    // triggers its action. The window runs Exit, the web menu's commands and About itself; the other
+    // parts of the program connect theirs when the main window is put together.
+    QAction* action(ToolbarCommand command) const;
 
     QToolBar* toolbar() const { return m_toolbar; }
     QToolButton* toolbarButton(int index) const; // 1-based, as the toolbar is numbered left to right
-
-    void clickButton(QToolButton* button);
-    void prepareMenu(QToolButton* button);
-    void chooseMenuItem(QAction* item);
 
     // Ends the program at once, without a question. Edits pending in the record boxes are written
     // first; when that fails the Error message is shown and the program stays open.
@@ -72,18 +67,22 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void buildToolbar();
-    void fillAdvertisingMenu(QToolButton* button);
-    void reportMissingFile(const QString& fileName);
+private slots:
+    void confirmExit();
+    void readWebOptions();
+    void fillAdvertisingMenu(QMenu* menu);
     void openHomepage();
     void orderChecksOnline();
     void showAbout();
 
+private:
+    void buildToolbar();
+    QAction* makeAction(const QString& text, const QString& key, ToolbarCommand command);
+    void reportMissingFile(const QString& fileName);
+
     QToolBar* m_toolbar;
     RecordArea* m_recordArea;
     bool m_activatedOnce = false;
-    QHash<QString, std::function<void()>> m_buttonCommands;
-    QHash<QString, std::function<void()>> m_menuCommands;
+    std::map<ToolbarCommand, QAction*> m_actions;
     std::function<bool()> m_amountCheck;
 };

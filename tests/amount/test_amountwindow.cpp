@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(longhandBox()->text(), QStringLiteral("Three Hundred Forty  Nine and 99/100"));
         typeWithoutLeaving(typed);
         if (write == QLatin1String("Save")) {
-            m_window->chooseMenuItem(menuItem(QStringLiteral("update")));
+            menuItem(QStringLiteral("update"))->trigger();
         } else if (write == QLatin1String("move")) {
             QTest::mouseClick(m_window->findChild<QWidget*>(QStringLiteral("Data1_next")), Qt::LeftButton);
         } else if (write == QLatin1String("closing a window")) {
@@ -198,7 +198,7 @@ private slots:
             m_window->runModalWindow(&dialog);
         } else {
             m_port->queueAnswer(MessagePort::Answer::Yes);
-            m_window->clickButton(m_window->toolbarButton(13));
+            m_window->toolbarButton(13)->click();
             QVERIFY(!m_window->isVisible());
         }
         QVERIFY2(m_port->shown().size() == (write == QLatin1String("Exit") ? 1 : 0),

@@ -422,7 +422,7 @@ private slots:
         box(ClientRecord::memo2)->setText(QStringLiteral("typed just before the end"));
         if (byExit) {
             m_port->queueAnswer(MessagePort::Answer::Yes);
-            m_window->clickButton(m_window->toolbarButton(13));
+            m_window->toolbarButton(13)->click();
         } else {
             QVERIFY(m_window->close());
         }

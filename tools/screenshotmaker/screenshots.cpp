@@ -61,7 +61,7 @@ void withModalWindow(MainWindow& main, int button, const std::function<void(QWid
             window->close();
         }
     });
-    main.clickButton(main.toolbarButton(button));
+    main.toolbarButton(button)->click();
 }
 } // namespace
 
