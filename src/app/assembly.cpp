@@ -6,7 +6,7 @@
 #include "app/setlogincommand.h"
 #include "common/datafolder.h"
 #include "common/money.h"
-#include "formats/frmcoordinates.h"
+#include "formats/checkformatwindow.h"
 #include "import/frmimportemail.h"
 #include "import/importcommand.h"
 #include "print/checkcommands.h"
@@ -61,7 +61,7 @@ std::unique_ptr<MainWindow> makeMainWindow()
     // The Coordinates Setup window edits coordinates.dat; its format name goes to the client's
     // checkcoordname box, which the main window writes into the record when it becomes active again.
     on(ToolbarCommand::SetupCoordinates, [main, records] {
-        frmcoordinates coordinates(
+        CheckFormatWindow coordinates(
             DataFolder::filePath(QStringLiteral("coordinates.dat")),
             [records](const QString& name) { records->txtFields(22)->setText(name); }, main);
         CheckPreviewPane::install(coordinates);

@@ -10,7 +10,7 @@
 #include "app/mainwindow.h"
 #include "app/welcomewindow.h"
 #include "common/datafolder.h"
-#include "formats/frmcoordinates.h"
+#include "formats/checkformatwindow.h"
 #include "import/frmimportemail.h"
 #include "print/checkpreviewpane.h"
 #include "print/micrfont.h"
@@ -175,7 +175,7 @@ private:
             const QString path = DataFolder::filePath(QStringLiteral("coordinates.dat"));
             QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"), path);
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            auto coordinates = std::make_unique<frmcoordinates>(path, [](const QString&) {});
+            auto coordinates = std::make_unique<CheckFormatWindow>(path, [](const QString&) {});
             CheckPreviewPane::install(*coordinates);
             m_window = std::move(coordinates);
         } else if (name == u"FrmImportEmail") {

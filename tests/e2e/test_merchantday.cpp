@@ -7,7 +7,7 @@
 #include "common/datafolder.h"
 #include "formats/checkformat.h"
 #include "formats/checkformatfile.h"
-#include "formats/frmcoordinates.h"
+#include "formats/checkformatwindow.h"
 #include "import/frmimportemail.h"
 #include "print/checkpainter.h"
 #include "print/micrfont.h"
@@ -448,19 +448,19 @@ void TestMerchantDay::setUpTheCheckFormat()
 {
     QVERIFY(main());
     const CheckFormat format = typedFormat();
-    runModal<frmcoordinates>(
-        toolbarButton(QStringLiteral("Setup Printing Coordinates")), [&](frmcoordinates* setup) {
+    runModal<CheckFormatWindow>(
+        toolbarButton(QStringLiteral("Setup Printing Coordinates")), [&](CheckFormatWindow* setup) {
             QCOMPARE(setup->windowTitle(), QStringLiteral("Coordinates Setup"));
-            for (int i = 0; i < frmcoordinates::kBoxCount; ++i) {
-                QLineEdit* box = setup->txtcoord(i);
+            for (int i = 0; i < CheckFormatWindow::kBoxCount; ++i) {
+                QLineEdit* box = setup->coordinateBox(i);
                 QCOMPARE(box->objectName(), QStringLiteral("txtcoord_%1").arg(i));
-                type(box, format[frmcoordinates::kBoxField[i]]);
+                type(box, format[CheckFormatWindow::kBoxField[i]]);
             }
-            type(setup->txtformatname(), format[F::format_name]);
+            type(setup->formatNameBox(), format[F::format_name]);
             for (const char* key : {"Toolbar1_update", "Toolbar1_exit"}) {
                 auto* action = setup->findChild<QAction*>(QString::fromLatin1(key));
                 QVERIFY(action);
-                QTest::mouseClick(setup->Toolbar1()->widgetForAction(action), Qt::LeftButton);
+                QTest::mouseClick(setup->toolbar()->widgetForAction(action), Qt::LeftButton);
             }
             QVERIFY(!setup->isVisible());
         });

@@ -2,7 +2,7 @@
 #include "app/mainwindow.h"
 #include "common/datafolder.h"
 #include "formats/checkformatfile.h"
-#include "formats/frmcoordinates.h"
+#include "formats/checkformatwindow.h"
 #include "records/clientrecord.h"
 #include "records/clientstore.h"
 #include "support/scriptedmessageport.h"
@@ -82,15 +82,15 @@ private slots:
         QString seenWhileOpen;
         bool openedModal = false;
         QTimer::singleShot(0, this, [&] {
-            auto* setup = qobject_cast<frmcoordinates*>(QApplication::activeModalWidget());
+            auto* setup = qobject_cast<CheckFormatWindow*>(QApplication::activeModalWidget());
             if (!setup)
                 return;
-            seenWhileOpen = setup->txtcoord(40)->text();
+            seenWhileOpen = setup->coordinateBox(40)->text();
             openedModal = setup->isVisible() && setup->isModal() && setup->parentWidget() == m_window.get();
             if (closeBox)
                 setup->close();
             else
-                setup->ButtonClick(QStringLiteral("exit"));
+                setup->runCommand(QStringLiteral("exit"));
         });
         QTest::mouseClick(coordinates, Qt::LeftButton);
 

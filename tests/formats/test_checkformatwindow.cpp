@@ -1,5 +1,5 @@
 #include "formats/checkformatfile.h"
-#include "formats/frmcoordinates.h"
+#include "formats/checkformatwindow.h"
 #include "support/scriptedmessageport.h"
 
 #include <memory>
@@ -47,7 +47,7 @@ struct Fixture
     QString path = dir.filePath(QStringLiteral("coordinates.dat"));
     ScriptedMessagePort port;
     QStringList handedOver;
-    std::unique_ptr<frmcoordinates> window;
+    std::unique_ptr<CheckFormatWindow> window;
 
     void writeRecords(int count)
     {
@@ -56,29 +56,29 @@ struct Fixture
         for (int r = 1; r <= count; ++r)
             file.write(CheckFormatFile::toBytes(distinct(r)));
     }
-    frmcoordinates& open()
+    CheckFormatWindow& open()
     {
-        window =
-            std::make_unique<frmcoordinates>(path, [this](const QString& name) { handedOver.append(name); });
+        window = std::make_unique<CheckFormatWindow>(
+            path, [this](const QString& name) { handedOver.append(name); });
         return *window;
     }
     void press(const QString& key)
     {
         auto* action = window->findChild<QAction*>(QStringLiteral("Toolbar1_") + key);
         QVERIFY2(action, qPrintable(key));
-        QTest::mouseClick(window->Toolbar1()->widgetForAction(action), Qt::LeftButton);
+        QTest::mouseClick(window->toolbar()->widgetForAction(action), Qt::LeftButton);
     }
     QStringList boxTexts() const
     {
         QStringList texts;
-        for (int i = 0; i < frmcoordinates::kBoxCount; ++i)
+        for (int i = 0; i < CheckFormatWindow::kBoxCount; ++i)
             texts.append(window->findChild<QLineEdit*>(QStringLiteral("txtcoord_%1").arg(i))->text());
         return texts;
     }
 };
 } // namespace
 
-class TestFrmcoordinates : public QObject
+class TestCheckFormatWindow : public QObject
 {
     Q_OBJECT
 
@@ -86,7 +86,7 @@ private slots:
     void windowLayout()
     {
         Fixture f;
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         QCOMPARE(w.objectName(), QStringLiteral("frmcoordinates"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Coordinates Setup"));
         QVERIFY(w.isModal());
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
 
         QStringList toolbar;
-        for (QAction* action : w.Toolbar1()->actions())
+        for (QAction* action : w.toolbar()->actions())
             toolbar.append(action->text() + u'=' + action->property("key").toString());
         QCOMPARE(toolbar, (QStringList{QStringLiteral("New=new"), QStringLiteral("Update=update"),
                                        QStringLiteral("Delete=removerecord"), QStringLiteral("Exit=exit")}));
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblformatname"))->text(),
                  QStringLiteral("Format Name"));
         QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("txtformatname"))->maxLength(), 8);
-        for (int i = 0; i < frmcoordinates::kBoxCount; ++i)
+        for (int i = 0; i < CheckFormatWindow::kBoxCount; ++i)
             QVERIFY(w.findChild<QLineEdit*>(QStringLiteral("txtcoord_%1").arg(i))->isVisible());
         QStringList captions;
         for (const char* name : {"lblinches", "lbldisable", "lblselect"})
@@ -171,7 +171,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QList<int>, boxes);
         Fixture f;
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         w.show();
         auto* text = w.findChild<QLabel*>(QStringLiteral("lblcoord_%1").arg(boxes.first()));
         QVERIFY(text);
@@ -195,7 +195,7 @@ private slots:
     {
         QTest::addColumn<int>("box");
         QTest::addColumn<int>("offset");
-        const int offsets[frmcoordinates::kBoxCount] = {
+        const int offsets[CheckFormatWindow::kBoxCount] = {
             0,   8,   32,  40,  16,  24,                      // branch, check #, date
             48,  56,  64,  72,  80,  88,  96,  104, 112, 120, // account 1..5
             128, 136, 144, 152, 160, 168, 176, 184, 192, 200, // bank 1..5
@@ -207,7 +207,7 @@ private slots:
             280, 288, 296, 304,                               // signature 1, 2
             360, 400, 240,                                    // the three line ends
         };
-        for (int box = 0; box < frmcoordinates::kBoxCount; ++box)
+        for (int box = 0; box < CheckFormatWindow::kBoxCount; ++box)
             QTest::addRow("txtcoord %d", box) << box << offsets[box];
     }
     void everyBoxCarriesItsField()
@@ -216,12 +216,12 @@ private slots:
         QFETCH(int, offset);
         Fixture f;
         f.writeRecords(1);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         // Shown from the file: the box shows its field of record 1.
-        QCOMPARE(w.txtcoord(box)->text(), QStringLiteral("r1f%1").arg(offset / 8));
+        QCOMPARE(w.coordinateBox(box)->text(), QStringLiteral("r1f%1").arg(offset / 8));
 
-        for (int i = 0; i < frmcoordinates::kBoxCount; ++i)
-            w.txtcoord(i)->setText(QStringLiteral("box%1").arg(i));
+        for (int i = 0; i < CheckFormatWindow::kBoxCount; ++i)
+            w.coordinateBox(i)->setText(QStringLiteral("box%1").arg(i));
         f.press(QStringLiteral("update"));
         const QByteArray bytes = bytesOf(f.path);
         QCOMPARE(bytes.size(), 448);
@@ -249,18 +249,18 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         QCOMPARE(f.port.shown().size(), 1);
         QCOMPARE(f.port.shown()[0].text, kNoEntries);
         QCOMPARE(f.port.shown()[0].title, QStringLiteral("No entries"));
         QCOMPARE(f.port.shown()[0].icon, MessagePort::Icon::Stop);
         QCOMPARE(f.port.shown()[0].buttons, MessagePort::Buttons::Ok);
         QVERIFY(QFile::exists(f.path));
-        QCOMPARE(w.formatcount(), 1);
-        QCOMPARE(w.currentformat(), 1);
-        QCOMPARE(f.boxTexts(), QStringList(frmcoordinates::kBoxCount, QString()));
+        QCOMPARE(w.formatCount(), 1);
+        QCOMPARE(w.currentFormat(), 1);
+        QCOMPARE(f.boxTexts(), QStringList(CheckFormatWindow::kBoxCount, QString()));
 
-        QTest::keyClicks(w.txtcoord(0), QStringLiteral("0.75"));
+        QTest::keyClicks(w.coordinateBox(0), QStringLiteral("0.75"));
         f.press(QStringLiteral("update"));
         const QByteArray bytes = bytesOf(f.path);
         QCOMPARE(bytes.size(), 448);
@@ -291,15 +291,15 @@ private slots:
         QFETCH(QString, shownAgain);
         Fixture f;
         f.writeRecords(2);
-        frmcoordinates& w = f.open();
-        w.txtcoord(26)->setText(typed); // payto_x, field 39
+        CheckFormatWindow& w = f.open();
+        w.coordinateBox(26)->setText(typed); // payto_x, field 39
         f.press(QStringLiteral("update"));
         const QByteArray bytes = bytesOf(f.path);
         QCOMPARE(bytes.size(), 2 * 448);
         QCOMPARE(field(bytes, 1, 312), stored);
         f.window.reset();
         f.open();
-        QCOMPARE(f.window->txtcoord(26)->text(), shownAgain);
+        QCOMPARE(f.window->coordinateBox(26)->text(), shownAgain);
     }
 
     void toolbarKeysAreTrimmedAndLowerCased_data()
@@ -317,9 +317,9 @@ private slots:
         QFETCH(bool, writes);
         Fixture f;
         f.writeRecords(1);
-        frmcoordinates& w = f.open();
-        w.txtcoord(0)->setText(QStringLiteral("9.9"));
-        w.ButtonClick(key);
+        CheckFormatWindow& w = f.open();
+        w.coordinateBox(0)->setText(QStringLiteral("9.9"));
+        w.runCommand(key);
         QCOMPARE(field(bytesOf(f.path), 1, 0), writes ? QByteArray("9.9     ") : QByteArray("r1f0    "));
         QVERIFY(f.handedOver.isEmpty());
     }
@@ -327,19 +327,19 @@ private slots:
     void newOnEmptyFileWritesTwoRecords()
     {
         Fixture f;
-        frmcoordinates& w = f.open();
-        w.txtcoord(2)->setText(QStringLiteral("7.5"));
-        w.txtformatname()->setText(QStringLiteral("Mine"));
+        CheckFormatWindow& w = f.open();
+        w.coordinateBox(2)->setText(QStringLiteral("7.5"));
+        w.formatNameBox()->setText(QStringLiteral("Mine"));
         f.press(QStringLiteral("new"));
         const QByteArray bytes = bytesOf(f.path);
         QCOMPARE(bytes.size(), 2 * 448);
         QCOMPARE(field(bytes, 1, 32), QByteArray("7.5     "));
         QCOMPARE(field(bytes, 1, 440), QByteArray("Mine    "));
         QCOMPARE(bytes.mid(448), QByteArray(448, ' '));
-        QCOMPARE(w.formatcount(), 2);
-        QCOMPARE(w.currentformat(), 2);
+        QCOMPARE(w.formatCount(), 2);
+        QCOMPARE(w.currentFormat(), 2);
         // The boxes still show what they showed; Update now stores a copy as record 2.
-        QCOMPARE(w.txtcoord(2)->text(), QStringLiteral("7.5"));
+        QCOMPARE(w.coordinateBox(2)->text(), QStringLiteral("7.5"));
         f.press(QStringLiteral("update"));
         const QByteArray copied = bytesOf(f.path);
         QCOMPARE(copied.mid(448), copied.left(448));
@@ -349,10 +349,10 @@ private slots:
     {
         Fixture f;
         f.writeRecords(2);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         w.show();
         f.press(QStringLiteral("new"));
-        QCOMPARE(w.currentformat(), 3);
+        QCOMPARE(w.currentFormat(), 3);
         f.press(QStringLiteral("exit"));
         QVERIFY(!w.isVisible());
         const QByteArray bytes = bytesOf(f.path);
@@ -380,10 +380,10 @@ private slots:
         QFETCH(QString, handed);
         Fixture f;
         f.writeRecords(1);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         w.show();
-        w.txtformatname()->setText(name);
-        w.txtcoord(0)->setText(QStringLiteral("not stored"));
+        w.formatNameBox()->setText(name);
+        w.coordinateBox(0)->setText(QStringLiteral("not stored"));
         if (closeBox)
             QVERIFY(w.close());
         else
@@ -415,7 +415,7 @@ private slots:
         QFETCH(int, current);
         Fixture f;
         f.writeRecords(records);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         if (newFirst)
             f.press(QStringLiteral("new"));
         f.port.queueAnswer(answerYes ? MessagePort::Answer::Yes : MessagePort::Answer::No);
@@ -427,26 +427,26 @@ private slots:
         for (const int r : left)
             expected += CheckFormatFile::toBytes(distinct(r));
         QCOMPARE(bytesOf(f.path), expected);
-        QCOMPARE(w.formatcount(), int(left.size()));
-        QCOMPARE(w.currentformat(), current);
+        QCOMPARE(w.formatCount(), int(left.size()));
+        QCOMPARE(w.currentFormat(), current);
         // The boxes show the format now at the current number.
-        QCOMPARE(w.txtcoord(0)->text(), QStringLiteral("r%1f0").arg(left[current - 1]));
-        QCOMPARE(w.txtformatname()->text(), QStringLiteral("r%1f55").arg(left[current - 1]));
+        QCOMPARE(w.coordinateBox(0)->text(), QStringLiteral("r%1f0").arg(left[current - 1]));
+        QCOMPARE(w.formatNameBox()->text(), QStringLiteral("r%1f55").arg(left[current - 1]));
     }
 
     void deletingTheLastFormatGivesNoEntries()
     {
         Fixture f;
         f.writeRecords(1);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         f.press(QStringLiteral("removerecord"));
         QCOMPARE(bytesOf(f.path).size(), 0);
         QVERIFY(QFile::exists(f.path));
         QCOMPARE(f.port.texts().last(), kNoEntries);
-        QCOMPARE(f.boxTexts(), QStringList(frmcoordinates::kBoxCount, QString()));
-        QCOMPARE(w.txtformatname()->text(), QString());
-        QCOMPARE(w.formatcount(), 1);
-        QCOMPARE(w.currentformat(), 1);
+        QCOMPARE(f.boxTexts(), QStringList(CheckFormatWindow::kBoxCount, QString()));
+        QCOMPARE(w.formatNameBox()->text(), QString());
+        QCOMPARE(w.formatCount(), 1);
+        QCOMPARE(w.currentFormat(), 1);
         // Nothing left to delete: the file stays empty and no question is asked.
         f.port.clear();
         f.press(QStringLiteral("removerecord"));
@@ -454,7 +454,7 @@ private slots:
         QCOMPARE(f.port.shown()[0].buttons, MessagePort::Buttons::Ok);
         QCOMPARE(bytesOf(f.path).size(), 0);
         // Update creates record 1 again.
-        w.txtcoord(1)->setText(QStringLiteral("2"));
+        w.coordinateBox(1)->setText(QStringLiteral("2"));
         f.press(QStringLiteral("update"));
         QCOMPARE(bytesOf(f.path), QByteArray(8, ' ') + QByteArray("2       ") + QByteArray(432, ' '));
     }
@@ -465,15 +465,15 @@ private slots:
         Fixture f;
         f.path = f.dir.filePath(QString(250, u'c'));
         f.writeRecords(1);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         QVERIFY(f.port.shown().isEmpty());
-        w.txtcoord(0)->setText(QStringLiteral("5"));
+        w.coordinateBox(0)->setText(QStringLiteral("5"));
         f.press(QStringLiteral("new"));
         QCOMPARE(f.port.shown().size(), 1);
         QVERIFY2(f.port.texts()[0].contains(QDir::toNativeSeparators(f.path)), qPrintable(f.port.texts()[0]));
         QCOMPARE(f.port.shown()[0].icon, MessagePort::Icon::Stop);
-        QCOMPARE(w.formatcount(), 1);
-        QCOMPARE(w.currentformat(), 1);
+        QCOMPARE(w.formatCount(), 1);
+        QCOMPARE(w.currentFormat(), 1);
         QCOMPARE(bytesOf(f.path), CheckFormatFile::toBytes(distinct(1)));
     }
 
@@ -489,5 +489,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmcoordinates)
-#include "test_frmcoordinates.moc"
+QTEST_MAIN(TestCheckFormatWindow)
+#include "test_checkformatwindow.moc"
