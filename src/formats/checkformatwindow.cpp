@@ -13,15 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-const char* const kKey = "key";
-
 QLabel* caption(const QString& text, const QString& name)
 {
     auto* label = new QLabel(text);
@@ -58,18 +55,24 @@ void CheckFormatWindow::buildWindow()
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"New", "new"}, {"Update", "update"}, {"Delete", "removerecord"}, {"Exit", "exit"}};
-    for (const auto& [text, key] : buttons) {
-        QAction* action = m_toolbar->addAction(QString::fromLatin1(text));
-        action->setObjectName(QStringLiteral("Toolbar1_") + QString::fromLatin1(key));
-        action->setProperty(kKey, QString::fromLatin1(key));
-        connect(action, &QAction::triggered, this,
-                [this, action] { runCommand(action->property(kKey).toString()); });
+    // Each button runs its command; the object names keep the older program's toolbar keys.
+    const struct
+    {
+        const char* text;
+        const char* key;
+        void (CheckFormatWindow::*command)();
+    } buttons[] = {{"New", "new", &CheckFormatWindow::addNew},
+                   {"Update", "update", &CheckFormatWindow::updateFormat},
+                   {"Delete", "removerecord", &CheckFormatWindow::deleteFormat},
+                   {"Exit", "exit", &CheckFormatWindow::exitWindow}};
+    for (const auto& button : buttons) {
+        QAction* action = m_toolbar->addAction(QString::fromLatin1(button.text));
+        action->setObjectName(QStringLiteral("Toolbar1_") + QString::fromLatin1(button.key));
+        connect(action, &QAction::triggered, this, button.command);
         // The toolbar's buttons are reached with Tab after the boxes, and pressed with Space.
-        QWidget* button = m_toolbar->widgetForAction(action);
-        button->setObjectName(action->objectName());
-        button->setFocusPolicy(Qt::TabFocus);
+        QWidget* face = m_toolbar->widgetForAction(action);
+        face->setObjectName(action->objectName());
+        face->setFocusPolicy(Qt::TabFocus);
     }
     outer->addWidget(m_toolbar);
 
@@ -164,22 +167,6 @@ void CheckFormatWindow::buildWindow()
     addRow(rightGrid, "Signature 2 x,y", {50, 51});
     rightGrid->setRowStretch(rightGrid->rowCount(), 1);
     panels->addWidget(right);
-
-    // The buttons behind the toolbar's commands; never shown.
-    const std::pair<const char*, std::function<void()>> hidden[] = {
-        {"cmdaddnew", [this] { addNew(); }},
-        {"cmdupdate", [this] { updateRecord(); }},
-        {"cmdExit", [this] { exitWindow(); }},
-        {"SScmdDelete", {}},
-    };
-    for (const auto& [name, command] : hidden) {
-        auto* button = new QPushButton(this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        button->hide();
-        if (command)
-            connect(button, &QPushButton::clicked, this, command);
-    }
 
     orderTabs();
     fitFixedSize();
@@ -305,19 +292,6 @@ void CheckFormatWindow::showCurrentFormat()
     m_formatNameBox->setText(Text::trimSpaces(m_buffer[CheckFormat::format_name]));
 }
 
-void CheckFormatWindow::runCommand(const QString& key)
-{
-    const QString command = Text::trimSpaces(key).toLower();
-    if (command == u"new")
-        addNew();
-    else if (command == u"update")
-        updateRecord();
-    else if (command == u"removerecord")
-        deleteFormat();
-    else if (command == u"exit")
-        exitWindow();
-}
-
 CheckFormat CheckFormatWindow::shownFormat() const
 {
     CheckFormat format = m_buffer;
@@ -333,7 +307,7 @@ void CheckFormatWindow::addPane(QWidget* pane)
     fitFixedSize();
 }
 
-bool CheckFormatWindow::updateRecord()
+bool CheckFormatWindow::writeShownFormat()
 {
     m_buffer = shownFormat();
     if (Status written = m_file.write(m_currentFormat, m_buffer); !written) {
@@ -343,10 +317,15 @@ bool CheckFormatWindow::updateRecord()
     return true;
 }
 
+void CheckFormatWindow::updateFormat()
+{
+    writeShownFormat();
+}
+
 void CheckFormatWindow::addNew()
 {
     // Without the current record stored the blank one would leave a gap in the file.
-    if (!updateRecord())
+    if (!writeShownFormat())
         return;
     m_buffer = CheckFormat::blank();
     if (Status written = m_file.write(m_formatCount + 1, m_buffer); !written) {

@@ -13,7 +13,6 @@ class QGridLayout;
 class QLayout;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QToolBar;
 
 // The Coordinates Setup window: the boxes of one check format of coordinates.dat. It opens on record 1,
@@ -70,21 +69,8 @@ public:
     int formatCount() const { return m_formatCount; }
     int currentFormat() const { return m_currentFormat; }
 
-    // Reads record currentformat and shows its fields, trimmed, in the boxes.
+    // Reads the current record and shows its fields, trimmed, in the boxes.
     void showCurrentFormat();
-    // Runs the command of a toolbar key: trimmed and lower-cased, compared with "new", "update",
-    // "removerecord" and "exit" in that order; any other key does nothing.
-    void runCommand(const QString& key);
-
-    // Writes the boxes into record currentformat; false when the file could not be written.
-    bool updateRecord();
-    // Update, then a blank record after the last one becomes the current record; the boxes keep what
-    // they show, so a following Update stores a copy of the shown format.
-    void addNew();
-    // Asks, then removes the current record; the window shows the format now at that number.
-    void deleteFormat();
-    // Hands the format name over and closes the window.
-    void exitWindow();
 
     // The format as the boxes show it now, fitted to the file's fields as Update would write it.
     CheckFormat shownFormat() const;
@@ -96,6 +82,17 @@ signals:
     void boxesEdited();
 
 public slots:
+    // The toolbar's commands.
+    // Update: writes the boxes into the current record.
+    void updateFormat();
+    // New: Update, then a blank record after the last one becomes the current record; the boxes keep
+    // what they show, so a following Update stores a copy of the shown format.
+    void addNew();
+    // Delete: asks, then removes the current record; the window shows the format now at that number.
+    void deleteFormat();
+    // Exit: hands the format name over and closes the window.
+    void exitWindow();
+
     void done(int result) override;
 
 protected:
@@ -110,6 +107,8 @@ private:
     void showNoEntries();
     void clearBoxes();
     void reportFailure(const QString& message);
+    // Writes the boxes into the current record; false when the file could not be written.
+    bool writeShownFormat();
 
     CheckFormatFile m_file;
     std::function<void(const QString&)> m_handOverName;

@@ -2,6 +2,7 @@
 #include "formats/checkformatwindow.h"
 #include "support/scriptedmessageport.h"
 
+#include <algorithm>
 #include <memory>
 #include <QAction>
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -96,9 +96,9 @@ private slots:
 
         QStringList toolbar;
         for (QAction* action : w.toolbar()->actions())
-            toolbar.append(action->text() + u'=' + action->property("key").toString());
-        QCOMPARE(toolbar, (QStringList{QStringLiteral("New=new"), QStringLiteral("Update=update"),
-                                       QStringLiteral("Delete=removerecord"), QStringLiteral("Exit=exit")}));
+            toolbar.append(action->text());
+        QCOMPARE(toolbar, (QStringList{QStringLiteral("New"), QStringLiteral("Update"),
+                                       QStringLiteral("Delete"), QStringLiteral("Exit")}));
 
         auto* list = w.findChild<QListWidget*>(QStringLiteral("List1"));
         QVERIFY(list && !list->isEnabled() && list->isSortingEnabled());
@@ -106,10 +106,6 @@ private slots:
         QCOMPARE(list->item(0)->text(), QStringLiteral("This option is not enabled yet."));
 
         w.show();
-        for (const char* name : {"cmdaddnew", "cmdupdate", "cmdExit", "SScmdDelete"}) {
-            auto* button = w.findChild<QPushButton*>(QString::fromLatin1(name));
-            QVERIFY2(button && !button->isVisible(), name);
-        }
         QVERIFY(!w.findChild<QLineEdit*>(QStringLiteral("txtformatname"))->isVisible());
         QVERIFY(!w.findChild<QLabel*>(QStringLiteral("lblformatname"))->isVisible());
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblformatname"))->text(),
@@ -125,69 +121,96 @@ private slots:
                                         QStringLiteral("Select a check format to use for this client.")}));
     }
 
-    // Every row: its label, its boxes, and the label's panel; rows appear top to bottom in this order.
-    void rowLabels_data()
+    // Every row as the user sees it: a label in its panel and, on the label's line to its right, the
+    // boxes a screen reader announces with the label's words; what is typed into them is stored in the
+    // row's fields of the check format file. Labels that occur more than once are told apart by their
+    // place from the top of the panel.
+    void rowsStoreTheirFields_data()
     {
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("label");
-        QTest::addColumn<QList<int>>("boxes");
-        const auto row = [](const char* panel, const char* label, QList<int> boxes) {
-            QTest::addRow("%s %d", label, boxes.first())
-                << QString::fromLatin1(panel) << QString::fromLatin1(label) << boxes;
+        QTest::addColumn<int>("occurrence");
+        QTest::addColumn<QList<int>>("fields");
+        using F = CheckFormat;
+        const auto row = [](const char* panel, const char* label, int occurrence, QList<int> fields) {
+            QTest::addRow("%s %s %d", panel, label, occurrence)
+                << QString::fromLatin1(panel) << QString::fromLatin1(label) << occurrence << fields;
         };
-        row("leftPanel", "Branch #  x,y", {0, 1});
-        row("leftPanel", "Check #  x,y", {2, 3});
-        row("leftPanel", "Check date x,y", {4, 5});
-        row("leftPanel", "Account 1  x,y", {6, 7});
-        row("leftPanel", "Account 2  x,y", {8, 9});
-        row("leftPanel", "Account 3  x,y", {10, 11});
-        row("leftPanel", "Account 4  x,y", {12, 13});
-        row("leftPanel", "Account 5  x,y", {14, 15});
-        row("leftPanel", "Pay to Order  x,y", {26, 27});
-        row("leftPanel", "Payee Name  x,y", {28, 29});
-        row("leftPanel", "Underline  x,y", {30, 31});
-        row("leftPanel", "Underline length", {52});
-        row("leftPanel", "Longhand  x,y", {36, 37});
-        row("leftPanel", "Underline  x,y", {38, 39});
-        row("leftPanel", "Underline length", {53});
-        row("leftPanel", "Memo 1  x,y", {44, 45});
-        row("leftPanel", "Memo 2  x,y", {46, 47});
-        row("rightPanel", "Bank 1  x,y", {16, 17});
-        row("rightPanel", "Bank 2  x,y", {18, 19});
-        row("rightPanel", "Bank 3  x,y", {20, 21});
-        row("rightPanel", "Bank 4  x,y", {22, 23});
-        row("rightPanel", "Bank 5  x,y", {24, 25});
-        row("rightPanel", "Amount  x,y", {32, 33});
-        row("rightPanel", "Underline x,y", {34, 35});
-        row("rightPanel", "Underline length", {54});
-        row("rightPanel", "Transit # x,y", {40, 41});
-        row("rightPanel", "Account # x,y", {42, 43});
-        row("rightPanel", "Signature 1 x,y", {48, 49});
-        row("rightPanel", "Signature 2 x,y", {50, 51});
+        row("leftPanel", "Branch #  x,y", 0, {F::branch_x, F::branch_y});
+        row("leftPanel", "Check #  x,y", 0, {F::checkno_x, F::checkno_y});
+        row("leftPanel", "Check date x,y", 0, {F::date_x, F::date_y});
+        row("leftPanel", "Account 1  x,y", 0, {F::acct1_x, F::acct1_y});
+        row("leftPanel", "Account 2  x,y", 0, {F::acct2_x, F::acct2_y});
+        row("leftPanel", "Account 3  x,y", 0, {F::acct3_x, F::acct3_y});
+        row("leftPanel", "Account 4  x,y", 0, {F::acct4_x, F::acct4_y});
+        row("leftPanel", "Account 5  x,y", 0, {F::acct5_x, F::acct5_y});
+        row("leftPanel", "Pay to Order  x,y", 0, {F::payto_x, F::payto_y});
+        row("leftPanel", "Payee Name  x,y", 0, {F::payee_x, F::payee_y});
+        row("leftPanel", "Underline  x,y", 0, {F::payee_line_x, F::payee_line_y});
+        row("leftPanel", "Underline length", 0, {F::payee_line_end_x});
+        row("leftPanel", "Longhand  x,y", 0, {F::longhand_x, F::longhand_y});
+        row("leftPanel", "Underline  x,y", 1, {F::longhand_line_x, F::longhand_line_y});
+        row("leftPanel", "Underline length", 1, {F::longhand_line_end_x});
+        row("leftPanel", "Memo 1  x,y", 0, {F::memo1_x, F::memo1_y});
+        row("leftPanel", "Memo 2  x,y", 0, {F::memo2_x, F::memo2_y});
+        row("rightPanel", "Bank 1  x,y", 0, {F::bank1_x, F::bank1_y});
+        row("rightPanel", "Bank 2  x,y", 0, {F::bank2_x, F::bank2_y});
+        row("rightPanel", "Bank 3  x,y", 0, {F::bank3_x, F::bank3_y});
+        row("rightPanel", "Bank 4  x,y", 0, {F::bank4_x, F::bank4_y});
+        row("rightPanel", "Bank 5  x,y", 0, {F::bank5_x, F::bank5_y});
+        row("rightPanel", "Amount  x,y", 0, {F::amount_x, F::amount_y});
+        row("rightPanel", "Underline x,y", 0, {F::amount_line_x, F::amount_line_y});
+        row("rightPanel", "Underline length", 0, {F::amount_line_end_x});
+        row("rightPanel", "Transit # x,y", 0, {F::transit_x, F::transit_y});
+        row("rightPanel", "Account # x,y", 0, {F::account_x, F::account_y});
+        row("rightPanel", "Signature 1 x,y", 0, {F::sig1_x, F::sig1_y});
+        row("rightPanel", "Signature 2 x,y", 0, {F::sig2_x, F::sig2_y});
     }
-    void rowLabels()
+    void rowsStoreTheirFields()
     {
         QFETCH(QString, panel);
         QFETCH(QString, label);
-        QFETCH(QList<int>, boxes);
+        QFETCH(int, occurrence);
+        QFETCH(QList<int>, fields);
         Fixture f;
+        f.writeRecords(1);
         CheckFormatWindow& w = f.open();
         w.show();
-        auto* text = w.findChild<QLabel*>(QStringLiteral("lblcoord_%1").arg(boxes.first()));
-        QVERIFY(text);
-        QCOMPARE(text->text(), label);
-        QCOMPARE(text->parentWidget()->objectName(), panel);
+        auto* frame = w.findChild<QWidget*>(panel);
+        QVERIFY(frame);
+        const auto top = [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); };
+
+        QList<QLabel*> labels;
+        for (QLabel* candidate : frame->findChildren<QLabel*>())
+            if (candidate->text() == label && candidate->isVisible())
+                labels.append(candidate);
+        std::sort(labels.begin(), labels.end(), top);
+        QVERIFY(occurrence < labels.size());
+        QLabel* text = labels.at(occurrence);
         QCOMPARE(text->font().family(), QStringLiteral("Verdana"));
         QCOMPARE(text->font().pointSizeF(), 8.25);
-        // The boxes sit on the label's line, x before y, to the right of the label.
-        int leftEdge = text->geometry().right();
-        for (const int index : boxes) {
-            auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtcoord_%1").arg(index));
-            QCOMPARE(box->parentWidget(), text->parentWidget());
-            QVERIFY(box->geometry().left() > leftEdge);
-            QVERIFY(qAbs(box->geometry().center().y() - text->geometry().center().y()) <= 2);
-            leftEdge = box->geometry().right();
+
+        // The boxes on the label's line, left to right, all to the right of the label.
+        QList<QLineEdit*> boxes;
+        for (QLineEdit* box : frame->findChildren<QLineEdit*>())
+            if (box->isVisible() && qAbs(box->geometry().center().y() - text->geometry().center().y()) <= 2)
+                boxes.append(box);
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        QCOMPARE(boxes.size(), fields.size());
+        QVERIFY(boxes.first()->x() > text->geometry().right());
+        QVERIFY(boxes.contains(qobject_cast<QLineEdit*>(text->buddy())));
+        for (int i = 0; i < boxes.size(); ++i) {
+            QCOMPARE(boxes[i]->accessibleName(), label);
+            // Shown from the file, then typed over and stored by Update.
+            QCOMPARE(boxes[i]->text(), QStringLiteral("r1f%1").arg(fields[i]));
+            boxes[i]->setText(QStringLiteral("t%1").arg(i));
         }
+        f.press(QStringLiteral("update"));
+        const QByteArray bytes = bytesOf(f.path);
+        for (int i = 0; i < fields.size(); ++i)
+            QCOMPARE(field(bytes, 1, fields[i] * 8),
+                     CheckFormatFile::fitted(QStringLiteral("t%1").arg(i)).toLatin1());
     }
 
     // Each box and the byte offset of its field in the record.
@@ -302,26 +325,41 @@ private slots:
         QCOMPARE(f.window->coordinateBox(26)->text(), shownAgain);
     }
 
-    void toolbarKeysAreTrimmedAndLowerCased_data()
+    // Each toolbar button, found by the text the user sees, runs its own command.
+    void toolbarButtonsRunTheirCommands_data()
     {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<bool>("writes");
-        QTest::newRow("update") << QStringLiteral("update") << true;
-        QTest::newRow("Update with blanks") << QStringLiteral("  UpDate ") << true;
-        QTest::newRow("unknown") << QStringLiteral("updates") << false;
-        QTest::newRow("empty") << QString() << false;
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("records");   // records in the file afterwards
+        QTest::addColumn<QString>("first"); // record 1's first field afterwards
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("New") << "New" << 3 << "9.9" << false;
+        QTest::newRow("Update") << "Update" << 2 << "9.9" << false;
+        QTest::newRow("Delete") << "Delete" << 1 << "r2f0" << false;
+        QTest::newRow("Exit") << "Exit" << 2 << "r1f0" << true;
     }
-    void toolbarKeysAreTrimmedAndLowerCased()
+    void toolbarButtonsRunTheirCommands()
     {
-        QFETCH(QString, key);
-        QFETCH(bool, writes);
+        QFETCH(QString, button);
+        QFETCH(int, records);
+        QFETCH(QString, first);
+        QFETCH(bool, closed);
         Fixture f;
-        f.writeRecords(1);
+        f.writeRecords(2);
         CheckFormatWindow& w = f.open();
+        w.show();
         w.coordinateBox(0)->setText(QStringLiteral("9.9"));
-        w.runCommand(key);
-        QCOMPARE(field(bytesOf(f.path), 1, 0), writes ? QByteArray("9.9     ") : QByteArray("r1f0    "));
-        QVERIFY(f.handedOver.isEmpty());
+        f.port.queueAnswer(MessagePort::Answer::Yes); // Delete asks first
+        QAction* pressed = nullptr;
+        for (QAction* action : w.toolbar()->actions())
+            if (action->text() == button)
+                pressed = action;
+        QVERIFY(pressed);
+        QTest::mouseClick(w.toolbar()->widgetForAction(pressed), Qt::LeftButton);
+        const QByteArray bytes = bytesOf(f.path);
+        QCOMPARE(bytes.size(), records * 448);
+        QCOMPARE(field(bytes, 1, 0), CheckFormatFile::fitted(first).toLatin1());
+        QCOMPARE(!w.isVisible(), closed);
+        QCOMPARE(f.handedOver.size(), closed ? 1 : 0);
     }
 
     void newOnEmptyFileWritesTwoRecords()

@@ -90,7 +90,7 @@ private slots:
             if (closeBox)
                 setup->close();
             else
-                setup->runCommand(QStringLiteral("exit"));
+                setup->exitWindow();
         });
         QTest::mouseClick(coordinates, Qt::LeftButton);
 
