@@ -38,7 +38,7 @@ public:
     // first; when that fails the Error message is shown and the program stays open.
     void endProgram();
 
-    // The record area below the toolbar: the current client's boxes and the navigator Data1.
+    // The record area below the toolbar: the current client's boxes and the record navigator.
     RecordArea* recordArea() const { return m_recordArea; }
 
     // Shows a window of the program modally; when it has closed, the main window is active again and

@@ -22,8 +22,8 @@ enum class ToolbarCommand
     Exit,
 };
 
-// The main window's toolbar, left to right, as the user sees it. The keys are the items' and buttons'
-// names from the older program's toolbar, kept as data for whoever looks items up by them.
+// The main window's toolbar, left to right, as the user sees it. Buttons and items carry a short key as
+// data: the web menus are told apart by it, and it names an item without its caption.
 struct ToolbarMenuItem
 {
     QString text;

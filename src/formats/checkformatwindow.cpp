@@ -55,7 +55,7 @@ void CheckFormatWindow::buildWindow()
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // Each button runs its command; the object names keep the older program's toolbar keys.
+    // Each button runs its command; its object name carries the button's key.
     const struct
     {
         const char* text;
