@@ -24,7 +24,7 @@ class CheckFormatWindow : public QDialog
 
 public:
     static constexpr int kBoxCount = 55;
-    // The file field each txtcoord box carries: the box indexes follow the window's rows, not the file.
+    // The file field each coordinate box carries: the box indexes follow the window's rows, not the file.
     // clang-format off
     static constexpr std::array<CheckFormat::Field, kBoxCount> kBoxField = {
         CheckFormat::branch_x,           CheckFormat::branch_y,           // 0, 1
