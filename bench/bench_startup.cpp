@@ -2,9 +2,9 @@
 // work in the same run: a QMainWindow with the same toolbar, and that window with a form of the same
 // labelled boxes filled from the first row of the same check.mdb opened through Qt SQL.
 #include "app/artwork.h"
-#include "common/datafolder.h"
-#include "app/frmscrivo.h"
+#include "app/mainwindow.h"
 #include "app/toolbarlayout.h"
+#include "common/datafolder.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -29,7 +29,7 @@ void showAndSettle(QWidget& window)
 void BM_MainWindow(benchmark::State& state)
 {
     for (auto _ : state) {
-        frmscrivo window;
+        MainWindow window;
         showAndSettle(window);
         benchmark::DoNotOptimize(window.isVisible());
     }

@@ -2,74 +2,74 @@
 
 #include "amount/amountboxwatcher.h"
 #include "amount/amountcheck.h"
+#include "app/mainwindow.h"
+#include "app/setlogincommand.h"
+#include "common/datafolder.h"
+#include "common/money.h"
+#include "formats/checkformatwindow.h"
+#include "import/frmimportemail.h"
+#include "import/importcommand.h"
 #include "print/checkcommands.h"
 #include "print/checkpreviewpane.h"
+#include "print/printcommand.h"
 #include "records/clientexport.h"
 #include "records/clientrecordset.h"
 #include "records/clientstore.h"
-#include "common/datafolder.h"
 #include "records/defaultpayee.h"
-#include "formats/frmcoordinates.h"
-#include "import/frmimportemail.h"
-#include "app/frmscrivo.h"
-#include "import/importcommand.h"
-#include "common/money.h"
-#include "print/printcommand.h"
 #include "records/recordarea.h"
-#include "app/setlogincommand.h"
 
+#include <functional>
 #include <memory>
+#include <QAction>
 #include <QLineEdit>
 #include <QTextStream>
 
 namespace Assembly {
 
-std::unique_ptr<frmscrivo> makeMainWindow()
+std::unique_ptr<MainWindow> makeMainWindow()
 {
-    auto window = std::make_unique<frmscrivo>();
+    auto window = std::make_unique<MainWindow>();
+    MainWindow* main = window.get();
     RecordArea* records = window->recordArea();
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("new"),
-                       [records] { records->commands().New(); });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("update"),
-                       [records] { records->commands().Save(); });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("delete"),
-                       [records] { records->commands().Delete(); });
+    // Each toolbar command's action runs the part of the program that does the work.
+    const auto on = [main](ToolbarCommand command, std::function<void()> run) {
+        QObject::connect(main->action(command), &QAction::triggered, main, std::move(run));
+    };
+    on(ToolbarCommand::AddClient, [records] { records->commands().New(); });
+    on(ToolbarCommand::UpdateRecord, [records] { records->commands().Save(); });
+    on(ToolbarCommand::DeleteRecord, [records] { records->commands().Delete(); });
     // Leaving the amount box checks the amount and writes its longhand words; every way of printing the
     // check runs the same check first, and a record written with a changed amount stores the words the
     // check gives for it (none for a refused amount).
     auto* amountWatcher =
         new AmountBoxWatcher(records->txtamount(), records->txtFields(ClientRecord::longhand), records);
-    frmscrivo* main = window.get();
     main->setAmountCheck(
         [amountWatcher] { return amountWatcher->checkNow() == AmountCheck::Verdict::Accepted; });
     records->recordset().setAmountWords([check = std::make_shared<AmountCheck>()](const QString& amountText) {
         return check->wordsToStore(amountText);
     });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printcheck"),
-                       [main] { main->GoPrintChecks(); });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printorderform"),
-                       [main] { CheckCommands::printOrderForm(main); });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("printpreview"), [main] {
+    on(ToolbarCommand::PrintCheck, [main] { main->printCheck(); });
+    on(ToolbarCommand::PrintOrderForm, [main] { CheckCommands::printOrderForm(main); });
+    on(ToolbarCommand::PrintPreview, [main] {
         if (main->amountAcceptedForPrinting())
             CheckCommands::previewCheck(main, main->checkTexts());
     });
-    window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("savepdf"), [main] {
+    on(ToolbarCommand::SaveCheckAsPdf, [main] {
         if (main->amountAcceptedForPrinting())
             CheckCommands::saveCheckAsPdf(main, main->checkTexts());
     });
     // The Coordinates Setup window edits coordinates.dat; its format name goes to the client's
     // checkcoordname box, which the main window writes into the record when it becomes active again.
-    window->setCommand(
-        frmscrivo::Source::Button, QStringLiteral("coordinates"), [shell = window.get(), records] {
-            frmcoordinates coordinates(
-                DataFolder::filePath(QStringLiteral("coordinates.dat")),
-                [records](const QString& name) { records->txtFields(22)->setText(name); }, shell);
-            CheckPreviewPane::install(coordinates);
-            shell->runModalWindow(&coordinates);
-        });
+    on(ToolbarCommand::SetupCoordinates, [main, records] {
+        CheckFormatWindow coordinates(
+            DataFolder::filePath(QStringLiteral("coordinates.dat")),
+            [records](const QString& name) { records->txtFields(22)->setText(name); }, main);
+        CheckPreviewPane::install(coordinates);
+        main->runModalWindow(&coordinates);
+    });
     // The import window saves an order as a new client: the record is stored with the default payee,
     // the order's values and the words of its total in one write, and becomes current.
-    window->setCommand(frmscrivo::Source::Button, QStringLiteral("import"), [shell = window.get(), records] {
+    on(ToolbarCommand::ImportOrder, [main, records] {
         FrmImportEmail::Services services;
         services.isKnownClient = [records](const QString& name) {
             ClientStore* store = records->recordset().store();
@@ -83,8 +83,8 @@ std::unique_ptr<frmscrivo> makeMainWindow()
             values.append({EditBuffer::kAmountBox, edits.amount});
             return records->commands().addRecordWithDefaultPayee(values);
         };
-        FrmImportEmail importWindow(services, shell);
-        shell->runModalWindow(&importWindow);
+        FrmImportEmail importWindow(services, main);
+        main->runModalWindow(&importWindow);
         records->txtamount()->setFocus();
     });
     return window;

@@ -5,10 +5,10 @@
 #include <memory>
 #include <QList>
 
-class frmscrivo;
+class MainWindow;
 
 // Puts the program together: the main window with every subsystem's commands, and the command line.
 namespace Assembly {
-std::unique_ptr<frmscrivo> makeMainWindow();
+std::unique_ptr<MainWindow> makeMainWindow();
 QList<CliCommand> cliCommands();
 } // namespace Assembly

@@ -1,11 +1,11 @@
 #include "app/startup.h"
 
-#include "common/datafolder.h"
-#include "app/frmlogin.h"
-#include "app/frmscrivo.h"
-#include "app/frmsplash.h"
-#include "common/messageport.h"
+#include "app/loginwindow.h"
+#include "app/mainwindow.h"
+#include "app/welcomewindow.h"
 #include "app/windowplacement.h"
+#include "common/datafolder.h"
+#include "common/messageport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +19,7 @@ Startup::Startup(MainWindowFactory makeMainWindow, QObject* parent)
 Startup::~Startup()
 {
     delete m_login;
-    delete m_splash;
+    delete m_welcome;
 }
 
 bool Startup::begin()
@@ -40,13 +40,13 @@ bool Startup::begin()
     case LoginFile::State::Read:
         break;
     }
-    m_login = new FrmLogin(std::move(file));
+    m_login = new LoginWindow(std::move(file));
     m_login->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_login, &FrmLogin::loggedIn, this, [this] {
+    connect(m_login, &LoginWindow::loggedIn, this, [this] {
         showWelcome();
         m_login->close();
     });
-    connect(m_login, &FrmLogin::endProgram, this, [this] {
+    connect(m_login, &LoginWindow::exitRequested, this, [this] {
         m_login->close();
         QApplication::quit();
     });
@@ -57,11 +57,11 @@ bool Startup::begin()
 
 void Startup::showWelcome()
 {
-    m_splash = new frmsplash;
-    m_splash->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_splash, &frmsplash::finished, this, &Startup::showMainWindow);
-    m_splash->show();
-    centreOnScreen(m_splash);
+    m_welcome = new WelcomeWindow;
+    m_welcome->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_welcome, &WelcomeWindow::welcomeFinished, this, &Startup::showMainWindow);
+    m_welcome->show();
+    centreOnScreen(m_welcome);
 }
 
 void Startup::showMainWindow()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/frmlogin.h"
-#include "app/frmscrivo.h"
-#include "app/frmsplash.h"
+#include "app/loginwindow.h"
+#include "app/mainwindow.h"
+#include "app/welcomewindow.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ class Startup : public QObject
     Q_OBJECT
 
 public:
-    using MainWindowFactory = std::function<std::unique_ptr<frmscrivo>()>;
+    using MainWindowFactory = std::function<std::unique_ptr<MainWindow>()>;
 
     explicit Startup(MainWindowFactory makeMainWindow, QObject* parent = nullptr);
     ~Startup() override;
@@ -25,9 +25,9 @@ public:
     // the reason has been shown.
     bool begin();
 
-    FrmLogin* loginWindow() const { return m_login; }
-    frmsplash* welcomeWindow() const { return m_splash; }
-    frmscrivo* mainWindow() const { return m_main.get(); }
+    LoginWindow* loginWindow() const { return m_login; }
+    WelcomeWindow* welcomeWindow() const { return m_welcome; }
+    MainWindow* mainWindow() const { return m_main.get(); }
 
 signals:
     void mainWindowShown();
@@ -37,7 +37,7 @@ private:
     void showMainWindow();
 
     MainWindowFactory m_makeMainWindow;
-    QPointer<FrmLogin> m_login;
-    QPointer<frmsplash> m_splash;
-    std::unique_ptr<frmscrivo> m_main;
+    QPointer<LoginWindow> m_login;
+    QPointer<WelcomeWindow> m_welcome;
+    std::unique_ptr<MainWindow> m_main;
 };

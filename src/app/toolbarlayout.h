@@ -3,11 +3,32 @@
 #include <QList>
 #include <QString>
 
-// The main window's toolbar, left to right, as the user sees it.
+// The commands reached from the main window's toolbar.
+enum class ToolbarCommand
+{
+    None,
+    AddClient,
+    UpdateRecord,
+    DeleteRecord,
+    OpenHomepage,
+    OrderChecksOnline,
+    PrintCheck,
+    PrintOrderForm,
+    PrintPreview,
+    SaveCheckAsPdf,
+    AboutSoftware,
+    ImportOrder,
+    SetupCoordinates,
+    Exit,
+};
+
+// The main window's toolbar, left to right, as the user sees it. Buttons and items carry a short key as
+// data: the web menus are told apart by it, and it names an item without its caption.
 struct ToolbarMenuItem
 {
     QString text;
     QString key;
+    ToolbarCommand command = ToolbarCommand::None;
 };
 
 struct ToolbarButtonSpec
@@ -21,8 +42,8 @@ struct ToolbarButtonSpec
     Style style;
     QString key;
     QString tooltip;
-    QString tag;
-    QString icon; // name of the drawn icon
+    QString icon;                                  // name of the drawn icon
+    ToolbarCommand command = ToolbarCommand::None; // what a plain button's face runs
     QList<ToolbarMenuItem> items;
 };
 

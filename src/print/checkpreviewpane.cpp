@@ -1,8 +1,8 @@
 #include "print/checkpreviewpane.h"
 
+#include "formats/checkformatwindow.h"
 #include "print/checkpagebuilder.h"
 #include "print/checkpainter.h"
-#include "formats/frmcoordinates.h"
 
 #include <QPainter>
 
@@ -14,11 +14,11 @@ CheckPreviewPane::CheckPreviewPane(QWidget* parent) : QWidget(parent), m_texts(s
     rebuild();
 }
 
-CheckPreviewPane* CheckPreviewPane::install(frmcoordinates& window)
+CheckPreviewPane* CheckPreviewPane::install(CheckFormatWindow& window)
 {
     auto* pane = new CheckPreviewPane(&window);
     pane->setFormat(window.shownFormat());
-    connect(&window, &frmcoordinates::boxesEdited, pane,
+    connect(&window, &CheckFormatWindow::boxesEdited, pane,
             [pane, &window] { pane->setFormat(window.shownFormat()); });
     window.addPane(pane);
     return pane;

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-class frmcoordinates;
+class CheckFormatWindow;
 
 // A picture of the check as a check format places it, drawn by the check's own paint function at the
 // pane's scale over the top of the page: 8.5 in wide, 3.75 in high. Client fields show sample texts.
@@ -21,7 +21,7 @@ public:
     explicit CheckPreviewPane(QWidget* parent = nullptr);
 
     // Puts a pane into the Coordinates Setup window, redrawn whenever one of its boxes changes.
-    static CheckPreviewPane* install(frmcoordinates& window);
+    static CheckPreviewPane* install(CheckFormatWindow& window);
 
     void setFormat(const CheckFormat& format);
     void setTexts(const CheckTexts& texts);

@@ -1,8 +1,8 @@
 #include "app/assembly.h"
-#include "records/clientstore.h"
+#include "app/mainwindow.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
-#include "app/frmscrivo.h"
+#include "records/clientstore.h"
 #include "records/recordarea.h"
 #include "support/scriptedmessageport.h"
 
@@ -27,7 +27,7 @@ class TestAmountWindow : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
-    std::unique_ptr<frmscrivo> m_window;
+    std::unique_ptr<MainWindow> m_window;
 
     QLineEdit* amountBox() const { return m_window->findChild<QLineEdit*>(QStringLiteral("txtamount")); }
     QLineEdit* longhandBox() const { return m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_15")); }
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(longhandBox()->text(), QStringLiteral("Three Hundred Forty  Nine and 99/100"));
         typeWithoutLeaving(typed);
         if (write == QLatin1String("Save")) {
-            m_window->ButtonMenuClick(menuItem(QStringLiteral("update")));
+            menuItem(QStringLiteral("update"))->trigger();
         } else if (write == QLatin1String("move")) {
             QTest::mouseClick(m_window->findChild<QWidget*>(QStringLiteral("Data1_next")), Qt::LeftButton);
         } else if (write == QLatin1String("closing a window")) {
@@ -198,7 +198,7 @@ private slots:
             m_window->runModalWindow(&dialog);
         } else {
             m_port->queueAnswer(MessagePort::Answer::Yes);
-            m_window->ButtonClick(m_window->toolbarButton(13));
+            m_window->toolbarButton(13)->click();
             QVERIFY(!m_window->isVisible());
         }
         QVERIFY2(m_port->shown().size() == (write == QLatin1String("Exit") ? 1 : 0),
@@ -264,7 +264,7 @@ private slots:
 private:
     QAction* menuItem(const QString& key) const
     {
-        for (QToolButton* button : m_window->Toolbar1()->findChildren<QToolButton*>()) {
+        for (QToolButton* button : m_window->toolbar()->findChildren<QToolButton*>()) {
             if (!button->menu())
                 continue;
             for (QAction* action : button->menu()->actions())

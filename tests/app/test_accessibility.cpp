@@ -5,14 +5,14 @@
 // for clipped labels there, for a person to look at.
 
 #include "app/assembly.h"
-#include "print/checkpreviewpane.h"
-#include "common/datafolder.h"
-#include "formats/frmcoordinates.h"
-#include "import/frmimportemail.h"
-#include "app/frmlogin.h"
-#include "app/frmscrivo.h"
-#include "app/frmsplash.h"
 #include "app/loginfile.h"
+#include "app/loginwindow.h"
+#include "app/mainwindow.h"
+#include "app/welcomewindow.h"
+#include "common/datafolder.h"
+#include "formats/checkformatwindow.h"
+#include "import/frmimportemail.h"
+#include "print/checkpreviewpane.h"
 #include "print/micrfont.h"
 #include "support/scriptedmessageport.h"
 
@@ -163,9 +163,9 @@ private:
             if (file.open(QIODevice::WriteOnly))
                 file.write("login=admin\npassword=secret\n");
             file.close();
-            m_window = std::make_unique<FrmLogin>(LoginFile::read(path));
+            m_window = std::make_unique<LoginWindow>(LoginFile::read(path));
         } else if (name == u"frmsplash") {
-            auto splash = std::make_unique<frmsplash>();
+            auto splash = std::make_unique<WelcomeWindow>();
             // Held open: the welcome window would close itself after its 50 runs.
             splash->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
             m_window = std::move(splash);
@@ -175,7 +175,7 @@ private:
             const QString path = DataFolder::filePath(QStringLiteral("coordinates.dat"));
             QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"), path);
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            auto coordinates = std::make_unique<frmcoordinates>(path, [](const QString&) {});
+            auto coordinates = std::make_unique<CheckFormatWindow>(path, [](const QString&) {});
             CheckPreviewPane::install(*coordinates);
             m_window = std::move(coordinates);
         } else if (name == u"FrmImportEmail") {
@@ -478,21 +478,21 @@ private slots:
     // The login window's accelerators do what their buttons do.
     void loginAccelerators()
     {
-        auto* login = qobject_cast<FrmLogin*>(open(QStringLiteral("FrmLogin")));
+        auto* login = qobject_cast<LoginWindow*>(open(QStringLiteral("FrmLogin")));
         QVERIFY(login);
-        QSignalSpy ended(login, &FrmLogin::endProgram);
-        QSignalSpy loggedIn(login, &FrmLogin::loggedIn);
+        QSignalSpy ended(login, &LoginWindow::exitRequested);
+        QSignalSpy loggedIn(login, &LoginWindow::loggedIn);
 
-        QTest::keyClicks(login->txtlogin(), QStringLiteral("admin"));
-        QTest::keyClick(login->txtlogin(), Qt::Key_L, Qt::AltModifier);
+        QTest::keyClicks(login->nameBox(), QStringLiteral("admin"));
+        QTest::keyClick(login->nameBox(), Qt::Key_L, Qt::AltModifier);
         QTRY_COMPARE(m_port->texts(), QStringList{QStringLiteral("You have entered an invalid entry.")});
         QCOMPARE(login->failedAttempts(), 1);
 
-        QTest::keyClicks(login->txtloginpassword(), QStringLiteral("secret"));
-        QTest::keyClick(login->txtloginpassword(), Qt::Key_L, Qt::AltModifier);
+        QTest::keyClicks(login->passwordBox(), QStringLiteral("secret"));
+        QTest::keyClick(login->passwordBox(), Qt::Key_L, Qt::AltModifier);
         QTRY_COMPARE(loggedIn.count(), 1);
 
-        QTest::keyClick(login->txtlogin(), Qt::Key_X, Qt::AltModifier);
+        QTest::keyClick(login->nameBox(), Qt::Key_X, Qt::AltModifier);
         QTRY_COMPARE(ended.count(), 1);
     }
 
@@ -508,7 +508,7 @@ private slots:
     void toolbarMenusOpenFromTheKeyboard()
     {
         QFETCH(int, modifiers);
-        auto* main = qobject_cast<frmscrivo*>(open(QStringLiteral("frmscrivo")));
+        auto* main = qobject_cast<MainWindow*>(open(QStringLiteral("frmscrivo")));
         QVERIFY(main);
         QToolButton* print = main->toolbarButton(7);
         QVERIFY(print && print->menu());

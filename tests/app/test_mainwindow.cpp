@@ -1,8 +1,8 @@
-#include "common/datafolder.h"
-#include "app/frmscrivo.h"
-#include "app/module1.h"
-#include "support/scriptedmessageport.h"
+#include "app/mainwindow.h"
 #include "app/toolbarlayout.h"
+#include "app/weblinks.h"
+#include "common/datafolder.h"
+#include "support/scriptedmessageport.h"
 
 #include "support/testfiles.h"
 
@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+Q_DECLARE_METATYPE(ToolbarCommand)
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -22,7 +24,7 @@ class TestMainWindow : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
-    std::unique_ptr<frmscrivo> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QList<QUrl> m_opened;
 
     void writeData(const QString& name, const QByteArray& bytes)
@@ -33,6 +35,15 @@ private:
     QAction* item(int button, int index)
     {
         return m_window->toolbarButton(button)->menu()->actions().at(index);
+    }
+
+    // The item of a drop-down button's menu that shows the given text.
+    QAction* menuItem(int button, const QString& text)
+    {
+        for (QAction* action : m_window->toolbarButton(button)->menu()->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
     }
 
     // Opens a drop-down button's menu the way its arrow does, then closes it again.
@@ -48,13 +59,13 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(DataFolder::use(m_dir->path()).ok());
         m_port = std::make_unique<ScriptedMessagePort>();
-        Module1::webOptions() = WebOptions();
+        WebLinks::webOptions() = WebOptions();
         m_opened.clear();
-        Module1::setLinkOpener([this](const QUrl& url) {
+        WebLinks::setLinkOpener([this](const QUrl& url) {
             m_opened.append(url);
             return true;
         });
-        m_window = std::make_unique<frmscrivo>();
+        m_window = std::make_unique<MainWindow>();
         m_window->show();
     }
 
@@ -66,7 +77,7 @@ private slots:
 
     void captionFollowsTheVersionRule()
     {
-        QCOMPARE(frmscrivo::captionFor(QStringLiteral("Checkwright"), 1, 1, 9),
+        QCOMPARE(MainWindow::captionFor(QStringLiteral("Checkwright"), 1, 1, 9),
                  QStringLiteral("Checkwright  v1.1.9"));
         QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("Checkwright  v")));
     }
@@ -88,9 +99,6 @@ private slots:
                                       "Import E-mail Order",
                                       "Setup Printing Coordinates",
                                       "Exit Program"};
-        const QStringList keys = {
-            "", "", "", "", "", "weboptions", "", "advertising", "", "", "import", "coordinates", "exit"};
-        const QStringList tags = {"*", "*", "*", "", "", "*", "*", "", "", "", "", "", ""};
         const QList<int> separators = {4, 5, 9};
         const QList<int> plain = {11, 12, 13};
         for (int i = 1; i <= 13; ++i) {
@@ -101,40 +109,77 @@ private slots:
             }
             QVERIFY2(button, qPrintable(QString::number(i)));
             QCOMPARE(button->toolTip(), tooltips.at(i - 1));
-            QCOMPARE(button->property("key").toString(), keys.at(i - 1));
-            QCOMPARE(button->property("tag").toString(), tags.at(i - 1));
+            QCOMPARE(button->accessibleName(), tooltips.at(i - 1));
             QVERIFY(!button->icon().isNull());
             QCOMPARE(button->menu() == nullptr, plain.contains(i));
             if (button->menu())
                 QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
         }
         // Separators stand where the table puts them: 13 entries in all on the toolbar.
-        QCOMPARE(m_window->Toolbar1()->actions().size(), 13);
-        QCOMPARE(m_window->Toolbar1()->actions().at(3)->isSeparator(), true);
-        QCOMPARE(m_window->Toolbar1()->actions().at(4)->isSeparator(), true);
-        QCOMPARE(m_window->Toolbar1()->actions().at(8)->isSeparator(), true);
+        QCOMPARE(m_window->toolbar()->actions().size(), 13);
+        QCOMPARE(m_window->toolbar()->actions().at(3)->isSeparator(), true);
+        QCOMPARE(m_window->toolbar()->actions().at(4)->isSeparator(), true);
+        QCOMPARE(m_window->toolbar()->actions().at(8)->isSeparator(), true);
 
         const QList<QPair<int, QStringList>> menus = {
-            {1, {"Add new client", "new"}},
-            {2, {"Update current record", "update"}},
-            {3, {"Delete current record", "delete"}},
-            {6, {"Software Homepage", "homepage", "Order checks online", "orderchecks"}},
-            {7,
-             {"Print Check", "printcheck", "Print Order Form", "printorderform", "Print Preview...",
-              "printpreview", "Save Check as PDF...", "savepdf"}},
-            {10, {"About software", "aboutsw"}},
+            {1, {"Add new client"}},
+            {2, {"Update current record"}},
+            {3, {"Delete current record"}},
+            {6, {"Software Homepage", "Order checks online"}},
+            {7, {"Print Check", "Print Order Form", "Print Preview...", "Save Check as PDF..."}},
+            {10, {"About software"}},
         };
         for (const auto& [button, expected] : menus) {
             QStringList got;
             for (QAction* action : m_window->toolbarButton(button)->menu()->actions())
-                got << action->text() << action->property("key").toString();
+                got << action->text();
             QCOMPARE(got, expected);
         }
     }
 
+    // What runs a command: the menu item the user chooses, or the face of a plain button.
+    void eachCommandRunsFromItsPlace_data()
+    {
+        QTest::addColumn<ToolbarCommand>("command");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("item"); // empty: the button's face
+        QTest::newRow("add") << ToolbarCommand::AddClient << 1 << "Add new client";
+        QTest::newRow("update") << ToolbarCommand::UpdateRecord << 2 << "Update current record";
+        QTest::newRow("delete") << ToolbarCommand::DeleteRecord << 3 << "Delete current record";
+        QTest::newRow("homepage") << ToolbarCommand::OpenHomepage << 6 << "Software Homepage";
+        QTest::newRow("order checks") << ToolbarCommand::OrderChecksOnline << 6 << "Order checks online";
+        QTest::newRow("print check") << ToolbarCommand::PrintCheck << 7 << "Print Check";
+        QTest::newRow("order form") << ToolbarCommand::PrintOrderForm << 7 << "Print Order Form";
+        QTest::newRow("preview") << ToolbarCommand::PrintPreview << 7 << "Print Preview...";
+        QTest::newRow("pdf") << ToolbarCommand::SaveCheckAsPdf << 7 << "Save Check as PDF...";
+        QTest::newRow("about") << ToolbarCommand::AboutSoftware << 10 << "About software";
+        QTest::newRow("import") << ToolbarCommand::ImportOrder << 11 << QString();
+        QTest::newRow("coordinates") << ToolbarCommand::SetupCoordinates << 12 << QString();
+        QTest::newRow("exit") << ToolbarCommand::Exit << 13 << QString();
+    }
+    void eachCommandRunsFromItsPlace()
+    {
+        QFETCH(ToolbarCommand, command);
+        QFETCH(int, button);
+        QFETCH(QString, item);
+        QAction* action = m_window->action(command);
+        QVERIFY(action);
+        QSignalSpy ran(action, &QAction::triggered);
+        if (command == ToolbarCommand::Exit)
+            m_port->queueAnswer(MessagePort::Answer::No);
+        if (item.isEmpty()) {
+            QTest::mouseClick(m_window->toolbarButton(button), Qt::LeftButton);
+        } else {
+            QAction* chosen = menuItem(button, item);
+            QVERIFY(chosen);
+            chosen->trigger();
+        }
+        QCOMPARE(ran.count(), 1);
+    }
+
     void exitAsksAndEndsOnlyOnYes()
     {
-        QSignalSpy ending(m_window.get(), &frmscrivo::aboutToEnd);
+        QSignalSpy ending(m_window.get(), &MainWindow::aboutToEnd);
         m_port->queueAnswer(MessagePort::Answer::No);
         QTest::mouseClick(m_window->toolbarButton(13), Qt::LeftButton);
         QCOMPARE(m_port->shown().size(), 1);
@@ -154,8 +199,12 @@ private slots:
 
     void buttonFacesWithoutCommandDoNothing()
     {
+        int commandsRun = 0;
+        for (QAction* action : m_window->findChildren<QAction*>())
+            connect(action, &QAction::triggered, this, [&commandsRun] { ++commandsRun; });
         for (const int i : {1, 2, 3, 6, 7, 8, 10})
             QTest::mouseClick(m_window->toolbarButton(i), Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(commandsRun, 0);
         QVERIFY(m_port->shown().isEmpty());
         QVERIFY(m_opened.isEmpty());
     }
@@ -163,35 +212,11 @@ private slots:
     void aboutSoftwareShowsTheAboutBox()
     {
         dropDown(10);
-        m_window->ButtonMenuClick(item(10, 0));
+        item(10, 0)->trigger();
         QCOMPARE(item(10, 0)->text(), QStringLiteral("About software"));
         QCOMPARE(m_port->shown().size(), 1);
         QVERIFY(m_port->shown().first().text.contains(QStringLiteral("MIT")));
         QVERIFY(m_port->shown().first().text.contains(DataFolder::path()));
-    }
-
-    void linkTagComesBeforeTheKey_data()
-    {
-        QTest::addColumn<QString>("tag");
-        QTest::addColumn<bool>("opened");
-        QTest::newRow("http") << "http://sponsor.example/a" << true;
-        QTest::newRow("https") << "https://sponsor.example/a" << true;
-        QTest::newRow("scheme in capitals is no link tag") << "HTTP://sponsor.example/a" << false;
-        QTest::newRow("no tag") << "" << false;
-    }
-    void linkTagComesBeforeTheKey()
-    {
-        QFETCH(QString, tag);
-        QFETCH(bool, opened);
-        // An item with the About key: with a link Tag it opens the link and nothing else.
-        QAction action(QStringLiteral("x"));
-        action.setProperty("key", QStringLiteral("aboutsw"));
-        action.setProperty("tag", QString(tag + QStringLiteral("  ")));
-        m_window->ButtonMenuClick(&action);
-        QCOMPARE(m_opened.size(), opened ? 1 : 0);
-        if (opened)
-            QCOMPARE(m_opened.first().toString(), tag);
-        QCOMPARE(m_port->shown().size(), opened ? 0 : 1); // the About box when dispatched on the key
     }
 
     void orderChecksNoticeOrWarning_data()
@@ -223,7 +248,7 @@ private slots:
         QFETCH(QString, link);
         writeData(QStringLiteral("weboptions.txt"), file);
         dropDown(6);
-        m_window->ButtonMenuClick(item(6, 1));
+        item(6, 1)->trigger();
         QCOMPARE(m_port->shown().size(), 1);
         QCOMPARE(m_port->shown().first().title, title);
         if (title == QLatin1String("Did you know?")) {
@@ -246,11 +271,11 @@ private slots:
         QCOMPARE(m_port->shown().size(), 1);
         QVERIFY(m_port->shown().first().text.contains(QStringLiteral("weboptions.txt")));
         QVERIFY(m_port->shown().first().text.contains(DataFolder::path()));
-        m_window->ButtonMenuClick(item(6, 0));
-        QCOMPARE(m_opened, QList<QUrl>{QUrl(Module1::defaultHomepage())});
+        item(6, 0)->trigger();
+        QCOMPARE(m_opened, QList<QUrl>{QUrl(WebLinks::defaultHomepage())});
         m_port->clear();
         // No check order link: the warning, then nothing is opened.
-        m_window->ButtonMenuClick(item(6, 1));
+        item(6, 1)->trigger();
         QCOMPARE(m_port->texts().size(), 1);
         QCOMPARE(m_port->shown().first().title, QStringLiteral("WARNING!!!"));
         QCOMPARE(m_opened.size(), 1);
@@ -260,10 +285,80 @@ private slots:
     {
         writeData(QStringLiteral("weboptions.txt"), "homepage=file:///etc/passwd\r\n");
         dropDown(6);
-        m_window->ButtonMenuClick(item(6, 0));
+        item(6, 0)->trigger();
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(m_port->shown().size(), 1);
         QVERIFY(m_port->shown().first().text.contains(QStringLiteral("file:///etc/passwd")));
+    }
+
+    // The three web menus open their links by one rule: web links only (http:// or https://, the scheme
+    // in any letter case); anything else is refused with a message naming it; an empty link opens
+    // nothing and shows nothing (the homepage item then opens the built-in homepage).
+    void webMenusOpenOnlyWebLinks_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("opened"); // what the browser is given; empty when nothing opens
+        QTest::addColumn<bool>("refused");
+        struct Case
+        {
+            const char* name;
+            QString link;
+            QString opened;
+            bool refused;
+        };
+        const Case cases[] = {
+            {"javascript", QStringLiteral("javascript:alert(1)"), {}, true},
+            {"file", QStringLiteral("file:///etc/passwd"), {}, true},
+            {"https in capitals", QStringLiteral("HTTPS://Site.Example/a"),
+             QStringLiteral("https://site.example/a"), false},
+            {"https", QStringLiteral("https://site.example/a"), QStringLiteral("https://site.example/a"),
+             false},
+            {"empty", QString(), {}, false},
+            {"path", QStringLiteral("/usr/bin/xterm"), {}, true},
+            {"program", QStringLiteral("calc.exe"), {}, true},
+        };
+        for (const char* menu : {"sponsor", "homepage", "order"}) {
+            for (const Case& c : cases) {
+                QString opened = c.opened;
+                if (c.link.isEmpty() && qstrcmp(menu, "homepage") == 0)
+                    opened = WebLinks::defaultHomepage();
+                QTest::addRow("%s %s", menu, c.name)
+                    << QString::fromLatin1(menu) << c.link << opened << c.refused;
+            }
+        }
+    }
+    void webMenusOpenOnlyWebLinks()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, link);
+        QFETCH(QString, opened);
+        QFETCH(bool, refused);
+        QAction* item = nullptr;
+        int warnings = 0;
+        if (menu == QLatin1String("sponsor")) {
+            writeData(QStringLiteral("advertise.txt"), "name=Sponsor\r\nurl=" + link.toUtf8() + "\r\n");
+            dropDown(8);
+            item = menuItem(8, QStringLiteral("Sponsor"));
+        } else if (menu == QLatin1String("homepage")) {
+            writeData(QStringLiteral("weboptions.txt"), "homepage=" + link.toUtf8() + "\r\n");
+            dropDown(6);
+            item = menuItem(6, QStringLiteral("Software Homepage"));
+        } else {
+            writeData(QStringLiteral("weboptions.txt"), "checkorderurl=" + link.toUtf8() + "\r\n");
+            dropDown(6);
+            item = menuItem(6, QStringLiteral("Order checks online"));
+            warnings = 1; // "WARNING!!!" comes before the link is opened
+        }
+        QVERIFY(item);
+        QVERIFY(m_port->shown().isEmpty());
+        item->trigger();
+        QCOMPARE(m_opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
+        QCOMPARE(m_port->shown().size(), warnings + (refused ? 1 : 0));
+        if (refused) {
+            QVERIFY2(m_port->shown().last().text.contains(link), qPrintable(m_port->shown().last().text));
+            QCOMPARE(m_port->shown().last().icon, MessagePort::Icon::Exclamation);
+        }
     }
 
     void advertisingMenuIsRebuiltAtEveryOpening()
@@ -275,10 +370,11 @@ private slots:
             const QList<QAction*> actions = m_window->toolbarButton(8)->menu()->actions();
             QCOMPARE(actions.size(), 3);
             QCOMPARE(actions.at(0)->text(), QStringLiteral("A"));
-            QCOMPARE(actions.at(1)->property("tag").toString(), QStringLiteral("https://b.example/"));
+            QCOMPARE(actions.at(1)->text(), QStringLiteral("B"));
+            QCOMPARE(actions.at(1)->toolTip(), QStringLiteral("https://b.example/"));
             QCOMPARE(actions.at(2)->text(), QStringLiteral("C"));
         }
-        m_window->ButtonMenuClick(item(8, 1));
+        item(8, 1)->trigger();
         QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://b.example/"))});
         // About keeps its text although its button has no "*" Tag.
         dropDown(10);

@@ -1,9 +1,9 @@
-#include "common/datafolder.h"
-#include "app/frmlogin.h"
-#include "app/frmscrivo.h"
-#include "app/frmsplash.h"
-#include "support/scriptedmessageport.h"
+#include "app/loginwindow.h"
+#include "app/mainwindow.h"
 #include "app/startup.h"
+#include "app/welcomewindow.h"
+#include "common/datafolder.h"
+#include "support/scriptedmessageport.h"
 
 #include "support/testfiles.h"
 
@@ -30,7 +30,7 @@ private:
 
     static Startup::MainWindowFactory factory()
     {
-        return [] { return std::make_unique<frmscrivo>(); };
+        return [] { return std::make_unique<MainWindow>(); };
     }
 
 private slots:
@@ -54,12 +54,12 @@ private slots:
         Startup startup(factory());
         int runsWhenMainShown = -1;
         QVERIFY(startup.begin());
-        frmsplash* splash = startup.welcomeWindow();
+        WelcomeWindow* splash = startup.welcomeWindow();
         QCOMPARE(splash->runCount(), 1); // the run at load
         connect(&startup, &Startup::mainWindowShown, this, [&] { runsWhenMainShown = splash->runCount(); });
         QSignalSpy shown(&startup, &Startup::mainWindowShown);
         QVERIFY(shown.wait(5000));
-        QCOMPARE(runsWhenMainShown, frmsplash::kRuns);
+        QCOMPARE(runsWhenMainShown, WelcomeWindow::kRuns);
         QVERIFY(startup.mainWindow()->isVisible());
         QTRY_VERIFY(!startup.welcomeWindow()); // closed and gone
     }
@@ -79,12 +79,12 @@ private slots:
         writeLogin("login=admin\r\npassword=pw\r\n");
         Startup startup(factory());
         QVERIFY(startup.begin());
-        FrmLogin* login = startup.loginWindow();
+        LoginWindow* login = startup.loginWindow();
         QVERIFY(login && login->isVisible());
         QCOMPARE(login->windowTitle(), QStringLiteral("Login to Checkwright"));
         QVERIFY(!startup.welcomeWindow());
-        login->txtlogin()->setText(QStringLiteral("admin"));
-        login->txtloginpassword()->setText(QStringLiteral("pw"));
+        login->nameBox()->setText(QStringLiteral("admin"));
+        login->passwordBox()->setText(QStringLiteral("pw"));
         QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdLogin")), Qt::LeftButton);
         QVERIFY(port.shown().isEmpty());
         QVERIFY(startup.welcomeWindow() && startup.welcomeWindow()->isVisible());
@@ -97,11 +97,11 @@ private slots:
         writeLogin("login=admin\r\npassword=pw\r\n");
         Startup startup(factory());
         QVERIFY(startup.begin());
-        FrmLogin* login = startup.loginWindow();
-        QSignalSpy ended(login, &FrmLogin::endProgram);
+        LoginWindow* login = startup.loginWindow();
+        QSignalSpy ended(login, &LoginWindow::exitRequested);
         auto* button = login->findChild<QPushButton*>(QStringLiteral("cmdLogin"));
-        login->txtlogin()->setText(QStringLiteral("admin"));
-        login->txtloginpassword()->setText(QStringLiteral("wrong"));
+        login->nameBox()->setText(QStringLiteral("admin"));
+        login->passwordBox()->setText(QStringLiteral("wrong"));
         for (int i = 0; i < 3; ++i)
             QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(port.shown().size(), 3);
@@ -110,10 +110,10 @@ private slots:
             QCOMPARE(message.title, QStringLiteral("Login failed"));
             QCOMPARE(message.icon, MessagePort::Icon::Stop);
         }
-        QCOMPARE(login->txtloginpassword()->text(), QStringLiteral("wrong"));
+        QCOMPARE(login->passwordBox()->text(), QStringLiteral("wrong"));
         QCOMPARE(ended.count(), 0);
 
-        login->txtloginpassword()->setText(QStringLiteral("pw"));
+        login->passwordBox()->setText(QStringLiteral("pw"));
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(port.shown().size(), 4);
         QCOMPARE(port.shown().last().text, QStringLiteral("Program will now end due to security risks"));
@@ -127,7 +127,7 @@ private slots:
         writeLogin("login=a\r\n");
         Startup startup(factory());
         QVERIFY(startup.begin());
-        QSignalSpy ended(startup.loginWindow(), &FrmLogin::endProgram);
+        QSignalSpy ended(startup.loginWindow(), &LoginWindow::exitRequested);
         QTest::mouseClick(startup.loginWindow()->findChild<QPushButton*>(QStringLiteral("cmdExit")),
                           Qt::LeftButton);
         QCOMPARE(ended.count(), 1);

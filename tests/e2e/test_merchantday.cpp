@@ -1,21 +1,21 @@
 #include "app/assembly.h"
-#include "formats/checkformat.h"
-#include "formats/checkformatfile.h"
-#include "print/checkpainter.h"
-#include "records/clientrecord.h"
-#include "records/clientstore.h"
+#include "app/loginwindow.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "app/welcomewindow.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
-#include "formats/frmcoordinates.h"
+#include "formats/checkformat.h"
+#include "formats/checkformatfile.h"
+#include "formats/checkformatwindow.h"
 #include "import/frmimportemail.h"
-#include "app/frmlogin.h"
-#include "app/frmscrivo.h"
-#include "app/frmsplash.h"
+#include "print/checkpainter.h"
 #include "print/micrfont.h"
-#include "support/pdfreadback.h"
+#include "records/clientrecord.h"
+#include "records/clientstore.h"
 #include "records/recordarea.h"
+#include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
-#include "app/startup.h"
 
 #include "support/fileviewclicks.h"
 
@@ -219,7 +219,7 @@ private slots:
 
 private:
     void startAndLogIn();
-    frmscrivo* main() const { return m_startup ? m_startup->mainWindow() : nullptr; }
+    MainWindow* main() const { return m_startup ? m_startup->mainWindow() : nullptr; }
     QToolButton* toolbarButton(const QString& tooltip) const;
     void chooseMenuItem(const QString& tooltip, const QString& itemText);
     QLineEdit* box(int field) const { return main()->recordArea()->txtFields(field); }
@@ -286,7 +286,7 @@ void TestMerchantDay::cleanupTestCase()
 
 QToolButton* TestMerchantDay::toolbarButton(const QString& tooltip) const
 {
-    for (QToolButton* button : main()->Toolbar1()->findChildren<QToolButton*>())
+    for (QToolButton* button : main()->toolbar()->findChildren<QToolButton*>())
         if (button->toolTip() == tooltip)
             return button;
     return nullptr;
@@ -405,16 +405,16 @@ void TestMerchantDay::startAndLogIn()
     m_startup = std::make_unique<Startup>(&Assembly::makeMainWindow);
     QSignalSpy mainShown(m_startup.get(), &Startup::mainWindowShown);
     QVERIFY(m_startup->begin());
-    FrmLogin* login = m_startup->loginWindow();
+    LoginWindow* login = m_startup->loginWindow();
     QVERIFY(login && login->isVisible());
     QVERIFY(!m_startup->welcomeWindow());
     QVERIFY(QTest::qWaitForWindowExposed(login));
-    QTest::keyClicks(login->txtlogin(), kLoginName);
-    QTest::keyClicks(login->txtloginpassword(), kPassword);
+    QTest::keyClicks(login->nameBox(), kLoginName);
+    QTest::keyClicks(login->passwordBox(), kPassword);
     QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("cmdLogin")), Qt::LeftButton);
     QCOMPARE(m_port->texts(), QStringList());
 
-    frmsplash* welcome = m_startup->welcomeWindow();
+    WelcomeWindow* welcome = m_startup->welcomeWindow();
     QVERIFY(welcome && welcome->isVisible());
     QCOMPARE(welcome->windowTitle(), QStringLiteral("Welcome Screen"));
     QTRY_VERIFY(!m_startup->loginWindow());
@@ -448,19 +448,19 @@ void TestMerchantDay::setUpTheCheckFormat()
 {
     QVERIFY(main());
     const CheckFormat format = typedFormat();
-    runModal<frmcoordinates>(
-        toolbarButton(QStringLiteral("Setup Printing Coordinates")), [&](frmcoordinates* setup) {
+    runModal<CheckFormatWindow>(
+        toolbarButton(QStringLiteral("Setup Printing Coordinates")), [&](CheckFormatWindow* setup) {
             QCOMPARE(setup->windowTitle(), QStringLiteral("Coordinates Setup"));
-            for (int i = 0; i < frmcoordinates::kBoxCount; ++i) {
-                QLineEdit* box = setup->txtcoord(i);
+            for (int i = 0; i < CheckFormatWindow::kBoxCount; ++i) {
+                QLineEdit* box = setup->coordinateBox(i);
                 QCOMPARE(box->objectName(), QStringLiteral("txtcoord_%1").arg(i));
-                type(box, format[frmcoordinates::kBoxField[i]]);
+                type(box, format[CheckFormatWindow::kBoxField[i]]);
             }
-            type(setup->txtformatname(), format[F::format_name]);
+            type(setup->formatNameBox(), format[F::format_name]);
             for (const char* key : {"Toolbar1_update", "Toolbar1_exit"}) {
                 auto* action = setup->findChild<QAction*>(QString::fromLatin1(key));
                 QVERIFY(action);
-                QTest::mouseClick(setup->Toolbar1()->widgetForAction(action), Qt::LeftButton);
+                QTest::mouseClick(setup->toolbar()->widgetForAction(action), Qt::LeftButton);
             }
             QVERIFY(!setup->isVisible());
         });
@@ -697,7 +697,7 @@ void TestMerchantDay::exitAnsweredYes()
 {
     QVERIFY(main());
     type(box(ClientRecord::memo2), importedClient()[ClientRecord::memo2]);
-    QSignalSpy ending(main(), &frmscrivo::aboutToEnd);
+    QSignalSpy ending(main(), &MainWindow::aboutToEnd);
     m_port->queueAnswer(MessagePort::Answer::Yes);
     QTest::mouseClick(toolbarButton(QStringLiteral("Exit Program")), Qt::LeftButton);
     QCOMPARE(m_port->shown().size(), 1);

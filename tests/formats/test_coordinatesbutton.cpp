@@ -1,10 +1,10 @@
 #include "app/assembly.h"
+#include "app/mainwindow.h"
+#include "common/datafolder.h"
 #include "formats/checkformatfile.h"
+#include "formats/checkformatwindow.h"
 #include "records/clientrecord.h"
 #include "records/clientstore.h"
-#include "common/datafolder.h"
-#include "formats/frmcoordinates.h"
-#include "app/frmscrivo.h"
 #include "support/scriptedmessageport.h"
 
 #include <QApplication>
@@ -24,11 +24,11 @@ class TestCoordinatesButton : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
-    std::unique_ptr<frmscrivo> m_window;
+    std::unique_ptr<MainWindow> m_window;
 
     QToolButton* button(const QString& key) const
     {
-        for (QToolButton* b : m_window->Toolbar1()->findChildren<QToolButton*>()) {
+        for (QToolButton* b : m_window->toolbar()->findChildren<QToolButton*>()) {
             if (b->property("key").toString() == key)
                 return b;
         }
@@ -82,15 +82,15 @@ private slots:
         QString seenWhileOpen;
         bool openedModal = false;
         QTimer::singleShot(0, this, [&] {
-            auto* setup = qobject_cast<frmcoordinates*>(QApplication::activeModalWidget());
+            auto* setup = qobject_cast<CheckFormatWindow*>(QApplication::activeModalWidget());
             if (!setup)
                 return;
-            seenWhileOpen = setup->txtcoord(40)->text();
+            seenWhileOpen = setup->coordinateBox(40)->text();
             openedModal = setup->isVisible() && setup->isModal() && setup->parentWidget() == m_window.get();
             if (closeBox)
                 setup->close();
             else
-                setup->ButtonClick(QStringLiteral("exit"));
+                setup->exitWindow();
         });
         QTest::mouseClick(coordinates, Qt::LeftButton);
 

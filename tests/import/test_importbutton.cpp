@@ -1,10 +1,10 @@
 #include "app/assembly.h"
-#include "records/clientrecord.h"
-#include "records/clientstore.h"
+#include "app/mainwindow.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
 #include "import/frmimportemail.h"
-#include "app/frmscrivo.h"
+#include "records/clientrecord.h"
+#include "records/clientstore.h"
 #include "records/recordarea.h"
 #include "support/scriptedmessageport.h"
 
@@ -34,12 +34,12 @@ class TestImportButton : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
-    std::unique_ptr<frmscrivo> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QString m_orders; // a folder of saved order e-mails
 
     QToolButton* button(const QString& key) const
     {
-        for (QToolButton* b : m_window->Toolbar1()->findChildren<QToolButton*>()) {
+        for (QToolButton* b : m_window->toolbar()->findChildren<QToolButton*>()) {
             if (b->property("key").toString() == key)
                 return b;
         }

@@ -1,5 +1,5 @@
+#include "formats/checkformatwindow.h"
 #include "print/checkpreviewpane.h"
-#include "formats/frmcoordinates.h"
 #include "print/micrfont.h"
 #include "support/scriptedmessageport.h"
 
@@ -18,20 +18,20 @@ class TestCheckPreviewPane : public QObject
         QTemporaryDir dir;
         ScriptedMessagePort port;
         QString path = dir.filePath(QStringLiteral("coordinates.dat"));
-        std::unique_ptr<frmcoordinates> window;
+        std::unique_ptr<CheckFormatWindow> window;
         CheckPreviewPane* pane = nullptr;
 
         Fixture()
         {
             QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"), path);
-            window = std::make_unique<frmcoordinates>(path, [](const QString&) {});
+            window = std::make_unique<CheckFormatWindow>(path, [](const QString&) {});
             pane = CheckPreviewPane::install(*window);
         }
         QLineEdit* box(CheckFormat::Field field) const
         {
-            for (int i = 0; i < frmcoordinates::kBoxCount; ++i)
-                if (frmcoordinates::kBoxField[i] == field)
-                    return window->txtcoord(i);
+            for (int i = 0; i < CheckFormatWindow::kBoxCount; ++i)
+                if (CheckFormatWindow::kBoxField[i] == field)
+                    return window->coordinateBox(i);
             return nullptr;
         }
         const PageElement* element(const QString& name) const
@@ -54,8 +54,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         QVERIFY(f.pane->isVisible());
         QCOMPARE(f.window->minimumSize(), f.window->maximumSize()); // still a fixed-size window
-        for (int i = 0; i < frmcoordinates::kBoxCount; ++i) {
-            QLineEdit* box = f.window->txtcoord(i);
+        for (int i = 0; i < CheckFormatWindow::kBoxCount; ++i) {
+            QLineEdit* box = f.window->coordinateBox(i);
             QVERIFY(box->isVisible());
             QVERIFY(box->mapTo(f.window.get(), QPoint(0, box->height())).y() <=
                     f.pane->mapTo(f.window.get(), QPoint(0, 0)).y());

@@ -1,12 +1,12 @@
 #include "app/assembly.h"
+#include "app/mainwindow.h"
+#include "common/datafolder.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
-#include "common/datafolder.h"
-#include "app/frmscrivo.h"
 #include "print/micrfont.h"
+#include "print/savefilechooser.h"
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
-#include "print/savefilechooser.h"
 #include "support/scriptedmessageport.h"
 
 #include <QAction>
@@ -49,7 +49,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
-    std::unique_ptr<frmscrivo> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestPrintCommands::init()

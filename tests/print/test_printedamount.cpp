@@ -1,14 +1,14 @@
 #include "app/assembly.h"
-#include "print/checkpreviewdialog.h"
-#include "records/clientstore.h"
+#include "app/mainwindow.h"
 #include "common/datafolder.h"
 #include "import/frmimportemail.h"
-#include "app/frmscrivo.h"
+#include "print/checkpreviewdialog.h"
 #include "print/micrfont.h"
+#include "print/savefilechooser.h"
+#include "records/clientstore.h"
+#include "records/recordarea.h"
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
-#include "records/recordarea.h"
-#include "print/savefilechooser.h"
 #include "support/scriptedmessageport.h"
 
 #include <QAction>
@@ -48,7 +48,7 @@ class TestPrintedAmount : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
-    std::unique_ptr<frmscrivo> m_window;
+    std::unique_ptr<MainWindow> m_window;
 
     QLineEdit* amountBox() const { return m_window->recordArea()->txtamount(); }
     QLineEdit* longhandBox() const { return m_window->recordArea()->txtFields(ClientRecord::longhand); }
@@ -77,7 +77,7 @@ class TestPrintedAmount : public QObject
     // Chooses a menu item of the toolbar as a mouse does: the focus stays where it was.
     void chooseMenuItem(const QString& text)
     {
-        for (QToolButton* button : m_window->Toolbar1()->findChildren<QToolButton*>()) {
+        for (QToolButton* button : m_window->toolbar()->findChildren<QToolButton*>()) {
             if (!button->menu())
                 continue;
             for (QAction* action : button->menu()->actions()) {
@@ -278,7 +278,7 @@ private slots:
         skipWithoutPrinter(item);
         openWindow(QLocale(QLocale::English, QLocale::UnitedStates));
         QToolButton* import = nullptr;
-        for (QToolButton* button : m_window->Toolbar1()->findChildren<QToolButton*>())
+        for (QToolButton* button : m_window->toolbar()->findChildren<QToolButton*>())
             if (button->property("key").toString() == QLatin1String("import"))
                 import = button;
         QVERIFY(import);

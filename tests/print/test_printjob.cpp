@@ -1,9 +1,9 @@
 #include "app/assembly.h"
+#include "app/mainwindow.h"
+#include "common/datafolder.h"
 #include "formats/checkformatfile.h"
 #include "print/checkpagebuilder.h"
 #include "print/checkprintjob.h"
-#include "common/datafolder.h"
-#include "app/frmscrivo.h"
 #include "support/scriptedmessageport.h"
 
 #include <QAction>
@@ -35,7 +35,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
-    std::unique_ptr<frmscrivo> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestPrintJob::init()

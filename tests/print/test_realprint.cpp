@@ -1,5 +1,5 @@
 #include "app/assembly.h"
-#include "app/frmscrivo.h"
+#include "app/mainwindow.h"
 #include "common/datafolder.h"
 #include "formats/checkformatfile.h"
 #include "print/checkpainter.h"
@@ -94,7 +94,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
-    std::unique_ptr<frmscrivo> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QPointF m_origin; // the printable area's top-left corner on the page, in points
 };
 

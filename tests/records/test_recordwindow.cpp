@@ -1,8 +1,8 @@
 #include "app/assembly.h"
-#include "records/clientstore.h"
+#include "app/mainwindow.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
-#include "app/frmscrivo.h"
+#include "records/clientstore.h"
 #include "records/recordarea.h"
 #include "support/scriptedmessageport.h"
 
@@ -28,7 +28,7 @@ class TestRecordWindow : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
-    std::unique_ptr<frmscrivo> m_window;
+    std::unique_ptr<MainWindow> m_window;
 
     QString database() const { return DataFolder::filePath(QStringLiteral("check.mdb")); }
 
@@ -100,7 +100,7 @@ private:
     // Chooses the toolbar menu item with the given key, as the user does.
     void chooseMenuItem(const QString& key)
     {
-        for (QToolButton* button : m_window->Toolbar1()->findChildren<QToolButton*>()) {
+        for (QToolButton* button : m_window->toolbar()->findChildren<QToolButton*>()) {
             if (!button->menu())
                 continue;
             for (QAction* action : button->menu()->actions()) {
@@ -422,7 +422,7 @@ private slots:
         box(ClientRecord::memo2)->setText(QStringLiteral("typed just before the end"));
         if (byExit) {
             m_port->queueAnswer(MessagePort::Answer::Yes);
-            m_window->ButtonClick(m_window->toolbarButton(13));
+            m_window->toolbarButton(13)->click();
         } else {
             QVERIFY(m_window->close());
         }

@@ -2,14 +2,14 @@
 // window as a user sees them after importing the sample order, and the sample check as a PDF.
 // Run by tools/screenshots under a virtual X display; each window is grabbed as it is drawn there.
 #include "app/assembly.h"
-#include "print/checkprintjob.h"
+#include "app/mainwindow.h"
+#include "app/windowplacement.h"
 #include "common/datafolder.h"
-#include "import/frmimportemail.h"
-#include "app/frmscrivo.h"
 #include "common/messageport.h"
+#include "import/frmimportemail.h"
+#include "print/checkprintjob.h"
 #include "print/micrfont.h"
 #include "records/recordarea.h"
-#include "app/windowplacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,7 +48,7 @@ bool save(QWidget* window, const QDir& out, const QString& name)
 }
 
 // Runs a toolbar button whose command opens a modal window, and hands that window to work() once shown.
-void withModalWindow(frmscrivo& main, int button, const std::function<void(QWidget*)>& work)
+void withModalWindow(MainWindow& main, int button, const std::function<void(QWidget*)>& work)
 {
     QTimer::singleShot(0, [&work] {
         QWidget* window = nullptr;
@@ -61,7 +61,7 @@ void withModalWindow(frmscrivo& main, int button, const std::function<void(QWidg
             window->close();
         }
     });
-    main.ButtonClick(main.toolbarButton(button));
+    main.toolbarButton(button)->click();
 }
 } // namespace
 

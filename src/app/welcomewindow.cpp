@@ -1,4 +1,4 @@
-#include "app/frmsplash.h"
+#include "app/welcomewindow.h"
 
 #include "app/artwork.h"
 #include "app/windowplacement.h"
@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-frmsplash::frmsplash(QWidget* parent) : QDialog(parent), m_timer1(new QTimer(this))
+WelcomeWindow::WelcomeWindow(QWidget* parent) : QDialog(parent), m_runTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmsplash"));
     setWindowTitle(QStringLiteral("Welcome Screen"));
@@ -29,29 +29,29 @@ frmsplash::frmsplash(QWidget* parent) : QDialog(parent), m_timer1(new QTimer(thi
     layout->addWidget(loading, 0, Qt::AlignHCenter);
     setFixedSize(sizeHint().expandedTo(QSize(twips(5790), twips(2700))));
 
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(1);
-    connect(m_timer1, &QTimer::timeout, this, &frmsplash::Timer1Tick);
+    m_runTimer->setObjectName(QStringLiteral("Timer1"));
+    m_runTimer->setInterval(1);
+    connect(m_runTimer, &QTimer::timeout, this, &WelcomeWindow::countRun);
     // The handler runs once at load; the timer does the other 49 runs.
-    Timer1Tick();
-    m_timer1->start();
+    countRun();
+    m_runTimer->start();
 }
 
-void frmsplash::Timer1Tick()
+void WelcomeWindow::countRun()
 {
     if (m_done)
         return;
     ++m_runs;
     if (m_runs == kRuns) {
         m_done = true;
-        m_timer1->stop();
-        emit finished();
+        m_runTimer->stop();
+        emit welcomeFinished();
         close();
     }
 }
 
-void frmsplash::closeEvent(QCloseEvent* event)
+void WelcomeWindow::closeEvent(QCloseEvent* event)
 {
-    m_timer1->stop();
+    m_runTimer->stop();
     QDialog::closeEvent(event);
 }

@@ -1,49 +1,44 @@
 #pragma once
 
+#include "app/toolbarlayout.h"
+
 #include <functional>
-#include <QHash>
+#include <map>
 #include <QMainWindow>
 
 struct CheckTexts;
 class QAction;
 class QDialog;
+class QMenu;
 class QToolBar;
 class RecordArea;
 class QToolButton;
 
 // The main window: the current client's check draft below the toolbar from which every command is
 // reached.
-class frmscrivo : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit frmscrivo(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
 
     // "Checkwright  v1.1.9" for version 1.1.0.9: major, minor and the revision (the fourth number).
     static QString captionFor(const QString& product, int major, int minor, int revision);
 
-    // The dispatch table: toolbar button keys and menu item keys, each with its command. Subsystems add
-    // their commands here when the main window is put together.
-    enum class Source
-    {
-        Button,
-        MenuItem
-    };
-    void setCommand(Source source, const QString& key, std::function<void()> command);
+    // The action of a toolbar command: the menu items are these actions, and a plain button's face
+    // triggers its action. The window runs Exit, the web menu's commands and About itself; the other
+    // parts of the program connect theirs when the main window is put together.
+    QAction* action(ToolbarCommand command) const;
 
-    QToolBar* Toolbar1() const { return m_toolbar; }
+    QToolBar* toolbar() const { return m_toolbar; }
     QToolButton* toolbarButton(int index) const; // 1-based, as the toolbar is numbered left to right
-
-    void ButtonClick(QToolButton* button);
-    void ButtonDropDown(QToolButton* button);
-    void ButtonMenuClick(QAction* item);
 
     // Ends the program at once, without a question. Edits pending in the record boxes are written
     // first; when that fails the Error message is shown and the program stays open.
     void endProgram();
 
-    // The record area below the toolbar: the current client's boxes and the navigator Data1.
+    // The record area below the toolbar: the current client's boxes and the record navigator.
     RecordArea* recordArea() const { return m_recordArea; }
 
     // Shows a window of the program modally; when it has closed, the main window is active again and
@@ -59,7 +54,7 @@ public:
     // Prints the check the boxes show now (unsaved edits included) on one page of the default printer,
     // placed by the first check format of coordinates.dat, after the amount check accepted the amount.
     // A failure is shown in one message box.
-    void GoPrintChecks();
+    void printCheck();
     // The texts of the boxes a printed check shows.
     CheckTexts checkTexts() const;
 
@@ -72,18 +67,22 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void buildToolbar();
-    void fillAdvertisingMenu(QToolButton* button);
-    void reportMissingFile(const QString& fileName);
+private slots:
+    void confirmExit();
+    void readWebOptions();
+    void fillAdvertisingMenu(QMenu* menu);
     void openHomepage();
     void orderChecksOnline();
     void showAbout();
 
+private:
+    void buildToolbar();
+    QAction* makeAction(const QString& text, const QString& key, ToolbarCommand command);
+    void reportMissingFile(const QString& fileName);
+
     QToolBar* m_toolbar;
     RecordArea* m_recordArea;
     bool m_activatedOnce = false;
-    QHash<QString, std::function<void()>> m_buttonCommands;
-    QHash<QString, std::function<void()>> m_menuCommands;
+    std::map<ToolbarCommand, QAction*> m_actions;
     std::function<bool()> m_amountCheck;
 };

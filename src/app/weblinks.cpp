@@ -1,4 +1,4 @@
-#include "app/module1.h"
+#include "app/weblinks.h"
 
 #include "common/datafolder.h"
 #include "common/messageport.h"
@@ -6,14 +6,14 @@
 #include <QDesktopServices>
 
 namespace {
-Module1::LinkOpener& opener()
+WebLinks::LinkOpener& opener()
 {
-    static Module1::LinkOpener current = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    static WebLinks::LinkOpener current = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return current;
 }
 } // namespace
 
-namespace Module1 {
+namespace WebLinks {
 
 WebOptions& webOptions()
 {
@@ -21,32 +21,26 @@ WebOptions& webOptions()
     return options;
 }
 
-QString& pendingLink()
-{
-    static QString link;
-    return link;
-}
-
-WebSettings::LoadEnd LoadWebOptions()
+WebSettings::LoadEnd loadWebOptions()
 {
     return WebSettings::loadWebOptions(DataFolder::filePath(QStringLiteral("weboptions.txt")), webOptions());
 }
 
-void OpenWebLink(QWidget* owner)
+void openLink(QWidget* owner, const QString& link)
 {
-    const QString link = pendingLink().trimmed();
-    if (link.isEmpty())
+    const QString trimmed = link.trimmed();
+    if (trimmed.isEmpty())
         return;
-    if (!WebSettings::isWebLink(link)) {
+    if (!WebSettings::isWebLink(trimmed)) {
         MessagePort::inform(
             owner,
             QStringLiteral("Only web links (http:// or https://) are opened. This link was not "
                            "opened:\n%1")
-                .arg(link),
+                .arg(trimmed),
             {}, MessagePort::Icon::Exclamation);
         return;
     }
-    opener()(QUrl(link, QUrl::StrictMode));
+    opener()(QUrl(trimmed, QUrl::StrictMode));
 }
 
 QString defaultHomepage()
@@ -59,4 +53,4 @@ void setLinkOpener(LinkOpener newOpener)
     opener() = std::move(newOpener);
 }
 
-} // namespace Module1
+} // namespace WebLinks

@@ -1,7 +1,8 @@
 #include "formats/checkformatfile.h"
-#include "formats/frmcoordinates.h"
+#include "formats/checkformatwindow.h"
 #include "support/scriptedmessageport.h"
 
+#include <algorithm>
 #include <memory>
 #include <QAction>
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -47,7 +47,7 @@ struct Fixture
     QString path = dir.filePath(QStringLiteral("coordinates.dat"));
     ScriptedMessagePort port;
     QStringList handedOver;
-    std::unique_ptr<frmcoordinates> window;
+    std::unique_ptr<CheckFormatWindow> window;
 
     void writeRecords(int count)
     {
@@ -56,29 +56,29 @@ struct Fixture
         for (int r = 1; r <= count; ++r)
             file.write(CheckFormatFile::toBytes(distinct(r)));
     }
-    frmcoordinates& open()
+    CheckFormatWindow& open()
     {
-        window =
-            std::make_unique<frmcoordinates>(path, [this](const QString& name) { handedOver.append(name); });
+        window = std::make_unique<CheckFormatWindow>(
+            path, [this](const QString& name) { handedOver.append(name); });
         return *window;
     }
     void press(const QString& key)
     {
         auto* action = window->findChild<QAction*>(QStringLiteral("Toolbar1_") + key);
         QVERIFY2(action, qPrintable(key));
-        QTest::mouseClick(window->Toolbar1()->widgetForAction(action), Qt::LeftButton);
+        QTest::mouseClick(window->toolbar()->widgetForAction(action), Qt::LeftButton);
     }
     QStringList boxTexts() const
     {
         QStringList texts;
-        for (int i = 0; i < frmcoordinates::kBoxCount; ++i)
+        for (int i = 0; i < CheckFormatWindow::kBoxCount; ++i)
             texts.append(window->findChild<QLineEdit*>(QStringLiteral("txtcoord_%1").arg(i))->text());
         return texts;
     }
 };
 } // namespace
 
-class TestFrmcoordinates : public QObject
+class TestCheckFormatWindow : public QObject
 {
     Q_OBJECT
 
@@ -86,7 +86,7 @@ private slots:
     void windowLayout()
     {
         Fixture f;
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         QCOMPARE(w.objectName(), QStringLiteral("frmcoordinates"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Coordinates Setup"));
         QVERIFY(w.isModal());
@@ -95,10 +95,10 @@ private slots:
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
 
         QStringList toolbar;
-        for (QAction* action : w.Toolbar1()->actions())
-            toolbar.append(action->text() + u'=' + action->property("key").toString());
-        QCOMPARE(toolbar, (QStringList{QStringLiteral("New=new"), QStringLiteral("Update=update"),
-                                       QStringLiteral("Delete=removerecord"), QStringLiteral("Exit=exit")}));
+        for (QAction* action : w.toolbar()->actions())
+            toolbar.append(action->text());
+        QCOMPARE(toolbar, (QStringList{QStringLiteral("New"), QStringLiteral("Update"),
+                                       QStringLiteral("Delete"), QStringLiteral("Exit")}));
 
         auto* list = w.findChild<QListWidget*>(QStringLiteral("List1"));
         QVERIFY(list && !list->isEnabled() && list->isSortingEnabled());
@@ -106,16 +106,12 @@ private slots:
         QCOMPARE(list->item(0)->text(), QStringLiteral("This option is not enabled yet."));
 
         w.show();
-        for (const char* name : {"cmdaddnew", "cmdupdate", "cmdExit", "SScmdDelete"}) {
-            auto* button = w.findChild<QPushButton*>(QString::fromLatin1(name));
-            QVERIFY2(button && !button->isVisible(), name);
-        }
         QVERIFY(!w.findChild<QLineEdit*>(QStringLiteral("txtformatname"))->isVisible());
         QVERIFY(!w.findChild<QLabel*>(QStringLiteral("lblformatname"))->isVisible());
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblformatname"))->text(),
                  QStringLiteral("Format Name"));
         QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("txtformatname"))->maxLength(), 8);
-        for (int i = 0; i < frmcoordinates::kBoxCount; ++i)
+        for (int i = 0; i < CheckFormatWindow::kBoxCount; ++i)
             QVERIFY(w.findChild<QLineEdit*>(QStringLiteral("txtcoord_%1").arg(i))->isVisible());
         QStringList captions;
         for (const char* name : {"lblinches", "lbldisable", "lblselect"})
@@ -125,69 +121,96 @@ private slots:
                                         QStringLiteral("Select a check format to use for this client.")}));
     }
 
-    // Every row: its label, its boxes, and the label's panel; rows appear top to bottom in this order.
-    void rowLabels_data()
+    // Every row as the user sees it: a label in its panel and, on the label's line to its right, the
+    // boxes a screen reader announces with the label's words; what is typed into them is stored in the
+    // row's fields of the check format file. Labels that occur more than once are told apart by their
+    // place from the top of the panel.
+    void rowsStoreTheirFields_data()
     {
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("label");
-        QTest::addColumn<QList<int>>("boxes");
-        const auto row = [](const char* panel, const char* label, QList<int> boxes) {
-            QTest::addRow("%s %d", label, boxes.first())
-                << QString::fromLatin1(panel) << QString::fromLatin1(label) << boxes;
+        QTest::addColumn<int>("occurrence");
+        QTest::addColumn<QList<int>>("fields");
+        using F = CheckFormat;
+        const auto row = [](const char* panel, const char* label, int occurrence, QList<int> fields) {
+            QTest::addRow("%s %s %d", panel, label, occurrence)
+                << QString::fromLatin1(panel) << QString::fromLatin1(label) << occurrence << fields;
         };
-        row("leftPanel", "Branch #  x,y", {0, 1});
-        row("leftPanel", "Check #  x,y", {2, 3});
-        row("leftPanel", "Check date x,y", {4, 5});
-        row("leftPanel", "Account 1  x,y", {6, 7});
-        row("leftPanel", "Account 2  x,y", {8, 9});
-        row("leftPanel", "Account 3  x,y", {10, 11});
-        row("leftPanel", "Account 4  x,y", {12, 13});
-        row("leftPanel", "Account 5  x,y", {14, 15});
-        row("leftPanel", "Pay to Order  x,y", {26, 27});
-        row("leftPanel", "Payee Name  x,y", {28, 29});
-        row("leftPanel", "Underline  x,y", {30, 31});
-        row("leftPanel", "Underline length", {52});
-        row("leftPanel", "Longhand  x,y", {36, 37});
-        row("leftPanel", "Underline  x,y", {38, 39});
-        row("leftPanel", "Underline length", {53});
-        row("leftPanel", "Memo 1  x,y", {44, 45});
-        row("leftPanel", "Memo 2  x,y", {46, 47});
-        row("rightPanel", "Bank 1  x,y", {16, 17});
-        row("rightPanel", "Bank 2  x,y", {18, 19});
-        row("rightPanel", "Bank 3  x,y", {20, 21});
-        row("rightPanel", "Bank 4  x,y", {22, 23});
-        row("rightPanel", "Bank 5  x,y", {24, 25});
-        row("rightPanel", "Amount  x,y", {32, 33});
-        row("rightPanel", "Underline x,y", {34, 35});
-        row("rightPanel", "Underline length", {54});
-        row("rightPanel", "Transit # x,y", {40, 41});
-        row("rightPanel", "Account # x,y", {42, 43});
-        row("rightPanel", "Signature 1 x,y", {48, 49});
-        row("rightPanel", "Signature 2 x,y", {50, 51});
+        row("leftPanel", "Branch #  x,y", 0, {F::branch_x, F::branch_y});
+        row("leftPanel", "Check #  x,y", 0, {F::checkno_x, F::checkno_y});
+        row("leftPanel", "Check date x,y", 0, {F::date_x, F::date_y});
+        row("leftPanel", "Account 1  x,y", 0, {F::acct1_x, F::acct1_y});
+        row("leftPanel", "Account 2  x,y", 0, {F::acct2_x, F::acct2_y});
+        row("leftPanel", "Account 3  x,y", 0, {F::acct3_x, F::acct3_y});
+        row("leftPanel", "Account 4  x,y", 0, {F::acct4_x, F::acct4_y});
+        row("leftPanel", "Account 5  x,y", 0, {F::acct5_x, F::acct5_y});
+        row("leftPanel", "Pay to Order  x,y", 0, {F::payto_x, F::payto_y});
+        row("leftPanel", "Payee Name  x,y", 0, {F::payee_x, F::payee_y});
+        row("leftPanel", "Underline  x,y", 0, {F::payee_line_x, F::payee_line_y});
+        row("leftPanel", "Underline length", 0, {F::payee_line_end_x});
+        row("leftPanel", "Longhand  x,y", 0, {F::longhand_x, F::longhand_y});
+        row("leftPanel", "Underline  x,y", 1, {F::longhand_line_x, F::longhand_line_y});
+        row("leftPanel", "Underline length", 1, {F::longhand_line_end_x});
+        row("leftPanel", "Memo 1  x,y", 0, {F::memo1_x, F::memo1_y});
+        row("leftPanel", "Memo 2  x,y", 0, {F::memo2_x, F::memo2_y});
+        row("rightPanel", "Bank 1  x,y", 0, {F::bank1_x, F::bank1_y});
+        row("rightPanel", "Bank 2  x,y", 0, {F::bank2_x, F::bank2_y});
+        row("rightPanel", "Bank 3  x,y", 0, {F::bank3_x, F::bank3_y});
+        row("rightPanel", "Bank 4  x,y", 0, {F::bank4_x, F::bank4_y});
+        row("rightPanel", "Bank 5  x,y", 0, {F::bank5_x, F::bank5_y});
+        row("rightPanel", "Amount  x,y", 0, {F::amount_x, F::amount_y});
+        row("rightPanel", "Underline x,y", 0, {F::amount_line_x, F::amount_line_y});
+        row("rightPanel", "Underline length", 0, {F::amount_line_end_x});
+        row("rightPanel", "Transit # x,y", 0, {F::transit_x, F::transit_y});
+        row("rightPanel", "Account # x,y", 0, {F::account_x, F::account_y});
+        row("rightPanel", "Signature 1 x,y", 0, {F::sig1_x, F::sig1_y});
+        row("rightPanel", "Signature 2 x,y", 0, {F::sig2_x, F::sig2_y});
     }
-    void rowLabels()
+    void rowsStoreTheirFields()
     {
         QFETCH(QString, panel);
         QFETCH(QString, label);
-        QFETCH(QList<int>, boxes);
+        QFETCH(int, occurrence);
+        QFETCH(QList<int>, fields);
         Fixture f;
-        frmcoordinates& w = f.open();
+        f.writeRecords(1);
+        CheckFormatWindow& w = f.open();
         w.show();
-        auto* text = w.findChild<QLabel*>(QStringLiteral("lblcoord_%1").arg(boxes.first()));
-        QVERIFY(text);
-        QCOMPARE(text->text(), label);
-        QCOMPARE(text->parentWidget()->objectName(), panel);
+        auto* frame = w.findChild<QWidget*>(panel);
+        QVERIFY(frame);
+        const auto top = [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); };
+
+        QList<QLabel*> labels;
+        for (QLabel* candidate : frame->findChildren<QLabel*>())
+            if (candidate->text() == label && candidate->isVisible())
+                labels.append(candidate);
+        std::sort(labels.begin(), labels.end(), top);
+        QVERIFY(occurrence < labels.size());
+        QLabel* text = labels.at(occurrence);
         QCOMPARE(text->font().family(), QStringLiteral("Verdana"));
         QCOMPARE(text->font().pointSizeF(), 8.25);
-        // The boxes sit on the label's line, x before y, to the right of the label.
-        int leftEdge = text->geometry().right();
-        for (const int index : boxes) {
-            auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtcoord_%1").arg(index));
-            QCOMPARE(box->parentWidget(), text->parentWidget());
-            QVERIFY(box->geometry().left() > leftEdge);
-            QVERIFY(qAbs(box->geometry().center().y() - text->geometry().center().y()) <= 2);
-            leftEdge = box->geometry().right();
+
+        // The boxes on the label's line, left to right, all to the right of the label.
+        QList<QLineEdit*> boxes;
+        for (QLineEdit* box : frame->findChildren<QLineEdit*>())
+            if (box->isVisible() && qAbs(box->geometry().center().y() - text->geometry().center().y()) <= 2)
+                boxes.append(box);
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        QCOMPARE(boxes.size(), fields.size());
+        QVERIFY(boxes.first()->x() > text->geometry().right());
+        QVERIFY(boxes.contains(qobject_cast<QLineEdit*>(text->buddy())));
+        for (int i = 0; i < boxes.size(); ++i) {
+            QCOMPARE(boxes[i]->accessibleName(), label);
+            // Shown from the file, then typed over and stored by Update.
+            QCOMPARE(boxes[i]->text(), QStringLiteral("r1f%1").arg(fields[i]));
+            boxes[i]->setText(QStringLiteral("t%1").arg(i));
         }
+        f.press(QStringLiteral("update"));
+        const QByteArray bytes = bytesOf(f.path);
+        for (int i = 0; i < fields.size(); ++i)
+            QCOMPARE(field(bytes, 1, fields[i] * 8),
+                     CheckFormatFile::fitted(QStringLiteral("t%1").arg(i)).toLatin1());
     }
 
     // Each box and the byte offset of its field in the record.
@@ -195,7 +218,7 @@ private slots:
     {
         QTest::addColumn<int>("box");
         QTest::addColumn<int>("offset");
-        const int offsets[frmcoordinates::kBoxCount] = {
+        const int offsets[CheckFormatWindow::kBoxCount] = {
             0,   8,   32,  40,  16,  24,                      // branch, check #, date
             48,  56,  64,  72,  80,  88,  96,  104, 112, 120, // account 1..5
             128, 136, 144, 152, 160, 168, 176, 184, 192, 200, // bank 1..5
@@ -207,7 +230,7 @@ private slots:
             280, 288, 296, 304,                               // signature 1, 2
             360, 400, 240,                                    // the three line ends
         };
-        for (int box = 0; box < frmcoordinates::kBoxCount; ++box)
+        for (int box = 0; box < CheckFormatWindow::kBoxCount; ++box)
             QTest::addRow("txtcoord %d", box) << box << offsets[box];
     }
     void everyBoxCarriesItsField()
@@ -216,12 +239,12 @@ private slots:
         QFETCH(int, offset);
         Fixture f;
         f.writeRecords(1);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         // Shown from the file: the box shows its field of record 1.
-        QCOMPARE(w.txtcoord(box)->text(), QStringLiteral("r1f%1").arg(offset / 8));
+        QCOMPARE(w.coordinateBox(box)->text(), QStringLiteral("r1f%1").arg(offset / 8));
 
-        for (int i = 0; i < frmcoordinates::kBoxCount; ++i)
-            w.txtcoord(i)->setText(QStringLiteral("box%1").arg(i));
+        for (int i = 0; i < CheckFormatWindow::kBoxCount; ++i)
+            w.coordinateBox(i)->setText(QStringLiteral("box%1").arg(i));
         f.press(QStringLiteral("update"));
         const QByteArray bytes = bytesOf(f.path);
         QCOMPARE(bytes.size(), 448);
@@ -249,18 +272,18 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         QCOMPARE(f.port.shown().size(), 1);
         QCOMPARE(f.port.shown()[0].text, kNoEntries);
         QCOMPARE(f.port.shown()[0].title, QStringLiteral("No entries"));
         QCOMPARE(f.port.shown()[0].icon, MessagePort::Icon::Stop);
         QCOMPARE(f.port.shown()[0].buttons, MessagePort::Buttons::Ok);
         QVERIFY(QFile::exists(f.path));
-        QCOMPARE(w.formatcount(), 1);
-        QCOMPARE(w.currentformat(), 1);
-        QCOMPARE(f.boxTexts(), QStringList(frmcoordinates::kBoxCount, QString()));
+        QCOMPARE(w.formatCount(), 1);
+        QCOMPARE(w.currentFormat(), 1);
+        QCOMPARE(f.boxTexts(), QStringList(CheckFormatWindow::kBoxCount, QString()));
 
-        QTest::keyClicks(w.txtcoord(0), QStringLiteral("0.75"));
+        QTest::keyClicks(w.coordinateBox(0), QStringLiteral("0.75"));
         f.press(QStringLiteral("update"));
         const QByteArray bytes = bytesOf(f.path);
         QCOMPARE(bytes.size(), 448);
@@ -291,55 +314,70 @@ private slots:
         QFETCH(QString, shownAgain);
         Fixture f;
         f.writeRecords(2);
-        frmcoordinates& w = f.open();
-        w.txtcoord(26)->setText(typed); // payto_x, field 39
+        CheckFormatWindow& w = f.open();
+        w.coordinateBox(26)->setText(typed); // payto_x, field 39
         f.press(QStringLiteral("update"));
         const QByteArray bytes = bytesOf(f.path);
         QCOMPARE(bytes.size(), 2 * 448);
         QCOMPARE(field(bytes, 1, 312), stored);
         f.window.reset();
         f.open();
-        QCOMPARE(f.window->txtcoord(26)->text(), shownAgain);
+        QCOMPARE(f.window->coordinateBox(26)->text(), shownAgain);
     }
 
-    void toolbarKeysAreTrimmedAndLowerCased_data()
+    // Each toolbar button, found by the text the user sees, runs its own command.
+    void toolbarButtonsRunTheirCommands_data()
     {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<bool>("writes");
-        QTest::newRow("update") << QStringLiteral("update") << true;
-        QTest::newRow("Update with blanks") << QStringLiteral("  UpDate ") << true;
-        QTest::newRow("unknown") << QStringLiteral("updates") << false;
-        QTest::newRow("empty") << QString() << false;
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("records");   // records in the file afterwards
+        QTest::addColumn<QString>("first"); // record 1's first field afterwards
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("New") << "New" << 3 << "9.9" << false;
+        QTest::newRow("Update") << "Update" << 2 << "9.9" << false;
+        QTest::newRow("Delete") << "Delete" << 1 << "r2f0" << false;
+        QTest::newRow("Exit") << "Exit" << 2 << "r1f0" << true;
     }
-    void toolbarKeysAreTrimmedAndLowerCased()
+    void toolbarButtonsRunTheirCommands()
     {
-        QFETCH(QString, key);
-        QFETCH(bool, writes);
+        QFETCH(QString, button);
+        QFETCH(int, records);
+        QFETCH(QString, first);
+        QFETCH(bool, closed);
         Fixture f;
-        f.writeRecords(1);
-        frmcoordinates& w = f.open();
-        w.txtcoord(0)->setText(QStringLiteral("9.9"));
-        w.ButtonClick(key);
-        QCOMPARE(field(bytesOf(f.path), 1, 0), writes ? QByteArray("9.9     ") : QByteArray("r1f0    "));
-        QVERIFY(f.handedOver.isEmpty());
+        f.writeRecords(2);
+        CheckFormatWindow& w = f.open();
+        w.show();
+        w.coordinateBox(0)->setText(QStringLiteral("9.9"));
+        f.port.queueAnswer(MessagePort::Answer::Yes); // Delete asks first
+        QAction* pressed = nullptr;
+        for (QAction* action : w.toolbar()->actions())
+            if (action->text() == button)
+                pressed = action;
+        QVERIFY(pressed);
+        QTest::mouseClick(w.toolbar()->widgetForAction(pressed), Qt::LeftButton);
+        const QByteArray bytes = bytesOf(f.path);
+        QCOMPARE(bytes.size(), records * 448);
+        QCOMPARE(field(bytes, 1, 0), CheckFormatFile::fitted(first).toLatin1());
+        QCOMPARE(!w.isVisible(), closed);
+        QCOMPARE(f.handedOver.size(), closed ? 1 : 0);
     }
 
     void newOnEmptyFileWritesTwoRecords()
     {
         Fixture f;
-        frmcoordinates& w = f.open();
-        w.txtcoord(2)->setText(QStringLiteral("7.5"));
-        w.txtformatname()->setText(QStringLiteral("Mine"));
+        CheckFormatWindow& w = f.open();
+        w.coordinateBox(2)->setText(QStringLiteral("7.5"));
+        w.formatNameBox()->setText(QStringLiteral("Mine"));
         f.press(QStringLiteral("new"));
         const QByteArray bytes = bytesOf(f.path);
         QCOMPARE(bytes.size(), 2 * 448);
         QCOMPARE(field(bytes, 1, 32), QByteArray("7.5     "));
         QCOMPARE(field(bytes, 1, 440), QByteArray("Mine    "));
         QCOMPARE(bytes.mid(448), QByteArray(448, ' '));
-        QCOMPARE(w.formatcount(), 2);
-        QCOMPARE(w.currentformat(), 2);
+        QCOMPARE(w.formatCount(), 2);
+        QCOMPARE(w.currentFormat(), 2);
         // The boxes still show what they showed; Update now stores a copy as record 2.
-        QCOMPARE(w.txtcoord(2)->text(), QStringLiteral("7.5"));
+        QCOMPARE(w.coordinateBox(2)->text(), QStringLiteral("7.5"));
         f.press(QStringLiteral("update"));
         const QByteArray copied = bytesOf(f.path);
         QCOMPARE(copied.mid(448), copied.left(448));
@@ -349,10 +387,10 @@ private slots:
     {
         Fixture f;
         f.writeRecords(2);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         w.show();
         f.press(QStringLiteral("new"));
-        QCOMPARE(w.currentformat(), 3);
+        QCOMPARE(w.currentFormat(), 3);
         f.press(QStringLiteral("exit"));
         QVERIFY(!w.isVisible());
         const QByteArray bytes = bytesOf(f.path);
@@ -380,10 +418,10 @@ private slots:
         QFETCH(QString, handed);
         Fixture f;
         f.writeRecords(1);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         w.show();
-        w.txtformatname()->setText(name);
-        w.txtcoord(0)->setText(QStringLiteral("not stored"));
+        w.formatNameBox()->setText(name);
+        w.coordinateBox(0)->setText(QStringLiteral("not stored"));
         if (closeBox)
             QVERIFY(w.close());
         else
@@ -415,7 +453,7 @@ private slots:
         QFETCH(int, current);
         Fixture f;
         f.writeRecords(records);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         if (newFirst)
             f.press(QStringLiteral("new"));
         f.port.queueAnswer(answerYes ? MessagePort::Answer::Yes : MessagePort::Answer::No);
@@ -427,26 +465,26 @@ private slots:
         for (const int r : left)
             expected += CheckFormatFile::toBytes(distinct(r));
         QCOMPARE(bytesOf(f.path), expected);
-        QCOMPARE(w.formatcount(), int(left.size()));
-        QCOMPARE(w.currentformat(), current);
+        QCOMPARE(w.formatCount(), int(left.size()));
+        QCOMPARE(w.currentFormat(), current);
         // The boxes show the format now at the current number.
-        QCOMPARE(w.txtcoord(0)->text(), QStringLiteral("r%1f0").arg(left[current - 1]));
-        QCOMPARE(w.txtformatname()->text(), QStringLiteral("r%1f55").arg(left[current - 1]));
+        QCOMPARE(w.coordinateBox(0)->text(), QStringLiteral("r%1f0").arg(left[current - 1]));
+        QCOMPARE(w.formatNameBox()->text(), QStringLiteral("r%1f55").arg(left[current - 1]));
     }
 
     void deletingTheLastFormatGivesNoEntries()
     {
         Fixture f;
         f.writeRecords(1);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         f.press(QStringLiteral("removerecord"));
         QCOMPARE(bytesOf(f.path).size(), 0);
         QVERIFY(QFile::exists(f.path));
         QCOMPARE(f.port.texts().last(), kNoEntries);
-        QCOMPARE(f.boxTexts(), QStringList(frmcoordinates::kBoxCount, QString()));
-        QCOMPARE(w.txtformatname()->text(), QString());
-        QCOMPARE(w.formatcount(), 1);
-        QCOMPARE(w.currentformat(), 1);
+        QCOMPARE(f.boxTexts(), QStringList(CheckFormatWindow::kBoxCount, QString()));
+        QCOMPARE(w.formatNameBox()->text(), QString());
+        QCOMPARE(w.formatCount(), 1);
+        QCOMPARE(w.currentFormat(), 1);
         // Nothing left to delete: the file stays empty and no question is asked.
         f.port.clear();
         f.press(QStringLiteral("removerecord"));
@@ -454,7 +492,7 @@ private slots:
         QCOMPARE(f.port.shown()[0].buttons, MessagePort::Buttons::Ok);
         QCOMPARE(bytesOf(f.path).size(), 0);
         // Update creates record 1 again.
-        w.txtcoord(1)->setText(QStringLiteral("2"));
+        w.coordinateBox(1)->setText(QStringLiteral("2"));
         f.press(QStringLiteral("update"));
         QCOMPARE(bytesOf(f.path), QByteArray(8, ' ') + QByteArray("2       ") + QByteArray(432, ' '));
     }
@@ -465,15 +503,15 @@ private slots:
         Fixture f;
         f.path = f.dir.filePath(QString(250, u'c'));
         f.writeRecords(1);
-        frmcoordinates& w = f.open();
+        CheckFormatWindow& w = f.open();
         QVERIFY(f.port.shown().isEmpty());
-        w.txtcoord(0)->setText(QStringLiteral("5"));
+        w.coordinateBox(0)->setText(QStringLiteral("5"));
         f.press(QStringLiteral("new"));
         QCOMPARE(f.port.shown().size(), 1);
         QVERIFY2(f.port.texts()[0].contains(QDir::toNativeSeparators(f.path)), qPrintable(f.port.texts()[0]));
         QCOMPARE(f.port.shown()[0].icon, MessagePort::Icon::Stop);
-        QCOMPARE(w.formatcount(), 1);
-        QCOMPARE(w.currentformat(), 1);
+        QCOMPARE(w.formatCount(), 1);
+        QCOMPARE(w.currentFormat(), 1);
         QCOMPARE(bytesOf(f.path), CheckFormatFile::toBytes(distinct(1)));
     }
 
@@ -489,5 +527,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmcoordinates)
-#include "test_frmcoordinates.moc"
+QTEST_MAIN(TestCheckFormatWindow)
+#include "test_checkformatwindow.moc"

@@ -13,19 +13,18 @@ class QGridLayout;
 class QLayout;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QToolBar;
 
 // The Coordinates Setup window: the boxes of one check format of coordinates.dat. It opens on record 1,
 // the one the print job uses; Update writes the boxes into the current record, New appends a record,
 // Delete removes the current record, and Exit or the close box hand the format's name to the caller.
-class frmcoordinates : public QDialog
+class CheckFormatWindow : public QDialog
 {
     Q_OBJECT
 
 public:
     static constexpr int kBoxCount = 55;
-    // The file field each txtcoord box carries: the box indexes follow the window's rows, not the file.
+    // The file field each coordinate box carries: the box indexes follow the window's rows, not the file.
     // clang-format off
     static constexpr std::array<CheckFormat::Field, kBoxCount> kBoxField = {
         CheckFormat::branch_x,           CheckFormat::branch_y,           // 0, 1
@@ -61,30 +60,17 @@ public:
     // clang-format on
 
     // handOverName receives the trimmed format name when the window closes (Exit or the close box).
-    frmcoordinates(const QString& filePath, std::function<void(const QString&)> handOverName,
-                   QWidget* parent = nullptr);
+    CheckFormatWindow(const QString& filePath, std::function<void(const QString&)> handOverName,
+                      QWidget* parent = nullptr);
 
-    QLineEdit* txtcoord(int index) const { return m_txtcoord[index]; }
-    QLineEdit* txtformatname() const { return m_txtformatname; }
-    QToolBar* Toolbar1() const { return m_toolbar; }
-    int formatcount() const { return m_formatcount; }
-    int currentformat() const { return m_currentformat; }
+    QLineEdit* coordinateBox(int index) const { return m_coordinateBoxes[index]; }
+    QLineEdit* formatNameBox() const { return m_formatNameBox; }
+    QToolBar* toolbar() const { return m_toolbar; }
+    int formatCount() const { return m_formatCount; }
+    int currentFormat() const { return m_currentFormat; }
 
-    // Reads record currentformat and shows its fields, trimmed, in the boxes.
-    void ShowCurrentRecord();
-    // Runs the command of a toolbar key: trimmed and lower-cased, compared with "new", "update",
-    // "removerecord" and "exit" in that order; any other key does nothing.
-    void ButtonClick(const QString& key);
-
-    // Writes the boxes into record currentformat; false when the file could not be written.
-    bool updateRecord();
-    // Update, then a blank record after the last one becomes the current record; the boxes keep what
-    // they show, so a following Update stores a copy of the shown format.
-    void addNew();
-    // Asks, then removes the current record; the window shows the format now at that number.
-    void DeleteRecord();
-    // Hands the format name over and closes the window.
-    void exitWindow();
+    // Reads the current record and shows its fields, trimmed, in the boxes.
+    void showCurrentFormat();
 
     // The format as the boxes show it now, fitted to the file's fields as Update would write it.
     CheckFormat shownFormat() const;
@@ -96,6 +82,17 @@ signals:
     void boxesEdited();
 
 public slots:
+    // The toolbar's commands.
+    // Update: writes the boxes into the current record.
+    void updateFormat();
+    // New: Update, then a blank record after the last one becomes the current record; the boxes keep
+    // what they show, so a following Update stores a copy of the shown format.
+    void addNew();
+    // Delete: asks, then removes the current record; the window shows the format now at that number.
+    void deleteFormat();
+    // Exit: hands the format name over and closes the window.
+    void exitWindow();
+
     void done(int result) override;
 
 protected:
@@ -110,17 +107,19 @@ private:
     void showNoEntries();
     void clearBoxes();
     void reportFailure(const QString& message);
+    // Writes the boxes into the current record; false when the file could not be written.
+    bool writeShownFormat();
 
     CheckFormatFile m_file;
     std::function<void(const QString&)> m_handOverName;
-    int m_formatcount = 1;
-    int m_currentformat = 1;
+    int m_formatCount = 1;
+    int m_currentFormat = 1;
     CheckFormat m_buffer = CheckFormat::blank();
 
     QToolBar* m_toolbar = nullptr;
-    std::array<QLineEdit*, kBoxCount> m_txtcoord{};
-    QLineEdit* m_txtformatname = nullptr;
-    QListWidget* m_list1 = nullptr;
+    std::array<QLineEdit*, kBoxCount> m_coordinateBoxes{};
+    QLineEdit* m_formatNameBox = nullptr;
+    QListWidget* m_formatList = nullptr;
     QLayout* m_outer = nullptr;
     QGridLayout* m_leftPanel = nullptr;
     QGridLayout* m_rightPanel = nullptr;

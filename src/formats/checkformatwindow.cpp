@@ -1,4 +1,4 @@
-#include "formats/frmcoordinates.h"
+#include "formats/checkformatwindow.h"
 #include "common/namedfont.h"
 #include "common/twips.h"
 
@@ -13,15 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-const char* const kKey = "key";
-
 QLabel* caption(const QString& text, const QString& name)
 {
     auto* label = new QLabel(text);
@@ -31,15 +28,15 @@ QLabel* caption(const QString& text, const QString& name)
 }
 } // namespace
 
-frmcoordinates::frmcoordinates(const QString& filePath, std::function<void(const QString&)> handOverName,
-                               QWidget* parent)
+CheckFormatWindow::CheckFormatWindow(const QString& filePath,
+                                     std::function<void(const QString&)> handOverName, QWidget* parent)
     : QDialog(parent), m_file(filePath), m_handOverName(std::move(handOverName))
 {
     buildWindow();
     openFile();
 }
 
-void frmcoordinates::buildWindow()
+void CheckFormatWindow::buildWindow()
 {
     setObjectName(QStringLiteral("frmcoordinates"));
     setWindowTitle(QStringLiteral("Coordinates Setup"));
@@ -58,28 +55,34 @@ void frmcoordinates::buildWindow()
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"New", "new"}, {"Update", "update"}, {"Delete", "removerecord"}, {"Exit", "exit"}};
-    for (const auto& [text, key] : buttons) {
-        QAction* action = m_toolbar->addAction(QString::fromLatin1(text));
-        action->setObjectName(QStringLiteral("Toolbar1_") + QString::fromLatin1(key));
-        action->setProperty(kKey, QString::fromLatin1(key));
-        connect(action, &QAction::triggered, this,
-                [this, action] { ButtonClick(action->property(kKey).toString()); });
+    // Each button runs its command; its object name carries the button's key.
+    const struct
+    {
+        const char* text;
+        const char* key;
+        void (CheckFormatWindow::*command)();
+    } buttons[] = {{"New", "new", &CheckFormatWindow::addNew},
+                   {"Update", "update", &CheckFormatWindow::updateFormat},
+                   {"Delete", "removerecord", &CheckFormatWindow::deleteFormat},
+                   {"Exit", "exit", &CheckFormatWindow::exitWindow}};
+    for (const auto& button : buttons) {
+        QAction* action = m_toolbar->addAction(QString::fromLatin1(button.text));
+        action->setObjectName(QStringLiteral("Toolbar1_") + QString::fromLatin1(button.key));
+        connect(action, &QAction::triggered, this, button.command);
         // The toolbar's buttons are reached with Tab after the boxes, and pressed with Space.
-        QWidget* button = m_toolbar->widgetForAction(action);
-        button->setObjectName(action->objectName());
-        button->setFocusPolicy(Qt::TabFocus);
+        QWidget* face = m_toolbar->widgetForAction(action);
+        face->setObjectName(action->objectName());
+        face->setFocusPolicy(Qt::TabFocus);
     }
     outer->addWidget(m_toolbar);
 
     for (int i = 0; i < kBoxCount; ++i) {
-        m_txtcoord[i] = new QLineEdit;
-        m_txtcoord[i]->setObjectName(QStringLiteral("txtcoord_%1").arg(i));
-        m_txtcoord[i]->setFixedWidth(twips(900));
-        m_txtcoord[i]->setFixedHeight(QFontMetrics(font()).height() +
-                                      6); // rows as compact as the font allows
-        connect(m_txtcoord[i], &QLineEdit::textChanged, this, &frmcoordinates::boxesEdited);
+        m_coordinateBoxes[i] = new QLineEdit;
+        m_coordinateBoxes[i]->setObjectName(QStringLiteral("txtcoord_%1").arg(i));
+        m_coordinateBoxes[i]->setFixedWidth(twips(900));
+        m_coordinateBoxes[i]->setFixedHeight(QFontMetrics(font()).height() +
+                                             6); // rows as compact as the font allows
+        connect(m_coordinateBoxes[i], &QLineEdit::textChanged, this, &CheckFormatWindow::boxesEdited);
     }
 
     auto* panels = new QHBoxLayout;
@@ -120,14 +123,14 @@ void frmcoordinates::buildWindow()
     // The format name is kept with the record but not shown: formats are not named in this window.
     auto* nameLabel = new QLabel(QStringLiteral("Format Name"));
     nameLabel->setObjectName(QStringLiteral("lblformatname"));
-    m_txtformatname = new QLineEdit;
-    m_txtformatname->setObjectName(QStringLiteral("txtformatname"));
-    m_txtformatname->setMaxLength(CheckFormat::kFieldWidth);
+    m_formatNameBox = new QLineEdit;
+    m_formatNameBox->setObjectName(QStringLiteral("txtformatname"));
+    m_formatNameBox->setMaxLength(CheckFormat::kFieldWidth);
     const int nameRow = leftGrid->rowCount();
     leftGrid->addWidget(nameLabel, nameRow, 0);
-    leftGrid->addWidget(m_txtformatname, nameRow, 1, 1, 2);
+    leftGrid->addWidget(m_formatNameBox, nameRow, 1, 1, 2);
     nameLabel->hide();
-    m_txtformatname->hide();
+    m_formatNameBox->hide();
     leftGrid->setRowStretch(leftGrid->rowCount(), 1);
     panels->addWidget(left);
 
@@ -141,14 +144,14 @@ void frmcoordinates::buildWindow()
     rightGrid->addWidget(
         caption(QStringLiteral("Select a check format to use for this client."), QStringLiteral("lblselect")),
         0, 0, 1, 3);
-    m_list1 = new QListWidget;
-    m_list1->setObjectName(QStringLiteral("List1"));
-    m_list1->setAccessibleName(QStringLiteral("Select a check format to use for this client."));
-    m_list1->setSortingEnabled(true);
-    m_list1->addItem(QStringLiteral("This option is not enabled yet."));
-    m_list1->setEnabled(false);
-    m_list1->setFixedHeight(twips(900));
-    rightGrid->addWidget(m_list1, 1, 0, 1, 3);
+    m_formatList = new QListWidget;
+    m_formatList->setObjectName(QStringLiteral("List1"));
+    m_formatList->setAccessibleName(QStringLiteral("Select a check format to use for this client."));
+    m_formatList->setSortingEnabled(true);
+    m_formatList->addItem(QStringLiteral("This option is not enabled yet."));
+    m_formatList->setEnabled(false);
+    m_formatList->setFixedHeight(twips(900));
+    rightGrid->addWidget(m_formatList, 1, 0, 1, 3);
     rightGrid->setRowMinimumHeight(2, 6);
     addRow(rightGrid, "Bank 1  x,y", {16, 17});
     addRow(rightGrid, "Bank 2  x,y", {18, 19});
@@ -165,22 +168,6 @@ void frmcoordinates::buildWindow()
     rightGrid->setRowStretch(rightGrid->rowCount(), 1);
     panels->addWidget(right);
 
-    // The buttons behind the toolbar's commands; never shown.
-    const std::pair<const char*, std::function<void()>> hidden[] = {
-        {"cmdaddnew", [this] { addNew(); }},
-        {"cmdupdate", [this] { updateRecord(); }},
-        {"cmdExit", [this] { exitWindow(); }},
-        {"SScmdDelete", {}},
-    };
-    for (const auto& [name, command] : hidden) {
-        auto* button = new QPushButton(this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        button->hide();
-        if (command)
-            connect(button, &QPushButton::clicked, this, command);
-    }
-
     orderTabs();
     fitFixedSize();
 }
@@ -188,7 +175,7 @@ void frmcoordinates::buildWindow()
 // The window keeps its written size of 8400 x 6570 twips unless its contents need more: a bigger font or
 // an added pane. The height is the one the contents need at the window's width, so that a caption that
 // wraps onto a second line gets the room for it.
-void frmcoordinates::fitFixedSize()
+void CheckFormatWindow::fitFixedSize()
 {
     const QSize written(twips(8400), twips(6570));
     const QSize hint = sizeHint();
@@ -201,13 +188,13 @@ void frmcoordinates::fitFixedSize()
 
 // Tab walks the left panel's rows top to bottom, then the right panel's, then the toolbar's buttons;
 // each row's x box comes before its y box. The window opens in the first box.
-void frmcoordinates::orderTabs()
+void CheckFormatWindow::orderTabs()
 {
     QList<QWidget*> order;
     for (QLayout* panel : {m_leftPanel, m_rightPanel}) {
         for (int i = 0; i < panel->count(); ++i) {
             if (auto* box = qobject_cast<QLineEdit*>(panel->itemAt(i)->widget());
-                box && box != m_txtformatname)
+                box && box != m_formatNameBox)
                 order.append(box);
         }
     }
@@ -217,7 +204,7 @@ void frmcoordinates::orderTabs()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void frmcoordinates::addRow(QGridLayout* grid, const char* label, std::initializer_list<int> boxes)
+void CheckFormatWindow::addRow(QGridLayout* grid, const char* label, std::initializer_list<int> boxes)
 {
     const int row = grid->rowCount();
     auto* text = new QLabel(QString::fromLatin1(label));
@@ -225,7 +212,7 @@ void frmcoordinates::addRow(QGridLayout* grid, const char* label, std::initializ
     grid->addWidget(text, row, 0);
     int column = 1;
     for (const int box : boxes) {
-        QLineEdit* edit = m_txtcoord[box];
+        QLineEdit* edit = m_coordinateBoxes[box];
         text->setBuddy(edit);
         // Both boxes of a row carry the row's words; the description says which coordinate each holds.
         edit->setAccessibleName(text->text());
@@ -239,7 +226,7 @@ void frmcoordinates::addRow(QGridLayout* grid, const char* label, std::initializ
     }
 }
 
-void frmcoordinates::showEvent(QShowEvent* event)
+void CheckFormatWindow::showEvent(QShowEvent* event)
 {
     if (!m_centred) {
         m_centred = true;
@@ -252,10 +239,10 @@ void frmcoordinates::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void frmcoordinates::openFile()
+void CheckFormatWindow::openFile()
 {
-    m_formatcount = 1;
-    m_currentformat = 1;
+    m_formatCount = 1;
+    m_currentFormat = 1;
     if (Status created = m_file.create(); !created) {
         reportFailure(created.error());
         return;
@@ -269,138 +256,130 @@ void frmcoordinates::openFile()
         showNoEntries();
         return;
     }
-    m_formatcount = records.value();
-    ShowCurrentRecord();
+    m_formatCount = records.value();
+    showCurrentFormat();
 }
 
-void frmcoordinates::showNoEntries()
+void CheckFormatWindow::showNoEntries()
 {
     MessagePort::inform(
         this, QStringLiteral("No entries have been recorded. Please create the coordinates file now."),
         QStringLiteral("No entries"), MessagePort::Icon::Stop);
 }
 
-void frmcoordinates::reportFailure(const QString& message)
+void CheckFormatWindow::reportFailure(const QString& message)
 {
     MessagePort::inform(this, message, QString(), MessagePort::Icon::Stop);
 }
 
-void frmcoordinates::clearBoxes()
+void CheckFormatWindow::clearBoxes()
 {
-    for (QLineEdit* box : m_txtcoord)
+    for (QLineEdit* box : m_coordinateBoxes)
         box->clear();
-    m_txtformatname->clear();
+    m_formatNameBox->clear();
 }
 
-void frmcoordinates::ShowCurrentRecord()
+void CheckFormatWindow::showCurrentFormat()
 {
-    Result<CheckFormat> record = m_file.read(m_currentformat);
+    Result<CheckFormat> record = m_file.read(m_currentFormat);
     if (!record) {
         reportFailure(record.error());
         return;
     }
     m_buffer = record.value();
     for (int i = 0; i < kBoxCount; ++i)
-        m_txtcoord[i]->setText(Text::trimSpaces(m_buffer[kBoxField[i]]));
-    m_txtformatname->setText(Text::trimSpaces(m_buffer[CheckFormat::format_name]));
+        m_coordinateBoxes[i]->setText(Text::trimSpaces(m_buffer[kBoxField[i]]));
+    m_formatNameBox->setText(Text::trimSpaces(m_buffer[CheckFormat::format_name]));
 }
 
-void frmcoordinates::ButtonClick(const QString& key)
-{
-    const QString command = Text::trimSpaces(key).toLower();
-    if (command == u"new")
-        addNew();
-    else if (command == u"update")
-        updateRecord();
-    else if (command == u"removerecord")
-        DeleteRecord();
-    else if (command == u"exit")
-        exitWindow();
-}
-
-CheckFormat frmcoordinates::shownFormat() const
+CheckFormat CheckFormatWindow::shownFormat() const
 {
     CheckFormat format = m_buffer;
     for (int i = 0; i < kBoxCount; ++i)
-        format[kBoxField[i]] = CheckFormatFile::fitted(Text::trimSpaces(m_txtcoord[i]->text()));
-    format[CheckFormat::format_name] = CheckFormatFile::fitted(Text::trimSpaces(m_txtformatname->text()));
+        format[kBoxField[i]] = CheckFormatFile::fitted(Text::trimSpaces(m_coordinateBoxes[i]->text()));
+    format[CheckFormat::format_name] = CheckFormatFile::fitted(Text::trimSpaces(m_formatNameBox->text()));
     return format;
 }
 
-void frmcoordinates::addPane(QWidget* pane)
+void CheckFormatWindow::addPane(QWidget* pane)
 {
     m_outer->addWidget(pane);
     fitFixedSize();
 }
 
-bool frmcoordinates::updateRecord()
+bool CheckFormatWindow::writeShownFormat()
 {
     m_buffer = shownFormat();
-    if (Status written = m_file.write(m_currentformat, m_buffer); !written) {
+    if (Status written = m_file.write(m_currentFormat, m_buffer); !written) {
         reportFailure(written.error());
         return false;
     }
     return true;
 }
 
-void frmcoordinates::addNew()
+void CheckFormatWindow::updateFormat()
+{
+    writeShownFormat();
+}
+
+void CheckFormatWindow::addNew()
 {
     // Without the current record stored the blank one would leave a gap in the file.
-    if (!updateRecord())
+    if (!writeShownFormat())
         return;
     m_buffer = CheckFormat::blank();
-    if (Status written = m_file.write(m_formatcount + 1, m_buffer); !written) {
+    if (Status written = m_file.write(m_formatCount + 1, m_buffer); !written) {
         reportFailure(written.error());
         return;
     }
-    ++m_formatcount;
-    m_currentformat = m_formatcount;
+    ++m_formatCount;
+    m_currentFormat = m_formatCount;
 }
 
-void frmcoordinates::DeleteRecord()
+void CheckFormatWindow::deleteFormat()
 {
     const Result<int> records = m_file.count();
     if (!records) {
         reportFailure(records.error());
         return;
     }
-    if (m_currentformat > records.value()) {
+    if (m_currentFormat > records.value()) {
         MessagePort::inform(
             this, QStringLiteral("No check format has been recorded yet: there is nothing to delete."));
         return;
     }
     if (!MessagePort::confirm(this,
                               QStringLiteral("Delete check format %1? The formats after it move up by one.")
-                                  .arg(m_currentformat),
+                                  .arg(m_currentFormat),
                               QStringLiteral("Delete"), MessagePort::Icon::Question))
         return;
-    if (Status removed = m_file.remove(m_currentformat); !removed) {
+    if (Status removed = m_file.remove(m_currentFormat); !removed) {
         reportFailure(removed.error());
         return;
     }
     const int remaining = records.value() - 1;
     if (remaining == 0) {
-        m_formatcount = 1;
-        m_currentformat = 1;
+        m_formatCount = 1;
+        m_currentFormat = 1;
         m_buffer = CheckFormat::blank();
         clearBoxes();
         showNoEntries();
         return;
     }
-    m_formatcount = remaining;
-    m_currentformat = std::min(m_currentformat, remaining);
-    ShowCurrentRecord();
+    m_formatCount = remaining;
+    m_currentFormat = std::min(m_currentFormat, remaining);
+    showCurrentFormat();
 }
 
-void frmcoordinates::exitWindow()
+void CheckFormatWindow::exitWindow()
 {
     done(QDialog::Accepted);
 }
 
-void frmcoordinates::done(int result)
+void CheckFormatWindow::done(int result)
 {
     // Exit, the close box and Escape all end here: the client record gets the format's name.
     if (m_handOverName)
-        m_handOverName(Text::trimSpaces(m_txtformatname->text()));
+        m_handOverName(Text::trimSpaces(m_formatNameBox->text()));
     QDialog::done(result);
 }

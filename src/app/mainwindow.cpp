@@ -1,14 +1,13 @@
-#include "app/frmscrivo.h"
+#include "app/mainwindow.h"
 
 #include "app/artwork.h"
-#include "print/checkprintjob.h"
+#include "app/weblinks.h"
+#include "app/windowplacement.h"
 #include "common/datafolder.h"
 #include "common/messageport.h"
-#include "app/module1.h"
 #include "common/productinfo.h"
+#include "print/checkprintjob.h"
 #include "records/recordarea.h"
-#include "app/toolbarlayout.h"
-#include "app/windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,8 +21,8 @@
 #include <QToolButton>
 
 namespace {
+// Buttons and menu items carry their key from the toolbar's table, for whoever looks them up by it.
 const char* const kKey = "key";
-const char* const kTag = "tag";
 
 QString productName()
 {
@@ -31,7 +30,7 @@ QString productName()
 }
 } // namespace
 
-frmscrivo::frmscrivo(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), m_toolbar(new QToolBar(this)), m_recordArea(new RecordArea(this))
 {
     setObjectName(QStringLiteral("frmscrivo"));
@@ -47,27 +46,34 @@ frmscrivo::frmscrivo(QWidget* parent)
     setCentralWidget(m_recordArea);
     resize(twips(9435), twips(5970));
 
-    setCommand(Source::Button, QStringLiteral("exit"), [this] {
-        if (MessagePort::confirm(this, QStringLiteral("Exit ") + productName() + QStringLiteral(" ?"),
-                                 QStringLiteral("Exit now?")))
-            endProgram();
-    });
-    setCommand(Source::MenuItem, QStringLiteral("homepage"), [this] { openHomepage(); });
-    setCommand(Source::MenuItem, QStringLiteral("orderchecks"), [this] { orderChecksOnline(); });
-    setCommand(Source::MenuItem, QStringLiteral("aboutsw"), [this] { showAbout(); });
+    connect(action(ToolbarCommand::Exit), &QAction::triggered, this, &MainWindow::confirmExit);
+    connect(action(ToolbarCommand::OpenHomepage), &QAction::triggered, this, &MainWindow::openHomepage);
+    connect(action(ToolbarCommand::OrderChecksOnline), &QAction::triggered, this,
+            &MainWindow::orderChecksOnline);
+    connect(action(ToolbarCommand::AboutSoftware), &QAction::triggered, this, &MainWindow::showAbout);
 }
 
-QString frmscrivo::captionFor(const QString& product, int major, int minor, int revision)
+QString MainWindow::captionFor(const QString& product, int major, int minor, int revision)
 {
     return QStringLiteral("%1  v%2.%3.%4").arg(product).arg(major).arg(minor).arg(revision);
 }
 
-void frmscrivo::setCommand(Source source, const QString& key, std::function<void()> command)
+QAction* MainWindow::action(ToolbarCommand command) const
 {
-    (source == Source::Button ? m_buttonCommands : m_menuCommands).insert(key, std::move(command));
+    const auto found = m_actions.find(command);
+    return found == m_actions.end() ? nullptr : found->second;
 }
 
-void frmscrivo::buildToolbar()
+QAction* MainWindow::makeAction(const QString& text, const QString& key, ToolbarCommand command)
+{
+    auto* made = new QAction(text, this);
+    made->setProperty(kKey, key);
+    if (command != ToolbarCommand::None)
+        m_actions[command] = made;
+    return made;
+}
+
+void MainWindow::buildToolbar()
 {
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
@@ -87,23 +93,25 @@ void frmscrivo::buildToolbar()
         auto* button = new QToolButton(m_toolbar);
         button->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
         button->setProperty(kKey, spec.key);
-        button->setProperty(kTag, spec.tag);
         button->setToolTip(spec.tooltip);
         button->setAccessibleName(spec.tooltip);
         button->setIcon(Artwork::toolbarIcon(spec.icon));
         button->setAutoRaise(true);
-        connect(button, &QToolButton::clicked, this, [this, button] { ButtonClick(button); });
-        if (spec.style == ToolbarButtonSpec::Style::DropDown) {
+        if (spec.style == ToolbarButtonSpec::Style::Plain) {
+            // The face of a plain button runs its command; a drop-down button's face does nothing.
+            QAction* command = makeAction(spec.tooltip, spec.key, spec.command);
+            connect(button, &QToolButton::clicked, command, &QAction::trigger);
+        } else {
             auto* menu = new QMenu(button);
-            for (const ToolbarMenuItem& item : spec.items) {
-                QAction* action = menu->addAction(item.text);
-                action->setProperty(kKey, item.key);
-                action->setProperty(kTag, QString());
-            }
+            for (const ToolbarMenuItem& item : spec.items)
+                menu->addAction(makeAction(item.text, item.key, item.command));
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
-            connect(menu, &QMenu::aboutToShow, this, [this, button] { ButtonDropDown(button); });
-            connect(menu, &QMenu::triggered, this, &frmscrivo::ButtonMenuClick);
+            // The web menu reads its settings and the advertising menu its sponsors as they open.
+            if (spec.key == QLatin1String("weboptions"))
+                connect(menu, &QMenu::aboutToShow, this, &MainWindow::readWebOptions);
+            else if (spec.key == QLatin1String("advertising"))
+                connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillAdvertisingMenu(menu); });
             // Down or Alt+Down opens the menu from the keyboard, as the arrow does with the mouse.
             button->installEventFilter(this);
         }
@@ -111,7 +119,7 @@ void frmscrivo::buildToolbar()
     }
 }
 
-bool frmscrivo::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* button = qobject_cast<QToolButton*>(watched);
@@ -126,43 +134,37 @@ bool frmscrivo::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-QToolButton* frmscrivo::toolbarButton(int index) const
+QToolButton* MainWindow::toolbarButton(int index) const
 {
     return m_toolbar->findChild<QToolButton*>(QStringLiteral("Toolbar1_%1").arg(index));
 }
 
-void frmscrivo::ButtonClick(QToolButton* button)
+void MainWindow::confirmExit()
 {
-    const auto command = m_buttonCommands.constFind(button->property(kKey).toString().trimmed());
-    if (command != m_buttonCommands.constEnd())
-        (*command)();
+    if (MessagePort::confirm(this, QStringLiteral("Exit ") + productName() + QStringLiteral(" ?"),
+                             QStringLiteral("Exit now?")))
+        endProgram();
 }
 
-void frmscrivo::ButtonDropDown(QToolButton* button)
+void MainWindow::readWebOptions()
 {
-    const QString key = button->property(kKey).toString();
-    if (key == QLatin1String("advertising")) {
-        fillAdvertisingMenu(button);
-    } else if (key == QLatin1String("weboptions")) {
-        if (Module1::LoadWebOptions() == WebSettings::LoadEnd::Missing)
-            reportMissingFile(QStringLiteral("weboptions.txt"));
-    }
+    if (WebLinks::loadWebOptions() == WebSettings::LoadEnd::Missing)
+        reportMissingFile(QStringLiteral("weboptions.txt"));
 }
 
 // The advertising menu is made afresh from advertise.txt at every opening: one item per sponsor, in
-// file order, each carrying its link as its Tag.
-void frmscrivo::fillAdvertisingMenu(QToolButton* button)
+// file order, each opening its sponsor's link.
+void MainWindow::fillAdvertisingMenu(QMenu* menu)
 {
-    QMenu* menu = button->menu();
     menu->clear();
     QList<Sponsor> sponsors;
     const auto end =
         WebSettings::readSponsors(DataFolder::filePath(QStringLiteral("advertise.txt")), sponsors);
     for (const Sponsor& sponsor : sponsors) {
-        QAction* action = menu->addAction(sponsor.name.isEmpty() ? sponsor.link : sponsor.name);
-        action->setProperty(kKey, QString());
-        action->setProperty(kTag, sponsor.link);
-        action->setToolTip(sponsor.link);
+        QAction* item = menu->addAction(sponsor.name.isEmpty() ? sponsor.link : sponsor.name);
+        item->setToolTip(sponsor.link);
+        connect(item, &QAction::triggered, this,
+                [this, link = sponsor.link] { WebLinks::openLink(this, link); });
     }
     if (sponsors.isEmpty())
         menu->addAction(QStringLiteral("(no sponsors listed)"))->setEnabled(false);
@@ -170,36 +172,21 @@ void frmscrivo::fillAdvertisingMenu(QToolButton* button)
         reportMissingFile(QStringLiteral("advertise.txt"));
 }
 
-void frmscrivo::reportMissingFile(const QString& fileName)
+void MainWindow::reportMissingFile(const QString& fileName)
 {
     MessagePort::inform(this, QStringLiteral("The file %1 was not found in the data folder %2.")
                                   .arg(fileName, QDir::toNativeSeparators(DataFolder::path())));
 }
 
-void frmscrivo::ButtonMenuClick(QAction* item)
+void MainWindow::openHomepage()
 {
-    // A Tag holding a web link opens it, whatever the item's key.
-    const QString tag = item->property(kTag).toString();
-    if (tag.startsWith(QLatin1String("http://")) || tag.startsWith(QLatin1String("https://"))) {
-        Module1::pendingLink() = tag.trimmed();
-        Module1::OpenWebLink(this);
-        return;
-    }
-    const auto command = m_menuCommands.constFind(item->property(kKey).toString());
-    if (command != m_menuCommands.constEnd())
-        (*command)();
+    const QString homepage = WebLinks::webOptions().homepage.trimmed();
+    WebLinks::openLink(this, homepage.isEmpty() ? WebLinks::defaultHomepage() : homepage);
 }
 
-void frmscrivo::openHomepage()
+void MainWindow::orderChecksOnline()
 {
-    const QString homepage = Module1::webOptions().homepage.trimmed();
-    Module1::pendingLink() = homepage.isEmpty() ? Module1::defaultHomepage() : homepage;
-    Module1::OpenWebLink(this);
-}
-
-void frmscrivo::orderChecksOnline()
-{
-    const WebOptions& options = Module1::webOptions();
+    const WebOptions& options = WebLinks::webOptions();
     const QString& link = options.checkOrderUrl;
     if (link.left(5) == QLatin1String("https") && options.secure == 1)
         MessagePort::inform(this, options.secureNotice, QStringLiteral("Did you know?"),
@@ -210,11 +197,9 @@ void frmscrivo::orderChecksOnline()
             QStringLiteral("This is not a SECURE process. Any information given can be viewed by a "
                            "third party"),
             QStringLiteral("WARNING!!!"), MessagePort::Icon::Stop);
-    Module1::pendingLink() = link;
-    Module1::OpenWebLink(this);
+    WebLinks::openLink(this, link);
 }
-
-void frmscrivo::showAbout()
+void MainWindow::showAbout()
 {
     MessagePort::inform(
         this,
@@ -226,19 +211,19 @@ void frmscrivo::showAbout()
         QStringLiteral("About ") + productName(), MessagePort::Icon::Information);
 }
 
-void frmscrivo::endProgram()
+void MainWindow::endProgram()
 {
     if (close())
         QApplication::quit();
 }
 
-void frmscrivo::runModalWindow(QDialog* window)
+void MainWindow::runModalWindow(QDialog* window)
 {
     window->exec();
     m_recordArea->activate();
 }
 
-void frmscrivo::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     // Becoming active for the first time opens the client table.
@@ -248,7 +233,7 @@ void frmscrivo::showEvent(QShowEvent* event)
     }
 }
 
-void frmscrivo::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Edits pending in the boxes are kept when the program ends; if they cannot be written, the Error
     // message was shown and the program stays open so that nothing typed is lost.
@@ -260,7 +245,7 @@ void frmscrivo::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-CheckTexts frmscrivo::checkTexts() const
+CheckTexts MainWindow::checkTexts() const
 {
     CheckTexts texts;
     auto box = [this](int index) { return m_recordArea->txtFields(index)->text(); };
@@ -283,12 +268,12 @@ CheckTexts frmscrivo::checkTexts() const
     return texts;
 }
 
-bool frmscrivo::amountAcceptedForPrinting()
+bool MainWindow::amountAcceptedForPrinting()
 {
     return !m_amountCheck || m_amountCheck();
 }
 
-void frmscrivo::GoPrintChecks()
+void MainWindow::printCheck()
 {
     if (!amountAcceptedForPrinting())
         return;

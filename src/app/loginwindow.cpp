@@ -1,10 +1,10 @@
-#include "app/frmlogin.h"
+#include "app/loginwindow.h"
 #include "common/namedfont.h"
 
 #include "app/artwork.h"
+#include "app/windowplacement.h"
 #include "common/messageport.h"
 #include "common/productinfo.h"
-#include "app/windowplacement.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -32,7 +32,7 @@ QFont verdana()
 }
 } // namespace
 
-FrmLogin::FrmLogin(LoginFile file, QWidget* parent) : QDialog(parent), m_gate(std::move(file))
+LoginWindow::LoginWindow(LoginFile file, QWidget* parent) : QDialog(parent), m_gate(std::move(file))
 {
     setObjectName(QStringLiteral("FrmLogin"));
     setWindowTitle(QStringLiteral("Login to ") + QString::fromLatin1(ProductInfo::name));
@@ -49,56 +49,56 @@ FrmLogin::FrmLogin(LoginFile file, QWidget* parent) : QDialog(parent), m_gate(st
 
     auto* nameLabel = new QLabel(QStringLiteral("Login Name"), this);
     nameLabel->setFont(verdana());
-    m_txtlogin = new QLineEdit(this);
-    m_txtlogin->setObjectName(QStringLiteral("txtlogin"));
-    m_txtlogin->setMinimumWidth(twips(1500));
-    nameLabel->setBuddy(m_txtlogin);
-    m_txtlogin->setAccessibleName(QStringLiteral("Login Name"));
+    m_nameBox = new QLineEdit(this);
+    m_nameBox->setObjectName(QStringLiteral("txtlogin"));
+    m_nameBox->setMinimumWidth(twips(1500));
+    nameLabel->setBuddy(m_nameBox);
+    m_nameBox->setAccessibleName(QStringLiteral("Login Name"));
 
     auto* passwordLabel = new QLabel(QStringLiteral("Password"), this);
     passwordLabel->setFont(verdana());
-    m_txtloginpassword = new QLineEdit(this);
-    m_txtloginpassword->setObjectName(QStringLiteral("txtloginpassword"));
-    m_txtloginpassword->setEchoMode(QLineEdit::Password);
+    m_passwordBox = new QLineEdit(this);
+    m_passwordBox->setObjectName(QStringLiteral("txtloginpassword"));
+    m_passwordBox->setEchoMode(QLineEdit::Password);
     auto* asterisk = new AsteriskStyle;
-    asterisk->setParent(m_txtloginpassword);
-    m_txtloginpassword->setStyle(asterisk);
-    m_txtloginpassword->setMinimumWidth(twips(1500));
-    m_txtloginpassword->setAccessibleName(QStringLiteral("Password"));
-    passwordLabel->setBuddy(m_txtloginpassword);
+    asterisk->setParent(m_passwordBox);
+    m_passwordBox->setStyle(asterisk);
+    m_passwordBox->setMinimumWidth(twips(1500));
+    m_passwordBox->setAccessibleName(QStringLiteral("Password"));
+    passwordLabel->setBuddy(m_passwordBox);
 
-    auto* login = new QPushButton(QStringLiteral("&Login"), this);
-    login->setObjectName(QStringLiteral("cmdLogin"));
-    login->setDefault(true);
-    auto* exit = new QPushButton(QStringLiteral("E&xit"), this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
+    m_loginButton = new QPushButton(QStringLiteral("&Login"), this);
+    m_loginButton->setObjectName(QStringLiteral("cmdLogin"));
+    m_loginButton->setDefault(true);
+    m_exitButton = new QPushButton(QStringLiteral("E&xit"), this);
+    m_exitButton->setObjectName(QStringLiteral("cmdExit"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(picture, 0, 0, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(prompt, 0, 1, 1, 2);
     grid->addWidget(nameLabel, 1, 0, Qt::AlignRight);
-    grid->addWidget(m_txtlogin, 1, 1);
-    grid->addWidget(login, 1, 2);
+    grid->addWidget(m_nameBox, 1, 1);
+    grid->addWidget(m_loginButton, 1, 2);
     grid->addWidget(passwordLabel, 2, 0, Qt::AlignRight);
-    grid->addWidget(m_txtloginpassword, 2, 1);
-    grid->addWidget(exit, 2, 2);
-    setTabOrder(m_txtlogin, m_txtloginpassword);
-    setTabOrder(m_txtloginpassword, login);
-    setTabOrder(login, exit);
+    grid->addWidget(m_passwordBox, 2, 1);
+    grid->addWidget(m_exitButton, 2, 2);
+    setTabOrder(m_nameBox, m_passwordBox);
+    setTabOrder(m_passwordBox, m_loginButton);
+    setTabOrder(m_loginButton, m_exitButton);
 
     resize(twips(4080), twips(1305));
-    connect(login, &QPushButton::clicked, this, &FrmLogin::loginClicked);
-    connect(exit, &QPushButton::clicked, this, &FrmLogin::endProgram);
+    connect(m_loginButton, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(m_exitButton, &QPushButton::clicked, this, &LoginWindow::exitRequested);
 }
 
-void FrmLogin::loginClicked()
+void LoginWindow::logIn()
 {
-    const LoginGate::Verdict verdict = m_gate.attempt(m_txtlogin->text(), m_txtloginpassword->text());
+    const LoginGate::Verdict verdict = m_gate.attempt(m_nameBox->text(), m_passwordBox->text());
     switch (verdict.outcome) {
     case LoginGate::Outcome::EndProgram:
         MessagePort::inform(this, QStringLiteral("Program will now end due to security risks"),
                             QStringLiteral("Aborting login."), MessagePort::Icon::Stop);
-        emit endProgram();
+        emit exitRequested();
         break;
     case LoginGate::Outcome::Refused:
         MessagePort::inform(this, QStringLiteral("You have entered an invalid entry."),
