@@ -29,16 +29,16 @@ std::unique_ptr<frmscrivo> makeMainWindow()
     auto window = std::make_unique<frmscrivo>();
     RecordArea* records = window->recordArea();
     window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("new"),
-                       [records] { records->commands().New(); });
+                       [records] { records->commands().addNewClient(); });
     window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("update"),
-                       [records] { records->commands().Save(); });
+                       [records] { records->commands().saveCurrent(); });
     window->setCommand(frmscrivo::Source::MenuItem, QStringLiteral("delete"),
-                       [records] { records->commands().Delete(); });
+                       [records] { records->commands().deleteCurrent(); });
     // Leaving the amount box checks the amount and writes its longhand words; every way of printing the
     // check runs the same check first, and a record written with a changed amount stores the words the
     // check gives for it (none for a refused amount).
     auto* amountWatcher =
-        new AmountBoxWatcher(records->txtamount(), records->txtFields(ClientRecord::longhand), records);
+        new AmountBoxWatcher(records->amountBox(), records->box(ClientRecord::longhand), records);
     frmscrivo* main = window.get();
     main->setAmountCheck(
         [amountWatcher] { return amountWatcher->checkNow() == AmountCheck::Verdict::Accepted; });
@@ -63,7 +63,8 @@ std::unique_ptr<frmscrivo> makeMainWindow()
         frmscrivo::Source::Button, QStringLiteral("coordinates"), [shell = window.get(), records] {
             frmcoordinates coordinates(
                 DataFolder::filePath(QStringLiteral("coordinates.dat")),
-                [records](const QString& name) { records->txtFields(22)->setText(name); }, shell);
+                [records](const QString& name) { records->box(ClientRecord::checkcoordname)->setText(name); },
+                shell);
             CheckPreviewPane::install(coordinates);
             shell->runModalWindow(&coordinates);
         });
@@ -77,15 +78,14 @@ std::unique_ptr<frmscrivo> makeMainWindow()
                          : Result<bool>::failure(QStringLiteral("The client database is not open."));
         };
         services.saveOrder = [records](const OrderSave::RecordEdits& edits) {
-            QList<RecordCommands::BoxText> values;
+            QList<RecordCommands::FieldText> values;
             for (const OrderSave::FieldEdit& edit : edits.fields)
-                values.append({edit.index, edit.text});
-            values.append({EditBuffer::kAmountBox, edits.amount});
-            return records->commands().addRecordWithDefaultPayee(values);
+                values.append({edit.field, edit.text});
+            return records->commands().addRecordWithDefaultPayee(values, edits.amount);
         };
         FrmImportEmail importWindow(services, shell);
         shell->runModalWindow(&importWindow);
-        records->txtamount()->setFocus();
+        records->amountBox()->setFocus();
     });
     return window;
 }
@@ -118,7 +118,7 @@ int runImportCommand(const QStringList& arguments)
     services.saveRecord = [&store, &payee, &amountCheck](const OrderSave::RecordEdits& edits) -> Status {
         ClientRecord record;
         for (const OrderSave::FieldEdit& edit : edits.fields)
-            record[edit.index] = edit.text;
+            record[edit.field] = edit.text;
         // The amount column holds the amount as a plain decimal and the longhand its words, as the main
         // window stores them.
         record[ClientRecord::amount] = ClientRecordset::storedAmount(edits.amount);
@@ -165,24 +165,8 @@ int runPrintCommand(const QStringList& arguments)
         const Result<ClientRecord> read = store.read(keys.value().at(number - 1));
         if (!read)
             return Result<CheckTexts>::failure(read.error());
-        const ClientRecord& record = read.value();
-        CheckTexts texts;
-        for (int i = 0; i < 5; ++i) {
-            texts.address[i] = record[ClientRecord::address1 + i];
-            texts.bank[i] = record[ClientRecord::bank1 + i];
-        }
-        texts.branch = record[ClientRecord::branch];
-        texts.checknumber = record[ClientRecord::checknumber];
-        texts.checkdate = record[ClientRecord::checkdate];
-        texts.payee = record[ClientRecord::payee];
-        texts.amount = Money::shownAmount(record[ClientRecord::amount]); // as the amount box shows it
-        texts.longhand = record[ClientRecord::longhand];
-        texts.memo1 = record[ClientRecord::memo1];
-        texts.memo2 = record[ClientRecord::memo2];
-        texts.sig1 = record[ClientRecord::sig1];
-        texts.sig2 = record[ClientRecord::sig2];
-        texts.transit = record[ClientRecord::transit];
-        texts.account = record[ClientRecord::account];
+        CheckTexts texts = CheckTexts::fromRecord(read.value());
+        texts.amount = Money::shownAmount(read.value()[ClientRecord::amount]); // as the amount box shows it
         return Result<CheckTexts>::success(texts);
     };
     services.checkAmount = [&amountCheck](const QString& amountText) {

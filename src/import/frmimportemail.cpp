@@ -3,8 +3,8 @@
 #include "common/twips.h"
 
 #include "common/messageport.h"
-#include "import/ordersave.h"
 #include "common/text.h"
+#include "import/ordersave.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

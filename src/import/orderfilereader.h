@@ -1,8 +1,8 @@
 #pragma once
 
-#include "import/importedorder.h"
 #include "common/messageport.h"
 #include "common/result.h"
+#include "import/importedorder.h"
 
 #include <functional>
 #include <optional>

@@ -23,23 +23,30 @@ constexpr Required kRequired[] = {
     {ImportedOrder::txtimportTotal, "Check Amount text field is missing."},
 };
 
-// Where each value goes among the main window's boxes (txtFields index), in the order it is copied.
+// Where each value goes in the new record, in the order it is copied.
 struct Destination
 {
-    ImportedOrder::Field field;
-    int index;
+    ImportedOrder::Field value;
+    ClientRecord::Field field;
     bool trimmed;
 };
 
 constexpr Destination kDestinations[] = {
-    {ImportedOrder::txtimportbranch, 10, true},  {ImportedOrder::txtimportchknum, 11, true},
-    {ImportedOrder::txtimportchkdate, 12, true}, {ImportedOrder::txtimporttransit, 20, true},
-    {ImportedOrder::txtimportaccount, 21, true}, {ImportedOrder::txtimportacc1, 0, true},
-    {ImportedOrder::txtimportacc2, 1, true},     {ImportedOrder::txtimportacc3, 2, true},
-    {ImportedOrder::txtimportacc4, 3, true},     {ImportedOrder::txtimportacc5, 4, true},
-    {ImportedOrder::txtbankacct1, 5, false},     {ImportedOrder::txtbankacct2, 6, false},
-    {ImportedOrder::txtbankacct3, 7, false},     {ImportedOrder::txtbankacct4, 8, false},
-    {ImportedOrder::txtbankacct5, 9, false},
+    {ImportedOrder::txtimportbranch, ClientRecord::branch, true},
+    {ImportedOrder::txtimportchknum, ClientRecord::checknumber, true},
+    {ImportedOrder::txtimportchkdate, ClientRecord::checkdate, true},
+    {ImportedOrder::txtimporttransit, ClientRecord::transit, true},
+    {ImportedOrder::txtimportaccount, ClientRecord::account, true},
+    {ImportedOrder::txtimportacc1, ClientRecord::address1, true},
+    {ImportedOrder::txtimportacc2, ClientRecord::address2, true},
+    {ImportedOrder::txtimportacc3, ClientRecord::address3, true},
+    {ImportedOrder::txtimportacc4, ClientRecord::address4, true},
+    {ImportedOrder::txtimportacc5, ClientRecord::address5, true},
+    {ImportedOrder::txtbankacct1, ClientRecord::bank1, false},
+    {ImportedOrder::txtbankacct2, ClientRecord::bank2, false},
+    {ImportedOrder::txtbankacct3, ClientRecord::bank3, false},
+    {ImportedOrder::txtbankacct4, ClientRecord::bank4, false},
+    {ImportedOrder::txtbankacct5, ClientRecord::bank5, false},
 };
 
 } // namespace
@@ -60,8 +67,8 @@ OrderSave::RecordEdits OrderSave::recordEdits(const ImportedOrder& order)
 {
     RecordEdits edits;
     for (const Destination& destination : kDestinations) {
-        const QString& value = order[destination.field];
-        edits.fields.append({destination.index, destination.trimmed ? Text::trimSpaces(value) : value});
+        const QString& value = order[destination.value];
+        edits.fields.append({destination.field, destination.trimmed ? Text::trimSpaces(value) : value});
     }
     // The total is in US dollars, read without the locale's separators; a total that is no amount is
     // copied as it stands.

@@ -5,6 +5,7 @@
 #include "app/frmscrivo.h"
 #include "records/recordarea.h"
 #include "support/scriptedmessageport.h"
+#include "support/storedrecords.h"
 
 #include <memory>
 #include <QAction>
@@ -61,14 +62,7 @@ private:
 
     QList<ClientRecord> storedRecords() const
     {
-        QList<ClientRecord> records;
-        auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
-        if (store)
-            (void)store.value()->forEachRecord([&](const ClientRecord& record) {
-                records.append(record);
-                return true;
-            });
-        return records;
+        return storedRecordsOf(DataFolder::filePath(QStringLiteral("check.mdb")));
     }
 
     void typeWithoutLeaving(const QString& text)
@@ -116,7 +110,7 @@ private slots:
         QVERIFY(m_port->shown().isEmpty());
 
         // "Update current record" stores what the boxes show.
-        m_window->recordArea()->commands().Save();
+        m_window->recordArea()->commands().saveCurrent();
         auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
         QVERIFY2(store.ok(), qPrintable(store.error()));
         QList<ClientRecord> records;
@@ -256,7 +250,7 @@ private slots:
             QVERIFY(m_port->shown().isEmpty());
             QCOMPARE(longhandBox()->text(), words);
         }
-        m_window->recordArea()->commands().Save();
+        m_window->recordArea()->commands().saveCurrent();
         QCOMPARE(storedRecords().at(0)[ClientRecord::amount], amount);
         QCOMPARE(storedRecords().at(0)[ClientRecord::longhand], words);
     }

@@ -47,7 +47,7 @@ private:
     QTemporaryDir m_dir;
     QStringList m_storedClients;
     // What Save Import asked of the main window, in order: "save", then the values it was given,
-    // "field <i>=<text>" and "amount=<text>".
+    // "field <column>=<text>" and "amount=<text>".
     QStringList m_calls;
     bool m_saveSucceeds = true;
 
@@ -64,7 +64,8 @@ private:
         s.saveOrder = [this](const OrderSave::RecordEdits& edits) {
             m_calls.append(QStringLiteral("save"));
             for (const OrderSave::FieldEdit& edit : edits.fields)
-                m_calls.append(QStringLiteral("field %1=%2").arg(edit.index).arg(edit.text));
+                m_calls.append(
+                    QStringLiteral("field %1=%2").arg(ClientRecord::columnName(edit.field), edit.text));
             m_calls.append(QStringLiteral("amount=") + edits.amount);
             return m_saveSucceeds;
         };
@@ -349,21 +350,21 @@ private slots:
         press(window, "cmdSaveImport");
 
         const QStringList once{"save",
-                               "field 10=txtimportbranch",
-                               "field 11=txtimportchknum",
-                               "field 12=",
-                               "field 20=txtimporttransit",
-                               "field 21=txtimportaccount",
-                               "field 0=txtimportacc1",
-                               "field 1=txtimportacc2",
-                               "field 2=txtimportacc3",
-                               "field 3=",
-                               "field 4=txtimportacc5",
-                               "field 5= txtbankacct1 ",
-                               "field 6=  Sample Bank  ",
-                               "field 7= txtbankacct3 ",
-                               "field 8= txtbankacct4 ",
-                               "field 9= txtbankacct5 ",
+                               "field branch=txtimportbranch",
+                               "field checknumber=txtimportchknum",
+                               "field checkdate=",
+                               "field transit=txtimporttransit",
+                               "field account=txtimportaccount",
+                               "field address1=txtimportacc1",
+                               "field address2=txtimportacc2",
+                               "field address3=txtimportacc3",
+                               "field address4=",
+                               "field address5=txtimportacc5",
+                               "field bank1= txtbankacct1 ",
+                               "field bank2=  Sample Bank  ",
+                               "field bank3= txtbankacct3 ",
+                               "field bank4= txtbankacct4 ",
+                               "field bank5= txtbankacct5 ",
                                "amount=$25.00"};
         QCOMPARE(m_calls, once + once);
         QCOMPARE(port.texts(), (QStringList{"Record saved to database of clients.",

@@ -1,14 +1,15 @@
 #include "app/assembly.h"
-#include "records/clientrecord.h"
-#include "records/clientstore.h"
+#include "app/frmscrivo.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
 #include "import/frmimportemail.h"
-#include "app/frmscrivo.h"
+#include "records/clientrecord.h"
+#include "records/clientstore.h"
 #include "records/recordarea.h"
+#include "support/fileviewclicks.h"
 #include "support/scriptedmessageport.h"
 
-#include "support/fileviewclicks.h"
+#include "support/storedrecords.h"
 
 #include <QApplication>
 #include <QFileSystemModel>
@@ -48,15 +49,7 @@ class TestImportButton : public QObject
 
     QList<ClientRecord> storedRecords() const
     {
-        QList<ClientRecord> records;
-        auto opened = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
-        if (!opened)
-            return records;
-        opened.value()->forEachRecord([&](const ClientRecord& record) {
-            records.append(record);
-            return true;
-        });
-        return records;
+        return storedRecordsOf(DataFolder::filePath(QStringLiteral("check.mdb")));
     }
 
     // An order typed into the window's boxes.
@@ -163,8 +156,8 @@ private slots:
 
         // The main window shows record # 1 again with the focus in its amount box.
         QCOMPARE(m_window->recordArea()->statusText(), QStringLiteral("Currently viewing client record # 1"));
-        QVERIFY(m_window->recordArea()->txtFields(ClientRecord::address1)->text().isEmpty());
-        QCOMPARE(m_window->focusWidget(), static_cast<QWidget*>(m_window->recordArea()->txtamount()));
+        QVERIFY(m_window->recordArea()->box(ClientRecord::address1)->text().isEmpty());
+        QCOMPARE(m_window->focusWidget(), static_cast<QWidget*>(m_window->recordArea()->amountBox()));
     }
 
     // The saved message follows the write: when it shows, the record is in check.mdb whole, while the
@@ -185,9 +178,9 @@ private slots:
             QCOMPARE(storedWhenSaid, (QStringList{QStringLiteral("||"),
                                                   QStringLiteral("Jane Q. Sample|125.50|One Hundred Twenty  "
                                                                  "Five and 50/100")}));
-            QCOMPARE(m_window->recordArea()->txtFields(ClientRecord::address1)->text(),
+            QCOMPARE(m_window->recordArea()->box(ClientRecord::address1)->text(),
                      QStringLiteral("Jane Q. Sample"));
-            QCOMPARE(m_window->recordArea()->txtamount()->text(), QStringLiteral("$125.50"));
+            QCOMPARE(m_window->recordArea()->amountBox()->text(), QStringLiteral("$125.50"));
             QVERIFY(!m_window->recordArea()->recordset().hasPendingEdits());
         });
     }

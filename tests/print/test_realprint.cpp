@@ -8,6 +8,7 @@
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
+#include "support/recordboxes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,28 +42,34 @@ const char* const
             "5.20", "2.45", "5.20", "2.60", "0.40", "1.40", "1.45", "1.38", "1.40", "1.53",    "6.20",
             "0.40", "1.80", "0.40", "1.93", "7.25", "0.40", "2.45", "0.40", "2.60", "Business"};
 
-const QString kBoxes[22] = {QStringLiteral("Jane Q. Public"),
-                            QStringLiteral("12 Main Street"),
-                            QStringLiteral("Springfield, IL 62701"),
-                            QStringLiteral("Phone 555-0100"),
-                            QStringLiteral("Client 4471"),
-                            QStringLiteral("First Prairie Bank"),
-                            QStringLiteral("100 State Street"),
-                            QStringLiteral("Springfield, IL 62701"),
-                            QStringLiteral("Branch 7"),
-                            QStringLiteral("Member FDIC"),
-                            QStringLiteral("70-2100/0210"),
-                            QStringLiteral("1001"),
-                            QStringLiteral("12/15/2026"),
-                            QStringLiteral("Acme Supplies Inc."),
-                            QStringLiteral("$234.50"),
-                            QStringLiteral("Two Hundred Thirty  Four and 50/100"),
-                            QStringLiteral("Order 7731"),
-                            QStringLiteral("Paid by phone"),
-                            QStringLiteral("Signature on file"),
-                            QStringLiteral("Authorized by client"),
-                            QStringLiteral("021000021"),
-                            QStringLiteral("654321")};
+// The client typed into the boxes; the amount as the amount box shows it.
+ClientRecord typedClient()
+{
+    ClientRecord record;
+    record[ClientRecord::address1] = QStringLiteral("Jane Q. Public");
+    record[ClientRecord::address2] = QStringLiteral("12 Main Street");
+    record[ClientRecord::address3] = QStringLiteral("Springfield, IL 62701");
+    record[ClientRecord::address4] = QStringLiteral("Phone 555-0100");
+    record[ClientRecord::address5] = QStringLiteral("Client 4471");
+    record[ClientRecord::bank1] = QStringLiteral("First Prairie Bank");
+    record[ClientRecord::bank2] = QStringLiteral("100 State Street");
+    record[ClientRecord::bank3] = QStringLiteral("Springfield, IL 62701");
+    record[ClientRecord::bank4] = QStringLiteral("Branch 7");
+    record[ClientRecord::bank5] = QStringLiteral("Member FDIC");
+    record[ClientRecord::branch] = QStringLiteral("70-2100/0210");
+    record[ClientRecord::checknumber] = QStringLiteral("1001");
+    record[ClientRecord::checkdate] = QStringLiteral("12/15/2026");
+    record[ClientRecord::payee] = QStringLiteral("Acme Supplies Inc.");
+    record[ClientRecord::amount] = QStringLiteral("$234.50");
+    record[ClientRecord::longhand] = QStringLiteral("Two Hundred Thirty  Four and 50/100");
+    record[ClientRecord::memo1] = QStringLiteral("Order 7731");
+    record[ClientRecord::memo2] = QStringLiteral("Paid by phone");
+    record[ClientRecord::sig1] = QStringLiteral("Signature on file");
+    record[ClientRecord::sig2] = QStringLiteral("Authorized by client");
+    record[ClientRecord::transit] = QStringLiteral("021000021");
+    record[ClientRecord::account] = QStringLiteral("654321");
+    return record;
+}
 } // namespace
 
 class TestRealPrint : public QObject
@@ -131,12 +138,7 @@ CheckFormat TestRealPrint::format() const
 void TestRealPrint::fillBoxes()
 {
     // Typed, not saved: the check prints what the boxes show.
-    for (int i = 0; i < 22; ++i) {
-        const QString name = i == 14 ? QStringLiteral("txtamount") : QStringLiteral("txtFields_%1").arg(i);
-        auto* box = m_window->findChild<QLineEdit*>(name);
-        QVERIFY2(box, qPrintable(name));
-        box->setText(kBoxes[i]);
-    }
+    fillRecordBoxes(m_window.get(), typedClient());
 }
 
 void TestRealPrint::chooseMenuItem(const QString& text)

@@ -1,10 +1,11 @@
 #include "app/assembly.h"
-#include "records/clientstore.h"
+#include "app/frmscrivo.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
-#include "app/frmscrivo.h"
+#include "records/clientstore.h"
 #include "records/recordarea.h"
 #include "support/scriptedmessageport.h"
+#include "support/storedrecords.h"
 
 #include <QAction>
 #include <QDialog>
@@ -60,18 +61,7 @@ private:
         }
     }
 
-    QList<ClientRecord> storedRecords()
-    {
-        QList<ClientRecord> records;
-        auto opened = ClientStore::open(database());
-        if (!opened)
-            return records;
-        opened.value()->forEachRecord([&](const ClientRecord& record) {
-            records.append(record);
-            return true;
-        });
-        return records;
-    }
+    QList<ClientRecord> storedRecords() { return storedRecordsOf(database()); }
 
     void makeWindow(int busyTimeoutMs = 5000)
     {
@@ -86,7 +76,7 @@ private:
     }
 
     RecordArea* area() const { return m_window->recordArea(); }
-    QLineEdit* box(int index) const
+    QLineEdit* box(ClientRecord::Field index) const
     {
         return m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_%1").arg(index));
     }
@@ -160,14 +150,14 @@ private slots:
         QVERIFY(box(ClientRecord::amount)->isHidden());
         QVERIFY(box(ClientRecord::checkcoordname)->isHidden());
         QVERIFY(!box(ClientRecord::checkcoordname)->isEnabled());
-        for (int field : {ClientRecord::transit, ClientRecord::account}) {
+        for (const ClientRecord::Field field : {ClientRecord::transit, ClientRecord::account}) {
             QCOMPARE(box(field)->font().family(), QStringLiteral("MICR E13B"));
             QCOMPARE(box(field)->font().pointSizeF(), 9.75);
             QVERIFY(!box(field)->font().bold());
         }
         QCOMPARE(box(ClientRecord::address1)->font().family(), QStringLiteral("Verdana"));
-        QVERIFY(area()->txtFields(ClientRecord::payee) == box(ClientRecord::payee));
-        QVERIFY(area()->txtamount() == amountBox());
+        QVERIFY(area()->box(ClientRecord::payee) == box(ClientRecord::payee));
+        QVERIFY(area()->amountBox() == amountBox());
         QVERIFY(!QFile::exists(database())); // nothing is opened before the window is shown
     }
 

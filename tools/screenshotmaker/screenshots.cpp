@@ -100,12 +100,12 @@ int main(int argc, char* argv[])
     // The imported client is the last record; leaving its amount box writes the words.
     RecordArea* area = main->recordArea();
     main->findChild<QToolButton*>(QStringLiteral("Data1_last"))->click();
-    area->txtFields(16)->setText(QStringLiteral("Order 1042"));
-    area->txtFields(18)->setText(QStringLiteral("Authorized by phone"));
+    area->box(ClientRecord::memo1)->setText(QStringLiteral("Order 1042"));
+    area->box(ClientRecord::sig1)->setText(QStringLiteral("Authorized by phone"));
     QApplication::setActiveWindow(main.get());
-    area->txtamount()->setFocus();
+    area->amountBox()->setFocus();
     settle(50);
-    area->txtFields(16)->setFocus();
+    area->box(ClientRecord::memo1)->setFocus();
     settle(200);
     ok = save(main.get(), out, QStringLiteral("main-window.png")) && ok;
 
