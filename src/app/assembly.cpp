@@ -10,7 +10,7 @@
 #include "common/datafolder.h"
 #include "records/defaultpayee.h"
 #include "formats/frmcoordinates.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "app/frmscrivo.h"
 #include "import/importcommand.h"
 #include "common/money.h"
@@ -71,7 +71,7 @@ std::unique_ptr<frmscrivo> makeMainWindow()
     // The import window saves an order as a new client: the record is stored with the default payee,
     // the order's values and the words of its total in one write, and becomes current.
     window->setCommand(frmscrivo::Source::Button, QStringLiteral("import"), [shell = window.get(), records] {
-        FrmImportEmail::Services services;
+        ImportOrderWindow::Services services;
         services.isKnownClient = [records](const QString& name) {
             ClientStore* store = records->recordset().store();
             return store ? store->hasClientWithFirstLine(name)
@@ -83,7 +83,7 @@ std::unique_ptr<frmscrivo> makeMainWindow()
                 values.append({edit.field, edit.text});
             return records->commands().addRecordWithDefaultPayee(values, edits.amount);
         };
-        FrmImportEmail importWindow(services, shell);
+        ImportOrderWindow importWindow(services, shell);
         shell->runModalWindow(&importWindow);
         records->amountBox()->setFocus();
     });

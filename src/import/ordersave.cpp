@@ -12,15 +12,15 @@ struct Required
 };
 
 constexpr Required kRequired[] = {
-    {ImportedOrder::txtimportbranch, "Branch number text field is missing."},
-    {ImportedOrder::txtimportchknum, "Check number text field is missing."},
-    {ImportedOrder::txtimporttransit, "Transit Number text field is missing."},
-    {ImportedOrder::txtimportaccount, "Account Number text field is missing."},
-    {ImportedOrder::txtimportacc1, "Account 1 text field is missing."},
-    {ImportedOrder::txtimportacc2, "Account 2 text field is missing."},
-    {ImportedOrder::txtimportacc3, "Account 3 text field is missing."},
-    {ImportedOrder::txtbankacct1, "Bank Line 1 text field is missing."},
-    {ImportedOrder::txtimportTotal, "Check Amount text field is missing."},
+    {ImportedOrder::branch, "Branch number text field is missing."},
+    {ImportedOrder::checkNumber, "Check number text field is missing."},
+    {ImportedOrder::transit, "Transit Number text field is missing."},
+    {ImportedOrder::account, "Account Number text field is missing."},
+    {ImportedOrder::clientLine1, "Account 1 text field is missing."},
+    {ImportedOrder::clientLine2, "Account 2 text field is missing."},
+    {ImportedOrder::clientLine3, "Account 3 text field is missing."},
+    {ImportedOrder::bankLine1, "Bank Line 1 text field is missing."},
+    {ImportedOrder::total, "Check Amount text field is missing."},
 };
 
 // Where each value goes in the new record, in the order it is copied.
@@ -32,21 +32,21 @@ struct Destination
 };
 
 constexpr Destination kDestinations[] = {
-    {ImportedOrder::txtimportbranch, ClientRecord::branch, true},
-    {ImportedOrder::txtimportchknum, ClientRecord::checknumber, true},
-    {ImportedOrder::txtimportchkdate, ClientRecord::checkdate, true},
-    {ImportedOrder::txtimporttransit, ClientRecord::transit, true},
-    {ImportedOrder::txtimportaccount, ClientRecord::account, true},
-    {ImportedOrder::txtimportacc1, ClientRecord::address1, true},
-    {ImportedOrder::txtimportacc2, ClientRecord::address2, true},
-    {ImportedOrder::txtimportacc3, ClientRecord::address3, true},
-    {ImportedOrder::txtimportacc4, ClientRecord::address4, true},
-    {ImportedOrder::txtimportacc5, ClientRecord::address5, true},
-    {ImportedOrder::txtbankacct1, ClientRecord::bank1, false},
-    {ImportedOrder::txtbankacct2, ClientRecord::bank2, false},
-    {ImportedOrder::txtbankacct3, ClientRecord::bank3, false},
-    {ImportedOrder::txtbankacct4, ClientRecord::bank4, false},
-    {ImportedOrder::txtbankacct5, ClientRecord::bank5, false},
+    {ImportedOrder::branch, ClientRecord::branch, true},
+    {ImportedOrder::checkNumber, ClientRecord::checknumber, true},
+    {ImportedOrder::checkDate, ClientRecord::checkdate, true},
+    {ImportedOrder::transit, ClientRecord::transit, true},
+    {ImportedOrder::account, ClientRecord::account, true},
+    {ImportedOrder::clientLine1, ClientRecord::address1, true},
+    {ImportedOrder::clientLine2, ClientRecord::address2, true},
+    {ImportedOrder::clientLine3, ClientRecord::address3, true},
+    {ImportedOrder::clientLine4, ClientRecord::address4, true},
+    {ImportedOrder::clientLine5, ClientRecord::address5, true},
+    {ImportedOrder::bankLine1, ClientRecord::bank1, false},
+    {ImportedOrder::bankLine2, ClientRecord::bank2, false},
+    {ImportedOrder::bankLine3, ClientRecord::bank3, false},
+    {ImportedOrder::bankLine4, ClientRecord::bank4, false},
+    {ImportedOrder::bankLine5, ClientRecord::bank5, false},
 };
 
 } // namespace
@@ -72,7 +72,7 @@ OrderSave::RecordEdits OrderSave::recordEdits(const ImportedOrder& order)
     }
     // The total is in US dollars, read without the locale's separators; a total that is no amount is
     // copied as it stands.
-    const QString& total = order[ImportedOrder::txtimportTotal];
+    const QString& total = order[ImportedOrder::total];
     const auto cents = Money::centsFromOrderTotal(total);
     edits.amount = cents ? Money::currencyText(*cents) : total;
     return edits;

@@ -8,7 +8,7 @@
 #include "print/checkpreviewpane.h"
 #include "common/datafolder.h"
 #include "formats/frmcoordinates.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "app/frmlogin.h"
 #include "app/frmscrivo.h"
 #include "app/frmsplash.h"
@@ -179,10 +179,10 @@ private:
             CheckPreviewPane::install(*coordinates);
             m_window = std::move(coordinates);
         } else if (name == u"FrmImportEmail") {
-            FrmImportEmail::Services services;
+            ImportOrderWindow::Services services;
             services.isKnownClient = [](const QString&) { return Result<bool>::success(false); };
             services.saveOrder = [](const OrderSave::RecordEdits&) { return false; };
-            auto import = std::make_unique<FrmImportEmail>(services);
+            auto import = std::make_unique<ImportOrderWindow>(services);
             import->setFolder(m_dir->path());
             m_window = std::move(import);
         }

@@ -7,7 +7,7 @@
 #include "common/clock.h"
 #include "common/datafolder.h"
 #include "formats/frmcoordinates.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "app/frmlogin.h"
 #include "app/frmscrivo.h"
 #include "app/frmsplash.h"
@@ -511,8 +511,8 @@ void TestMerchantDay::addAClient()
 void TestMerchantDay::importAnOrder()
 {
     QVERIFY(main());
-    runModal<FrmImportEmail>(
-        toolbarButton(QStringLiteral("Import E-mail Order")), [&](FrmImportEmail* window) {
+    runModal<ImportOrderWindow>(
+        toolbarButton(QStringLiteral("Import E-mail Order")), [&](ImportOrderWindow* window) {
             clickPath(window->findChild<QTreeView*>(QStringLiteral("Dir1")), m_orders);
             QCOMPARE(window->folder(), m_orders);
             clickPath(window->findChild<QListView*>(QStringLiteral("File1")),
@@ -521,8 +521,8 @@ void TestMerchantDay::importAnOrder()
                      QStringLiteral("order.txt"));
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdimportemail")),
                               Qt::LeftButton);
-            QCOMPARE(window->box(ImportedOrder::txtimportacc1)->text(), QStringLiteral("Robert T. Buyer"));
-            QCOMPARE(window->box(ImportedOrder::txtimportTotal)->text(), QStringLiteral("342.18"));
+            QCOMPARE(window->box(ImportedOrder::clientLine1)->text(), QStringLiteral("Robert T. Buyer"));
+            QCOMPARE(window->box(ImportedOrder::total)->text(), QStringLiteral("342.18"));
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdSaveImport")),
                               Qt::LeftButton);
             QCOMPARE(m_port->texts(), QStringList{QStringLiteral("Record saved to database of clients.")});

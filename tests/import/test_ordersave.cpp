@@ -11,15 +11,15 @@ namespace {
 ImportedOrder completeOrder()
 {
     ImportedOrder order;
-    order[F::txtimportbranch] = QStringLiteral("11-1111/1111");
-    order[F::txtimportchknum] = QStringLiteral("1001");
-    order[F::txtimporttransit] = QStringLiteral("123456780");
-    order[F::txtimportaccount] = QStringLiteral("000123");
-    order[F::txtimportacc1] = QStringLiteral("A. Client");
-    order[F::txtimportacc2] = QStringLiteral("12 Main St");
-    order[F::txtimportacc3] = QStringLiteral("Anytown");
-    order[F::txtbankacct1] = QStringLiteral("Sample Bank");
-    order[F::txtimportTotal] = QStringLiteral("25.00");
+    order[F::branch] = QStringLiteral("11-1111/1111");
+    order[F::checkNumber] = QStringLiteral("1001");
+    order[F::transit] = QStringLiteral("123456780");
+    order[F::account] = QStringLiteral("000123");
+    order[F::clientLine1] = QStringLiteral("A. Client");
+    order[F::clientLine2] = QStringLiteral("12 Main St");
+    order[F::clientLine3] = QStringLiteral("Anytown");
+    order[F::bankLine1] = QStringLiteral("Sample Bank");
+    order[F::total] = QStringLiteral("25.00");
     return order;
 }
 
@@ -116,7 +116,7 @@ private slots:
         ImportedOrder order;
         for (int f = 0; f < ImportedOrder::FieldCount; ++f)
             order[F(f)] = QStringLiteral("  ") + ImportedOrder::boxName(F(f)) + QStringLiteral("  ");
-        order[F::txtimportTotal] = QStringLiteral(" 25 ");
+        order[F::total] = QStringLiteral(" 25 ");
         const OrderSave::RecordEdits edits = OrderSave::recordEdits(order);
 
         ClientRecord record;
@@ -190,7 +190,7 @@ private slots:
         QFETCH(QString, amount);
         QLocale::setDefault(locale);
         ImportedOrder order = completeOrder();
-        order[F::txtimportTotal] = total;
+        order[F::total] = total;
         QCOMPARE(OrderSave::recordEdits(order).amount, amount);
     }
 

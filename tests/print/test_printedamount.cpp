@@ -2,7 +2,7 @@
 #include "print/checkpreviewdialog.h"
 #include "records/clientstore.h"
 #include "common/datafolder.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "app/frmscrivo.h"
 #include "print/micrfont.h"
 #include "support/modalanswer.h"
@@ -276,17 +276,17 @@ private slots:
             if (button->property("key").toString() == QLatin1String("import"))
                 import = button;
         QVERIFY(import);
-        ModalAnswer<FrmImportEmail> importWindow([](FrmImportEmail* window) {
+        ModalAnswer<ImportOrderWindow> importWindow([](ImportOrderWindow* window) {
             const QList<std::pair<ImportedOrder::Field, QString>> values = {
-                {ImportedOrder::txtimportbranch, "1-2/210"},
-                {ImportedOrder::txtimportchknum, "2002"},
-                {ImportedOrder::txtimporttransit, "021000021"},
-                {ImportedOrder::txtimportaccount, "123456"},
-                {ImportedOrder::txtimportacc1, "Jane Q. Client"},
-                {ImportedOrder::txtimportacc2, "12 Elm St"},
-                {ImportedOrder::txtimportacc3, "Springfield"},
-                {ImportedOrder::txtbankacct1, "First Bank"},
-                {ImportedOrder::txtimportTotal, "$125.50"},
+                {ImportedOrder::branch, "1-2/210"},
+                {ImportedOrder::checkNumber, "2002"},
+                {ImportedOrder::transit, "021000021"},
+                {ImportedOrder::account, "123456"},
+                {ImportedOrder::clientLine1, "Jane Q. Client"},
+                {ImportedOrder::clientLine2, "12 Elm St"},
+                {ImportedOrder::clientLine3, "Springfield"},
+                {ImportedOrder::bankLine1, "First Bank"},
+                {ImportedOrder::total, "$125.50"},
             };
             for (const auto& [field, text] : values)
                 window->box(field)->setText(text);

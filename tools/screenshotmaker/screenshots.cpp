@@ -4,7 +4,7 @@
 #include "app/assembly.h"
 #include "print/checkprintjob.h"
 #include "common/datafolder.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "app/frmscrivo.h"
 #include "common/messageport.h"
 #include "print/micrfont.h"
@@ -87,14 +87,14 @@ int main(int argc, char* argv[])
     settle(300);
 
     withModalWindow(*main, 11, [&](QWidget* window) {
-        auto* import = qobject_cast<FrmImportEmail*>(window);
+        auto* import = qobject_cast<ImportOrderWindow*>(window);
         import->setFolder(DataFolder::filePath(QStringLiteral("orders")));
         settle(500);
         import->findChild<QLabel*>(QStringLiteral("lblfilename"))->setText(QStringLiteral("order-1042.txt"));
-        import->cmdimportemail_Click();
+        import->importNow();
         settle(200);
         ok = save(import, out, QStringLiteral("import-window.png")) && ok;
-        import->cmdSaveImport_Click();
+        import->saveImport();
     });
 
     // The imported client is the last record; leaving its amount box writes the words.
