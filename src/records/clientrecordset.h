@@ -79,7 +79,6 @@ public:
     int recordCount() const { return static_cast<int>(m_keys.size()); }
     // Begin a new record: pending edits are written first, then the boxes are emptied for the new one.
     Outcome beginNew();
-    bool isAddingNew() const { return m_adding; }
     // Give up the record begun with beginNew; the record current before it is shown again.
     void cancelNew();
     // Write the boxes into the current (or new) record and store it; no notification.

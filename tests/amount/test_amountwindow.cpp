@@ -6,6 +6,7 @@
 #include "records/recordarea.h"
 #include "support/scriptedmessageport.h"
 #include "support/storedrecords.h"
+#include "support/recordboxes.h"
 
 #include <memory>
 #include <QAction>
@@ -30,8 +31,11 @@ private:
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<frmscrivo> m_window;
 
-    QLineEdit* amountBox() const { return m_window->findChild<QLineEdit*>(QStringLiteral("txtamount")); }
-    QLineEdit* longhandBox() const { return m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_15")); }
+    QLineEdit* amountBox() const { return m_window->findChild<QLineEdit*>(kAmountBoxName); }
+    QLineEdit* longhandBox() const
+    {
+        return m_window->findChild<QLineEdit*>(recordBoxName(ClientRecord::longhand));
+    }
 
     void openWindow()
     {

@@ -259,7 +259,8 @@ void TestRealPrint::twoPrintsAreTwoDocuments()
     fillBoxes();
     const QStringList before = PdfReadback::cupsPdfFiles();
     chooseMenuItem(QStringLiteral("Print Check"));
-    m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_13"))->setText(QStringLiteral("Second Payee"));
+    m_window->findChild<QLineEdit*>(recordBoxName(ClientRecord::payee))
+        ->setText(QStringLiteral("Second Payee"));
     chooseMenuItem(QStringLiteral("Print Check"));
     QCOMPARE(m_port->texts(), QStringList());
     const QStringList files = PdfReadback::awaitNewCupsFiles(before, 2);

@@ -6,6 +6,7 @@
 #include "records/recordarea.h"
 #include "support/scriptedmessageport.h"
 #include "support/storedrecords.h"
+#include "support/recordboxes.h"
 
 #include <QAction>
 #include <QDialog>
@@ -78,9 +79,9 @@ private:
     RecordArea* area() const { return m_window->recordArea(); }
     QLineEdit* box(ClientRecord::Field index) const
     {
-        return m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_%1").arg(index));
+        return m_window->findChild<QLineEdit*>(recordBoxName(index));
     }
-    QLineEdit* amountBox() const { return m_window->findChild<QLineEdit*>(QStringLiteral("txtamount")); }
+    QLineEdit* amountBox() const { return m_window->findChild<QLineEdit*>(kAmountBoxName); }
     QString status() const { return m_window->findChild<QLabel*>(QStringLiteral("Data1_caption"))->text(); }
     void click(const char* button)
     {
@@ -499,12 +500,21 @@ private slots:
     void tabbingFollowsTheForm()
     {
         openWindow();
-        const QStringList expected = {
-            "txtFields_10", "txtFields_11", "txtFields_12", "txtFields_0",  "txtFields_1",  "txtFields_2",
-            "txtFields_3",  "txtFields_4",  "txtFields_5",  "txtFields_6",  "txtFields_7",  "txtFields_8",
-            "txtFields_9",  "txtFields_13", "txtamount",    "txtFields_15", "txtFields_16", "txtFields_17",
-            "txtFields_18", "txtFields_19", "txtFields_20", "txtFields_21", "Data1_first",
-        };
+        // The top row, the account lines, the bank lines, payee and amount, then down the form.
+        QStringList expected;
+        for (const ClientRecord::Field field :
+             {ClientRecord::branch, ClientRecord::checknumber, ClientRecord::checkdate})
+            expected.append(recordBoxName(field));
+        for (const ClientRecord::Field field : ClientRecord::kAddressLines)
+            expected.append(recordBoxName(field));
+        for (const ClientRecord::Field field : ClientRecord::kBankLines)
+            expected.append(recordBoxName(field));
+        expected << recordBoxName(ClientRecord::payee) << kAmountBoxName;
+        for (const ClientRecord::Field field :
+             {ClientRecord::longhand, ClientRecord::memo1, ClientRecord::memo2, ClientRecord::sig1,
+              ClientRecord::sig2, ClientRecord::transit, ClientRecord::account})
+            expected.append(recordBoxName(field));
+        expected << QStringLiteral("Data1_first");
         QStringList visited;
         QWidget* widget = box(ClientRecord::branch);
         while (visited.size() < expected.size()) {
