@@ -76,7 +76,6 @@ private:
     Status beginWrite();
     Status commitChangeOfOneRecord(QSqlQuery& query, qint64 key, const ClientRecord::Changes& written);
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
-    Result<bool> readColumnTypes();
     bool isLock(const QSqlError& error) const;
     QString lockedMessage() const;
     ClientStore(QString path, QString connectionName);
