@@ -150,7 +150,7 @@ void BM_MoveNext(benchmark::State& state)
     for (auto _ : state) {
         if (records.recordset().position() + 1 >= records.recordset().recordCount())
             records.recordset().moveFirst();
-        records.recordset().navigate(ClientRecordset::MoveNext);
+        records.recordset().navigate(ClientRecordset::Move::Next);
     }
 }
 
@@ -161,7 +161,7 @@ void BM_MovePrevious(benchmark::State& state)
     for (auto _ : state) {
         if (records.recordset().position() == 0)
             records.recordset().moveLast();
-        records.recordset().navigate(ClientRecordset::MovePrevious);
+        records.recordset().navigate(ClientRecordset::Move::Previous);
     }
 }
 
@@ -169,14 +169,14 @@ void BM_MoveFirst(benchmark::State& state)
 {
     RecordArea& records = area();
     for (auto _ : state)
-        records.recordset().navigate(ClientRecordset::MoveFirst);
+        records.recordset().navigate(ClientRecordset::Move::First);
 }
 
 void BM_MoveLast(benchmark::State& state)
 {
     RecordArea& records = area();
     for (auto _ : state)
-        records.recordset().navigate(ClientRecordset::MoveLast);
+        records.recordset().navigate(ClientRecordset::Move::Last);
 }
 
 // The bare work of showing one record: its row read by key.
@@ -203,8 +203,8 @@ void BM_Save(benchmark::State& state)
     records.recordset().moveFirst();
     int n = 0;
     for (auto _ : state) {
-        records.txtFields(ClientRecord::memo1)->setText(QStringLiteral("memo %1").arg(++n));
-        records.commands().Save();
+        records.box(ClientRecord::memo1)->setText(QStringLiteral("memo %1").arg(++n));
+        records.commands().saveCurrent();
     }
 }
 
@@ -228,7 +228,7 @@ void BM_New(benchmark::State& state)
 {
     RecordArea& records = area();
     for (auto _ : state)
-        records.commands().New();
+        records.commands().addNewClient();
 }
 
 void BM_BareInsert(benchmark::State& state)
@@ -253,7 +253,7 @@ void BM_Delete(benchmark::State& state)
         state.PauseTiming();
         records.recordset().moveLast(); // a record that New added
         state.ResumeTiming();
-        records.commands().Delete();
+        records.commands().deleteCurrent();
     }
 }
 

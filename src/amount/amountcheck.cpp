@@ -1,5 +1,6 @@
 #include "amount/amountcheck.h"
 
+#include "amount/longhand.h"
 #include "common/money.h"
 
 namespace {
@@ -86,12 +87,12 @@ AmountCheck::Outcome underLimit()
 
 AmountCheck::Outcome AmountCheck::check(const QString& boxText)
 {
-    amounttext = withoutDollarSign(trimBlanks(boxText));
-    if (amounttext.startsWith(u'-') || amounttext.startsWith(u'+')) {
-        const bool negative = amounttext.startsWith(u'-');
-        amounttext = withoutDollarSign(trimBlanks(amounttext.mid(1)));
+    m_amountText = withoutDollarSign(trimBlanks(boxText));
+    if (m_amountText.startsWith(u'-') || m_amountText.startsWith(u'+')) {
+        const bool negative = m_amountText.startsWith(u'-');
+        m_amountText = withoutDollarSign(trimBlanks(m_amountText.mid(1)));
         if (negative)
-            amounttext.prepend(u'-');
+            m_amountText.prepend(u'-');
     }
 
     // The refusals in their order: not a number, below zero, above the upper limit, below the lower
@@ -113,17 +114,14 @@ AmountCheck::Outcome AmountCheck::check(const QString& boxText)
     const auto cents = Money::centsFromDecimal(QString(decimal->whole + u'.' + decimal->fraction), u'.');
     if (!cents)
         return invalidCharacter();
-    const QString dollars = QString::number(*cents / 100);
-    const QString centsForm =
-        dollars + u'.' + QStringLiteral("%1").arg(*cents % 100, 2, 10, QLatin1Char('0'));
-    const Result<QString> words = m_longhand.MakeLonghand(centsForm, int(dollars.size()));
-    if (!words)
+    const QString words = Longhand::words(*cents);
+    if (words.isEmpty())
         return invalidCharacter();
 
     Outcome outcome;
     outcome.verdict = Verdict::Accepted;
     outcome.amountText = Money::currencyText(*cents);
-    outcome.longhand = words.value();
+    outcome.longhand = words;
     outcome.cents = *cents;
     return outcome;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "amount/longhand.h"
 #include "common/messageport.h"
 
 #include <optional>
@@ -48,12 +47,8 @@ public:
 
     // The amount box's text as the last check read it: without the blanks around it, the currency
     // symbol and a leading "+".
-    const QString& amountText() const { return amounttext; }
-
-    // The word lookups, kept from one check to the next.
-    Longhand& longhand() { return m_longhand; }
+    const QString& amountText() const { return m_amountText; }
 
 private:
-    QString amounttext;
-    Longhand m_longhand;
+    QString m_amountText;
 };

@@ -1,10 +1,6 @@
 #include "amount/longhand.h"
 
-#include "common/money.h"
-#include "common/text.h"
-
 #include <array>
-#include <optional>
 
 namespace {
 
@@ -20,110 +16,43 @@ const std::array<const char*, 10> kDecadeWords = {
     "", "", "Twenty ", "Thirty ", "Forty ", "Fifty ", "Sixty ", "Seventy ", "Eighty ", "Ninety ",
 };
 
-// The numeric value of a digit group as a whole number of units. A number with a fraction matches no
-// word, and neither does one too large to hold; both give an empty answer without failing.
-struct GroupValue
+QString unitWord(qint64 unit)
 {
-    bool isNumber = false;
-    std::optional<qint64> whole;
-};
-
-GroupValue valueOf(const QString& group)
-{
-    const auto cents = Money::centsFromDecimal(Text::trimSpaces(group), u'.');
-    if (!cents)
-        return {};
-    if (*cents % 100 != 0)
-        return {true, std::nullopt};
-    return {true, *cents / 100};
+    return QString::fromLatin1(kUnitWords[static_cast<std::size_t>(unit)]);
 }
 
-QString notANumber(const QString& group)
+// The words of 10 to 99: a teen word, a decade word, or a decade word and a units word with a blank
+// more between them, since the decade word keeps its own.
+QString tensWords(qint64 tens)
 {
-    return QStringLiteral("\"%1\" is not a number.").arg(group);
+    if (tens <= 20)
+        return QString::fromLatin1(kTeenWords[static_cast<std::size_t>(tens - 10)]);
+    const QString decade = QString::fromLatin1(kDecadeWords[static_cast<std::size_t>(tens / 10)]);
+    if (tens % 10 == 0)
+        return decade;
+    return decade + u' ' + unitWord(tens % 10);
 }
 
 } // namespace
 
-Status Longhand::GetSingle()
+namespace Longhand {
+
+QString words(qint64 cents)
 {
-    const GroupValue value = valueOf(digitgroup);
-    if (!value.isNumber)
-        return failed(notANumber(digitgroup));
-    if (value.whole && *value.whole >= 1 && *value.whole <= 9)
-        singleword = QString::fromLatin1(kUnitWords[*value.whole]);
-    return succeeded();
+    if (cents < 0 || cents > 99999)
+        return QString();
+    const qint64 dollars = cents / 100;
+    const QString fraction = QStringLiteral("%1/100").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    if (dollars < 10)
+        return unitWord(dollars) + QStringLiteral("and ") + fraction;
+    if (dollars < 100)
+        return tensWords(dollars) + QStringLiteral(" and ") + fraction;
+    const QString hundreds = unitWord(dollars / 100) + QStringLiteral("Hundred");
+    const qint64 rest = dollars % 100;
+    if (rest == 0)
+        return hundreds + QStringLiteral(" and ") + fraction;
+    const QString restWords = rest < 10 ? unitWord(rest) : tensWords(rest);
+    return hundreds + u' ' + restWords.trimmed() + QStringLiteral(" and ") + fraction;
 }
 
-Status Longhand::parsedouble()
-{
-    const GroupValue value = valueOf(digitgroup);
-    if (!value.isNumber)
-        return failed(notANumber(digitgroup));
-    if (!value.whole)
-        return succeeded();
-    const qint64 v = *value.whole;
-    if (v >= 10 && v <= 20) {
-        tenswords = QString::fromLatin1(kTeenWords[v - 10]);
-    } else if (v > 20 && v <= 99 && v % 10 != 0) {
-        const QString decade = QString::fromLatin1(kDecadeWords[v / 10]);
-        // The decade word keeps its own blank, so a blank more stands before the units word.
-        digitgroup = Text::trimSpaces(digitgroup).mid(1);
-        const Status units = GetSingle();
-        if (!units)
-            return units;
-        tenswords = decade + u' ' + singleword;
-    } else if (v > 20 && v <= 99) {
-        tenswords = QString::fromLatin1(kDecadeWords[v / 10]);
-    }
-    return succeeded();
-}
-
-Result<QString> Longhand::MakeLonghand(const QString& amount, int n)
-{
-    const QString cents = amount.mid(n + 1, 2) + QStringLiteral("/100");
-    switch (n) {
-    case 1: {
-        digitgroup = amount.left(1);
-        const Status units = GetSingle();
-        if (!units)
-            return Result<QString>::failure(units.error());
-        return Result<QString>::success(singleword + QStringLiteral("and ") + cents);
-    }
-    case 2: {
-        digitgroup = amount.left(2);
-        const Status tens = parsedouble();
-        if (!tens)
-            return Result<QString>::failure(tens.error());
-        return Result<QString>::success(tenswords + QStringLiteral(" and ") + cents);
-    }
-    case 3: {
-        digitgroup = amount.left(1);
-        const Status hundreds = GetSingle();
-        if (!hundreds)
-            return Result<QString>::failure(hundreds.error());
-        const QString hundredsWord = singleword;
-        digitgroup = amount.mid(1, 2);
-        const GroupValue rest = valueOf(digitgroup);
-        if (!rest.isNumber)
-            return Result<QString>::failure(notANumber(digitgroup));
-        if (rest.whole && *rest.whole == 0)
-            return Result<QString>::success(hundredsWord + QStringLiteral("Hundred and ") + cents);
-        if (rest.whole && *rest.whole >= 1 && *rest.whole <= 9) {
-            const Status units = GetSingle();
-            if (!units)
-                return Result<QString>::failure(units.error());
-            return Result<QString>::success(hundredsWord + QStringLiteral("Hundred ") +
-                                            Text::trimSpaces(singleword) + QStringLiteral(" and ") + cents);
-        }
-        const Status tens = parsedouble();
-        if (!tens)
-            return Result<QString>::failure(tens.error());
-        return Result<QString>::success(hundredsWord + QStringLiteral("Hundred ") +
-                                        Text::trimSpaces(tenswords) + QStringLiteral(" and ") + cents);
-    }
-    default:
-        return Result<QString>::failure(
-            QStringLiteral("Only amounts with one to three digits before the point have words."));
-    }
-}
+} // namespace Longhand

@@ -7,7 +7,7 @@
 #include "common/datafolder.h"
 #include "common/money.h"
 #include "formats/checkformatwindow.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "import/importcommand.h"
 #include "print/checkcommands.h"
 #include "print/checkpreviewpane.h"
@@ -35,14 +35,14 @@ std::unique_ptr<MainWindow> makeMainWindow()
     const auto on = [main](ToolbarCommand command, std::function<void()> run) {
         QObject::connect(main->action(command), &QAction::triggered, main, std::move(run));
     };
-    on(ToolbarCommand::AddClient, [records] { records->commands().New(); });
-    on(ToolbarCommand::UpdateRecord, [records] { records->commands().Save(); });
-    on(ToolbarCommand::DeleteRecord, [records] { records->commands().Delete(); });
+    on(ToolbarCommand::AddClient, [records] { records->commands().addNewClient(); });
+    on(ToolbarCommand::UpdateRecord, [records] { records->commands().saveCurrent(); });
+    on(ToolbarCommand::DeleteRecord, [records] { records->commands().deleteCurrent(); });
     // Leaving the amount box checks the amount and writes its longhand words; every way of printing the
     // check runs the same check first, and a record written with a changed amount stores the words the
     // check gives for it (none for a refused amount).
     auto* amountWatcher =
-        new AmountBoxWatcher(records->txtamount(), records->txtFields(ClientRecord::longhand), records);
+        new AmountBoxWatcher(records->amountBox(), records->box(ClientRecord::longhand), records);
     main->setAmountCheck(
         [amountWatcher] { return amountWatcher->checkNow() == AmountCheck::Verdict::Accepted; });
     records->recordset().setAmountWords([check = std::make_shared<AmountCheck>()](const QString& amountText) {
@@ -63,29 +63,28 @@ std::unique_ptr<MainWindow> makeMainWindow()
     on(ToolbarCommand::SetupCoordinates, [main, records] {
         CheckFormatWindow coordinates(
             DataFolder::filePath(QStringLiteral("coordinates.dat")),
-            [records](const QString& name) { records->txtFields(22)->setText(name); }, main);
+            [records](const QString& name) { records->box(ClientRecord::checkcoordname)->setText(name); }, main);
         CheckPreviewPane::install(coordinates);
         main->runModalWindow(&coordinates);
     });
     // The import window saves an order as a new client: the record is stored with the default payee,
     // the order's values and the words of its total in one write, and becomes current.
     on(ToolbarCommand::ImportOrder, [main, records] {
-        FrmImportEmail::Services services;
+        ImportOrderWindow::Services services;
         services.isKnownClient = [records](const QString& name) {
             ClientStore* store = records->recordset().store();
             return store ? store->hasClientWithFirstLine(name)
                          : Result<bool>::failure(QStringLiteral("The client database is not open."));
         };
         services.saveOrder = [records](const OrderSave::RecordEdits& edits) {
-            QList<RecordCommands::BoxText> values;
+            QList<RecordCommands::FieldText> values;
             for (const OrderSave::FieldEdit& edit : edits.fields)
-                values.append({edit.index, edit.text});
-            values.append({EditBuffer::kAmountBox, edits.amount});
-            return records->commands().addRecordWithDefaultPayee(values);
+                values.append({edit.field, edit.text});
+            return records->commands().addRecordWithDefaultPayee(values, edits.amount);
         };
-        FrmImportEmail importWindow(services, main);
+        ImportOrderWindow importWindow(services, main);
         main->runModalWindow(&importWindow);
-        records->txtamount()->setFocus();
+        records->amountBox()->setFocus();
     });
     return window;
 }
@@ -118,7 +117,7 @@ int runImportCommand(const QStringList& arguments)
     services.saveRecord = [&store, &payee, &amountCheck](const OrderSave::RecordEdits& edits) -> Status {
         ClientRecord record;
         for (const OrderSave::FieldEdit& edit : edits.fields)
-            record[edit.index] = edit.text;
+            record[edit.field] = edit.text;
         // The amount column holds the amount as a plain decimal and the longhand its words, as the main
         // window stores them.
         record[ClientRecord::amount] = ClientRecordset::storedAmount(edits.amount);
@@ -165,24 +164,8 @@ int runPrintCommand(const QStringList& arguments)
         const Result<ClientRecord> read = store.read(keys.value().at(number - 1));
         if (!read)
             return Result<CheckTexts>::failure(read.error());
-        const ClientRecord& record = read.value();
-        CheckTexts texts;
-        for (int i = 0; i < 5; ++i) {
-            texts.address[i] = record[ClientRecord::address1 + i];
-            texts.bank[i] = record[ClientRecord::bank1 + i];
-        }
-        texts.branch = record[ClientRecord::branch];
-        texts.checknumber = record[ClientRecord::checknumber];
-        texts.checkdate = record[ClientRecord::checkdate];
-        texts.payee = record[ClientRecord::payee];
-        texts.amount = Money::shownAmount(record[ClientRecord::amount]); // as the amount box shows it
-        texts.longhand = record[ClientRecord::longhand];
-        texts.memo1 = record[ClientRecord::memo1];
-        texts.memo2 = record[ClientRecord::memo2];
-        texts.sig1 = record[ClientRecord::sig1];
-        texts.sig2 = record[ClientRecord::sig2];
-        texts.transit = record[ClientRecord::transit];
-        texts.account = record[ClientRecord::account];
+        CheckTexts texts = CheckTexts::fromRecord(read.value());
+        texts.amount = Money::shownAmount(read.value()[ClientRecord::amount]); // as the amount box shows it
         return Result<CheckTexts>::success(texts);
     };
     services.checkAmount = [&amountCheck](const QString& amountText) {

@@ -247,25 +247,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 CheckTexts MainWindow::checkTexts() const
 {
-    CheckTexts texts;
-    auto box = [this](int index) { return m_recordArea->txtFields(index)->text(); };
-    for (int i = 0; i < 5; ++i) {
-        texts.address[i] = box(i);
-        texts.bank[i] = box(5 + i);
-    }
-    texts.branch = box(10);
-    texts.checknumber = box(11);
-    texts.checkdate = box(12);
-    texts.payee = box(13);
-    texts.amount = m_recordArea->txtamount()->text(); // the visible amount box, not txtFields(14)
-    texts.longhand = box(15);
-    texts.memo1 = box(16);
-    texts.memo2 = box(17);
-    texts.sig1 = box(18);
-    texts.sig2 = box(19);
-    texts.transit = box(20);
-    texts.account = box(21);
-    return texts;
+    return CheckTexts::fromRecord(m_recordArea->recordInBoxes());
 }
 
 bool MainWindow::amountAcceptedForPrinting()

@@ -48,8 +48,8 @@ int ImportCommand::run(const Arguments& arguments, const Services& services, QTe
 
         ImportedOrder order;
         const OrderFileReader::Report report =
-            arguments.outlook ? OrderFileReader::getoutlookimport(file, order, services.isKnownClient)
-                              : OrderFileReader::GetNormalimport(file, order);
+            arguments.outlook ? OrderFileReader::readOutlook98Order(file, order, services.isKnownClient)
+                              : OrderFileReader::readPlainOrder(file, order);
         if (report.message) {
             refuse(report.message->text);
             continue;

@@ -28,13 +28,13 @@ struct SingleLineKey
 };
 
 constexpr SingleLineKey kSingleLineKeys[] = {
-    {QLatin1StringView("transit_number:"), 16, ImportedOrder::txtimporttransit},
-    {QLatin1StringView("account_number:"), 16, ImportedOrder::txtimportaccount},
-    {QLatin1StringView("product_name:"), 14, ImportedOrder::txtimportproductname},
+    {QLatin1StringView("transit_number:"), 16, ImportedOrder::transit},
+    {QLatin1StringView("account_number:"), 16, ImportedOrder::account},
+    {QLatin1StringView("product_name:"), 14, ImportedOrder::productName},
     // One character behind this key's colon is always skipped: a space, a dollar sign, anything.
-    {QLatin1StringView("product_total:"), 16, ImportedOrder::txtimportTotal},
-    {QLatin1StringView("branch_number:"), 15, ImportedOrder::txtimportbranch},
-    {QLatin1StringView("check_number:"), 14, ImportedOrder::txtimportchknum},
+    {QLatin1StringView("product_total:"), 16, ImportedOrder::total},
+    {QLatin1StringView("branch_number:"), 15, ImportedOrder::branch},
+    {QLatin1StringView("check_number:"), 14, ImportedOrder::checkNumber},
 };
 
 constexpr QLatin1StringView kNameKey("name:");
@@ -135,7 +135,7 @@ public:
                 }
             }
 
-            m_order[ImportedOrder::txtimportchkdate] = Clock::todayShortDate();
+            m_order[ImportedOrder::checkDate] = Clock::todayShortDate();
         }
         m_reader.close();
 
@@ -174,24 +174,24 @@ private:
     {
         if (!next())
             return;
-        m_order[ImportedOrder::txtimportacc2] = Text::trimSpaces(m_current);
+        m_order[ImportedOrder::clientLine2] = Text::trimSpaces(m_current);
         if (!next())
             return;
-        m_order[ImportedOrder::txtimportacc3] = Text::trimSpaces(m_current);
+        m_order[ImportedOrder::clientLine3] = Text::trimSpaces(m_current);
         if (!nextNonEmpty())
             return;
-        m_order[ImportedOrder::txtimportacc4] = Text::trimSpaces(m_current);
+        m_order[ImportedOrder::clientLine4] = Text::trimSpaces(m_current);
         if (!nextNonEmpty())
             return;
         // The only client line kept exactly as read.
-        m_order[ImportedOrder::txtimportacc5] = m_current;
+        m_order[ImportedOrder::clientLine5] = m_current;
     }
 
     // Returns a report when the run must stop here (a duplicate client, or the check could not be made).
     std::optional<Report> readNameSection()
     {
         if (m_layout == Layout::Plain) {
-            m_order[ImportedOrder::txtimportacc1] = cutValue(m_current, 6);
+            m_order[ImportedOrder::clientLine1] = cutValue(m_current, 6);
             readAddressLines();
             return std::nullopt;
         }
@@ -218,7 +218,7 @@ private:
                                  QStringLiteral("Duplicated entry found")));
             }
         }
-        m_order[ImportedOrder::txtimportacc1] = name;
+        m_order[ImportedOrder::clientLine1] = name;
         readAddressLines();
         return std::nullopt;
     }
@@ -226,14 +226,14 @@ private:
     void readBankSection()
     {
         if (m_layout == Layout::Plain) {
-            m_order[ImportedOrder::txtbankacct1] = cutValue(m_current, 11);
+            m_order[ImportedOrder::bankLine1] = cutValue(m_current, 11);
             if (!nextNonEmpty())
                 return;
-            m_order[ImportedOrder::txtbankacct2] = Text::trimSpaces(m_current);
+            m_order[ImportedOrder::bankLine2] = Text::trimSpaces(m_current);
             // Bank line 3 is always taken, even when empty.
             if (!next())
                 return;
-            m_order[ImportedOrder::txtbankacct3] = Text::trimSpaces(m_current);
+            m_order[ImportedOrder::bankLine3] = Text::trimSpaces(m_current);
             for (int line = 4; line <= 5; ++line) {
                 if (!nextNonEmpty())
                     return;
@@ -245,7 +245,7 @@ private:
         // Outlook 98: the key line, one line skipped, bank line 1 always taken, then up to four more.
         if (!next() || !next())
             return;
-        m_order[ImportedOrder::txtbankacct1] = Text::trimSpaces(m_current);
+        m_order[ImportedOrder::bankLine1] = Text::trimSpaces(m_current);
         for (int line = 2; line <= 5; ++line) {
             if (!nextNonEmpty())
                 return;
@@ -262,13 +262,13 @@ private:
 
 } // namespace
 
-OrderFileReader::Report OrderFileReader::GetNormalimport(const QString& path, ImportedOrder& order)
+OrderFileReader::Report OrderFileReader::readPlainOrder(const QString& path, ImportedOrder& order)
 {
     return ReadRun(Layout::Plain, order, nullptr).run(path, order);
 }
 
-OrderFileReader::Report OrderFileReader::getoutlookimport(const QString& path, ImportedOrder& order,
-                                                          const KnownClientCheck& isKnownClient)
+OrderFileReader::Report OrderFileReader::readOutlook98Order(const QString& path, ImportedOrder& order,
+                                                            const KnownClientCheck& isKnownClient)
 {
     return ReadRun(Layout::Outlook98, order, &isKnownClient).run(path, order);
 }

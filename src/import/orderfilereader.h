@@ -1,8 +1,8 @@
 #pragma once
 
-#include "import/importedorder.h"
 #include "common/messageport.h"
 #include "common/result.h"
+#include "import/importedorder.h"
 
 #include <functional>
 #include <optional>
@@ -38,10 +38,10 @@ public:
     using KnownClientCheck = std::function<Result<bool>(const QString& trimmedLowerName)>;
 
     // Reads the plain layout.
-    static Report GetNormalimport(const QString& path, ImportedOrder& order);
+    static Report readPlainOrder(const QString& path, ImportedOrder& order);
     // Reads the Outlook 98 layout and refuses a client that is already stored.
-    static Report getoutlookimport(const QString& path, ImportedOrder& order,
-                                   const KnownClientCheck& isKnownClient);
+    static Report readOutlook98Order(const QString& path, ImportedOrder& order,
+                                     const KnownClientCheck& isKnownClient);
 
     // The file to read: the folder, trimmed, joined with the file name, trimmed. A folder that already
     // ends in a separator (a drive or file system root) takes the name directly.

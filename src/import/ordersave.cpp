@@ -12,34 +12,41 @@ struct Required
 };
 
 constexpr Required kRequired[] = {
-    {ImportedOrder::txtimportbranch, "Branch number text field is missing."},
-    {ImportedOrder::txtimportchknum, "Check number text field is missing."},
-    {ImportedOrder::txtimporttransit, "Transit Number text field is missing."},
-    {ImportedOrder::txtimportaccount, "Account Number text field is missing."},
-    {ImportedOrder::txtimportacc1, "Account 1 text field is missing."},
-    {ImportedOrder::txtimportacc2, "Account 2 text field is missing."},
-    {ImportedOrder::txtimportacc3, "Account 3 text field is missing."},
-    {ImportedOrder::txtbankacct1, "Bank Line 1 text field is missing."},
-    {ImportedOrder::txtimportTotal, "Check Amount text field is missing."},
+    {ImportedOrder::branch, "Branch number text field is missing."},
+    {ImportedOrder::checkNumber, "Check number text field is missing."},
+    {ImportedOrder::transit, "Transit Number text field is missing."},
+    {ImportedOrder::account, "Account Number text field is missing."},
+    {ImportedOrder::clientLine1, "Account 1 text field is missing."},
+    {ImportedOrder::clientLine2, "Account 2 text field is missing."},
+    {ImportedOrder::clientLine3, "Account 3 text field is missing."},
+    {ImportedOrder::bankLine1, "Bank Line 1 text field is missing."},
+    {ImportedOrder::total, "Check Amount text field is missing."},
 };
 
-// Where each value goes among the main window's boxes (txtFields index), in the order it is copied.
+// Where each value goes in the new record, in the order it is copied.
 struct Destination
 {
-    ImportedOrder::Field field;
-    int index;
+    ImportedOrder::Field value;
+    ClientRecord::Field field;
     bool trimmed;
 };
 
 constexpr Destination kDestinations[] = {
-    {ImportedOrder::txtimportbranch, 10, true},  {ImportedOrder::txtimportchknum, 11, true},
-    {ImportedOrder::txtimportchkdate, 12, true}, {ImportedOrder::txtimporttransit, 20, true},
-    {ImportedOrder::txtimportaccount, 21, true}, {ImportedOrder::txtimportacc1, 0, true},
-    {ImportedOrder::txtimportacc2, 1, true},     {ImportedOrder::txtimportacc3, 2, true},
-    {ImportedOrder::txtimportacc4, 3, true},     {ImportedOrder::txtimportacc5, 4, true},
-    {ImportedOrder::txtbankacct1, 5, false},     {ImportedOrder::txtbankacct2, 6, false},
-    {ImportedOrder::txtbankacct3, 7, false},     {ImportedOrder::txtbankacct4, 8, false},
-    {ImportedOrder::txtbankacct5, 9, false},
+    {ImportedOrder::branch, ClientRecord::branch, true},
+    {ImportedOrder::checkNumber, ClientRecord::checknumber, true},
+    {ImportedOrder::checkDate, ClientRecord::checkdate, true},
+    {ImportedOrder::transit, ClientRecord::transit, true},
+    {ImportedOrder::account, ClientRecord::account, true},
+    {ImportedOrder::clientLine1, ClientRecord::address1, true},
+    {ImportedOrder::clientLine2, ClientRecord::address2, true},
+    {ImportedOrder::clientLine3, ClientRecord::address3, true},
+    {ImportedOrder::clientLine4, ClientRecord::address4, true},
+    {ImportedOrder::clientLine5, ClientRecord::address5, true},
+    {ImportedOrder::bankLine1, ClientRecord::bank1, false},
+    {ImportedOrder::bankLine2, ClientRecord::bank2, false},
+    {ImportedOrder::bankLine3, ClientRecord::bank3, false},
+    {ImportedOrder::bankLine4, ClientRecord::bank4, false},
+    {ImportedOrder::bankLine5, ClientRecord::bank5, false},
 };
 
 } // namespace
@@ -60,12 +67,12 @@ OrderSave::RecordEdits OrderSave::recordEdits(const ImportedOrder& order)
 {
     RecordEdits edits;
     for (const Destination& destination : kDestinations) {
-        const QString& value = order[destination.field];
-        edits.fields.append({destination.index, destination.trimmed ? Text::trimSpaces(value) : value});
+        const QString& value = order[destination.value];
+        edits.fields.append({destination.field, destination.trimmed ? Text::trimSpaces(value) : value});
     }
     // The total is in US dollars, read without the locale's separators; a total that is no amount is
     // copied as it stands.
-    const QString& total = order[ImportedOrder::txtimportTotal];
+    const QString& total = order[ImportedOrder::total];
     const auto cents = Money::centsFromOrderTotal(total);
     edits.amount = cents ? Money::currencyText(*cents) : total;
     return edits;

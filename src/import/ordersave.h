@@ -1,7 +1,8 @@
 #pragma once
 
-#include "import/importedorder.h"
 #include "common/messageport.h"
+#include "import/importedorder.h"
+#include "records/clientrecord.h"
 
 #include <optional>
 #include <QList>
@@ -21,10 +22,10 @@ public:
     // The first required value that is empty after trimming, in the order they are checked.
     static std::optional<MissingValue> firstMissingValue(const ImportedOrder& order);
 
-    // One edit of the main window's boxes: the box txtFields(index) and its new text.
+    // One edit of the new record: the field and its new text.
     struct FieldEdit
     {
-        int index;
+        ClientRecord::Field field;
         QString text;
         bool operator==(const FieldEdit&) const = default;
     };
@@ -32,7 +33,7 @@ public:
     struct RecordEdits
     {
         QList<FieldEdit> fields; // in the order they are made
-        QString amount;          // for txtamount, in currency form when it is a number
+        QString amount;          // for the amount box, in currency form when it is a number
     };
 
     // The values as they go into the new record's boxes: client lines and numbers trimmed, bank lines as

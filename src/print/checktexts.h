@@ -1,23 +1,29 @@
 #pragma once
 
+#include "records/clientrecord.h"
+
 #include <QString>
 
-// The texts of the main window's boxes that a printed check shows, as the boxes hold them (unsaved
-// edits included). The page builder trims each one; nothing else is changed.
+// The texts of a client record that a printed check shows, as the record holds them (for the main
+// window, as its boxes show them, unsaved edits included). The page builder trims each one; nothing
+// else is changed.
 struct CheckTexts
 {
-    QString address[5];  // txtFields(0) to txtFields(4)
-    QString bank[5];     // txtFields(5) to txtFields(9)
-    QString branch;      // txtFields(10)
-    QString checknumber; // txtFields(11)
-    QString checkdate;   // txtFields(12)
-    QString payee;       // txtFields(13)
-    QString amount;      // txtamount, the visible amount box
-    QString longhand;    // txtFields(15)
-    QString memo1;       // txtFields(16)
-    QString memo2;       // txtFields(17)
-    QString sig1;        // txtFields(18)
-    QString sig2;        // txtFields(19)
-    QString transit;     // txtFields(20)
-    QString account;     // txtFields(21)
+    QString address[5]; // the account lines, top to bottom
+    QString bank[5];    // the bank lines, top to bottom
+    QString branch;
+    QString checknumber;
+    QString checkdate;
+    QString payee;
+    QString amount; // the amount as the amount box shows it
+    QString longhand;
+    QString memo1;
+    QString memo2;
+    QString sig1;
+    QString sig2;
+    QString transit;
+    QString account;
+
+    // A record's texts, each field as it stands; the amount field is taken as the amount to show.
+    static CheckTexts fromRecord(const ClientRecord& record);
 };

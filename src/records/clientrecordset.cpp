@@ -31,14 +31,13 @@ QString ClientRecordset::storedAmount(const QString& boxText)
 
 ClientRecordset::Outcome ClientRecordset::storeFailure(const QString& description) const
 {
-    return Outcome::failure(m_store ? m_store->lastErrorNumber() : kCannotOpen, description);
+    return Outcome::failure(m_store ? Failure::Store : Failure::CannotOpen, description);
 }
 
 ClientRecordset::Outcome ClientRecordset::report(Outcome outcome)
 {
     if (!outcome.ok() && !outcome.reported()) {
-        int response = 1;
-        emit Error(outcome.number(), outcome.description(), &response);
+        emit errorOccurred(outcome.description());
         outcome.markReported();
     }
     return outcome;
@@ -54,22 +53,22 @@ int ClientRecordset::indexOfKey(qint64 key) const
     return static_cast<int>(anywhere);
 }
 
-QMap<int, QString> ClientRecordset::pendingChanges() const
+ClientRecord::Changes ClientRecordset::pendingChanges() const
 {
-    QMap<int, QString> changes;
-    for (int field = 0; field < ClientRecord::kFieldCount; ++field) {
+    ClientRecord::Changes changes;
+    for (const ClientRecord::Field field : ClientRecord::kAllFields) {
         if (field == ClientRecord::amount)
             continue;
-        const QString text = m_buffer.boxText(field);
+        const QString text = m_buffer.fieldText(field);
         if (text != m_baseline[field])
             changes.insert(field, text);
     }
     // Two boxes edit the amount; when both changed, the visible one is stored. Showing the amount in
     // currency form is no change.
-    const QString visible = m_buffer.boxText(EditBuffer::kAmountBox);
-    const QString hidden = m_buffer.boxText(ClientRecord::amount);
+    const QString visible = m_buffer.amountText();
+    const QString hidden = m_buffer.fieldText(ClientRecord::amount);
     std::optional<QString> amount;
-    if (!sameAmount(m_baseline[EditBuffer::kAmountBox], visible))
+    if (!sameAmount(m_amountBaseline, visible))
         amount = visible;
     else if (hidden != m_baseline[ClientRecord::amount])
         amount = hidden;
@@ -84,12 +83,13 @@ QMap<int, QString> ClientRecordset::pendingChanges() const
 
 void ClientRecordset::takeBaseline()
 {
-    for (int box = 0; box < EditBuffer::kBoxCount; ++box)
-        m_baseline[box] = m_buffer.boxText(box);
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        m_baseline[field] = m_buffer.fieldText(field);
+    m_amountBaseline = m_buffer.amountText();
 }
 
 // The changes are stored: the record holds them and the boxes hold nothing pending.
-void ClientRecordset::applyWritten(const QMap<int, QString>& changes)
+void ClientRecordset::applyWritten(const ClientRecord::Changes& changes)
 {
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)
         m_loaded[it.key()] = it.value();
@@ -108,31 +108,22 @@ bool ClientRecordset::hasPendingEdits() const
 ClientRecord ClientRecordset::recordFromBoxes() const
 {
     ClientRecord record = m_loaded;
-    const QMap<int, QString> changes = pendingChanges();
+    const ClientRecord::Changes changes = pendingChanges();
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)
         record[it.key()] = it.value();
     return record;
 }
 
-ClientRecordset::Outcome ClientRecordset::savePending(ValidateAction action)
+ClientRecordset::Outcome ClientRecordset::savePending()
 {
     if (!m_store)
         return Outcome::success();
-    if (m_adding) {
-        bool save = true;
-        emit Validate(action, &save);
-        if (!save) {
-            cancelNew();
-            return Outcome::success();
-        }
+    if (m_adding)
         return report(writeBoxes());
-    }
     if (m_position < 0)
         return Outcome::success();
-    bool save = true;
-    emit Validate(action, &save);
-    const QMap<int, QString> changes = pendingChanges();
-    if (!save || changes.isEmpty())
+    const ClientRecord::Changes changes = pendingChanges();
+    if (changes.isEmpty())
         return Outcome::success();
     const qint64 key = m_keys.at(m_position);
     const Status written = m_store->update(key, changes);
@@ -151,27 +142,33 @@ ClientRecordset::Outcome ClientRecordset::bindRecord(int index)
     m_loaded = record.value();
     m_position = index;
     m_afterDelete = -1;
-    for (int field = 0; field < ClientRecord::kFieldCount; ++field)
-        m_buffer.setBoxText(field, m_loaded[field]);
-    m_buffer.setBoxText(EditBuffer::kAmountBox, m_loaded[ClientRecord::amount]);
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        m_buffer.setFieldText(field, m_loaded[field]);
+    m_buffer.setAmountText(m_loaded[ClientRecord::amount]);
     takeBaseline();
-    emit Reposition();
+    emit repositioned();
     return Outcome::success();
+}
+
+void ClientRecordset::clearBoxes()
+{
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        m_buffer.setFieldText(field, QString());
+    m_buffer.setAmountText(QString());
 }
 
 void ClientRecordset::showEmpty()
 {
     m_loaded = ClientRecord();
     m_position = -1;
-    for (int box = 0; box < EditBuffer::kBoxCount; ++box)
-        m_buffer.setBoxText(box, QString());
+    clearBoxes();
     takeBaseline();
-    emit Reposition();
+    emit repositioned();
 }
 
 ClientRecordset::Outcome ClientRecordset::openTable()
 {
-    const Outcome saved = savePending(Close);
+    const Outcome saved = savePending();
     if (!saved)
         return saved;
     const QString path =
@@ -182,7 +179,7 @@ ClientRecordset::Outcome ClientRecordset::openTable()
         options.busyTimeoutMs = m_busyTimeoutMs;
         auto opened = ClientStore::open(path, options);
         if (!opened)
-            return Outcome::failure(kCannotOpen, opened.error());
+            return Outcome::failure(Failure::CannotOpen, opened.error());
         m_store = std::move(opened.value());
     }
     auto keys = m_store->keys();
@@ -202,16 +199,15 @@ ClientRecordset::Outcome ClientRecordset::openTable()
 ClientRecordset::Outcome ClientRecordset::beginNew()
 {
     if (!m_store)
-        return Outcome::failure(kNoCurrentRecord, kNoCurrentRecordText);
-    const Outcome saved = savePending(AddNew);
+        return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
+    const Outcome saved = savePending();
     if (!saved)
         return saved;
     m_positionBeforeNew = m_position;
     m_adding = true;
     m_position = -1;
     m_loaded = ClientRecord();
-    for (int box = 0; box < EditBuffer::kBoxCount; ++box)
-        m_buffer.setBoxText(box, QString());
+    clearBoxes();
     takeBaseline();
     return Outcome::success();
 }
@@ -230,7 +226,7 @@ void ClientRecordset::cancelNew()
 ClientRecordset::Outcome ClientRecordset::writeBoxes()
 {
     if (!m_store)
-        return Outcome::failure(kNoCurrentRecord, kNoCurrentRecordText);
+        return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
     if (m_adding) {
         const ClientRecord record = recordFromBoxes();
         const Result<qint64> key = m_store->insert(record);
@@ -245,9 +241,9 @@ ClientRecordset::Outcome ClientRecordset::writeBoxes()
         return Outcome::success();
     }
     if (m_position < 0)
-        return Outcome::failure(kNoCurrentRecord, kNoCurrentRecordText);
+        return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
     const qint64 key = m_keys.at(m_position);
-    const QMap<int, QString> changes = pendingChanges();
+    const ClientRecord::Changes changes = pendingChanges();
     const Status written = m_store->update(key, changes);
     if (!written)
         return storeFailure(written.error());
@@ -259,29 +255,27 @@ ClientRecordset::Outcome ClientRecordset::writeBoxes()
 ClientRecordset::Outcome ClientRecordset::storeNew()
 {
     if (!m_adding)
-        return Outcome::failure(3020, QStringLiteral("Update without AddNew or Edit."));
-    bool save = true;
-    emit Validate(Update, &save);
+        return Outcome::failure(Failure::NotAddingNew, QStringLiteral("Update without AddNew or Edit."));
     return writeBoxes();
 }
 
 ClientRecordset::Outcome ClientRecordset::makeLastModifiedCurrent()
 {
-    const Outcome saved = savePending(Bookmark);
+    const Outcome saved = savePending();
     if (!saved)
         return saved;
     if (!m_store || !m_lastModified)
-        return Outcome::failure(kNoCurrentRecord, kNoCurrentRecordText);
+        return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
     const int index = indexOfKey(*m_lastModified);
     if (index < 0)
-        return Outcome::failure(kNoCurrentRecord, kNoCurrentRecordText);
+        return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
     return bindRecord(index);
 }
 
 ClientRecordset::Outcome ClientRecordset::deleteCurrent()
 {
     if (!m_store || m_adding || m_position < 0)
-        return Outcome::failure(kNoCurrentRecord, kNoCurrentRecordText);
+        return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
     const qint64 key = m_keys.at(m_position);
     const Status removed = m_store->remove(key);
     if (!removed)
@@ -297,7 +291,7 @@ ClientRecordset::Outcome ClientRecordset::deleteCurrent()
 
 ClientRecordset::Outcome ClientRecordset::moveFirst()
 {
-    const Outcome saved = savePending(MoveFirst);
+    const Outcome saved = savePending();
     if (!saved)
         return saved;
     if (!m_store || m_keys.isEmpty())
@@ -307,7 +301,7 @@ ClientRecordset::Outcome ClientRecordset::moveFirst()
 
 ClientRecordset::Outcome ClientRecordset::movePrevious()
 {
-    const Outcome saved = savePending(MovePrevious);
+    const Outcome saved = savePending();
     if (!saved)
         return saved;
     if (!m_store || m_keys.isEmpty())
@@ -315,18 +309,18 @@ ClientRecordset::Outcome ClientRecordset::movePrevious()
     if (m_afterDelete >= 0)
         return bindRecord(std::max(0, m_afterDelete - 1));
     if (m_position < 0)
-        return Outcome::failure(kNoCurrentRecord, kNoCurrentRecordText);
+        return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
     // The first record stays current.
     return m_position == 0 ? Outcome::success() : bindRecord(m_position - 1);
 }
 
 ClientRecordset::Outcome ClientRecordset::moveNext()
 {
-    const Outcome saved = savePending(MoveNext);
+    const Outcome saved = savePending();
     if (!saved)
         return saved;
     if (!m_store)
-        return Outcome::failure(kNoCurrentRecord, kNoCurrentRecordText);
+        return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
     if (m_afterDelete >= 0) {
         const int next = m_afterDelete;
         m_afterDelete = -1;
@@ -334,14 +328,14 @@ ClientRecordset::Outcome ClientRecordset::moveNext()
         return next < m_keys.size() ? bindRecord(next) : Outcome::success();
     }
     if (m_position < 0)
-        return Outcome::failure(kNoCurrentRecord, kNoCurrentRecordText);
+        return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
     // The last record stays current.
     return m_position + 1 >= m_keys.size() ? Outcome::success() : bindRecord(m_position + 1);
 }
 
 ClientRecordset::Outcome ClientRecordset::moveLast()
 {
-    const Outcome saved = savePending(MoveLast);
+    const Outcome saved = savePending();
     if (!saved)
         return saved;
     if (!m_store || m_keys.isEmpty())
@@ -349,27 +343,26 @@ ClientRecordset::Outcome ClientRecordset::moveLast()
     return bindRecord(static_cast<int>(m_keys.size()) - 1);
 }
 
-ClientRecordset::Outcome ClientRecordset::navigate(ValidateAction action)
+ClientRecordset::Outcome ClientRecordset::navigate(Move move)
 {
     if (!m_store)
         return Outcome::success();
-    switch (action) {
-    case MoveFirst:
+    switch (move) {
+    case Move::First:
         return report(moveFirst());
-    case MovePrevious:
+    case Move::Previous:
         return report(movePrevious());
-    case MoveNext:
+    case Move::Next:
         return report(moveNext());
-    case MoveLast:
+    case Move::Last:
         return report(moveLast());
-    default:
-        return Outcome::success();
     }
+    return Outcome::success();
 }
 
 ClientRecordset::Outcome ClientRecordset::writePendingEdits()
 {
-    return savePending(Close);
+    return savePending();
 }
 
 void ClientRecordset::setCaption(const QString& text)

@@ -19,49 +19,46 @@ class ClientRecordset : public QObject
     Q_OBJECT
 
 public:
-    // The actions reported by Validate before the current record is left or changed.
-    enum ValidateAction
+    // The navigator's moves.
+    enum class Move
     {
-        MoveFirst = 1,
-        MovePrevious = 2,
-        MoveNext = 3,
-        MoveLast = 4,
-        AddNew = 5,
-        Update = 6,
-        Delete = 7,
-        Find = 8,
-        Bookmark = 9,
-        Close = 10,
+        First,
+        Previous,
+        Next,
+        Last,
     };
-    // The error number of an operation that needs a current record when there is none.
-    static constexpr int kNoCurrentRecord = 3021;
-    // The error number of a database that could not be opened.
-    static constexpr int kCannotOpen = 3049;
+    // Why an operation failed.
+    enum class Failure
+    {
+        None,
+        NoCurrentRecord, // the operation needs a current record and there is none
+        CannotOpen,      // the database could not be opened
+        NotAddingNew,    // a new record was to be stored but none was begun
+        Store,           // the database refused a read or a write
+    };
 
-    // The end of an operation: success, or the error number and the database's description. A failure
-    // already shown through the Error signal is marked as reported.
+    // The end of an operation: success, or why it failed and the description shown for it. A failure
+    // already shown through the error signal is marked as reported.
     class Outcome
     {
     public:
         static Outcome success() { return Outcome(); }
-        static Outcome failure(int number, QString description)
+        static Outcome failure(Failure failure, QString description)
         {
             Outcome outcome;
-            outcome.m_failed = true;
-            outcome.m_number = number;
+            outcome.m_failure = failure;
             outcome.m_description = std::move(description);
             return outcome;
         }
-        bool ok() const { return !m_failed; }
+        bool ok() const { return m_failure == Failure::None; }
         explicit operator bool() const { return ok(); }
-        int number() const { return m_number; }
+        Failure failure() const { return m_failure; }
         const QString& description() const { return m_description; }
         bool reported() const { return m_reported; }
         void markReported() { m_reported = true; }
 
     private:
-        bool m_failed = false;
-        int m_number = 0;
+        Failure m_failure = Failure::None;
         QString m_description;
         bool m_reported = false;
     };
@@ -82,12 +79,11 @@ public:
     int recordCount() const { return static_cast<int>(m_keys.size()); }
     // Begin a new record: pending edits are written first, then the boxes are emptied for the new one.
     Outcome beginNew();
-    bool isAddingNew() const { return m_adding; }
     // Give up the record begun with beginNew; the record current before it is shown again.
     void cancelNew();
-    // Write the boxes into the current (or new) record and store it; no Validate.
+    // Write the boxes into the current (or new) record and store it; no notification.
     Outcome writeBoxes();
-    // Store the record begun with beginNew, after Validate(Update).
+    // Store the record begun with beginNew.
     Outcome storeNew();
     // The record most recently added or changed becomes current.
     Outcome makeLastModifiedCurrent();
@@ -97,9 +93,10 @@ public:
     Outcome movePrevious();
     Outcome moveNext();
     Outcome moveLast();
-    // A navigator button: the move, with a failure reported through Error.
-    Outcome navigate(ValidateAction action);
-    // Writes pending edits into the current record (the program is ending); failures go through Error.
+    // A navigator button: the move, with a failure reported through errorOccurred.
+    Outcome navigate(Move move);
+    // Writes pending edits into the current record (the program is ending); failures go through
+    // errorOccurred.
     Outcome writePendingEdits();
     bool hasPendingEdits() const;
 
@@ -122,18 +119,20 @@ public:
     void setAmountWords(AmountWords words) { m_amountWords = std::move(words); }
 
 signals:
-    void Reposition();
-    void Validate(int action, bool* save);
-    void Error(int number, const QString& description, int* response);
+    // Another record (or none) is shown in the boxes.
+    void repositioned();
+    // A failure of a navigator move or of writing pending edits, with its description.
+    void errorOccurred(const QString& description);
     void captionChanged(const QString& text);
 
 private:
-    Outcome savePending(ValidateAction action);
+    Outcome savePending();
     Outcome bindRecord(int index);
     void takeBaseline();
-    void applyWritten(const QMap<int, QString>& changes);
+    void applyWritten(const ClientRecord::Changes& changes);
     void showEmpty();
-    QMap<int, QString> pendingChanges() const;
+    void clearBoxes();
+    ClientRecord::Changes pendingChanges() const;
     ClientRecord recordFromBoxes() const;
     Outcome storeFailure(const QString& description) const;
     Outcome report(Outcome outcome);
@@ -149,7 +148,8 @@ private:
     ClientRecord m_loaded; // the current record as stored
     // What each box held when the record was shown or last written: a box whose text differs is a
     // pending edit.
-    std::array<QString, EditBuffer::kBoxCount> m_baseline;
+    ClientRecord m_baseline;
+    QString m_amountBaseline; // the visible amount box
     bool m_adding = false;
     int m_positionBeforeNew = -1;
     int m_afterDelete = -1; // where the next move goes after a delete

@@ -214,8 +214,8 @@ Status ClientStore::prepareSchema(Access access)
 
     QStringList missing;
     m_numericColumns.clear();
-    for (int field = 0; field < ClientRecord::kFieldCount; ++field) {
-        const QString& column = ClientRecord::columnNames().at(field);
+    for (const ClientRecord::Field field : ClientRecord::kAllFields) {
+        const QString& column = ClientRecord::columnName(field);
         const auto found = columns.value().constFind(column);
         if (found == columns.value().cend())
             missing.append(column);
@@ -271,7 +271,6 @@ QString ClientStore::failure(const QSqlError& error)
 {
     bool numeric = false;
     const int number = error.nativeErrorCode().toInt(&numeric);
-    m_lastErrorNumber = numeric ? number : -1;
     if (isLock(error))
         return lockedMessage();
     if (numeric && number == kSqliteReadonlyRollback)
@@ -309,14 +308,14 @@ Status ClientStore::beginWrite()
 
 // Reads back the written texts that sit in numeric columns, inside the open transaction: a text the
 // column's type turned into a number that reads differently is refused.
-Status ClientStore::checkStoredExactly(qint64 key, const QMap<int, QString>& written)
+Status ClientStore::checkStoredExactly(qint64 key, const ClientRecord::Changes& written)
 {
-    QList<int> fields;
+    QList<ClientRecord::Field> fields;
     QStringList columns;
     for (auto it = written.cbegin(); it != written.cend(); ++it) {
         if (m_numericColumns.contains(it.key())) {
             fields.append(it.key());
-            columns.append(ClientRecord::columnNames().at(it.key()));
+            columns.append(ClientRecord::columnName(it.key()));
         }
     }
     if (fields.isEmpty())
@@ -339,7 +338,6 @@ Status ClientStore::checkStoredExactly(qint64 key, const QMap<int, QString>& wri
                                .arg(columns.at(i), m_numericColumns.value(fields.at(i)), meant, stored));
     }
     if (!changed.isEmpty()) {
-        m_lastErrorNumber = 0;
         return failed(QStringLiteral("The client database %1 in the folder %2 would not keep these values as "
                                      "they were written, because of the types of their columns: %3. Nothing "
                                      "was stored. Columns that hold such values need the type TEXT.")
@@ -382,8 +380,8 @@ Result<ClientRecord> ClientStore::read(qint64 key)
         return Result<ClientRecord>::failure(message);
     }
     ClientRecord record;
-    for (int i = 0; i < ClientRecord::kFieldCount; ++i)
-        record[i] = query.value(i).toString();
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        record[field] = query.value(field).toString();
     query.finish();
     return Result<ClientRecord>::success(std::move(record));
 }
@@ -398,8 +396,8 @@ Result<qint64> ClientStore::insert(const ClientRecord& record)
         marks.append(QStringLiteral("?"));
     query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(kTable, selectColumns(), marks.join(QStringLiteral(", "))));
-    for (int i = 0; i < ClientRecord::kFieldCount; ++i)
-        query.bindValue(i, record[i]);
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        query.bindValue(field, record[field]);
     if (!query.exec()) {
         const QString message = failure(query);
         m_db.rollback();
@@ -407,9 +405,9 @@ Result<qint64> ClientStore::insert(const ClientRecord& record)
     }
     const qint64 key = query.lastInsertId().toLongLong();
     query.finish();
-    QMap<int, QString> written;
-    for (int i = 0; i < ClientRecord::kFieldCount; ++i)
-        written.insert(i, record[i]);
+    ClientRecord::Changes written;
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        written.insert(field, record[field]);
     if (const Status exact = checkStoredExactly(key, written); !exact) {
         m_db.rollback();
         return Result<qint64>::failure(exact.error());
@@ -425,7 +423,8 @@ Result<qint64> ClientStore::insert(const ClientRecord& record)
 // Runs a prepared change of one record inside the open transaction and commits it; a record that is no
 // longer there (another program deleted it), or a written text that would not read back as it was
 // written, undoes the transaction.
-Status ClientStore::commitChangeOfOneRecord(QSqlQuery& query, qint64 key, const QMap<int, QString>& written)
+Status ClientStore::commitChangeOfOneRecord(QSqlQuery& query, qint64 key,
+                                            const ClientRecord::Changes& written)
 {
     if (!query.exec()) {
         const QString message = failure(query);
@@ -434,7 +433,6 @@ Status ClientStore::commitChangeOfOneRecord(QSqlQuery& query, qint64 key, const 
     }
     if (query.numRowsAffected() == 0) {
         m_db.rollback();
-        m_lastErrorNumber = 0;
         return failed(
             QStringLiteral("The client record is no longer in the database; another program deleted "
                            "it."));
@@ -452,14 +450,14 @@ Status ClientStore::commitChangeOfOneRecord(QSqlQuery& query, qint64 key, const 
     return succeeded();
 }
 
-Status ClientStore::update(qint64 key, const QMap<int, QString>& changes)
+Status ClientStore::update(qint64 key, const ClientRecord::Changes& changes)
 {
     if (const Status began = beginWrite(); !began)
         return began;
     QSqlQuery query(m_db);
     QStringList assignments;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        assignments.append(ClientRecord::columnNames().at(it.key()) + QStringLiteral(" = ?"));
+        assignments.append(ClientRecord::columnName(it.key()) + QStringLiteral(" = ?"));
     // An empty set of changes still checks that the record is there.
     if (assignments.isEmpty())
         query.prepare(QStringLiteral("UPDATE %1 SET address1 = address1 WHERE rowid = ?").arg(kTable));
@@ -529,8 +527,8 @@ Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>
         return failed(failure(query));
     ClientRecord record;
     while (query.next()) {
-        for (int i = 0; i < ClientRecord::kFieldCount; ++i)
-            record[i] = query.value(i).toString();
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            record[field] = query.value(field).toString();
         if (!visit(record))
             return succeeded();
     }

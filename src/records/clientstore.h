@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/clientrecord.h"
 #include "common/result.h"
+#include "records/clientrecord.h"
 
 #include <functional>
 #include <memory>
@@ -57,7 +57,7 @@ public:
     Result<qint64> insert(const ClientRecord& record);
     // Writes the given fields (field number -> text) of one record in one transaction. Fails when the
     // record is no longer in the table.
-    Status update(qint64 key, const QMap<int, QString>& changes);
+    Status update(qint64 key, const ClientRecord::Changes& changes);
     // Fails when the record is no longer in the table.
     Status remove(qint64 key);
 
@@ -69,17 +69,13 @@ public:
     // Visits every record in table order; the visitor returns false to stop.
     Status forEachRecord(const std::function<bool(const ClientRecord&)>& visit);
 
-    // The database's number for the last failure (SQLite's result code), 0 when it had none.
-    int lastErrorNumber() const { return m_lastErrorNumber; }
-
     // The first bytes of every SQLite 3 database file.
     static bool looksLikeSqlite(const QString& path);
 
 private:
     Status beginWrite();
-    Status commitChangeOfOneRecord(QSqlQuery& query, qint64 key, const QMap<int, QString>& written);
-    Status checkStoredExactly(qint64 key, const QMap<int, QString>& written);
-    Result<bool> readColumnTypes();
+    Status commitChangeOfOneRecord(QSqlQuery& query, qint64 key, const ClientRecord::Changes& written);
+    Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
     bool isLock(const QSqlError& error) const;
     QString lockedMessage() const;
     ClientStore(QString path, QString connectionName);
@@ -93,8 +89,7 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     std::optional<QSqlQuery> m_readQuery;
-    int m_lastErrorNumber = 0;
     int m_busyTimeoutMs = 5000;
     // The declared type of each column whose type makes SQLite turn number-like texts into numbers.
-    QMap<int, QString> m_numericColumns;
+    QMap<ClientRecord::Field, QString> m_numericColumns;
 };

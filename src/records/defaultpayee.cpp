@@ -1,10 +1,10 @@
 #include "records/defaultpayee.h"
 
-#include "records/clientrecord.h"
 #include "common/datafolder.h"
-#include "records/editbuffer.h"
 #include "common/text.h"
 #include "common/textlinereader.h"
+#include "records/clientrecord.h"
+#include "records/editbuffer.h"
 
 std::optional<QString> DefaultPayee::read(const QString& path)
 {
@@ -21,10 +21,8 @@ std::optional<QString> DefaultPayee::read(const QString& path)
     return payee;
 }
 
-namespace Module1 {
-void LoadDefaultPayee(EditBuffer& boxes)
+void DefaultPayee::fillPayeeBox(EditBuffer& boxes)
 {
-    if (const auto payee = DefaultPayee::read(DataFolder::filePath(QStringLiteral("payto.txt"))))
-        boxes.setBoxText(ClientRecord::payee, *payee);
+    if (const auto payee = read(DataFolder::filePath(QStringLiteral("payto.txt"))))
+        boxes.setFieldText(ClientRecord::payee, *payee);
 }
-} // namespace Module1

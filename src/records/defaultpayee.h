@@ -12,10 +12,8 @@ class DefaultPayee
 public:
     // Nothing when the file is missing, unreadable or names no payee.
     static std::optional<QString> read(const QString& path);
-};
 
-namespace Module1 {
-// Puts the default payee of payto.txt in the data folder into the payee box (txtFields 13). When the
-// file is missing, unreadable or names no payee, the box keeps what it held; nothing is reported.
-void LoadDefaultPayee(EditBuffer& boxes);
-} // namespace Module1
+    // Puts the default payee of payto.txt in the data folder into the payee box. When the file is
+    // missing, unreadable or names no payee, the box keeps what it held; nothing is reported.
+    static void fillPayeeBox(EditBuffer& boxes);
+};

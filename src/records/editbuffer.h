@@ -1,16 +1,19 @@
 #pragma once
 
+#include "records/clientrecord.h"
+
 #include <QString>
 
-// The boxes that edit the current client record: txtFields 0 to 22 (numbered as ClientRecord's
-// fields) and the visible amount box txtamount. The record area is the buffer the program uses.
+// The boxes that edit the current client record: one box per field of ClientRecord and the visible
+// amount box beside them (the amount field's own box stays hidden). The record area is the buffer the
+// program uses.
 class EditBuffer
 {
 public:
-    static constexpr int kAmountBox = 23; // txtamount; box 14 is the hidden second amount box
-    static constexpr int kBoxCount = 24;
-
     virtual ~EditBuffer() = default;
-    virtual QString boxText(int box) const = 0;
-    virtual void setBoxText(int box, const QString& text) = 0;
+    virtual QString fieldText(ClientRecord::Field field) const = 0;
+    virtual void setFieldText(ClientRecord::Field field, const QString& text) = 0;
+    // The visible amount box.
+    virtual QString amountText() const = 0;
+    virtual void setAmountText(const QString& text) = 0;
 };

@@ -25,8 +25,8 @@ struct BoxSpec
     bool required;
 };
 
-// txtFields 0 to 22 in field order.
-const BoxSpec kBoxes[23] = {
+// The boxes in field order.
+const BoxSpec kBoxes[ClientRecord::kFieldCount] = {
     {"Account Line 1", 50, true, true},
     {"Account Line 2", 50, true, true},
     {"Account Line 3", 50, true, true},
@@ -61,34 +61,32 @@ RecordArea::RecordArea(QWidget* parent)
     buildBoxes();
     layOut();
 
-    connect(&m_recordset, &ClientRecordset::Reposition, this, &RecordArea::onReposition);
-    connect(&m_recordset, &ClientRecordset::Error, this, &RecordArea::onError);
-    // The program never refuses an action and leaves the save flag as it is: changed boxes are written
-    // into the record being left.
-    connect(&m_recordset, &ClientRecordset::Validate, this, [](int, bool*) {});
+    connect(&m_recordset, &ClientRecordset::repositioned, this, &RecordArea::onReposition);
+    connect(&m_recordset, &ClientRecordset::errorOccurred, this, &RecordArea::onError);
     connect(&m_recordset, &ClientRecordset::captionChanged, m_navigator, &RecordNavigator::setCaption);
 
     connect(m_navigator, &RecordNavigator::firstClicked, this,
-            [this] { m_recordset.navigate(ClientRecordset::MoveFirst); });
+            [this] { m_recordset.navigate(ClientRecordset::Move::First); });
     connect(m_navigator, &RecordNavigator::previousClicked, this,
-            [this] { m_recordset.navigate(ClientRecordset::MovePrevious); });
+            [this] { m_recordset.navigate(ClientRecordset::Move::Previous); });
     connect(m_navigator, &RecordNavigator::nextClicked, this,
-            [this] { m_recordset.navigate(ClientRecordset::MoveNext); });
+            [this] { m_recordset.navigate(ClientRecordset::Move::Next); });
     connect(m_navigator, &RecordNavigator::lastClicked, this,
-            [this] { m_recordset.navigate(ClientRecordset::MoveLast); });
+            [this] { m_recordset.navigate(ClientRecordset::Move::Last); });
 }
 
 RecordArea::~RecordArea() = default;
 
 void RecordArea::buildBoxes()
 {
-    for (int i = 0; i < 23; ++i) {
-        auto* box = new RecordBox(this);
-        box->setObjectName(QStringLiteral("txtFields_%1").arg(i));
-        box->setTypingLimit(kBoxes[i].typingLimit);
-        box->setFont(kBoxes[i].verdana ? verdana() : windowDefault());
-        box->setAccessibleName(QString::fromLatin1(kBoxes[i].label));
-        m_boxes[static_cast<std::size_t>(i)] = box;
+    for (const ClientRecord::Field field : ClientRecord::kAllFields) {
+        auto* fieldBox = new RecordBox(this);
+        // The object names are those tests and accessibility tools already know the boxes by.
+        fieldBox->setObjectName(QStringLiteral("txtFields_%1").arg(int(field)));
+        fieldBox->setTypingLimit(kBoxes[field].typingLimit);
+        fieldBox->setFont(kBoxes[field].verdana ? verdana() : windowDefault());
+        fieldBox->setAccessibleName(QString::fromLatin1(kBoxes[field].label));
+        m_boxes[static_cast<std::size_t>(field)] = fieldBox;
     }
     m_amount = new RecordBox(this);
     m_amount->setObjectName(QStringLiteral("txtamount"));
@@ -97,18 +95,18 @@ void RecordArea::buildBoxes()
 
     // The MICR boxes show the numbers in the bank's own type; never emboldened, for readability.
     const QFont micr = NamedFont::make(QStringLiteral("MICR E13B"), 9.75);
-    txtFields(ClientRecord::transit)->setFont(micr);
-    txtFields(ClientRecord::account)->setFont(micr);
+    box(ClientRecord::transit)->setFont(micr);
+    box(ClientRecord::account)->setFont(micr);
 
     // Shown only until a record is bound to the boxes.
-    txtFields(ClientRecord::branch)->setText(QStringLiteral("11-1111/1111"));
-    txtFields(ClientRecord::amount)->setText(QStringLiteral("1.00"));
+    box(ClientRecord::branch)->setText(QStringLiteral("11-1111/1111"));
+    box(ClientRecord::amount)->setText(QStringLiteral("1.00"));
 
     // The second amount box and the format name box are kept for the record but not shown.
-    txtFields(ClientRecord::amount)->hide();
-    txtFields(ClientRecord::amount)->setFocusPolicy(Qt::NoFocus);
-    txtFields(ClientRecord::checkcoordname)->hide();
-    txtFields(ClientRecord::checkcoordname)->setEnabled(false);
+    box(ClientRecord::amount)->hide();
+    box(ClientRecord::amount)->setFocusPolicy(Qt::NoFocus);
+    box(ClientRecord::checkcoordname)->hide();
+    box(ClientRecord::checkcoordname)->setEnabled(false);
     m_formatNameLabel =
         label(QStringLiteral("Format Name"), windowDefault(), QStringLiteral("lblFormatName"));
     m_formatNameLabel->hide();
@@ -134,18 +132,18 @@ QLabel* RecordArea::requiredMark()
 
 void RecordArea::layOut()
 {
-    const auto boxLabel = [this](int field) {
+    const auto boxLabel = [this](ClientRecord::Field field) {
         QLabel* l = label(QString::fromLatin1(kBoxes[field].label),
                           kBoxes[field].verdana ? verdana() : windowDefault());
-        l->setBuddy(txtFields(field));
+        l->setBuddy(box(field));
         return l;
     };
-    const auto sized = [this](int field, int widthTwips) {
-        QLineEdit* box = txtFields(field);
-        box->setFixedWidth(twips(widthTwips));
-        return box;
+    const auto sized = [this](ClientRecord::Field field, int widthTwips) {
+        QLineEdit* sizedBox = box(field);
+        sizedBox->setFixedWidth(twips(widthTwips));
+        return sizedBox;
     };
-    const auto markOrSpace = [this](int field) -> QWidget* {
+    const auto markOrSpace = [this](ClientRecord::Field field) -> QWidget* {
         if (kBoxes[field].required)
             return requiredMark();
         return nullptr;
@@ -163,7 +161,7 @@ void RecordArea::layOut()
     // Branch, check number and check date along the top.
     auto* top = new QHBoxLayout;
     top->setSpacing(4);
-    const std::pair<int, int> topBoxes[] = {
+    const std::pair<ClientRecord::Field, int> topBoxes[] = {
         {ClientRecord::branch, 1290}, {ClientRecord::checknumber, 990}, {ClientRecord::checkdate, 1125}};
     for (const auto& [field, width] : topBoxes) {
         top->addWidget(boxLabel(field));
@@ -180,7 +178,7 @@ void RecordArea::layOut()
     grid->setColumnMinimumWidth(3, twips(240));
     grid->setColumnStretch(7, 1);
     form->addLayout(grid);
-    const auto place = [&](int row, int column, int field, int widthTwips) {
+    const auto place = [&](int row, int column, ClientRecord::Field field, int widthTwips) {
         grid->addWidget(boxLabel(field), row, column);
         // The required mark stands right beside its box.
         auto* boxAndMark = new QHBoxLayout;
@@ -192,14 +190,14 @@ void RecordArea::layOut()
         grid->addLayout(boxAndMark, row, column + 1, 1, 2);
     };
     for (int line = 0; line < 5; ++line) {
-        place(line, 0, ClientRecord::address1 + line, 3090);
-        place(line, 4, ClientRecord::bank1 + line, 3375);
+        place(line, 0, ClientRecord::kAddressLines[line], 3090);
+        place(line, 4, ClientRecord::kBankLines[line], 3375);
     }
 
     // Payee and amount.
     QLabel* payTo = label(QString::fromLatin1(kBoxes[ClientRecord::payee].label),
                           NamedFont::make(QStringLiteral("Arial"), 9.75, true, true));
-    payTo->setBuddy(txtFields(ClientRecord::payee));
+    payTo->setBuddy(box(ClientRecord::payee));
     grid->addWidget(payTo, 5, 0);
     auto* payeeRow = new QHBoxLayout;
     payeeRow->setSpacing(4);
@@ -253,55 +251,57 @@ void RecordArea::layOut()
     // Tab order follows the form: top row, the account and bank lines, payee and amount, longhand,
     // memos, signatures, the MICR numbers, then the navigator.
     const QList<QWidget*> order = {
-        txtFields(ClientRecord::branch),
-        txtFields(ClientRecord::checknumber),
-        txtFields(ClientRecord::checkdate),
-        txtFields(ClientRecord::address1),
-        txtFields(ClientRecord::address2),
-        txtFields(ClientRecord::address3),
-        txtFields(ClientRecord::address4),
-        txtFields(ClientRecord::address5),
-        txtFields(ClientRecord::bank1),
-        txtFields(ClientRecord::bank2),
-        txtFields(ClientRecord::bank3),
-        txtFields(ClientRecord::bank4),
-        txtFields(ClientRecord::bank5),
-        txtFields(ClientRecord::payee),
-        m_amount,
-        txtFields(ClientRecord::longhand),
-        txtFields(ClientRecord::memo1),
-        txtFields(ClientRecord::memo2),
-        txtFields(ClientRecord::sig1),
-        txtFields(ClientRecord::sig2),
-        txtFields(ClientRecord::transit),
-        txtFields(ClientRecord::account),
-        m_navigator->firstButton(),
-        m_navigator->previousButton(),
-        m_navigator->nextButton(),
-        m_navigator->lastButton(),
+        box(ClientRecord::branch),   box(ClientRecord::checknumber), box(ClientRecord::checkdate),
+        box(ClientRecord::address1), box(ClientRecord::address2),    box(ClientRecord::address3),
+        box(ClientRecord::address4), box(ClientRecord::address5),    box(ClientRecord::bank1),
+        box(ClientRecord::bank2),    box(ClientRecord::bank3),       box(ClientRecord::bank4),
+        box(ClientRecord::bank5),    box(ClientRecord::payee),       m_amount,
+        box(ClientRecord::longhand), box(ClientRecord::memo1),       box(ClientRecord::memo2),
+        box(ClientRecord::sig1),     box(ClientRecord::sig2),        box(ClientRecord::transit),
+        box(ClientRecord::account),  m_navigator->firstButton(),     m_navigator->previousButton(),
+        m_navigator->nextButton(),   m_navigator->lastButton(),
     };
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-QLineEdit* RecordArea::txtFields(int index) const
+QLineEdit* RecordArea::box(ClientRecord::Field field) const
 {
-    return m_boxes.at(static_cast<std::size_t>(index));
+    return m_boxes.at(static_cast<std::size_t>(field));
 }
 
-QLineEdit* RecordArea::txtamount() const
+QLineEdit* RecordArea::amountBox() const
 {
     return m_amount;
 }
 
-QString RecordArea::boxText(int box) const
+ClientRecord RecordArea::recordInBoxes() const
 {
-    return box == kAmountBox ? m_amount->text() : txtFields(box)->text();
+    ClientRecord record;
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        record[field] = fieldText(field);
+    record[ClientRecord::amount] = amountText();
+    return record;
 }
 
-void RecordArea::setBoxText(int box, const QString& text)
+QString RecordArea::fieldText(ClientRecord::Field field) const
 {
-    (box == kAmountBox ? m_amount : txtFields(box))->setText(text);
+    return box(field)->text();
+}
+
+void RecordArea::setFieldText(ClientRecord::Field field, const QString& text)
+{
+    box(field)->setText(text);
+}
+
+QString RecordArea::amountText() const
+{
+    return m_amount->text();
+}
+
+void RecordArea::setAmountText(const QString& text)
+{
+    m_amount->setText(text);
 }
 
 QString RecordArea::statusText() const
@@ -322,8 +322,7 @@ void RecordArea::onReposition()
                                           : RecordCommands::statusText(position));
 }
 
-void RecordArea::onError(int, const QString& description, int* response)
+void RecordArea::onError(const QString& description)
 {
     MessagePort::inform(this, QStringLiteral("Error: ") + description);
-    *response = 0; // handled: the navigator shows no message of its own
 }

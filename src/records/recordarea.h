@@ -12,10 +12,10 @@ class QLabel;
 class RecordBox;
 class RecordNavigator;
 
-// The record area of the main window: the boxes txtFields 0 to 22 and txtamount that edit the current
-// client record, their labels and required marks, and the navigator Data1 along the bottom. It owns the
+// The record area of the main window: one box per field of the current client record and the visible
+// amount box, their labels and required marks, and the navigator along the bottom. It owns the
 // recordset (the boxes are its edit buffer) and the record commands, and handles the recordset's
-// Reposition, Validate and Error notifications.
+// notifications.
 class RecordArea : public QWidget, public EditBuffer
 {
     Q_OBJECT
@@ -24,9 +24,12 @@ public:
     explicit RecordArea(QWidget* parent = nullptr);
     ~RecordArea() override;
 
-    QLineEdit* txtFields(int index) const;
-    QLineEdit* txtamount() const;
-    RecordNavigator* Data1() const { return m_navigator; }
+    // The box of a field; the amount field's box is hidden, amountBox() is the one shown.
+    QLineEdit* box(ClientRecord::Field field) const;
+    QLineEdit* amountBox() const;
+    RecordNavigator* navigator() const { return m_navigator; }
+    // The record as the boxes show it, unsaved edits included; its amount is the amount box's text.
+    ClientRecord recordInBoxes() const;
 
     ClientRecordset& recordset() { return m_recordset; }
     RecordCommands& commands() { return m_commands; }
@@ -38,18 +41,20 @@ public:
     bool writePendingEdits();
     QString statusText() const;
 
-    QString boxText(int box) const override;
-    void setBoxText(int box, const QString& text) override;
+    QString fieldText(ClientRecord::Field field) const override;
+    void setFieldText(ClientRecord::Field field, const QString& text) override;
+    QString amountText() const override;
+    void setAmountText(const QString& text) override;
 
 private:
     void buildBoxes();
     void layOut();
     void onReposition();
-    void onError(int number, const QString& description, int* response);
+    void onError(const QString& description);
     QLabel* label(const QString& text, const QFont& font, const QString& name = {});
     QLabel* requiredMark();
 
-    std::array<RecordBox*, 23> m_boxes{};
+    std::array<RecordBox*, ClientRecord::kFieldCount> m_boxes{};
     RecordBox* m_amount = nullptr;
     QLabel* m_formatNameLabel = nullptr;
     RecordNavigator* m_navigator = nullptr;

@@ -1,9 +1,9 @@
 #include "records/recordcommands.h"
 
 #include "common/clock.h"
-#include "records/defaultpayee.h"
 #include "common/messageport.h"
 #include "common/money.h"
+#include "records/defaultpayee.h"
 
 RecordCommands::RecordCommands(ClientRecordset& recordset, EditBuffer& boxes, QWidget* owner)
     : m_recordset(recordset), m_boxes(boxes), m_owner(owner)
@@ -31,13 +31,13 @@ bool RecordCommands::activate()
             MessagePort::inform(m_owner, opened.description(), {}, MessagePort::Icon::Stop);
         return false;
     }
-    m_boxes.setBoxText(EditBuffer::kAmountBox, Money::shownAmount(m_boxes.boxText(EditBuffer::kAmountBox)));
+    m_boxes.setAmountText(Money::shownAmount(m_boxes.amountText()));
     if (m_recordset.position() == -1)
         addDatedRecord();
     return true;
 }
 
-bool RecordCommands::addRecord(bool dated, const QList<BoxText>& values)
+bool RecordCommands::addRecord(bool dated, const QList<FieldText>& fields, const QString* amountText)
 {
     ClientRecordset::Outcome outcome = m_recordset.beginNew();
     if (!outcome) {
@@ -45,10 +45,12 @@ bool RecordCommands::addRecord(bool dated, const QList<BoxText>& values)
         return false;
     }
     if (dated)
-        m_boxes.setBoxText(ClientRecord::checkdate, Clock::todayShortDate());
-    Module1::LoadDefaultPayee(m_boxes);
-    for (const BoxText& value : values)
-        m_boxes.setBoxText(value.box, value.text);
+        m_boxes.setFieldText(ClientRecord::checkdate, Clock::todayShortDate());
+    DefaultPayee::fillPayeeBox(m_boxes);
+    for (const FieldText& value : fields)
+        m_boxes.setFieldText(value.field, value.text);
+    if (amountText)
+        m_boxes.setAmountText(*amountText);
     outcome = dated ? m_recordset.writeBoxes() : m_recordset.storeNew();
     if (!outcome) {
         // The table stays as it was: the record current before is shown again.
@@ -70,31 +72,31 @@ bool RecordCommands::addDatedRecord()
     return addRecord(true);
 }
 
-bool RecordCommands::addRecordWithDefaultPayee(const QList<BoxText>& values)
+bool RecordCommands::addRecordWithDefaultPayee(const QList<FieldText>& fields, const QString& amountText)
 {
-    return addRecord(false, values);
+    return addRecord(false, fields, &amountText);
 }
 
-void RecordCommands::New()
+void RecordCommands::addNewClient()
 {
     addDatedRecord();
 }
 
-void RecordCommands::Save()
+void RecordCommands::saveCurrent()
 {
     ClientRecordset::Outcome outcome = m_recordset.writeBoxes();
     if (outcome)
         outcome = m_recordset.makeLastModifiedCurrent();
     if (outcome)
         return;
-    if (outcome.number() == ClientRecordset::kNoCurrentRecord)
+    if (outcome.failure() == ClientRecordset::Failure::NoCurrentRecord)
         MessagePort::inform(m_owner,
                             QStringLiteral("The database file is empty. Please create a new entry."));
     else
         showError(outcome);
 }
 
-void RecordCommands::Delete()
+void RecordCommands::deleteCurrent()
 {
     ClientRecordset::Outcome outcome = m_recordset.deleteCurrent();
     if (outcome)
@@ -102,7 +104,7 @@ void RecordCommands::Delete()
     if (outcome)
         outcome = m_recordset.openTable();
     if (!outcome) {
-        if (outcome.number() == ClientRecordset::kNoCurrentRecord)
+        if (outcome.failure() == ClientRecordset::Failure::NoCurrentRecord)
             MessagePort::inform(m_owner, QStringLiteral("No records to delete"));
         else
             showError(outcome);

@@ -8,9 +8,9 @@
 
 class QWidget;
 
-// The record commands New, Save and Delete, the opening of the table when the main window becomes
-// active, and adding a dated record. They work on the recordset and its boxes and report through the
-// message port.
+// The record commands (add a new client, save the current one, delete the current one), the opening of the
+// table when the main window becomes active, and adding a dated record. They work on the recordset and its
+// boxes and report through the message port.
 class RecordCommands
 {
 public:
@@ -22,26 +22,30 @@ public:
     bool activate();
     // A record holding today's date and the default payee is stored and becomes current.
     bool addDatedRecord();
-    // One box's text for a new record: the box (numbered as EditBuffer's) and its text.
-    struct BoxText
+    // One field's text for a new record.
+    struct FieldText
     {
-        int box;
+        ClientRecord::Field field;
         QString text;
     };
-    // A record holding the default payee and these box texts (the order import) is stored in one write,
-    // a changed amount with its words, and becomes current with the status text set. False when that
-    // failed: the error was shown, the table is as it was and the record current before is shown again.
-    bool addRecordWithDefaultPayee(const QList<BoxText>& values);
+    // A record holding the default payee, these field texts and the amount box's text (the order
+    // import) is stored in one write, the amount with its words, and becomes current with the status
+    // text set. False when that failed: the error was shown, the table is as it was and the record
+    // current before is shown again.
+    bool addRecordWithDefaultPayee(const QList<FieldText>& fields, const QString& amountText);
 
-    void New();
-    void Save();
-    void Delete();
+    // A dated record with the default payee becomes the current one.
+    void addNewClient();
+    // The boxes are written into the current record, which is shown again as stored.
+    void saveCurrent();
+    // The current record is removed and the table opened again on its first record.
+    void deleteCurrent();
 
     static QString statusText(int position);
 
 private:
     void showError(const ClientRecordset::Outcome& outcome);
-    bool addRecord(bool dated, const QList<BoxText>& values = {});
+    bool addRecord(bool dated, const QList<FieldText>& fields = {}, const QString* amountText = nullptr);
 
     ClientRecordset& m_recordset;
     EditBuffer& m_boxes;

@@ -5,7 +5,7 @@
 class QLabel;
 class QToolButton;
 
-// The navigator bar Data1 along the bottom of the main window: first, previous, the status text,
+// The navigator bar along the bottom of the main window: first, previous, the status text,
 // next, last.
 class RecordNavigator : public QWidget
 {

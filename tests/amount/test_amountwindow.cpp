@@ -5,6 +5,8 @@
 #include "records/clientstore.h"
 #include "records/recordarea.h"
 #include "support/scriptedmessageport.h"
+#include "support/storedrecords.h"
+#include "support/recordboxes.h"
 
 #include <memory>
 #include <QAction>
@@ -29,8 +31,11 @@ private:
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<MainWindow> m_window;
 
-    QLineEdit* amountBox() const { return m_window->findChild<QLineEdit*>(QStringLiteral("txtamount")); }
-    QLineEdit* longhandBox() const { return m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_15")); }
+    QLineEdit* amountBox() const { return m_window->findChild<QLineEdit*>(kAmountBoxName); }
+    QLineEdit* longhandBox() const
+    {
+        return m_window->findChild<QLineEdit*>(recordBoxName(ClientRecord::longhand));
+    }
 
     void openWindow()
     {
@@ -61,14 +66,7 @@ private:
 
     QList<ClientRecord> storedRecords() const
     {
-        QList<ClientRecord> records;
-        auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
-        if (store)
-            (void)store.value()->forEachRecord([&](const ClientRecord& record) {
-                records.append(record);
-                return true;
-            });
-        return records;
+        return storedRecordsOf(DataFolder::filePath(QStringLiteral("check.mdb")));
     }
 
     void typeWithoutLeaving(const QString& text)
@@ -116,7 +114,7 @@ private slots:
         QVERIFY(m_port->shown().isEmpty());
 
         // "Update current record" stores what the boxes show.
-        m_window->recordArea()->commands().Save();
+        m_window->recordArea()->commands().saveCurrent();
         auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
         QVERIFY2(store.ok(), qPrintable(store.error()));
         QList<ClientRecord> records;
@@ -256,7 +254,7 @@ private slots:
             QVERIFY(m_port->shown().isEmpty());
             QCOMPARE(longhandBox()->text(), words);
         }
-        m_window->recordArea()->commands().Save();
+        m_window->recordArea()->commands().saveCurrent();
         QCOMPARE(storedRecords().at(0)[ClientRecord::amount], amount);
         QCOMPARE(storedRecords().at(0)[ClientRecord::longhand], words);
     }

@@ -47,6 +47,13 @@ qint64 centsFromWords(const QString& words)
     return qint64(dollars) * 100 + fraction.left(2).toInt();
 }
 
+// The cents of an amount written "D.CC".
+qint64 centsOf(const QString& amount)
+{
+    const qsizetype point = amount.indexOf(u'.');
+    return amount.left(point).toLongLong() * 100 + amount.mid(point + 1).toLongLong();
+}
+
 } // namespace
 
 class TestLonghand : public QObject
@@ -56,7 +63,7 @@ class TestLonghand : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    void makeLonghand_data()
+    void words_data()
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("words");
@@ -100,18 +107,19 @@ private slots:
                                              << "Two Hundred Twelve and 00/100";
         QTest::newRow("cents below ten") << "7.05"
                                          << "Seven and 05/100";
+        QTest::newRow("tens and units") << "37.00"
+                                        << "Thirty  Seven  and 00/100";
+        QTest::newRow("under a dollar") << "0.50"
+                                        << "and 50/100";
     }
-    void makeLonghand()
+    void words()
     {
         QFETCH(QString, amount);
         QFETCH(QString, words);
-        Longhand longhand;
-        const auto result = longhand.MakeLonghand(amount, int(amount.indexOf(u'.')));
-        QVERIFY2(result.ok(), qPrintable(result.error()));
-        QCOMPARE(result.value(), words);
+        QCOMPARE(Longhand::words(centsOf(amount)), words);
     }
 
-    // The lookups keep their values between conversions; a later amount must not show any of them.
+    // Each amount is said on its own; an earlier one leaves nothing behind.
     void conversionsInSequence_data()
     {
         QTest::addColumn<QStringList>("amounts");
@@ -120,54 +128,30 @@ private slots:
         QTest::newRow("125 then 300") << QStringList{"125.00", "300.00"} << "Three Hundred and 00/100";
         QTest::newRow("999 then 17") << QStringList{"999.99", "17.00"} << "Seventeen and 00/100";
         QTest::newRow("45 then 105") << QStringList{"45.00", "105.00"} << "One Hundred Five and 00/100";
+        QTest::newRow("5 then 0.50") << QStringList{"5.00", "0.50"} << "and 50/100";
     }
     void conversionsInSequence()
     {
         QFETCH(QStringList, amounts);
         QFETCH(QString, words);
-        Longhand longhand;
         QString last;
         for (const QString& amount : amounts)
-            last = longhand.MakeLonghand(amount, int(amount.indexOf(u'.'))).value();
+            last = Longhand::words(centsOf(amount));
         QCOMPARE(last, words);
     }
 
-    void lookupsReadTheValueOfTheDigits()
+    // Amounts of a thousand dollars and more, and negative ones, have no words.
+    void amountsOutOfRangeHaveNoWords_data()
     {
-        Longhand longhand;
-        longhand.digitgroup = QStringLiteral("05");
-        QVERIFY(longhand.GetSingle().ok());
-        QCOMPARE(longhand.singleword, QStringLiteral("Five "));
-        // No word for 0: the word found before stays.
-        longhand.digitgroup = QStringLiteral("0");
-        QVERIFY(longhand.GetSingle().ok());
-        QCOMPARE(longhand.singleword, QStringLiteral("Five "));
-        // A tens group also looks up its units digit.
-        longhand.digitgroup = QStringLiteral("37");
-        QVERIFY(longhand.parsedouble().ok());
-        QCOMPARE(longhand.tenswords, QStringLiteral("Thirty  Seven "));
-        QCOMPARE(longhand.digitgroup, QStringLiteral("7"));
-        QCOMPARE(longhand.singleword, QStringLiteral("Seven "));
-        longhand.digitgroup = QStringLiteral("7");
-        QVERIFY(longhand.parsedouble().ok());
-        QCOMPARE(longhand.tenswords, QStringLiteral("Thirty  Seven "));
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("negative") << qint64(-1);
+        QTest::newRow("one thousand") << qint64(100000);
+        QTest::newRow("far above") << qint64(123456789);
     }
-
-    void aDigitGroupThatIsNoNumberFails_data()
+    void amountsOutOfRangeHaveNoWords()
     {
-        QTest::addColumn<QString>("amount");
-        QTest::addColumn<int>("n");
-        QTest::newRow("lone sign") << "-.00" << 1;
-        QTest::newRow("letter") << "a5.00" << 2;
-        QTest::newRow("group separator") << "1,0.00" << 3;
-        QTest::newRow("four digits") << "1000.00" << 4;
-    }
-    void aDigitGroupThatIsNoNumberFails()
-    {
-        QFETCH(QString, amount);
-        QFETCH(int, n);
-        Longhand longhand;
-        QVERIFY(!longhand.MakeLonghand(amount, n).ok());
+        QFETCH(qint64, cents);
+        QVERIFY(Longhand::words(cents).isEmpty());
     }
 
     // Every amount the check accepts, read back from its words by a separate reader.

@@ -11,10 +11,11 @@
 #include "app/welcomewindow.h"
 #include "common/datafolder.h"
 #include "formats/checkformatwindow.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "print/checkpreviewpane.h"
 #include "print/micrfont.h"
 #include "support/scriptedmessageport.h"
+#include "support/recordboxes.h"
 
 #include <memory>
 #include <QAbstractButton>
@@ -179,10 +180,10 @@ private:
             CheckPreviewPane::install(*coordinates);
             m_window = std::move(coordinates);
         } else if (name == u"FrmImportEmail") {
-            FrmImportEmail::Services services;
+            ImportOrderWindow::Services services;
             services.isKnownClient = [](const QString&) { return Result<bool>::success(false); };
             services.saveOrder = [](const OrderSave::RecordEdits&) { return false; };
-            auto import = std::make_unique<FrmImportEmail>(services);
+            auto import = std::make_unique<ImportOrderWindow>(services);
             import->setFolder(m_dir->path());
             m_window = std::move(import);
         }
@@ -346,11 +347,15 @@ private slots:
                                   << QStringList{"txtlogin", "txtloginpassword", "cmdLogin", "cmdExit"};
 
         QStringList main;
-        for (int box : {10, 11, 12, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13})
-            main.append(QStringLiteral("txtFields_%1").arg(box));
-        main.append(QStringLiteral("txtamount"));
-        for (int box : {15, 16, 17, 18, 19, 20, 21})
-            main.append(QStringLiteral("txtFields_%1").arg(box));
+        using R = ClientRecord;
+        for (const R::Field field :
+             {R::branch, R::checknumber, R::checkdate, R::address1, R::address2, R::address3, R::address4,
+              R::address5, R::bank1, R::bank2, R::bank3, R::bank4, R::bank5, R::payee})
+            main.append(recordBoxName(field));
+        main.append(kAmountBoxName);
+        for (const R::Field field :
+             {R::longhand, R::memo1, R::memo2, R::sig1, R::sig2, R::transit, R::account})
+            main.append(recordBoxName(field));
         main << "Data1_first"
              << "Data1_previous"
              << "Data1_next"

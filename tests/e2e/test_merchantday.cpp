@@ -8,7 +8,7 @@
 #include "formats/checkformat.h"
 #include "formats/checkformatfile.h"
 #include "formats/checkformatwindow.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "print/checkpainter.h"
 #include "print/micrfont.h"
 #include "records/clientrecord.h"
@@ -18,6 +18,8 @@
 #include "support/scriptedmessageport.h"
 
 #include "support/fileviewclicks.h"
+
+#include "support/storedrecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,8 +224,8 @@ private:
     MainWindow* main() const { return m_startup ? m_startup->mainWindow() : nullptr; }
     QToolButton* toolbarButton(const QString& tooltip) const;
     void chooseMenuItem(const QString& tooltip, const QString& itemText);
-    QLineEdit* box(int field) const { return main()->recordArea()->txtFields(field); }
-    QLineEdit* amountBox() const { return main()->recordArea()->txtamount(); }
+    QLineEdit* box(ClientRecord::Field field) const { return main()->recordArea()->box(field); }
+    QLineEdit* amountBox() const { return main()->recordArea()->amountBox(); }
     void type(QLineEdit* box, const QString& text);
     void typeAmountAndLeave(const QString& text);
     void press(const QString& navigatorButton);
@@ -338,12 +340,12 @@ QString TestMerchantDay::caption() const
 // What the boxes show against a record as stored: the amount box in currency form.
 void TestMerchantDay::compareBoxes(const ClientRecord& expected)
 {
-    for (int field = 0; field < ClientRecord::kFieldCount; ++field) {
+    for (const ClientRecord::Field field : ClientRecord::kAllFields) {
         if (field == ClientRecord::amount)
             continue;
         QVERIFY2(box(field)->text() == expected[field],
-                 qPrintable(QStringLiteral("txtFields(%1) shows \"%2\", not \"%3\"")
-                                .arg(field)
+                 qPrintable(QStringLiteral("the %1 box shows \"%2\", not \"%3\"")
+                                .arg(ClientRecord::columnName(field))
                                 .arg(box(field)->text(), expected[field])));
     }
     const QString amount = expected[ClientRecord::amount];
@@ -352,17 +354,7 @@ void TestMerchantDay::compareBoxes(const ClientRecord& expected)
 
 QList<ClientRecord> TestMerchantDay::storedRecords() const
 {
-    QList<ClientRecord> records;
-    ClientStore::Options readOnly;
-    readOnly.access = ClientStore::Access::ReadOnly;
-    auto opened = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")), readOnly);
-    if (!opened)
-        return records;
-    opened.value()->forEachRecord([&](const ClientRecord& record) {
-        records.append(record);
-        return true;
-    });
-    return records;
+    return storedRecordsOf(DataFolder::filePath(QStringLiteral("check.mdb")));
 }
 
 // Clicks the button that opens a modal window and runs the steps in that window once it is the active
@@ -495,9 +487,10 @@ void TestMerchantDay::addAClient()
     QCOMPARE(box(ClientRecord::payee)->text(), kPayee);
 
     const ClientRecord client = typedClient();
-    for (int field = ClientRecord::address1; field <= ClientRecord::account; ++field) {
-        if (field == ClientRecord::checkdate || field == ClientRecord::payee ||
-            field == ClientRecord::amount || field == ClientRecord::longhand || client[field].isEmpty())
+    for (const ClientRecord::Field field : ClientRecord::kAllFields) {
+        if (field == ClientRecord::checkcoordname || field == ClientRecord::checkdate ||
+            field == ClientRecord::payee || field == ClientRecord::amount ||
+            field == ClientRecord::longhand || client[field].isEmpty())
             continue;
         type(box(field), client[field]);
     }
@@ -519,8 +512,8 @@ void TestMerchantDay::addAClient()
 void TestMerchantDay::importAnOrder()
 {
     QVERIFY(main());
-    runModal<FrmImportEmail>(
-        toolbarButton(QStringLiteral("Import E-mail Order")), [&](FrmImportEmail* window) {
+    runModal<ImportOrderWindow>(
+        toolbarButton(QStringLiteral("Import E-mail Order")), [&](ImportOrderWindow* window) {
             clickPath(window->findChild<QTreeView*>(QStringLiteral("Dir1")), m_orders);
             QCOMPARE(window->folder(), m_orders);
             clickPath(window->findChild<QListView*>(QStringLiteral("File1")),
@@ -529,8 +522,8 @@ void TestMerchantDay::importAnOrder()
                      QStringLiteral("order.txt"));
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdimportemail")),
                               Qt::LeftButton);
-            QCOMPARE(window->box(ImportedOrder::txtimportacc1)->text(), QStringLiteral("Robert T. Buyer"));
-            QCOMPARE(window->box(ImportedOrder::txtimportTotal)->text(), QStringLiteral("342.18"));
+            QCOMPARE(window->box(ImportedOrder::clientLine1)->text(), QStringLiteral("Robert T. Buyer"));
+            QCOMPARE(window->box(ImportedOrder::total)->text(), QStringLiteral("342.18"));
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdSaveImport")),
                               Qt::LeftButton);
             QCOMPARE(m_port->texts(), QStringList{QStringLiteral("Record saved to database of clients.")});
@@ -616,9 +609,9 @@ void TestMerchantDay::printTheImportedClientsCheck()
     const F accountX[5] = {F::acct1_x, F::acct2_x, F::acct3_x, F::acct4_x, F::acct5_x};
     const F bankX[5] = {F::bank1_x, F::bank2_x, F::bank3_x, F::bank4_x, F::bank5_x};
     for (int i = 0; i < 5; ++i) {
-        expected.append({QStringLiteral("account line %1").arg(i + 1), client[ClientRecord::address1 + i],
+        expected.append({QStringLiteral("account line %1").arg(i + 1), client[ClientRecord::kAddressLines[i]],
                          Face::Sans8, inches(accountX[i]), inches(F(accountX[i] + 1))});
-        expected.append({QStringLiteral("bank line %1").arg(i + 1), client[ClientRecord::bank1 + i],
+        expected.append({QStringLiteral("bank line %1").arg(i + 1), client[ClientRecord::kBankLines[i]],
                          Face::Sans8, inches(bankX[i]), inches(F(bankX[i] + 1))});
     }
     expected.append({"check number", "5012", Face::Sans8, inches(F::checkno_x), inches(F::checkno_y)});

@@ -6,6 +6,7 @@
 #include "records/clientrecord.h"
 #include "records/clientstore.h"
 #include "support/scriptedmessageport.h"
+#include "support/recordboxes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -97,8 +98,7 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(seenWhileOpen, QStringLiteral("1.9375")); // transit_x of the sample
         QVERIFY(openedModal);
-        auto* name =
-            m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_%1").arg(ClientRecord::checkcoordname));
+        auto* name = m_window->findChild<QLineEdit*>(recordBoxName(ClientRecord::checkcoordname));
         QCOMPARE(name->text(), QStringLiteral("Business"));
         // The main window became active again and wrote the name into the record being left.
         QCOMPARE(storedNames(), QStringList{QStringLiteral("Business")});

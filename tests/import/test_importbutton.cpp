@@ -2,13 +2,14 @@
 #include "app/mainwindow.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "records/clientrecord.h"
 #include "records/clientstore.h"
 #include "records/recordarea.h"
 #include "support/scriptedmessageport.h"
-
 #include "support/fileviewclicks.h"
+
+#include "support/storedrecords.h"
 
 #include <QApplication>
 #include <QFileSystemModel>
@@ -48,26 +49,22 @@ class TestImportButton : public QObject
 
     QList<ClientRecord> storedRecords() const
     {
-        QList<ClientRecord> records;
-        auto opened = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
-        if (!opened)
-            return records;
-        opened.value()->forEachRecord([&](const ClientRecord& record) {
-            records.append(record);
-            return true;
-        });
-        return records;
+        return storedRecordsOf(DataFolder::filePath(QStringLiteral("check.mdb")));
     }
 
     // An order typed into the window's boxes.
-    static void fill(FrmImportEmail* window)
+    static void fill(ImportOrderWindow* window)
     {
         const QList<std::pair<ImportedOrder::Field, QString>> values = {
-            {ImportedOrder::txtimportbranch, "1-2/210"},      {ImportedOrder::txtimportchknum, "2002"},
-            {ImportedOrder::txtimporttransit, "021000021"},   {ImportedOrder::txtimportaccount, "123456"},
-            {ImportedOrder::txtimportacc1, "Jane Q. Sample"}, {ImportedOrder::txtimportacc2, "12 Elm St"},
-            {ImportedOrder::txtimportacc3, "Springfield"},    {ImportedOrder::txtbankacct1, "First Bank"},
-            {ImportedOrder::txtimportTotal, "$125.50"},
+            {ImportedOrder::branch, "1-2/210"},
+            {ImportedOrder::checkNumber, "2002"},
+            {ImportedOrder::transit, "021000021"},
+            {ImportedOrder::account, "123456"},
+            {ImportedOrder::clientLine1, "Jane Q. Sample"},
+            {ImportedOrder::clientLine2, "12 Elm St"},
+            {ImportedOrder::clientLine3, "Springfield"},
+            {ImportedOrder::bankLine1, "First Bank"},
+            {ImportedOrder::total, "$125.50"},
         };
         for (const auto& [field, text] : values)
             window->box(field)->setText(text);
@@ -82,13 +79,13 @@ class TestImportButton : public QObject
 
     // Opens the import window from the toolbar and runs the steps in it; the window is closed with its
     // close box afterwards in any case.
-    void withImportWindow(const std::function<void(FrmImportEmail*)>& steps)
+    void withImportWindow(const std::function<void(ImportOrderWindow*)>& steps)
     {
         QToolButton* import = button(QStringLiteral("import"));
         QVERIFY(import);
         bool ran = false;
         QTimer::singleShot(0, this, [&] {
-            auto* window = qobject_cast<FrmImportEmail*>(QApplication::activeModalWidget());
+            auto* window = qobject_cast<ImportOrderWindow*>(QApplication::activeModalWidget());
             if (!window)
                 return;
             ran = window->parentWidget() == m_window.get() && window->isModal();
@@ -130,7 +127,7 @@ private slots:
 
     void userImportsAnOrder()
     {
-        withImportWindow([&](FrmImportEmail* window) {
+        withImportWindow([&](ImportOrderWindow* window) {
             clickPath(window->findChild<QTreeView*>(QStringLiteral("Dir1")), m_orders);
             QCOMPARE(window->folder(), m_orders);
             clickPath(window->findChild<QListView*>(QStringLiteral("File1")),
@@ -138,7 +135,7 @@ private slots:
             QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblfilename"))->text(),
                      QStringLiteral("order.txt"));
             press(window, "cmdimportemail");
-            QCOMPARE(window->box(ImportedOrder::txtimportacc1)->text(), QStringLiteral("Jane Q. Sample"));
+            QCOMPARE(window->box(ImportedOrder::clientLine1)->text(), QStringLiteral("Jane Q. Sample"));
             press(window, "cmdSaveImport");
             QCOMPARE(m_window->recordArea()->statusText(),
                      QStringLiteral("Currently viewing client record # 2"));
@@ -163,15 +160,15 @@ private slots:
 
         // The main window shows record # 1 again with the focus in its amount box.
         QCOMPARE(m_window->recordArea()->statusText(), QStringLiteral("Currently viewing client record # 1"));
-        QVERIFY(m_window->recordArea()->txtFields(ClientRecord::address1)->text().isEmpty());
-        QCOMPARE(m_window->focusWidget(), static_cast<QWidget*>(m_window->recordArea()->txtamount()));
+        QVERIFY(m_window->recordArea()->box(ClientRecord::address1)->text().isEmpty());
+        QCOMPARE(m_window->focusWidget(), static_cast<QWidget*>(m_window->recordArea()->amountBox()));
     }
 
     // The saved message follows the write: when it shows, the record is in check.mdb whole, while the
     // window is still open; the main window shows the record as stored, with nothing left to write.
     void saveImportWritesBeforeItSaysSo()
     {
-        withImportWindow([&](FrmImportEmail* window) {
+        withImportWindow([&](ImportOrderWindow* window) {
             fill(window);
             QStringList storedWhenSaid;
             m_port->onAsk = [&] {
@@ -185,9 +182,9 @@ private slots:
             QCOMPARE(storedWhenSaid, (QStringList{QStringLiteral("||"),
                                                   QStringLiteral("Jane Q. Sample|125.50|One Hundred Twenty  "
                                                                  "Five and 50/100")}));
-            QCOMPARE(m_window->recordArea()->txtFields(ClientRecord::address1)->text(),
+            QCOMPARE(m_window->recordArea()->box(ClientRecord::address1)->text(),
                      QStringLiteral("Jane Q. Sample"));
-            QCOMPARE(m_window->recordArea()->txtamount()->text(), QStringLiteral("$125.50"));
+            QCOMPARE(m_window->recordArea()->amountBox()->text(), QStringLiteral("$125.50"));
             QVERIFY(!m_window->recordArea()->recordset().hasPendingEdits());
         });
     }
@@ -197,7 +194,7 @@ private slots:
     // other program is done.
     void failedSaveImportShowsTheErrorAndKeepsTheValues()
     {
-        withImportWindow([&](FrmImportEmail* window) {
+        withImportWindow([&](ImportOrderWindow* window) {
             fill(window);
             {
                 QSqlDatabase other =
@@ -214,8 +211,8 @@ private slots:
             QVERIFY2(m_port->texts().first().startsWith(QStringLiteral("Error: ")),
                      qPrintable(m_port->texts().first()));
             QCOMPARE(storedRecords().size(), 1); // only the dated first record of the empty table
-            QCOMPARE(window->box(ImportedOrder::txtimportacc1)->text(), QStringLiteral("Jane Q. Sample"));
-            QCOMPARE(window->box(ImportedOrder::txtimportTotal)->text(), QStringLiteral("$125.50"));
+            QCOMPARE(window->box(ImportedOrder::clientLine1)->text(), QStringLiteral("Jane Q. Sample"));
+            QCOMPARE(window->box(ImportedOrder::total)->text(), QStringLiteral("$125.50"));
             QCOMPARE(m_window->recordArea()->statusText(),
                      QStringLiteral("Currently viewing client record # 1"));
 
@@ -229,13 +226,13 @@ private slots:
 
     void twoSavesMakeTwoRecords()
     {
-        withImportWindow([&](FrmImportEmail* window) {
+        withImportWindow([&](ImportOrderWindow* window) {
             window->setFolder(m_orders);
             clickPath(window->findChild<QListView*>(QStringLiteral("File1")),
                       m_orders + QStringLiteral("/order.txt"));
             press(window, "cmdimportemail");
-            window->box(ImportedOrder::txtbankacct2)->setText(QStringLiteral("  Head Office  "));
-            window->box(ImportedOrder::txtimportacc4)->setText(QStringLiteral("  Apt 4  "));
+            window->box(ImportedOrder::bankLine2)->setText(QStringLiteral("  Head Office  "));
+            window->box(ImportedOrder::clientLine4)->setText(QStringLiteral("  Apt 4  "));
             press(window, "cmdSaveImport");
             press(window, "cmdSaveImport");
         });
@@ -251,22 +248,22 @@ private slots:
     {
         QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/outlook_lf.txt"),
                             m_orders + QStringLiteral("/outlook.txt")));
-        const auto importOutlook = [&](FrmImportEmail* window) {
+        const auto importOutlook = [&](ImportOrderWindow* window) {
             window->setFolder(m_orders);
             clickPath(window->findChild<QListView*>(QStringLiteral("File1")),
                       m_orders + QStringLiteral("/outlook.txt"));
             QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("optimport_0")), Qt::LeftButton);
             press(window, "cmdimportemail");
         };
-        withImportWindow([&](FrmImportEmail* window) {
+        withImportWindow([&](ImportOrderWindow* window) {
             importOutlook(window);
-            QCOMPARE(window->box(ImportedOrder::txtimportacc1)->text(), QStringLiteral("John Roe"));
+            QCOMPARE(window->box(ImportedOrder::clientLine1)->text(), QStringLiteral("John Roe"));
             press(window, "cmdSaveImport");
         });
         // Once the window has closed the client is stored; the same order is refused.
-        withImportWindow([&](FrmImportEmail* window) {
+        withImportWindow([&](ImportOrderWindow* window) {
             importOutlook(window);
-            QVERIFY(window->box(ImportedOrder::txtimportacc1)->text().isEmpty());
+            QVERIFY(window->box(ImportedOrder::clientLine1)->text().isEmpty());
         });
         QCOMPARE(m_port->texts(), (QStringList{"Record saved to database of clients.",
                                                "This Client has been found to already be an entry."}));

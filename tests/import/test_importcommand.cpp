@@ -1,6 +1,7 @@
+#include "common/clock.h"
 #include "records/clientrecord.h"
 #include "records/clientstore.h"
-#include "common/clock.h"
+#include "support/storedrecords.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -52,15 +53,7 @@ class TestImportCommand : public QObject
 
     QList<ClientRecord> storedRecords() const
     {
-        QList<ClientRecord> records;
-        auto opened = ClientStore::open(QDir(data()).filePath(QStringLiteral("check.mdb")));
-        if (!opened)
-            return records;
-        opened.value()->forEachRecord([&](const ClientRecord& record) {
-            records.append(record);
-            return true;
-        });
-        return records;
+        return storedRecordsOf(QDir(data()).filePath(QStringLiteral("check.mdb")));
     }
 
 private slots:
@@ -204,4 +197,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestImportCommand)
+#include "support/storedrecords.h"
 #include "test_importcommand.moc"

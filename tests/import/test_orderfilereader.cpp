@@ -90,8 +90,8 @@ private:
 
     OrderFileReader::Report read(Layout layout, const QString& path, ImportedOrder& order)
     {
-        return layout == Layout::Plain ? OrderFileReader::GetNormalimport(path, order)
-                                       : OrderFileReader::getoutlookimport(path, order, knownClients());
+        return layout == Layout::Plain ? OrderFileReader::readPlainOrder(path, order)
+                                       : OrderFileReader::readOutlook98Order(path, order, knownClients());
     }
 
     static QByteArray paddedTo(QByteArray bytes, qsizetype size)
@@ -124,185 +124,183 @@ private slots:
 
         QTest::newRow("empty file") << plain << QByteArray() << Outcome::NoData << unchanged;
         QTest::newRow("empty file, outlook") << outlook << QByteArray() << Outcome::NoData << unchanged;
-        QTest::newRow("one line without a key") << plain << QByteArray("Hello there") << Outcome::NoData
-                                                << changed({{F::txtimportchkdate, today()}});
+        QTest::newRow("one line without a key")
+            << plain << QByteArray("Hello there") << Outcome::NoData << changed({{F::checkDate, today()}});
         QTest::newRow("mail headers only")
             << outlook << crlf({"From: shop", "Subject: Order", "", "Greetings"}) << Outcome::NoData
-            << changed({{F::txtimportchkdate, today()}});
+            << changed({{F::checkDate, today()}});
 
         QTest::newRow("NAME: in capitals")
             << plain << crlf({"NAME: A. Client", "12 Main St", "Anytown", ""}) << Outcome::Read
-            << changed({{F::txtimportacc1, "A. Client"},
-                        {F::txtimportacc2, "12 Main St"},
-                        {F::txtimportacc3, "Anytown"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::clientLine1, "A. Client"},
+                        {F::clientLine2, "12 Main St"},
+                        {F::clientLine3, "Anytown"},
+                        {F::checkDate, today()}});
         QTest::newRow("Name: capitalised")
             << plain << crlf({"Name: A. Client", "12 Main St", "Anytown", ""}) << Outcome::Read
-            << changed({{F::txtimportacc1, "A. Client"},
-                        {F::txtimportacc2, "12 Main St"},
-                        {F::txtimportacc3, "Anytown"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::clientLine1, "A. Client"},
+                        {F::clientLine2, "12 Main St"},
+                        {F::clientLine3, "Anytown"},
+                        {F::checkDate, today()}});
         QTest::newRow("Transit_Number: mixed case")
             << plain << crlf({"Transit_Number: 123456789"}) << Outcome::Read
-            << changed({{F::txtimporttransit, "123456789"}, {F::txtimportchkdate, today()}});
+            << changed({{F::transit, "123456789"}, {F::checkDate, today()}});
 
         QTest::newRow("plain address lines 4 and 5")
             << plain << crlf({"name:  A. Client ", " 12 Main St ", "Anytown", "  Apt 4  ", "   Apt 4   "})
             << Outcome::Read
-            << changed({{F::txtimportacc1, "A. Client"},
-                        {F::txtimportacc2, "12 Main St"},
-                        {F::txtimportacc3, "Anytown"},
-                        {F::txtimportacc4, "Apt 4"},
-                        {F::txtimportacc5, "   Apt 4   "},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::clientLine1, "A. Client"},
+                        {F::clientLine2, "12 Main St"},
+                        {F::clientLine3, "Anytown"},
+                        {F::clientLine4, "Apt 4"},
+                        {F::clientLine5, "   Apt 4   "},
+                        {F::checkDate, today()}});
         QTest::newRow("plain address lines 2 and 3 always taken")
             << plain << crlf({"name: A. Client", "", "  ", "Town", ""}) << Outcome::Read
-            << changed({{F::txtimportacc1, "A. Client"},
-                        {F::txtimportacc2, ""},
-                        {F::txtimportacc3, ""},
-                        {F::txtimportacc4, "Town"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::clientLine1, "A. Client"},
+                        {F::clientLine2, ""},
+                        {F::clientLine3, ""},
+                        {F::clientLine4, "Town"},
+                        {F::checkDate, today()}});
         QTest::newRow("a key line inside a section is a value")
             << plain << crlf({"name: A. Client", "transit_number: 111", "check_number: 9", ""})
             << Outcome::Read
-            << changed({{F::txtimportacc1, "A. Client"},
-                        {F::txtimportacc2, "transit_number: 111"},
-                        {F::txtimportacc3, "check_number: 9"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::clientLine1, "A. Client"},
+                        {F::clientLine2, "transit_number: 111"},
+                        {F::clientLine3, "check_number: 9"},
+                        {F::checkDate, today()}});
         QTest::newRow("plain bank line 1 only")
             << plain << crlf({"bank_name: Sample Bank", "", "Anytown"}) << Outcome::Read
-            << changed({{F::txtbankacct1, "Sample Bank"}, {F::txtimportchkdate, today()}});
+            << changed({{F::bankLine1, "Sample Bank"}, {F::checkDate, today()}});
         QTest::newRow("plain bank line 3 always taken")
             << plain << crlf({"bank_name: Sample Bank", "Head Office", "", "Anytown", ""}) << Outcome::Read
-            << changed({{F::txtbankacct1, "Sample Bank"},
-                        {F::txtbankacct2, "Head Office"},
-                        {F::txtbankacct3, ""},
-                        {F::txtbankacct4, "Anytown"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::bankLine1, "Sample Bank"},
+                        {F::bankLine2, "Head Office"},
+                        {F::bankLine3, ""},
+                        {F::bankLine4, "Anytown"},
+                        {F::checkDate, today()}});
         QTest::newRow("plain bank section of five lines")
             << plain << crlf({"BANK_NAME:  B1 ", "B2", " B3 ", "B4", " B5 ", "B6"}) << Outcome::Read
-            << changed({{F::txtbankacct1, "B1"},
-                        {F::txtbankacct2, "B2"},
-                        {F::txtbankacct3, "B3"},
-                        {F::txtbankacct4, "B4"},
-                        {F::txtbankacct5, "B5"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::bankLine1, "B1"},
+                        {F::bankLine2, "B2"},
+                        {F::bankLine3, "B3"},
+                        {F::bankLine4, "B4"},
+                        {F::bankLine5, "B5"},
+                        {F::checkDate, today()}});
         QTest::newRow("plain bank_name behind spaces opens nothing")
             << plain << crlf({"  bank_name: Sample Bank", "Head Office"}) << Outcome::NoData
-            << changed({{F::txtimportchkdate, today()}});
+            << changed({{F::checkDate, today()}});
         QTest::newRow("plain bank_name as address line 5 also opens the bank section")
             << plain << crlf({"name: A", "L2", "L3", "L4", "bank_name: Sample Bank", "Head Office", ""})
             << Outcome::Read
-            << changed({{F::txtimportacc1, "A"},
-                        {F::txtimportacc2, "L2"},
-                        {F::txtimportacc3, "L3"},
-                        {F::txtimportacc4, "L4"},
-                        {F::txtimportacc5, "bank_name: Sample Bank"},
-                        {F::txtbankacct1, "Sample Bank"},
-                        {F::txtbankacct2, "Head Office"},
-                        {F::txtbankacct3, ""},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::clientLine1, "A"},
+                        {F::clientLine2, "L2"},
+                        {F::clientLine3, "L3"},
+                        {F::clientLine4, "L4"},
+                        {F::clientLine5, "bank_name: Sample Bank"},
+                        {F::bankLine1, "Sample Bank"},
+                        {F::bankLine2, "Head Office"},
+                        {F::bankLine3, ""},
+                        {F::checkDate, today()}});
 
         QTest::newRow("outlook bank lines given the same lines as plain")
             << outlook << crlf({"bank_name:", "", "Sample Bank", "Head Office", "", "Anytown", ""})
             << Outcome::Read
-            << changed({{F::txtbankacct1, "Sample Bank"},
-                        {F::txtbankacct2, "Head Office"},
-                        {F::txtimportchkdate, today()}});
+            << changed(
+                   {{F::bankLine1, "Sample Bank"}, {F::bankLine2, "Head Office"}, {F::checkDate, today()}});
         QTest::newRow("outlook bank_name behind spaces opens the section")
             << outlook << crlf({"   Bank_Name:", "skipped", " B1 ", " B2 ", "B3", "B4", "B5", "B6"})
             << Outcome::Read
-            << changed({{F::txtbankacct1, "B1"},
-                        {F::txtbankacct2, "B2"},
-                        {F::txtbankacct3, "B3"},
-                        {F::txtbankacct4, "B4"},
-                        {F::txtbankacct5, "B5"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::bankLine1, "B1"},
+                        {F::bankLine2, "B2"},
+                        {F::bankLine3, "B3"},
+                        {F::bankLine4, "B4"},
+                        {F::bankLine5, "B5"},
+                        {F::checkDate, today()}});
         QTest::newRow("outlook key-line text ignored")
             << outlook
             << crlf({"name: A. Client", "B. Skipped", " C. Client ", "L2", "L3", "  L4  ", "  L5  ", "after"})
             << Outcome::Read
-            << changed({{F::txtimportacc1, "C. Client"},
-                        {F::txtimportacc2, "L2"},
-                        {F::txtimportacc3, "L3"},
-                        {F::txtimportacc4, "L4"},
-                        {F::txtimportacc5, "  L5  "},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::clientLine1, "C. Client"},
+                        {F::clientLine2, "L2"},
+                        {F::clientLine3, "L3"},
+                        {F::clientLine4, "L4"},
+                        {F::clientLine5, "  L5  "},
+                        {F::checkDate, today()}});
         QTest::newRow("outlook bank_name as address line 5 opens nothing")
             << outlook << crlf({"name:", "", "A", "L2", "L3", "L4", "bank_name: Sample Bank", "x", "Bank"})
             << Outcome::Read
-            << changed({{F::txtimportacc1, "A"},
-                        {F::txtimportacc2, "L2"},
-                        {F::txtimportacc3, "L3"},
-                        {F::txtimportacc4, "L4"},
-                        {F::txtimportacc5, "bank_name: Sample Bank"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::clientLine1, "A"},
+                        {F::clientLine2, "L2"},
+                        {F::clientLine3, "L3"},
+                        {F::clientLine4, "L4"},
+                        {F::clientLine5, "bank_name: Sample Bank"},
+                        {F::checkDate, today()}});
 
         QTest::newRow("product_total: with a space")
             << plain << crlf({"product_total: 25.00"}) << Outcome::Read
-            << changed({{F::txtimportTotal, "25.00"}, {F::txtimportchkdate, today()}});
+            << changed({{F::total, "25.00"}, {F::checkDate, today()}});
         QTest::newRow("product_total: with a dollar sign")
             << outlook << crlf({"product_total:$25.00"}) << Outcome::Read
-            << changed({{F::txtimportTotal, "25.00"}, {F::txtimportchkdate, today()}});
+            << changed({{F::total, "25.00"}, {F::checkDate, today()}});
         QTest::newRow("product_total: first digit skipped")
             << plain << crlf({"product_total:25.00"}) << Outcome::Read
-            << changed({{F::txtimportTotal, "5.00"}, {F::txtimportchkdate, today()}});
+            << changed({{F::total, "5.00"}, {F::checkDate, today()}});
         QTest::newRow("product_total: skipped character outside the BMP")
             << plain << QString::fromUtf8("product_total:\U0001F4B025.00").toUtf8() << Outcome::Read
-            << changed({{F::txtimportTotal, "25.00"}, {F::txtimportchkdate, today()}});
+            << changed({{F::total, "25.00"}, {F::checkDate, today()}});
         QTest::newRow("product_total: with nothing behind it")
             << plain << crlf({"product_total:"}) << Outcome::Read
-            << changed({{F::txtimportTotal, ""}, {F::txtimportchkdate, today()}});
+            << changed({{F::total, ""}, {F::checkDate, today()}});
         QTest::newRow("single-line keys")
             << outlook
             << crlf({"branch_number: 11-1111/1111", "check_number: 1001", "account_number:  000123 ",
                      "product_name:Widget", "transit_number:123456789"})
             << Outcome::Read
-            << changed({{F::txtimportbranch, "11-1111/1111"},
-                        {F::txtimportchknum, "1001"},
-                        {F::txtimportaccount, "000123"},
-                        {F::txtimportproductname, "Widget"},
-                        {F::txtimporttransit, "123456789"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::branch, "11-1111/1111"},
+                        {F::checkNumber, "1001"},
+                        {F::account, "000123"},
+                        {F::productName, "Widget"},
+                        {F::transit, "123456789"},
+                        {F::checkDate, today()}});
         QTest::newRow("a key given twice")
             << plain << crlf({"check_number: 1001", "name: A", "L2", "L3", "", "check_number: 1002"})
             << Outcome::Read
-            << changed({{F::txtimportchknum, "1002"},
-                        {F::txtimportacc1, "A"},
-                        {F::txtimportacc2, "L2"},
-                        {F::txtimportacc3, "L3"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::checkNumber, "1002"},
+                        {F::clientLine1, "A"},
+                        {F::clientLine2, "L2"},
+                        {F::clientLine3, "L3"},
+                        {F::checkDate, today()}});
         QTest::newRow("keys behind spaces are cut behind the key")
             << plain
             << crlf({"   transit_number: 123456789", "  product_total:$9.99", "  name:  A. Client", "L2",
                      "L3"})
             << Outcome::Read
-            << changed({{F::txtimporttransit, "123456789"},
-                        {F::txtimportTotal, "9.99"},
-                        {F::txtimportacc1, "A. Client"},
-                        {F::txtimportacc2, "L2"},
-                        {F::txtimportacc3, "L3"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::transit, "123456789"},
+                        {F::total, "9.99"},
+                        {F::clientLine1, "A. Client"},
+                        {F::clientLine2, "L2"},
+                        {F::clientLine3, "L3"},
+                        {F::checkDate, today()}});
         QTest::newRow("a key behind a tab is no key")
             << plain << crlf({"\ttransit_number: 123456789"}) << Outcome::NoData
-            << changed({{F::txtimportchkdate, today()}});
+            << changed({{F::checkDate, today()}});
         QTest::newRow("end of file inside the plain name section")
             << plain << QByteArray("name: A. Client\r\n12 Main St") << Outcome::Read
-            << changed({{F::txtimportacc1, "A. Client"},
-                        {F::txtimportacc2, "12 Main St"},
-                        {F::txtimportchkdate, today()}});
+            << changed(
+                   {{F::clientLine1, "A. Client"}, {F::clientLine2, "12 Main St"}, {F::checkDate, today()}});
         QTest::newRow("end of file behind the outlook name key")
-            << outlook << QByteArray("name:\n") << Outcome::Read << changed({{F::txtimportchkdate, today()}});
+            << outlook << QByteArray("name:\n") << Outcome::Read << changed({{F::checkDate, today()}});
         QTest::newRow("end of file behind the outlook bank key")
             << outlook << QByteArray("bank_name:\nskipped") << Outcome::Read
-            << changed({{F::txtimportchkdate, today()}});
+            << changed({{F::checkDate, today()}});
         QTest::newRow("lone carriage returns and line feeds")
             << plain << QByteArray("name: A\rL2\nL3\r\n\rcheck_number: 7\n") << Outcome::Read
-            << changed({{F::txtimportacc1, "A"},
-                        {F::txtimportacc2, "L2"},
-                        {F::txtimportacc3, "L3"},
-                        {F::txtimportchknum, "7"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::clientLine1, "A"},
+                        {F::clientLine2, "L2"},
+                        {F::clientLine3, "L3"},
+                        {F::checkNumber, "7"},
+                        {F::checkDate, today()}});
 
         // The duplicate check compares with m_storedClients = {"A. Client"}.
         QTest::newRow("duplicate client empties all values")
@@ -311,10 +309,10 @@ private slots:
             << Outcome::Duplicate << ImportedOrder();
         QTest::newRow("the plain layout has no duplicate check")
             << plain << crlf({"name: A. Client", "L2", "L3"}) << Outcome::Read
-            << changed({{F::txtimportacc1, "A. Client"},
-                        {F::txtimportacc2, "L2"},
-                        {F::txtimportacc3, "L3"},
-                        {F::txtimportchkdate, today()}});
+            << changed({{F::clientLine1, "A. Client"},
+                        {F::clientLine2, "L2"},
+                        {F::clientLine3, "L3"},
+                        {F::checkDate, today()}});
     }
 
     void reading()
@@ -390,8 +388,8 @@ private slots:
         if (outcome == Outcome::TooLarge) {
             QVERIFY(order == filledOrder());
         } else {
-            QCOMPARE(order[F::txtimporttransit], QStringLiteral("123456789"));
-            QCOMPARE(order[F::txtimportchknum], QStringLiteral("42")); // the very last line was read
+            QCOMPARE(order[F::transit], QStringLiteral("123456789"));
+            QCOMPARE(order[F::checkNumber], QStringLiteral("42")); // the very last line was read
         }
     }
 
@@ -404,7 +402,7 @@ private slots:
             read(Layout::Outlook98, write(crlf({"name:", "", "  Jos\u00c9 CLIENT  ", "L2", "L3"})), order);
         QCOMPARE(report.outcome, Outcome::Read);
         QCOMPARE(m_askedNames, QStringList{QStringLiteral("jos\u00e9 client")});
-        QCOMPARE(order[F::txtimportacc1], QStringLiteral("Jos\u00c9 CLIENT"));
+        QCOMPARE(order[F::clientLine1], QStringLiteral("Jos\u00c9 CLIENT"));
     }
 
     void orderWithoutANameIsNoDuplicate()
@@ -415,13 +413,13 @@ private slots:
         const auto report = read(Layout::Outlook98, write(crlf({"name:", "", "   ", "L2", "L3"})), order);
         QCOMPARE(report.outcome, Outcome::Read);
         QVERIFY(m_askedNames.isEmpty());
-        QCOMPARE(order[F::txtimportacc2], QStringLiteral("L2"));
+        QCOMPARE(order[F::clientLine2], QStringLiteral("L2"));
     }
 
     void failedDuplicateCheckChangesNothing()
     {
         ImportedOrder order = filledOrder();
-        const auto report = OrderFileReader::getoutlookimport(
+        const auto report = OrderFileReader::readOutlook98Order(
             write(crlf({"check_number: 1", "name:", "", "A", "L2", "L3"})), order,
             [](const QString&) { return Result<bool>::failure(QStringLiteral("database is locked")); });
         QCOMPARE(report.outcome, Outcome::CheckFailed);
@@ -460,47 +458,47 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<ImportedOrder>("expected");
 
-        const ImportedOrder plain = changed({{F::txtimportacc1, "Jane Q. Sample"},
-                                             {F::txtimportacc2, "12 Main Street"},
-                                             {F::txtimportacc3, "Springfield, IL 62701"},
-                                             {F::txtbankacct1, "First Sample Bank"},
-                                             {F::txtbankacct2, "100 Bank Plaza"},
-                                             {F::txtbankacct3, "Springfield, IL 62702"},
-                                             {F::txtimporttransit, "123456780"},
-                                             {F::txtimportaccount, "000123456789"},
-                                             {F::txtimportproductname, "Deluxe Widget"},
-                                             {F::txtimportTotal, "25.00"},
-                                             {F::txtimportbranch, "11-1111/1111"},
-                                             {F::txtimportchknum, "1001"},
-                                             {F::txtimportchkdate, today()}},
+        const ImportedOrder plain = changed({{F::clientLine1, "Jane Q. Sample"},
+                                             {F::clientLine2, "12 Main Street"},
+                                             {F::clientLine3, "Springfield, IL 62701"},
+                                             {F::bankLine1, "First Sample Bank"},
+                                             {F::bankLine2, "100 Bank Plaza"},
+                                             {F::bankLine3, "Springfield, IL 62702"},
+                                             {F::transit, "123456780"},
+                                             {F::account, "000123456789"},
+                                             {F::productName, "Deluxe Widget"},
+                                             {F::total, "25.00"},
+                                             {F::branch, "11-1111/1111"},
+                                             {F::checkNumber, "1001"},
+                                             {F::checkDate, today()}},
                                             ImportedOrder());
         QTest::newRow("plain, CRLF") << int(Layout::Plain) << "plain_crlf.txt" << plain;
 
-        const ImportedOrder outlook = changed({{F::txtimportacc1, "John Roe"},
-                                               {F::txtimportacc2, "45 Oak Avenue"},
-                                               {F::txtimportacc3, "Suite 200"},
-                                               {F::txtimportacc4, "Riverton, WY 82501"},
-                                               {F::txtbankacct1, "Second Sample Bank"},
-                                               {F::txtbankacct2, "9 River Road"},
-                                               {F::txtimporttransit, "987654320"},
-                                               {F::txtimportaccount, "55500011"},
-                                               {F::txtimportproductname, "Gadget"},
-                                               {F::txtimportTotal, "40.50"},
-                                               {F::txtimportbranch, "22-2222/2222"},
-                                               {F::txtimportchknum, "2002"},
-                                               {F::txtimportchkdate, today()}},
+        const ImportedOrder outlook = changed({{F::clientLine1, "John Roe"},
+                                               {F::clientLine2, "45 Oak Avenue"},
+                                               {F::clientLine3, "Suite 200"},
+                                               {F::clientLine4, "Riverton, WY 82501"},
+                                               {F::bankLine1, "Second Sample Bank"},
+                                               {F::bankLine2, "9 River Road"},
+                                               {F::transit, "987654320"},
+                                               {F::account, "55500011"},
+                                               {F::productName, "Gadget"},
+                                               {F::total, "40.50"},
+                                               {F::branch, "22-2222/2222"},
+                                               {F::checkNumber, "2002"},
+                                               {F::checkDate, today()}},
                                               ImportedOrder());
         QTest::newRow("outlook, LF") << int(Layout::Outlook98) << "outlook_lf.txt" << outlook;
         QTest::newRow("outlook, CRLF") << int(Layout::Outlook98) << "outlook_crlf.txt" << outlook;
 
         QTest::newRow("plain, Windows-1252")
             << int(Layout::Plain) << "plain_cp1252.txt"
-            << changed({{F::txtimportacc1, QStringLiteral("Jos\u00e9 M\u00fcller")},
-                        {F::txtimportacc2, QStringLiteral("R\u00fcdesheimer Stra\u00dfe 5")},
-                        {F::txtimportacc3, QStringLiteral("K\u00f6ln")},
-                        {F::txtbankacct1, QStringLiteral("Cr\u00e9dit Exemple")},
-                        {F::txtimportTotal, "12.5"},
-                        {F::txtimportchkdate, today()}},
+            << changed({{F::clientLine1, QStringLiteral("Jos\u00e9 M\u00fcller")},
+                        {F::clientLine2, QStringLiteral("R\u00fcdesheimer Stra\u00dfe 5")},
+                        {F::clientLine3, QStringLiteral("K\u00f6ln")},
+                        {F::bankLine1, QStringLiteral("Cr\u00e9dit Exemple")},
+                        {F::total, "12.5"},
+                        {F::checkDate, today()}},
                        ImportedOrder());
     }
     void fixtures()
@@ -520,13 +518,13 @@ private slots:
     void secondFileKeepsWhatItDoesNotSupply()
     {
         ImportedOrder order;
-        OrderFileReader::GetNormalimport(QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/plain_crlf.txt"),
-                                         order);
-        const auto report = OrderFileReader::GetNormalimport(write(crlf({"check_number: 1002"})), order);
+        OrderFileReader::readPlainOrder(QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/plain_crlf.txt"),
+                                        order);
+        const auto report = OrderFileReader::readPlainOrder(write(crlf({"check_number: 1002"})), order);
         QCOMPARE(report.outcome, Outcome::Read);
-        QCOMPARE(order[F::txtimportchknum], QStringLiteral("1002"));
-        QCOMPARE(order[F::txtimportacc1], QStringLiteral("Jane Q. Sample"));
-        QCOMPARE(order[F::txtimportTotal], QStringLiteral("25.00"));
+        QCOMPARE(order[F::checkNumber], QStringLiteral("1002"));
+        QCOMPARE(order[F::clientLine1], QStringLiteral("Jane Q. Sample"));
+        QCOMPARE(order[F::total], QStringLiteral("25.00"));
     }
 
     void importFilePath_data()

@@ -1,5 +1,6 @@
 #include "import/ordersave.h"
 
+#include <QSet>
 #include <QTest>
 
 using F = ImportedOrder::Field;
@@ -10,15 +11,15 @@ namespace {
 ImportedOrder completeOrder()
 {
     ImportedOrder order;
-    order[F::txtimportbranch] = QStringLiteral("11-1111/1111");
-    order[F::txtimportchknum] = QStringLiteral("1001");
-    order[F::txtimporttransit] = QStringLiteral("123456780");
-    order[F::txtimportaccount] = QStringLiteral("000123");
-    order[F::txtimportacc1] = QStringLiteral("A. Client");
-    order[F::txtimportacc2] = QStringLiteral("12 Main St");
-    order[F::txtimportacc3] = QStringLiteral("Anytown");
-    order[F::txtbankacct1] = QStringLiteral("Sample Bank");
-    order[F::txtimportTotal] = QStringLiteral("25.00");
+    order[F::branch] = QStringLiteral("11-1111/1111");
+    order[F::checkNumber] = QStringLiteral("1001");
+    order[F::transit] = QStringLiteral("123456780");
+    order[F::account] = QStringLiteral("000123");
+    order[F::clientLine1] = QStringLiteral("A. Client");
+    order[F::clientLine2] = QStringLiteral("12 Main St");
+    order[F::clientLine3] = QStringLiteral("Anytown");
+    order[F::bankLine1] = QStringLiteral("Sample Bank");
+    order[F::total] = QStringLiteral("25.00");
     return order;
 }
 
@@ -108,26 +109,45 @@ private slots:
         QCOMPARE(missing->message.icon, MessagePort::Icon::Stop);
     }
 
+    // Each value lands in its own field of the new record, client lines and numbers trimmed, bank lines
+    // as they are; the product name and the total go into no field, and no field is written twice.
     void recordEdits()
     {
         ImportedOrder order;
         for (int f = 0; f < ImportedOrder::FieldCount; ++f)
             order[F(f)] = QStringLiteral("  ") + ImportedOrder::boxName(F(f)) + QStringLiteral("  ");
-        order[F::txtimportTotal] = QStringLiteral(" 25 ");
+        order[F::total] = QStringLiteral(" 25 ");
         const OrderSave::RecordEdits edits = OrderSave::recordEdits(order);
 
-        const QList<OrderSave::FieldEdit> expected{
-            {10, "txtimportbranch"},  {11, "txtimportchknum"},  {12, "txtimportchkdate"},
-            {20, "txtimporttransit"}, {21, "txtimportaccount"}, {0, "txtimportacc1"},
-            {1, "txtimportacc2"},     {2, "txtimportacc3"},     {3, "txtimportacc4"},
-            {4, "txtimportacc5"},     {5, "  txtbankacct1  "},  {6, "  txtbankacct2  "},
-            {7, "  txtbankacct3  "},  {8, "  txtbankacct4  "},  {9, "  txtbankacct5  "},
-        };
-        QCOMPARE(edits.fields.size(), expected.size());
-        for (qsizetype i = 0; i < expected.size(); ++i) {
-            QCOMPARE(edits.fields.at(i).index, expected.at(i).index);
-            QCOMPARE(edits.fields.at(i).text, expected.at(i).text);
+        ClientRecord record;
+        QSet<ClientRecord::Field> written;
+        for (const OrderSave::FieldEdit& edit : edits.fields) {
+            QVERIFY2(!written.contains(edit.field), qPrintable(ClientRecord::columnName(edit.field)));
+            written.insert(edit.field);
+            record[edit.field] = edit.text;
         }
+
+        ClientRecord expected;
+        expected[ClientRecord::branch] = QStringLiteral("txtimportbranch");
+        expected[ClientRecord::checknumber] = QStringLiteral("txtimportchknum");
+        expected[ClientRecord::checkdate] = QStringLiteral("txtimportchkdate");
+        expected[ClientRecord::transit] = QStringLiteral("txtimporttransit");
+        expected[ClientRecord::account] = QStringLiteral("txtimportaccount");
+        expected[ClientRecord::address1] = QStringLiteral("txtimportacc1");
+        expected[ClientRecord::address2] = QStringLiteral("txtimportacc2");
+        expected[ClientRecord::address3] = QStringLiteral("txtimportacc3");
+        expected[ClientRecord::address4] = QStringLiteral("txtimportacc4");
+        expected[ClientRecord::address5] = QStringLiteral("txtimportacc5");
+        expected[ClientRecord::bank1] = QStringLiteral("  txtbankacct1  ");
+        expected[ClientRecord::bank2] = QStringLiteral("  txtbankacct2  ");
+        expected[ClientRecord::bank3] = QStringLiteral("  txtbankacct3  ");
+        expected[ClientRecord::bank4] = QStringLiteral("  txtbankacct4  ");
+        expected[ClientRecord::bank5] = QStringLiteral("  txtbankacct5  ");
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            QVERIFY2(record[field] == expected[field],
+                     qPrintable(QStringLiteral("%1: \"%2\", not \"%3\"")
+                                    .arg(ClientRecord::columnName(field), record[field], expected[field])));
+        QCOMPARE(written.size(), qsizetype(15));
         QCOMPARE(edits.amount, QStringLiteral("$25.00"));
     }
 
@@ -170,7 +190,7 @@ private slots:
         QFETCH(QString, amount);
         QLocale::setDefault(locale);
         ImportedOrder order = completeOrder();
-        order[F::txtimportTotal] = total;
+        order[F::total] = total;
         QCOMPARE(OrderSave::recordEdits(order).amount, amount);
     }
 

@@ -1,4 +1,5 @@
 #include "print/checkpagebuilder.h"
+#include "print/checktexts.h"
 
 #include <QtTest>
 
@@ -72,6 +73,7 @@ private slots:
     void textsAreTrimmedAndOtherwiseUntouched();
     void accountPositionMovesNothing();
     void transitPositionMovesTheWholeMicrLine();
+    void textsOfAClientRecord();
 };
 
 void TestCheckPageBuilder::elementsInPrintingOrder()
@@ -363,6 +365,27 @@ void TestCheckPageBuilder::transitPositionMovesTheWholeMicrLine()
     QCOMPARE(page.elements.last().x, 0.75f);
     QCOMPARE(page.elements.last().y, 2.9f);
     QVERIFY(page.elements.last().text.endsWith(QStringLiteral("123456C")));
+}
+
+// Each field of a client record lands in its own text of the check; the format name is not printed.
+void TestCheckPageBuilder::textsOfAClientRecord()
+{
+    ClientRecord record;
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        record[field] = ClientRecord::columnName(field);
+    const CheckTexts texts = CheckTexts::fromRecord(record);
+    const QStringList printed = {
+        texts.address[0], texts.address[1],  texts.address[2], texts.address[3], texts.address[4],
+        texts.bank[0],    texts.bank[1],     texts.bank[2],    texts.bank[3],    texts.bank[4],
+        texts.branch,     texts.checknumber, texts.checkdate,  texts.payee,      texts.amount,
+        texts.longhand,   texts.memo1,       texts.memo2,      texts.sig1,       texts.sig2,
+        texts.transit,    texts.account,
+    };
+    const QStringList expected = {"address1",  "address2", "address3", "address4", "address5", "bank1",
+                                  "bank2",     "bank3",    "bank4",    "bank5",    "branch",   "checknumber",
+                                  "checkdate", "payee",    "amount",   "longhand", "memo1",    "memo2",
+                                  "sig1",      "sig2",     "transit",  "account"};
+    QCOMPARE(printed, expected);
 }
 
 QTEST_GUILESS_MAIN(TestCheckPageBuilder)

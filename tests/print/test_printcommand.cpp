@@ -1,5 +1,6 @@
 #include "records/clientstore.h"
 #include "support/pdfreadback.h"
+#include "support/storedrecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,18 +57,7 @@ class TestPrintCommand : public QObject
         return record;
     }
 
-    QList<ClientRecord> storedRecords() const
-    {
-        auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
-        QList<ClientRecord> records;
-        if (!store)
-            return records;
-        (void)store.value()->forEachRecord([&](const ClientRecord& r) {
-            records.append(r);
-            return true;
-        });
-        return records;
-    }
+    QList<ClientRecord> storedRecords() const { return storedRecordsOf(path(QStringLiteral("check.mdb"))); }
 
 private slots:
     void init()

@@ -8,6 +8,7 @@
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
+#include "support/recordboxes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,34 +78,23 @@ void TestPrintCommands::cleanup()
 void TestPrintCommands::fillBoxes()
 {
     // Typed, not saved: what the boxes show is what is previewed and saved.
-    const QStringList texts = {"Harbour Supplies",
-                               "12 Quay Road",
-                               "Portsmouth",
-                               "",
-                               "",
-                               "Coastal Bank",
-                               "1 Marine Parade",
-                               "",
-                               "",
-                               "",
-                               "60-12",
-                               "1001",
-                               "03/04/2025",
-                               "Acme Paper Co",
-                               "",
-                               "Twenty  Five and 00/100",
-                               "Invoice 77",
-                               "",
-                               "Jo Smith",
-                               "",
-                               "123456789",
-                               "654321"};
-    for (int i = 0; i < texts.size(); ++i) {
-        const QString name = i == 14 ? QStringLiteral("txtamount") : QStringLiteral("txtFields_%1").arg(i);
-        auto* box = m_window->findChild<QLineEdit*>(name);
-        QVERIFY2(box, qPrintable(name));
-        box->setText(i == 14 ? QStringLiteral("$25.00") : texts[i]);
-    }
+    ClientRecord client;
+    client[ClientRecord::address1] = QStringLiteral("Harbour Supplies");
+    client[ClientRecord::address2] = QStringLiteral("12 Quay Road");
+    client[ClientRecord::address3] = QStringLiteral("Portsmouth");
+    client[ClientRecord::bank1] = QStringLiteral("Coastal Bank");
+    client[ClientRecord::bank2] = QStringLiteral("1 Marine Parade");
+    client[ClientRecord::branch] = QStringLiteral("60-12");
+    client[ClientRecord::checknumber] = QStringLiteral("1001");
+    client[ClientRecord::checkdate] = QStringLiteral("03/04/2025");
+    client[ClientRecord::payee] = QStringLiteral("Acme Paper Co");
+    client[ClientRecord::amount] = QStringLiteral("$25.00");
+    client[ClientRecord::longhand] = QStringLiteral("Twenty  Five and 00/100");
+    client[ClientRecord::memo1] = QStringLiteral("Invoice 77");
+    client[ClientRecord::sig1] = QStringLiteral("Jo Smith");
+    client[ClientRecord::transit] = QStringLiteral("123456789");
+    client[ClientRecord::account] = QStringLiteral("654321");
+    fillRecordBoxes(m_window.get(), client);
 }
 
 void TestPrintCommands::chooseMenuItem(const QString& text)

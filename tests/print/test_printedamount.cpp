@@ -1,7 +1,7 @@
 #include "app/assembly.h"
 #include "app/mainwindow.h"
 #include "common/datafolder.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "print/checkpreviewdialog.h"
 #include "print/micrfont.h"
 #include "print/savefilechooser.h"
@@ -10,6 +10,7 @@
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
+#include "support/storedrecords.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,8 +51,8 @@ class TestPrintedAmount : public QObject
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<MainWindow> m_window;
 
-    QLineEdit* amountBox() const { return m_window->recordArea()->txtamount(); }
-    QLineEdit* longhandBox() const { return m_window->recordArea()->txtFields(ClientRecord::longhand); }
+    QLineEdit* amountBox() const { return m_window->recordArea()->amountBox(); }
+    QLineEdit* longhandBox() const { return m_window->recordArea()->box(ClientRecord::longhand); }
 
     void openWindow(const QLocale& locale)
     {
@@ -130,14 +131,7 @@ class TestPrintedAmount : public QObject
 
     QList<ClientRecord> storedRecords() const
     {
-        QList<ClientRecord> records;
-        auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
-        if (store)
-            (void)store.value()->forEachRecord([&](const ClientRecord& record) {
-                records.append(record);
-                return true;
-            });
-        return records;
+        return storedRecordsOf(DataFolder::filePath(QStringLiteral("check.mdb")));
     }
 
     static void addPrintPaths()
@@ -282,13 +276,17 @@ private slots:
             if (button->property("key").toString() == QLatin1String("import"))
                 import = button;
         QVERIFY(import);
-        ModalAnswer<FrmImportEmail> importWindow([](FrmImportEmail* window) {
+        ModalAnswer<ImportOrderWindow> importWindow([](ImportOrderWindow* window) {
             const QList<std::pair<ImportedOrder::Field, QString>> values = {
-                {ImportedOrder::txtimportbranch, "1-2/210"},      {ImportedOrder::txtimportchknum, "2002"},
-                {ImportedOrder::txtimporttransit, "021000021"},   {ImportedOrder::txtimportaccount, "123456"},
-                {ImportedOrder::txtimportacc1, "Jane Q. Client"}, {ImportedOrder::txtimportacc2, "12 Elm St"},
-                {ImportedOrder::txtimportacc3, "Springfield"},    {ImportedOrder::txtbankacct1, "First Bank"},
-                {ImportedOrder::txtimportTotal, "$125.50"},
+                {ImportedOrder::branch, "1-2/210"},
+                {ImportedOrder::checkNumber, "2002"},
+                {ImportedOrder::transit, "021000021"},
+                {ImportedOrder::account, "123456"},
+                {ImportedOrder::clientLine1, "Jane Q. Client"},
+                {ImportedOrder::clientLine2, "12 Elm St"},
+                {ImportedOrder::clientLine3, "Springfield"},
+                {ImportedOrder::bankLine1, "First Bank"},
+                {ImportedOrder::total, "$125.50"},
             };
             for (const auto& [field, text] : values)
                 window->box(field)->setText(text);

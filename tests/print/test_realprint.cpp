@@ -6,6 +6,7 @@
 #include "print/micrfont.h"
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
+#include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
 
 #include <QAction>
@@ -40,28 +41,34 @@ const char* const
             "5.20", "2.45", "5.20", "2.60", "0.40", "1.40", "1.45", "1.38", "1.40", "1.53",    "6.20",
             "0.40", "1.80", "0.40", "1.93", "7.25", "0.40", "2.45", "0.40", "2.60", "Business"};
 
-const QString kBoxes[22] = {QStringLiteral("Jane Q. Public"),
-                            QStringLiteral("12 Main Street"),
-                            QStringLiteral("Springfield, IL 62701"),
-                            QStringLiteral("Phone 555-0100"),
-                            QStringLiteral("Client 4471"),
-                            QStringLiteral("First Prairie Bank"),
-                            QStringLiteral("100 State Street"),
-                            QStringLiteral("Springfield, IL 62701"),
-                            QStringLiteral("Branch 7"),
-                            QStringLiteral("Member FDIC"),
-                            QStringLiteral("70-2100/0210"),
-                            QStringLiteral("1001"),
-                            QStringLiteral("12/15/2026"),
-                            QStringLiteral("Acme Supplies Inc."),
-                            QStringLiteral("$234.50"),
-                            QStringLiteral("Two Hundred Thirty  Four and 50/100"),
-                            QStringLiteral("Order 7731"),
-                            QStringLiteral("Paid by phone"),
-                            QStringLiteral("Signature on file"),
-                            QStringLiteral("Authorized by client"),
-                            QStringLiteral("021000021"),
-                            QStringLiteral("654321")};
+// The client typed into the boxes; the amount as the amount box shows it.
+ClientRecord typedClient()
+{
+    ClientRecord record;
+    record[ClientRecord::address1] = QStringLiteral("Jane Q. Public");
+    record[ClientRecord::address2] = QStringLiteral("12 Main Street");
+    record[ClientRecord::address3] = QStringLiteral("Springfield, IL 62701");
+    record[ClientRecord::address4] = QStringLiteral("Phone 555-0100");
+    record[ClientRecord::address5] = QStringLiteral("Client 4471");
+    record[ClientRecord::bank1] = QStringLiteral("First Prairie Bank");
+    record[ClientRecord::bank2] = QStringLiteral("100 State Street");
+    record[ClientRecord::bank3] = QStringLiteral("Springfield, IL 62701");
+    record[ClientRecord::bank4] = QStringLiteral("Branch 7");
+    record[ClientRecord::bank5] = QStringLiteral("Member FDIC");
+    record[ClientRecord::branch] = QStringLiteral("70-2100/0210");
+    record[ClientRecord::checknumber] = QStringLiteral("1001");
+    record[ClientRecord::checkdate] = QStringLiteral("12/15/2026");
+    record[ClientRecord::payee] = QStringLiteral("Acme Supplies Inc.");
+    record[ClientRecord::amount] = QStringLiteral("$234.50");
+    record[ClientRecord::longhand] = QStringLiteral("Two Hundred Thirty  Four and 50/100");
+    record[ClientRecord::memo1] = QStringLiteral("Order 7731");
+    record[ClientRecord::memo2] = QStringLiteral("Paid by phone");
+    record[ClientRecord::sig1] = QStringLiteral("Signature on file");
+    record[ClientRecord::sig2] = QStringLiteral("Authorized by client");
+    record[ClientRecord::transit] = QStringLiteral("021000021");
+    record[ClientRecord::account] = QStringLiteral("654321");
+    return record;
+}
 } // namespace
 
 class TestRealPrint : public QObject
@@ -151,33 +158,35 @@ QList<TestRealPrint::ExpectedText> TestRealPrint::expectedTextsOnTheCheck()
     const auto at = [](const char* name, const QString& text, Face face, F::Field x, F::Field y) {
         return ExpectedText{QString::fromLatin1(name), text, face, inches(x), inches(y)};
     };
-    const QString micr = QStringLiteral("C") + kBoxes[11] + QStringLiteral("C A") + kBoxes[20] +
-                         QStringLiteral("A ") + kBoxes[21] + QStringLiteral("C");
+    const ClientRecord client = typedClient();
+    const QString micr = QStringLiteral("C") + client[ClientRecord::checknumber] + QStringLiteral("C A") +
+                         client[ClientRecord::transit] + QStringLiteral("A ") +
+                         client[ClientRecord::account] + QStringLiteral("C");
     return {
-        at("account line 1", kBoxes[0], Face::Sans8, F::acct1_x, F::acct1_y),
-        at("account line 2", kBoxes[1], Face::Sans8, F::acct2_x, F::acct2_y),
-        at("account line 3", kBoxes[2], Face::Sans8, F::acct3_x, F::acct3_y),
-        at("account line 4", kBoxes[3], Face::Sans8, F::acct4_x, F::acct4_y),
-        at("account line 5", kBoxes[4], Face::Sans8, F::acct5_x, F::acct5_y),
-        at("bank line 1", kBoxes[5], Face::Sans8, F::bank1_x, F::bank1_y),
-        at("bank line 2", kBoxes[6], Face::Sans8, F::bank2_x, F::bank2_y),
-        at("bank line 3", kBoxes[7], Face::Sans8, F::bank3_x, F::bank3_y),
-        at("bank line 4", kBoxes[8], Face::Sans8, F::bank4_x, F::bank4_y),
-        at("bank line 5", kBoxes[9], Face::Sans8, F::bank5_x, F::bank5_y),
-        at("check number", kBoxes[11], Face::Sans8, F::checkno_x, F::checkno_y),
-        at("branch number", kBoxes[10], Face::Sans8, F::branch_x, F::branch_y),
-        at("check date", kBoxes[12], Face::Sans8, F::date_x, F::date_y),
+        at("account line 1", client[ClientRecord::address1], Face::Sans8, F::acct1_x, F::acct1_y),
+        at("account line 2", client[ClientRecord::address2], Face::Sans8, F::acct2_x, F::acct2_y),
+        at("account line 3", client[ClientRecord::address3], Face::Sans8, F::acct3_x, F::acct3_y),
+        at("account line 4", client[ClientRecord::address4], Face::Sans8, F::acct4_x, F::acct4_y),
+        at("account line 5", client[ClientRecord::address5], Face::Sans8, F::acct5_x, F::acct5_y),
+        at("bank line 1", client[ClientRecord::bank1], Face::Sans8, F::bank1_x, F::bank1_y),
+        at("bank line 2", client[ClientRecord::bank2], Face::Sans8, F::bank2_x, F::bank2_y),
+        at("bank line 3", client[ClientRecord::bank3], Face::Sans8, F::bank3_x, F::bank3_y),
+        at("bank line 4", client[ClientRecord::bank4], Face::Sans8, F::bank4_x, F::bank4_y),
+        at("bank line 5", client[ClientRecord::bank5], Face::Sans8, F::bank5_x, F::bank5_y),
+        at("check number", client[ClientRecord::checknumber], Face::Sans8, F::checkno_x, F::checkno_y),
+        at("branch number", client[ClientRecord::branch], Face::Sans8, F::branch_x, F::branch_y),
+        at("check date", client[ClientRecord::checkdate], Face::Sans8, F::date_x, F::date_y),
         at("pay-to caption", QStringLiteral("Pay To Order Of"), Face::Sans8, F::payto_x, F::payto_y),
-        at("payee", kBoxes[13], Face::Times10, F::payee_x, F::payee_y),
-        at("amount", kBoxes[14], Face::Times10, F::amount_x, F::amount_y),
-        at("longhand", kBoxes[15], Face::Sans8, F::longhand_x, F::longhand_y),
+        at("payee", client[ClientRecord::payee], Face::Times10, F::payee_x, F::payee_y),
+        at("amount", client[ClientRecord::amount], Face::Times10, F::amount_x, F::amount_y),
+        at("longhand", client[ClientRecord::longhand], Face::Sans8, F::longhand_x, F::longhand_y),
         // The caption starts where the longhand underline ends, a tenth of an inch above it.
         ExpectedText{QStringLiteral("dollars caption"), QStringLiteral(" DOLLARS"), Face::Sans8,
                      inches(F::longhand_line_end_x), inches(F::longhand_line_y) - 0.1},
-        at("memo 1", kBoxes[16], Face::Sans8, F::memo1_x, F::memo1_y),
-        at("memo 2", kBoxes[17], Face::Sans8, F::memo2_x, F::memo2_y),
-        at("signature line 1", kBoxes[18], Face::Sans8, F::sig1_x, F::sig1_y),
-        at("signature line 2", kBoxes[19], Face::Sans8, F::sig2_x, F::sig2_y),
+        at("memo 1", client[ClientRecord::memo1], Face::Sans8, F::memo1_x, F::memo1_y),
+        at("memo 2", client[ClientRecord::memo2], Face::Sans8, F::memo2_x, F::memo2_y),
+        at("signature line 1", client[ClientRecord::sig1], Face::Sans8, F::sig1_x, F::sig1_y),
+        at("signature line 2", client[ClientRecord::sig2], Face::Sans8, F::sig2_x, F::sig2_y),
         at("MICR line", micr, Face::Micr12, F::transit_x, F::transit_y),
     };
 }
@@ -185,12 +194,7 @@ QList<TestRealPrint::ExpectedText> TestRealPrint::expectedTextsOnTheCheck()
 void TestRealPrint::fillBoxes()
 {
     // Typed, not saved: the check prints what the boxes show.
-    for (int i = 0; i < 22; ++i) {
-        const QString name = i == 14 ? QStringLiteral("txtamount") : QStringLiteral("txtFields_%1").arg(i);
-        auto* box = m_window->findChild<QLineEdit*>(name);
-        QVERIFY2(box, qPrintable(name));
-        box->setText(kBoxes[i]);
-    }
+    fillRecordBoxes(m_window.get(), typedClient());
 }
 
 void TestRealPrint::chooseMenuItem(const QString& text)
@@ -315,7 +319,8 @@ void TestRealPrint::twoPrintsAreTwoDocuments()
     fillBoxes();
     const QStringList before = PdfReadback::cupsPdfFiles();
     chooseMenuItem(QStringLiteral("Print Check"));
-    m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_13"))->setText(QStringLiteral("Second Payee"));
+    m_window->findChild<QLineEdit*>(recordBoxName(ClientRecord::payee))
+        ->setText(QStringLiteral("Second Payee"));
     chooseMenuItem(QStringLiteral("Print Check"));
     QCOMPARE(m_port->texts(), QStringList());
     const QStringList files = PdfReadback::awaitNewCupsFiles(before, 2);

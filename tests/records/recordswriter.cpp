@@ -80,7 +80,7 @@ int main(int argc, char* argv[])
                 return 1;
             }
             // Also a change to an earlier record, the other kind of write.
-            QMap<int, QString> change;
+            ClientRecord::Changes change;
             change.insert(ClientRecord::memo1, QStringLiteral("saved %1").arg(n));
             if (!store.update(key.value(), change))
                 return 1;

@@ -93,8 +93,8 @@ private slots:
         QVERIFY(opened.ok());
         ClientStore& store = *opened.value();
         ClientRecord record;
-        for (int i = 0; i < ClientRecord::kFieldCount; ++i)
-            record[i] = QStringLiteral("value %1 ' \" ; --").arg(i);
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            record[field] = QStringLiteral("value %1 ' \" ; --").arg(field);
         record[ClientRecord::address1] = QStringLiteral("O'Brien'); DROP TABLE checkinformation; --");
         const auto first = store.insert(record);
         const auto second = store.insert(ClientRecord());
@@ -102,7 +102,7 @@ private slots:
         QVERIFY(second.value() > first.value());
         QCOMPARE(store.read(first.value()).value(), record);
 
-        QMap<int, QString> change{{ClientRecord::memo2, QStringLiteral("changed")}};
+        ClientRecord::Changes change{{ClientRecord::memo2, QStringLiteral("changed")}};
         QVERIFY(store.update(first.value(), change).ok());
         record[ClientRecord::memo2] = QStringLiteral("changed");
         QCOMPARE(store.read(first.value()).value(), record);
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(first[ClientRecord::amount], QStringLiteral("25"));
         QCOMPARE(first[ClientRecord::checkcoordname], QStringLiteral("FORMAT1"));
         QCOMPARE(store.read(keys.at(2)).value(), ClientRecord());
-        QMap<int, QString> change{{ClientRecord::amount, QStringLiteral("30.00")}};
+        ClientRecord::Changes change{{ClientRecord::amount, QStringLiteral("30.00")}};
         QVERIFY(store.update(keys.at(0), change).ok());
         QCOMPARE(store.read(keys.at(0)).value()[ClientRecord::amount], QStringLiteral("30.00"));
     }
@@ -139,7 +139,7 @@ private slots:
     // the record keeps what it held.
     void numericColumnsRefuseChangesTheyWouldAlter_data()
     {
-        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("fieldNumber");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("refusal"); // empty: stored as written
         QTest::newRow("leading zero") << int(ClientRecord::transit) << QStringLiteral("021000021")
@@ -156,7 +156,8 @@ private slots:
     }
     void numericColumnsRefuseChangesTheyWouldAlter()
     {
-        QFETCH(int, field);
+        QFETCH(int, fieldNumber);
+        const auto field = static_cast<ClientRecord::Field>(fieldNumber);
         QFETCH(QString, text);
         QFETCH(QString, refusal);
         QStringList columns;
@@ -184,7 +185,7 @@ private slots:
         QCOMPARE(before[ClientRecord::transit], QStringLiteral("123456789"));
         QCOMPARE(before[ClientRecord::amount], QStringLiteral("25"));
 
-        QMap<int, QString> change;
+        ClientRecord::Changes change;
         change.insert(field, text);
         change.insert(ClientRecord::memo1, QStringLiteral("changed too"));
         const Status updated = store.update(key, change);

@@ -5,6 +5,8 @@
 #include "records/clientstore.h"
 #include "records/recordarea.h"
 #include "support/scriptedmessageport.h"
+#include "support/storedrecords.h"
+#include "support/recordboxes.h"
 
 #include <QAction>
 #include <QDialog>
@@ -60,18 +62,7 @@ private:
         }
     }
 
-    QList<ClientRecord> storedRecords()
-    {
-        QList<ClientRecord> records;
-        auto opened = ClientStore::open(database());
-        if (!opened)
-            return records;
-        opened.value()->forEachRecord([&](const ClientRecord& record) {
-            records.append(record);
-            return true;
-        });
-        return records;
-    }
+    QList<ClientRecord> storedRecords() { return storedRecordsOf(database()); }
 
     void makeWindow(int busyTimeoutMs = 5000)
     {
@@ -86,11 +77,11 @@ private:
     }
 
     RecordArea* area() const { return m_window->recordArea(); }
-    QLineEdit* box(int index) const
+    QLineEdit* box(ClientRecord::Field index) const
     {
-        return m_window->findChild<QLineEdit*>(QStringLiteral("txtFields_%1").arg(index));
+        return m_window->findChild<QLineEdit*>(recordBoxName(index));
     }
-    QLineEdit* amountBox() const { return m_window->findChild<QLineEdit*>(QStringLiteral("txtamount")); }
+    QLineEdit* amountBox() const { return m_window->findChild<QLineEdit*>(kAmountBoxName); }
     QString status() const { return m_window->findChild<QLabel*>(QStringLiteral("Data1_caption"))->text(); }
     void click(const char* button)
     {
@@ -160,14 +151,14 @@ private slots:
         QVERIFY(box(ClientRecord::amount)->isHidden());
         QVERIFY(box(ClientRecord::checkcoordname)->isHidden());
         QVERIFY(!box(ClientRecord::checkcoordname)->isEnabled());
-        for (int field : {ClientRecord::transit, ClientRecord::account}) {
+        for (const ClientRecord::Field field : {ClientRecord::transit, ClientRecord::account}) {
             QCOMPARE(box(field)->font().family(), QStringLiteral("MICR E13B"));
             QCOMPARE(box(field)->font().pointSizeF(), 9.75);
             QVERIFY(!box(field)->font().bold());
         }
         QCOMPARE(box(ClientRecord::address1)->font().family(), QStringLiteral("Verdana"));
-        QVERIFY(area()->txtFields(ClientRecord::payee) == box(ClientRecord::payee));
-        QVERIFY(area()->txtamount() == amountBox());
+        QVERIFY(area()->box(ClientRecord::payee) == box(ClientRecord::payee));
+        QVERIFY(area()->amountBox() == amountBox());
         QVERIFY(!QFile::exists(database())); // nothing is opened before the window is shown
     }
 
@@ -509,12 +500,21 @@ private slots:
     void tabbingFollowsTheForm()
     {
         openWindow();
-        const QStringList expected = {
-            "txtFields_10", "txtFields_11", "txtFields_12", "txtFields_0",  "txtFields_1",  "txtFields_2",
-            "txtFields_3",  "txtFields_4",  "txtFields_5",  "txtFields_6",  "txtFields_7",  "txtFields_8",
-            "txtFields_9",  "txtFields_13", "txtamount",    "txtFields_15", "txtFields_16", "txtFields_17",
-            "txtFields_18", "txtFields_19", "txtFields_20", "txtFields_21", "Data1_first",
-        };
+        // The top row, the account lines, the bank lines, payee and amount, then down the form.
+        QStringList expected;
+        for (const ClientRecord::Field field :
+             {ClientRecord::branch, ClientRecord::checknumber, ClientRecord::checkdate})
+            expected.append(recordBoxName(field));
+        for (const ClientRecord::Field field : ClientRecord::kAddressLines)
+            expected.append(recordBoxName(field));
+        for (const ClientRecord::Field field : ClientRecord::kBankLines)
+            expected.append(recordBoxName(field));
+        expected << recordBoxName(ClientRecord::payee) << kAmountBoxName;
+        for (const ClientRecord::Field field :
+             {ClientRecord::longhand, ClientRecord::memo1, ClientRecord::memo2, ClientRecord::sig1,
+              ClientRecord::sig2, ClientRecord::transit, ClientRecord::account})
+            expected.append(recordBoxName(field));
+        expected << QStringLiteral("Data1_first");
         QStringList visited;
         QWidget* widget = box(ClientRecord::branch);
         while (visited.size() < expected.size()) {

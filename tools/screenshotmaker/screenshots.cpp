@@ -6,7 +6,7 @@
 #include "app/windowplacement.h"
 #include "common/datafolder.h"
 #include "common/messageport.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "print/checkprintjob.h"
 #include "print/micrfont.h"
 #include "records/recordarea.h"
@@ -87,25 +87,25 @@ int main(int argc, char* argv[])
     settle(300);
 
     withModalWindow(*main, 11, [&](QWidget* window) {
-        auto* import = qobject_cast<FrmImportEmail*>(window);
+        auto* import = qobject_cast<ImportOrderWindow*>(window);
         import->setFolder(DataFolder::filePath(QStringLiteral("orders")));
         settle(500);
         import->findChild<QLabel*>(QStringLiteral("lblfilename"))->setText(QStringLiteral("order-1042.txt"));
-        import->cmdimportemail_Click();
+        import->importNow();
         settle(200);
         ok = save(import, out, QStringLiteral("import-window.png")) && ok;
-        import->cmdSaveImport_Click();
+        import->saveImport();
     });
 
     // The imported client is the last record; leaving its amount box writes the words.
     RecordArea* area = main->recordArea();
     main->findChild<QToolButton*>(QStringLiteral("Data1_last"))->click();
-    area->txtFields(16)->setText(QStringLiteral("Order 1042"));
-    area->txtFields(18)->setText(QStringLiteral("Authorized by phone"));
+    area->box(ClientRecord::memo1)->setText(QStringLiteral("Order 1042"));
+    area->box(ClientRecord::sig1)->setText(QStringLiteral("Authorized by phone"));
     QApplication::setActiveWindow(main.get());
-    area->txtamount()->setFocus();
+    area->amountBox()->setFocus();
     settle(50);
-    area->txtFields(16)->setFocus();
+    area->box(ClientRecord::memo1)->setFocus();
     settle(200);
     ok = save(main.get(), out, QStringLiteral("main-window.png")) && ok;
 

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes as an order file to OrderFileReader::getoutlookimport: no crash, no hang, no
+// Feeds arbitrary bytes as an order file to OrderFileReader::readOutlook98Order: no crash, no hang, no
 // unbounded memory, and the outcome always matches what happened to the order.
 #include "orderfuzzing.h"
 
@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace OrderFuzzing;
     writeOrderFile(data, size);
     ImportedOrder order = filledOrder();
-    const auto report = OrderFileReader::getoutlookimport(orderFilePath(), order, [](const QString& name) {
+    const auto report = OrderFileReader::readOutlook98Order(orderFilePath(), order, [](const QString& name) {
         return Result<bool>::success(name == QStringLiteral("a. client"));
     });
     checkOutcome(size, report, order);

@@ -1,5 +1,5 @@
 #include "common/clock.h"
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "support/scriptedmessageport.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-class TestFrmImportEmail : public QObject
+class TestImportOrderWindow : public QObject
 {
     Q_OBJECT
 
@@ -47,13 +47,13 @@ private:
     QTemporaryDir m_dir;
     QStringList m_storedClients;
     // What Save Import asked of the main window, in order: "save", then the values it was given,
-    // "field <i>=<text>" and "amount=<text>".
+    // "field <column>=<text>" and "amount=<text>".
     QStringList m_calls;
     bool m_saveSucceeds = true;
 
-    FrmImportEmail::Services services()
+    ImportOrderWindow::Services services()
     {
-        FrmImportEmail::Services s;
+        ImportOrderWindow::Services s;
         s.isKnownClient = [this](const QString& name) {
             for (const QString& stored : std::as_const(m_storedClients)) {
                 if (stored.trimmed().toLower() == name)
@@ -64,36 +64,37 @@ private:
         s.saveOrder = [this](const OrderSave::RecordEdits& edits) {
             m_calls.append(QStringLiteral("save"));
             for (const OrderSave::FieldEdit& edit : edits.fields)
-                m_calls.append(QStringLiteral("field %1=%2").arg(edit.index).arg(edit.text));
+                m_calls.append(
+                    QStringLiteral("field %1=%2").arg(ClientRecord::columnName(edit.field), edit.text));
             m_calls.append(QStringLiteral("amount=") + edits.amount);
             return m_saveSucceeds;
         };
         return s;
     }
 
-    static QLineEdit* box(FrmImportEmail& window, F field)
+    static QLineEdit* box(ImportOrderWindow& window, F field)
     {
         return window.findChild<QLineEdit*>(ImportedOrder::boxName(field));
     }
-    static QLabel* fileLabel(FrmImportEmail& window)
+    static QLabel* fileLabel(ImportOrderWindow& window)
     {
         return window.findChild<QLabel*>(QStringLiteral("lblfilename"));
     }
-    static void press(FrmImportEmail& window, const char* name)
+    static void press(ImportOrderWindow& window, const char* name)
     {
         auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    static void fillAll(FrmImportEmail& window)
+    static void fillAll(ImportOrderWindow& window)
     {
         for (int f = 0; f < ImportedOrder::FieldCount; ++f)
             box(window, F(f))->setText(QStringLiteral("v ") + ImportedOrder::boxName(F(f)));
     }
 
     // Clicks a file in the file list, as the user does, once the list shows it.
-    static void clickFile(FrmImportEmail& window, const QString& name)
+    static void clickFile(ImportOrderWindow& window, const QString& name)
     {
         auto* list = window.findChild<QListView*>(QStringLiteral("File1"));
         QVERIFY(list);
@@ -106,7 +107,7 @@ private:
     }
 
     // A window on the folder, shown, with the file clicked.
-    void openOn(FrmImportEmail& window, const QString& folder, const QString& file)
+    void openOn(ImportOrderWindow& window, const QString& folder, const QString& file)
     {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -137,7 +138,7 @@ private slots:
 
     void opensEmpty()
     {
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         QCOMPARE(window.windowTitle(), QStringLiteral("Importing Online Order"));
         for (int f = 0; f < ImportedOrder::FieldCount; ++f)
             QVERIFY2(box(window, F(f)) && box(window, F(f))->text().isEmpty(),
@@ -153,7 +154,7 @@ private slots:
 
     void fileListShowsTextFilesOnly()
     {
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         window.show();
         window.setFolder(m_dir.filePath(QStringLiteral("first")));
         auto* list = window.findChild<QListView*>(QStringLiteral("File1"));
@@ -168,7 +169,7 @@ private slots:
     void importNowWithoutFile()
     {
         ScriptedMessagePort port;
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         window.setFolder(m_dir.filePath(QStringLiteral("first")));
         press(window, "cmdimportemail");
         QCOMPARE(port.shown().size(), 1);
@@ -176,50 +177,50 @@ private slots:
                  QStringLiteral("Please click a filename in the file list box to import."));
         QCOMPARE(port.shown().at(0).title, QStringLiteral("No filename given"));
         QCOMPARE(port.shown().at(0).icon, MessagePort::Icon::Stop);
-        QVERIFY(box(window, F::txtimportchkdate)->text().isEmpty()); // nothing was read
+        QVERIFY(box(window, F::checkDate)->text().isEmpty()); // nothing was read
     }
 
     void importNowPlain()
     {
         ScriptedMessagePort port;
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("order.txt"));
         press(window, "cmdimportemail");
         QVERIFY(port.shown().isEmpty());
-        QCOMPARE(box(window, F::txtimportacc1)->text(), QStringLiteral("Jane Q. Sample"));
-        QCOMPARE(box(window, F::txtbankacct3)->text(), QStringLiteral("Springfield, IL 62702"));
-        QCOMPARE(box(window, F::txtimportTotal)->text(), QStringLiteral("25.00"));
-        QCOMPARE(box(window, F::txtimportchkdate)->text(), Clock::todayShortDate());
+        QCOMPARE(box(window, F::clientLine1)->text(), QStringLiteral("Jane Q. Sample"));
+        QCOMPARE(box(window, F::bankLine3)->text(), QStringLiteral("Springfield, IL 62702"));
+        QCOMPARE(box(window, F::total)->text(), QStringLiteral("25.00"));
+        QCOMPARE(box(window, F::checkDate)->text(), Clock::todayShortDate());
     }
 
     void secondImportKeepsUnsuppliedValues()
     {
         ScriptedMessagePort port;
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("order.txt"));
         press(window, "cmdimportemail");
-        box(window, F::txtimportproductname)->setText(QStringLiteral("typed by hand"));
+        box(window, F::productName)->setText(QStringLiteral("typed by hand"));
         window.setFolder(m_dir.filePath(QStringLiteral("second")));
         clickFile(window, QStringLiteral("order.txt"));
         press(window, "cmdimportemail");
         QVERIFY(port.shown().isEmpty());
-        QCOMPARE(box(window, F::txtimportchknum)->text(), QStringLiteral("2002"));
-        QCOMPARE(box(window, F::txtimporttransit)->text(), QStringLiteral("999"));
-        QCOMPARE(box(window, F::txtimportacc1)->text(), QStringLiteral("Jane Q. Sample"));
-        QCOMPARE(box(window, F::txtimportbranch)->text(), QStringLiteral("11-1111/1111"));
-        QCOMPARE(box(window, F::txtimportproductname)->text(), QStringLiteral("typed by hand"));
+        QCOMPARE(box(window, F::checkNumber)->text(), QStringLiteral("2002"));
+        QCOMPARE(box(window, F::transit)->text(), QStringLiteral("999"));
+        QCOMPARE(box(window, F::clientLine1)->text(), QStringLiteral("Jane Q. Sample"));
+        QCOMPARE(box(window, F::branch)->text(), QStringLiteral("11-1111/1111"));
+        QCOMPARE(box(window, F::productName)->text(), QStringLiteral("typed by hand"));
     }
 
     void fileNameIsLookedForInTheFolderShownNow()
     {
         ScriptedMessagePort port;
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("order.txt"));
         window.setFolder(m_dir.filePath(QStringLiteral("second")));
         QCOMPARE(fileLabel(window)->text(), QStringLiteral("order.txt"));
         press(window, "cmdimportemail");
-        QCOMPARE(box(window, F::txtimportchknum)->text(), QStringLiteral("2002"));
-        QVERIFY(box(window, F::txtimportacc1)->text().isEmpty()); // the first folder's file was not read
+        QCOMPARE(box(window, F::checkNumber)->text(), QStringLiteral("2002"));
+        QVERIFY(box(window, F::clientLine1)->text().isEmpty()); // the first folder's file was not read
 
         // A name left from another folder that this folder lacks: a message naming it, nothing changes.
         openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("outlook.txt"));
@@ -227,14 +228,14 @@ private slots:
         press(window, "cmdimportemail");
         QCOMPARE(port.shown().size(), 1);
         QVERIFY(port.shown().at(0).text.contains(QStringLiteral("outlook.txt")));
-        QCOMPARE(box(window, F::txtimportchknum)->text(), QStringLiteral("2002"));
+        QCOMPARE(box(window, F::checkNumber)->text(), QStringLiteral("2002"));
     }
 
     void outlookDuplicateEmptiesEveryBox()
     {
         ScriptedMessagePort port;
         m_storedClients = {QStringLiteral(" JOHN ROE")};
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("outlook.txt"));
         fillAll(window);
         QTest::mouseClick(window.findChild<QRadioButton*>(QStringLiteral("optimport_0")), Qt::LeftButton);
@@ -248,13 +249,13 @@ private slots:
     void outlookOptionReadsTheOutlookLayout()
     {
         ScriptedMessagePort port;
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("outlook.txt"));
         QTest::mouseClick(window.findChild<QRadioButton*>(QStringLiteral("optimport_0")), Qt::LeftButton);
         press(window, "cmdimportemail");
         QVERIFY(port.shown().isEmpty());
-        QCOMPARE(box(window, F::txtimportacc1)->text(), QStringLiteral("John Roe"));
-        QCOMPARE(box(window, F::txtbankacct1)->text(), QStringLiteral("Second Sample Bank"));
+        QCOMPARE(box(window, F::clientLine1)->text(), QStringLiteral("John Roe"));
+        QCOMPARE(box(window, F::bankLine1)->text(), QStringLiteral("Second Sample Bank"));
     }
 
     void clearFields_data()
@@ -268,7 +269,7 @@ private slots:
         QFETCH(bool, yes);
         ScriptedMessagePort port;
         port.queueAnswer(yes ? MessagePort::Answer::Yes : MessagePort::Answer::No);
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("order.txt"));
         QTest::mouseClick(window.findChild<QRadioButton*>(QStringLiteral("optimport_0")), Qt::LeftButton);
         fillAll(window);
@@ -318,7 +319,7 @@ private slots:
         QFETCH(QString, focusBox);
         QFETCH(QString, message);
         ScriptedMessagePort port;
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         fillAll(window);
         for (int f = 0; f < ImportedOrder::FieldCount; ++f) {
             if (emptied.contains(QStringLiteral("*")) || emptied.contains(ImportedOrder::boxName(F(f))))
@@ -337,39 +338,39 @@ private slots:
     void saveImportMakesTheEditsInOrder()
     {
         ScriptedMessagePort port;
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         for (int f = 0; f < ImportedOrder::FieldCount; ++f)
             box(window, F(f))
                 ->setText(QStringLiteral(" ") + ImportedOrder::boxName(F(f)) + QStringLiteral(" "));
-        box(window, F::txtimportchkdate)->clear();
-        box(window, F::txtimportacc4)->clear();
-        box(window, F::txtbankacct2)->setText(QStringLiteral("  Sample Bank  "));
-        box(window, F::txtimportTotal)->setText(QStringLiteral("25"));
+        box(window, F::checkDate)->clear();
+        box(window, F::clientLine4)->clear();
+        box(window, F::bankLine2)->setText(QStringLiteral("  Sample Bank  "));
+        box(window, F::total)->setText(QStringLiteral("25"));
         press(window, "cmdSaveImport");
         press(window, "cmdSaveImport");
 
         const QStringList once{"save",
-                               "field 10=txtimportbranch",
-                               "field 11=txtimportchknum",
-                               "field 12=",
-                               "field 20=txtimporttransit",
-                               "field 21=txtimportaccount",
-                               "field 0=txtimportacc1",
-                               "field 1=txtimportacc2",
-                               "field 2=txtimportacc3",
-                               "field 3=",
-                               "field 4=txtimportacc5",
-                               "field 5= txtbankacct1 ",
-                               "field 6=  Sample Bank  ",
-                               "field 7= txtbankacct3 ",
-                               "field 8= txtbankacct4 ",
-                               "field 9= txtbankacct5 ",
+                               "field branch=txtimportbranch",
+                               "field checknumber=txtimportchknum",
+                               "field checkdate=",
+                               "field transit=txtimporttransit",
+                               "field account=txtimportaccount",
+                               "field address1=txtimportacc1",
+                               "field address2=txtimportacc2",
+                               "field address3=txtimportacc3",
+                               "field address4=",
+                               "field address5=txtimportacc5",
+                               "field bank1= txtbankacct1 ",
+                               "field bank2=  Sample Bank  ",
+                               "field bank3= txtbankacct3 ",
+                               "field bank4= txtbankacct4 ",
+                               "field bank5= txtbankacct5 ",
                                "amount=$25.00"};
         QCOMPARE(m_calls, once + once);
         QCOMPARE(port.texts(), (QStringList{"Record saved to database of clients.",
                                             "Record saved to database of clients."}));
         QVERIFY(port.shown().at(0).title.isEmpty());
-        QCOMPARE(box(window, F::txtimportproductname)->text(), QStringLiteral(" txtimportproductname "));
+        QCOMPARE(box(window, F::productName)->text(), QStringLiteral(" txtimportproductname "));
     }
 
     // The saved message follows the write: a failed write (reported by the record store) gets no
@@ -378,7 +379,7 @@ private slots:
     {
         ScriptedMessagePort port;
         m_saveSucceeds = false;
-        FrmImportEmail window(services());
+        ImportOrderWindow window(services());
         fillAll(window);
         press(window, "cmdSaveImport");
         QCOMPARE(m_calls.first(), QStringLiteral("save"));
@@ -388,5 +389,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmImportEmail)
-#include "test_frmimportemail.moc"
+QTEST_MAIN(TestImportOrderWindow)
+#include "test_importorderwindow.moc"

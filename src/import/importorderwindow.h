@@ -22,7 +22,7 @@ class QTreeView;
 // The import window: the user picks a saved order e-mail with the drive, folder and file lists, reads it
 // into the 17 boxes with Import Now, reviews the values, and saves them as a new client with Save
 // Import. It is made afresh for every opening.
-class FrmImportEmail : public QDialog
+class ImportOrderWindow : public QDialog
 {
     Q_OBJECT
 
@@ -38,7 +38,7 @@ public:
         std::function<bool(const OrderSave::RecordEdits& edits)> saveOrder;
     };
 
-    explicit FrmImportEmail(Services services, QWidget* parent = nullptr);
+    explicit ImportOrderWindow(Services services, QWidget* parent = nullptr);
 
     QLineEdit* box(ImportedOrder::Field field) const { return m_boxes[field]; }
     // The folder list's current folder.
@@ -47,12 +47,13 @@ public:
     void setFolder(const QString& path);
 
     // The readers run on the file the window names, into the window's boxes.
-    void GetNormalimport();
-    void getoutlookimport();
+    void readPlainOrder();
+    void readOutlook98Order();
 
-    void cmdimportemail_Click();
-    void cmdSaveImport_Click();
-    void CmdClearFields_Click();
+    // The buttons Import Now, Save Import and Clear Fields.
+    void importNow();
+    void saveImport();
+    void clearFields();
 
 private:
     QWidget* buildOrderFrame();
@@ -77,8 +78,8 @@ private:
     QListView* m_file = nullptr;
     QFileSystemModel* m_dirModel = nullptr;
     QFileSystemModel* m_fileModel = nullptr;
-    QLabel* m_lblfilename = nullptr;
-    QButtonGroup* m_optimport = nullptr;
+    QLabel* m_fileNameLabel = nullptr;
+    QButtonGroup* m_layoutChoice = nullptr;
     QString m_folder;
     QString m_driveRoot;
 };

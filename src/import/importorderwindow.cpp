@@ -1,10 +1,10 @@
-#include "import/frmimportemail.h"
+#include "import/importorderwindow.h"
 #include "common/namedfont.h"
 #include "common/twips.h"
 
 #include "common/messageport.h"
-#include "import/ordersave.h"
 #include "common/text.h"
+#include "import/ordersave.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -55,11 +55,12 @@ QLabel* boxLabel(const QString& text, QWidget* buddy)
 
 } // namespace
 
-FrmImportEmail::FrmImportEmail(Services services, QWidget* parent)
+ImportOrderWindow::ImportOrderWindow(Services services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       m_services(std::move(services))
 {
+    // The object name tests and accessibility tools know the window by.
     setObjectName(QStringLiteral("FrmImportEmail"));
     setWindowTitle(QStringLiteral("Importing Online Order"));
     setFont(windowFont());
@@ -83,7 +84,7 @@ FrmImportEmail::FrmImportEmail(Services services, QWidget* parent)
     setFolder(QDir::currentPath());
 }
 
-QWidget* FrmImportEmail::buildOrderFrame()
+QWidget* ImportOrderWindow::buildOrderFrame()
 {
     for (int f = 0; f < ImportedOrder::FieldCount; ++f) {
         auto* edit = new QLineEdit;
@@ -94,7 +95,7 @@ QWidget* FrmImportEmail::buildOrderFrame()
         m_boxes[f] = edit;
     }
     // Transit and account numbers show in the bank's MICR characters, never emboldened.
-    for (const F f : {F::txtimporttransit, F::txtimportaccount})
+    for (const F f : {F::transit, F::account})
         m_boxes[f]->setFont(NamedFont::make(QStringLiteral("MICR E13B"), 12));
 
     auto* frame = new QGroupBox(QStringLiteral("Imported Check Information"));
@@ -104,7 +105,7 @@ QWidget* FrmImportEmail::buildOrderFrame()
     grid->setVerticalSpacing(2);
 
     auto* top = new QHBoxLayout;
-    for (const F f : {F::txtimportbranch, F::txtimportchknum, F::txtimportchkdate}) {
+    for (const F f : {F::branch, F::checkNumber, F::checkDate}) {
         top->addWidget(boxLabel(ImportedOrder::label(f), m_boxes[f]));
         top->addWidget(m_boxes[f], 1);
     }
@@ -118,8 +119,7 @@ QWidget* FrmImportEmail::buildOrderFrame()
         grid->addWidget(boxLabel(ImportedOrder::label(bank), m_boxes[bank]), line, 2);
         grid->addWidget(m_boxes[bank], line, 3);
     }
-    const std::pair<F, F> numberRows[] = {{F::txtimporttransit, F::txtimportproductname},
-                                          {F::txtimportaccount, F::txtimportTotal}};
+    const std::pair<F, F> numberRows[] = {{F::transit, F::productName}, {F::account, F::total}};
     int row = 6;
     for (const auto& [left, right] : numberRows) {
         grid->addWidget(boxLabel(ImportedOrder::label(left), m_boxes[left]), row, 0);
@@ -128,7 +128,7 @@ QWidget* FrmImportEmail::buildOrderFrame()
         grid->addWidget(m_boxes[right], row, 3, Qt::AlignLeft);
         ++row;
     }
-    m_boxes[F::txtimportTotal]->setFixedWidth(78);
+    m_boxes[F::total]->setFixedWidth(78);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
 
@@ -146,26 +146,26 @@ QWidget* FrmImportEmail::buildOrderFrame()
 
 // Tab walks the form as it reads: the top row, the client's lines, the bank's lines, the MICR numbers,
 // the product and total, then the file lists, the import type and the buttons.
-void FrmImportEmail::orderTabs()
+void ImportOrderWindow::orderTabs()
 {
     QList<QWidget*> order;
-    for (const F f : {F::txtimportbranch, F::txtimportchknum, F::txtimportchkdate})
+    for (const F f : {F::branch, F::checkNumber, F::checkDate})
         order.append(m_boxes[f]);
     for (int line = 1; line <= 5; ++line)
         order.append(m_boxes[ImportedOrder::clientLine(line)]);
     for (int line = 1; line <= 5; ++line)
         order.append(m_boxes[ImportedOrder::bankLine(line)]);
-    for (const F f : {F::txtimporttransit, F::txtimportaccount, F::txtimportproductname, F::txtimportTotal})
+    for (const F f : {F::transit, F::account, F::productName, F::total})
         order.append(m_boxes[f]);
-    order << m_drive << m_dir << m_file << m_optimport->button(kNormalImport)
-          << m_optimport->button(kOutlookImport);
+    order << m_drive << m_dir << m_file << m_layoutChoice->button(kNormalImport)
+          << m_layoutChoice->button(kOutlookImport);
     for (const char* name : {"cmdimportemail", "cmdSaveImport", "CmdClearFields"})
         order.append(findChild<QPushButton*>(QString::fromLatin1(name)));
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-QWidget* FrmImportEmail::buildPathFrame()
+QWidget* ImportOrderWindow::buildPathFrame()
 {
     auto* frame = new QGroupBox(QStringLiteral("Select import file path"));
     frame->setFont(windowFont());
@@ -191,24 +191,24 @@ QWidget* FrmImportEmail::buildPathFrame()
     // Folders are listed as they are read; keep the current folder in view while its parents fill in.
     connect(m_dirModel, &QFileSystemModel::directoryLoaded, this,
             [this] { m_dir->scrollTo(m_dir->currentIndex(), QAbstractItemView::PositionAtCenter); });
-    connect(m_drive, &QComboBox::activated, this, &FrmImportEmail::driveChanged);
+    connect(m_drive, &QComboBox::activated, this, &ImportOrderWindow::driveChanged);
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { folderPicked(current); });
     return frame;
 }
 
-QWidget* FrmImportEmail::buildFileFrame()
+QWidget* ImportOrderWindow::buildFileFrame()
 {
     auto* frame = new QGroupBox;
     auto* layout = new QGridLayout(frame);
 
     auto* caption = new QLabel(QStringLiteral("Filename"));
-    m_lblfilename = new QLabel;
-    m_lblfilename->setObjectName(QStringLiteral("lblfilename"));
-    m_lblfilename->setFrameShape(QFrame::Box);
-    m_lblfilename->setFont(boxFont());
+    m_fileNameLabel = new QLabel;
+    m_fileNameLabel->setObjectName(QStringLiteral("lblfilename"));
+    m_fileNameLabel->setFrameShape(QFrame::Box);
+    m_fileNameLabel->setFont(boxFont());
     layout->addWidget(caption, 0, 0);
-    layout->addWidget(m_lblfilename, 0, 1);
+    layout->addWidget(m_fileNameLabel, 0, 1);
 
     m_fileModel = new QFileSystemModel(this);
     m_fileModel->setFilter(QDir::Files);
@@ -222,17 +222,17 @@ QWidget* FrmImportEmail::buildFileFrame()
     layout->addWidget(m_file, 1, 0, 1, 2);
     layout->setRowStretch(1, 1);
 
-    connect(m_file, &QListView::clicked, this, &FrmImportEmail::fileClicked);
-    connect(m_file, &QListView::activated, this, &FrmImportEmail::fileClicked);
+    connect(m_file, &QListView::clicked, this, &ImportOrderWindow::fileClicked);
+    connect(m_file, &QListView::activated, this, &ImportOrderWindow::fileClicked);
     return frame;
 }
 
-QWidget* FrmImportEmail::buildImportTypeFrame()
+QWidget* ImportOrderWindow::buildImportTypeFrame()
 {
     auto* frame = new QGroupBox(QStringLiteral("Import type"));
     frame->setFont(windowFont());
     auto* layout = new QVBoxLayout(frame);
-    m_optimport = new QButtonGroup(this);
+    m_layoutChoice = new QButtonGroup(this);
     const std::pair<int, const char*> options[] = {{kNormalImport, "Normal import"},
                                                    {kOutlookImport, "Outllook 98 import"}};
     for (const auto& [id, caption] : options) {
@@ -240,21 +240,21 @@ QWidget* FrmImportEmail::buildImportTypeFrame()
         option->setObjectName(QStringLiteral("optimport_%1").arg(id));
         option->setAccessibleName(option->text());
         option->setFont(boxFont());
-        m_optimport->addButton(option, id);
+        m_layoutChoice->addButton(option, id);
         layout->addWidget(option);
     }
-    m_optimport->button(kNormalImport)->setChecked(true);
+    m_layoutChoice->button(kNormalImport)->setChecked(true);
     return frame;
 }
 
-QWidget* FrmImportEmail::buildButtonFrame()
+QWidget* ImportOrderWindow::buildButtonFrame()
 {
     auto* frame = new QGroupBox;
     auto* layout = new QVBoxLayout(frame);
-    const std::tuple<const char*, const char*, void (FrmImportEmail::*)()> buttons[] = {
-        {"cmdimportemail", "Import Now", &FrmImportEmail::cmdimportemail_Click},
-        {"cmdSaveImport", "Save Import", &FrmImportEmail::cmdSaveImport_Click},
-        {"CmdClearFields", "Clear Fields", &FrmImportEmail::CmdClearFields_Click},
+    const std::tuple<const char*, const char*, void (ImportOrderWindow::*)()> buttons[] = {
+        {"cmdimportemail", "Import Now", &ImportOrderWindow::importNow},
+        {"cmdSaveImport", "Save Import", &ImportOrderWindow::saveImport},
+        {"CmdClearFields", "Clear Fields", &ImportOrderWindow::clearFields},
     };
     for (const auto& [name, caption, handler] : buttons) {
         auto* button = new QPushButton(QString::fromLatin1(caption));
@@ -268,7 +268,7 @@ QWidget* FrmImportEmail::buildButtonFrame()
     return frame;
 }
 
-void FrmImportEmail::fillDrives()
+void ImportOrderWindow::fillDrives()
 {
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
@@ -280,7 +280,7 @@ void FrmImportEmail::fillDrives()
     m_drive->addItems(roots);
 }
 
-void FrmImportEmail::driveChanged(int index)
+void ImportOrderWindow::driveChanged(int index)
 {
     const QString root = m_drive->itemText(index);
     const QStorageInfo volume(root);
@@ -294,7 +294,7 @@ void FrmImportEmail::driveChanged(int index)
     setFolder(root);
 }
 
-void FrmImportEmail::setFolder(const QString& path)
+void ImportOrderWindow::setFolder(const QString& path)
 {
     const QString folder = QDir::cleanPath(QDir(path).absolutePath());
     const QString root = QStorageInfo(folder).rootPath();
@@ -315,7 +315,7 @@ void FrmImportEmail::setFolder(const QString& path)
     m_dir->scrollTo(index);
 }
 
-void FrmImportEmail::folderPicked(const QModelIndex& index)
+void ImportOrderWindow::folderPicked(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
@@ -323,18 +323,18 @@ void FrmImportEmail::folderPicked(const QModelIndex& index)
     m_file->setRootIndex(m_fileModel->setRootPath(m_folder));
 }
 
-void FrmImportEmail::fileClicked(const QModelIndex& index)
+void ImportOrderWindow::fileClicked(const QModelIndex& index)
 {
     if (index.isValid())
-        m_lblfilename->setText(Text::trimSpaces(m_fileModel->fileName(index)));
+        m_fileNameLabel->setText(Text::trimSpaces(m_fileModel->fileName(index)));
 }
 
-QString FrmImportEmail::filePath() const
+QString ImportOrderWindow::filePath() const
 {
-    return OrderFileReader::importFilePath(m_folder, m_lblfilename->text());
+    return OrderFileReader::importFilePath(m_folder, m_fileNameLabel->text());
 }
 
-ImportedOrder FrmImportEmail::order() const
+ImportedOrder ImportOrderWindow::order() const
 {
     ImportedOrder order;
     for (int f = 0; f < ImportedOrder::FieldCount; ++f)
@@ -342,7 +342,7 @@ ImportedOrder FrmImportEmail::order() const
     return order;
 }
 
-void FrmImportEmail::showOrder(const ImportedOrder& order)
+void ImportOrderWindow::showOrder(const ImportedOrder& order)
 {
     for (int f = 0; f < ImportedOrder::FieldCount; ++f) {
         if (m_boxes[f]->text() != order[F(f)])
@@ -350,12 +350,12 @@ void FrmImportEmail::showOrder(const ImportedOrder& order)
     }
 }
 
-void FrmImportEmail::runReader(bool outlook)
+void ImportOrderWindow::runReader(bool outlook)
 {
     ImportedOrder values = order();
-    const auto report = outlook
-                            ? OrderFileReader::getoutlookimport(filePath(), values, m_services.isKnownClient)
-                            : OrderFileReader::GetNormalimport(filePath(), values);
+    const auto report =
+        outlook ? OrderFileReader::readOutlook98Order(filePath(), values, m_services.isKnownClient)
+                : OrderFileReader::readPlainOrder(filePath(), values);
     // The duplicate message comes before the boxes are emptied; every other message follows the read.
     const bool messageFirst = report.outcome == OrderFileReader::Report::Outcome::Duplicate;
     if (messageFirst && report.message)
@@ -365,30 +365,30 @@ void FrmImportEmail::runReader(bool outlook)
         MessagePort::instance().ask(this, *report.message);
 }
 
-void FrmImportEmail::GetNormalimport()
+void ImportOrderWindow::readPlainOrder()
 {
     runReader(false);
 }
 
-void FrmImportEmail::getoutlookimport()
+void ImportOrderWindow::readOutlook98Order()
 {
     runReader(true);
 }
 
-void FrmImportEmail::cmdimportemail_Click()
+void ImportOrderWindow::importNow()
 {
-    if (Text::trimSpaces(m_lblfilename->text()).isEmpty()) {
+    if (Text::trimSpaces(m_fileNameLabel->text()).isEmpty()) {
         MessagePort::inform(this, QStringLiteral("Please click a filename in the file list box to import."),
                             QStringLiteral("No filename given"), MessagePort::Icon::Stop);
         return;
     }
-    if (m_optimport->checkedId() == kOutlookImport)
-        getoutlookimport();
+    if (m_layoutChoice->checkedId() == kOutlookImport)
+        readOutlook98Order();
     else
-        GetNormalimport();
+        readPlainOrder();
 }
 
-void FrmImportEmail::cmdSaveImport_Click()
+void ImportOrderWindow::saveImport()
 {
     const ImportedOrder values = order();
     if (const auto missing = OrderSave::firstMissingValue(values)) {
@@ -403,7 +403,7 @@ void FrmImportEmail::cmdSaveImport_Click()
     MessagePort::instance().ask(this, OrderSave::savedMessage());
 }
 
-void FrmImportEmail::CmdClearFields_Click()
+void ImportOrderWindow::clearFields()
 {
     if (!MessagePort::confirm(this, QStringLiteral("Continue with clearing the import fields?"),
                               QStringLiteral("Clear all fields?")))
