@@ -2,9 +2,9 @@
 // and record commands stands next to the bare SQLite work of the same kind in the same run (sqlite3's
 // own C interface, prepared statements). Before the benchmarks, the memory that the open table holds
 // is printed as a figure: resident memory with the large table open, above the same with an empty one.
+#include "common/datafolder.h"
 #include "records/clientrecord.h"
 #include "records/clientstore.h"
-#include "common/datafolder.h"
 #include "records/recordarea.h"
 
 #include <benchmark/benchmark.h>

@@ -7,8 +7,8 @@
 #include "common/datafolder.h"
 #include "common/money.h"
 #include "formats/checkformatwindow.h"
-#include "import/importorderwindow.h"
 #include "import/importcommand.h"
+#include "import/importorderwindow.h"
 #include "print/checkcommands.h"
 #include "print/checkpreviewpane.h"
 #include "print/printcommand.h"
@@ -63,7 +63,8 @@ std::unique_ptr<MainWindow> makeMainWindow()
     on(ToolbarCommand::SetupCoordinates, [main, records] {
         CheckFormatWindow coordinates(
             DataFolder::filePath(QStringLiteral("coordinates.dat")),
-            [records](const QString& name) { records->box(ClientRecord::checkcoordname)->setText(name); }, main);
+            [records](const QString& name) { records->box(ClientRecord::checkcoordname)->setText(name); },
+            main);
         CheckPreviewPane::install(coordinates);
         main->runModalWindow(&coordinates);
     });

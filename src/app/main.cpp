@@ -1,9 +1,9 @@
 #include "app/assembly.h"
 #include "app/commandline.h"
-#include "common/datafolder.h"
-#include "print/micrfont.h"
 #include "app/qmessageboxport.h"
 #include "app/startup.h"
+#include "common/datafolder.h"
+#include "print/micrfont.h"
 
 #include <cerrno>
 #include <cstdio>

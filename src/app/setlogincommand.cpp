@@ -1,9 +1,9 @@
 #include "app/setlogincommand.h"
 
-#include "common/datafolder.h"
 #include "app/loginfile.h"
 #include "app/passwordhash.h"
 #include "app/passwordprompt.h"
+#include "common/datafolder.h"
 #include "common/text.h"
 
 #include <QTextStream>

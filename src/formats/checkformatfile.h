@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/checkformat.h"
 #include "common/result.h"
+#include "formats/checkformat.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

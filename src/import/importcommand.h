@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/result.h"
 #include "import/importedorder.h"
 #include "import/orderfilereader.h"
 #include "import/ordersave.h"
-#include "common/result.h"
 
 #include <functional>
 #include <QStringList>

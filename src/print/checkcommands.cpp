@@ -1,9 +1,9 @@
 #include "print/checkcommands.h"
 
+#include "common/messageport.h"
 #include "print/checkpagebuilder.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
-#include "common/messageport.h"
 #include "print/orderform.h"
 #include "print/savefilechooser.h"
 

@@ -1,7 +1,7 @@
 #include "print/checkpagebuilder.h"
 
-#include "print/coordinatereader.h"
 #include "common/text.h"
+#include "print/coordinatereader.h"
 
 namespace {
 using F = CheckFormat::Field;

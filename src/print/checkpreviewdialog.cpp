@@ -1,7 +1,7 @@
 #include "print/checkpreviewdialog.h"
 
-#include "print/checkprintjob.h"
 #include "common/messageport.h"
+#include "print/checkprintjob.h"
 
 #include <QPageLayout>
 #include <QPageSize>

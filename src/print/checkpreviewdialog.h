@@ -1,7 +1,7 @@
 #pragma once
 
-#include "print/checkpage.h"
 #include "common/result.h"
+#include "print/checkpage.h"
 
 #include <memory>
 #include <QList>

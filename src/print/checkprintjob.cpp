@@ -1,10 +1,10 @@
 #include "print/checkprintjob.h"
 
+#include "common/datafolder.h"
+#include "common/outputfile.h"
 #include "formats/checkformatfile.h"
 #include "print/checkpagebuilder.h"
 #include "print/checkpainter.h"
-#include "common/datafolder.h"
-#include "common/outputfile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/result.h"
 #include "formats/checkformat.h"
 #include "print/checkpage.h"
 #include "print/checktexts.h"
-#include "common/result.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/result.h"
 #include "print/checkprintjob.h"
 #include "print/checktexts.h"
-#include "common/result.h"
 
 #include <functional>
 #include <QList>

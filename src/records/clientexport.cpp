@@ -1,9 +1,9 @@
 #include "records/clientexport.h"
 
-#include "records/clientrecord.h"
-#include "records/clientstore.h"
 #include "common/datafolder.h"
 #include "common/outputfile.h"
+#include "records/clientrecord.h"
+#include "records/clientstore.h"
 
 #include <cstdio>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "common/datafolder.h"
 #include "records/clientstore.h"
 #include "records/recordarea.h"
+#include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
 #include "support/storedrecords.h"
-#include "support/recordboxes.h"
 
 #include <memory>
 #include <QAction>

@@ -14,8 +14,8 @@
 #include "import/importorderwindow.h"
 #include "print/checkpreviewpane.h"
 #include "print/micrfont.h"
-#include "support/scriptedmessageport.h"
 #include "support/recordboxes.h"
+#include "support/scriptedmessageport.h"
 
 #include <memory>
 #include <QAbstractButton>

@@ -5,8 +5,8 @@
 #include "formats/checkformatwindow.h"
 #include "records/clientrecord.h"
 #include "records/clientstore.h"
-#include "support/scriptedmessageport.h"
 #include "support/recordboxes.h"
+#include "support/scriptedmessageport.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "records/clientrecord.h"
 #include "records/clientstore.h"
 #include "records/recordarea.h"
-#include "support/scriptedmessageport.h"
 #include "support/fileviewclicks.h"
+#include "support/scriptedmessageport.h"
 
 #include "support/storedrecords.h"
 

@@ -1,8 +1,8 @@
 #include "print/micrfont.h"
 
-#include <QFontInfo>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QProcess>

@@ -7,8 +7,8 @@
 #include "print/savefilechooser.h"
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
-#include "support/scriptedmessageport.h"
 #include "support/recordboxes.h"
+#include "support/scriptedmessageport.h"
 
 #include <QAction>
 #include <QApplication>
