@@ -1,4 +1,5 @@
 #include "records/clientstore.h"
+#include "support/programrun.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -34,12 +35,7 @@ class TestOutputPaths : public QObject
 {
     Q_OBJECT
 
-    struct Run
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QString err;
-    };
+    using Run = ProgramRun;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 
@@ -53,23 +49,8 @@ class TestOutputPaths : public QObject
     // The program run in the temporary folder on the data folder; standard output to a file when given.
     Run run(const QStringList& arguments, const QString& standardOutput = QString()) const
     {
-        QProcess process;
-        process.setWorkingDirectory(m_dir->path());
-        if (!standardOutput.isEmpty())
-            process.setStandardOutputFile(standardOutput);
-        process.start(QStringLiteral(CHECKWRIGHT_EXECUTABLE),
-                      QStringList{QStringLiteral("--data-dir"), data()} + arguments);
-        process.closeWriteChannel();
-        Run result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = process.readAllStandardOutput();
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(), data(), arguments,
+                          standardOutput);
     }
 
     // The data folder's files and their bytes.

@@ -1,4 +1,5 @@
 #include "records/clientstore.h"
+#include "support/programrun.h"
 #include "support/testfiles.h"
 
 #include <algorithm>
@@ -37,12 +38,7 @@ class TestSharedStore : public QObject
 {
     Q_OBJECT
 
-    struct Run
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QString err;
-    };
+    using Run = ProgramRun;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 
@@ -63,20 +59,7 @@ class TestSharedStore : public QObject
     // The program run in the temporary folder on the given data folder.
     Run runIn(const QString& folder, const QStringList& arguments) const
     {
-        QProcess process;
-        process.setWorkingDirectory(m_dir->path());
-        process.start(QStringLiteral(CHECKWRIGHT_EXECUTABLE), withDataDir(folder, arguments));
-        process.closeWriteChannel();
-        Run result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = process.readAllStandardOutput();
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(), folder, arguments);
     }
 
     // A second program on check.mdb (tests/records/recordswriter), started and waited for until it says
