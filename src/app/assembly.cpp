@@ -12,6 +12,8 @@
 #include "print/checkcommands.h"
 #include "print/checkpreviewpane.h"
 #include "print/printcommand.h"
+#include "print/printeralignmentwindow.h"
+#include "records/banknumbermarker.h"
 #include "records/clientexport.h"
 #include "records/clientrecordset.h"
 #include "records/clientstore.h"
@@ -48,6 +50,11 @@ std::unique_ptr<MainWindow> makeMainWindow()
     records->recordset().setAmountWords([check = std::make_shared<AmountCheck>()](const QString& amountText) {
         return check->wordsToStore(amountText);
     });
+    // The transit, account and check numbers are marked as they are typed when a bank's reader would
+    // refuse them; printing such a check asks first.
+    BankNumberMarker::watch(records->box(ClientRecord::transit), BankNumbers::Kind::Transit);
+    BankNumberMarker::watch(records->box(ClientRecord::account), BankNumbers::Kind::Account);
+    BankNumberMarker::watch(records->box(ClientRecord::checknumber), BankNumbers::Kind::CheckNumber);
     on(ToolbarCommand::PrintCheck, [main] { main->printCheck(); });
     on(ToolbarCommand::PrintOrderForm, [main] { CheckCommands::printOrderForm(main); });
     on(ToolbarCommand::PrintPreview, [main] {
@@ -57,6 +64,11 @@ std::unique_ptr<MainWindow> makeMainWindow()
     on(ToolbarCommand::SaveCheckAsPdf, [main] {
         if (main->amountAcceptedForPrinting())
             CheckCommands::saveCheckAsPdf(main, main->checkTexts());
+    });
+    // Printer Alignment keeps each printer's offsets, which every print on that printer applies.
+    on(ToolbarCommand::PrinterAlignment, [main] {
+        PrinterAlignmentWindow alignment(main);
+        main->runModalWindow(&alignment);
     });
     // The Coordinates Setup window edits coordinates.dat; its format name goes to the client's
     // checkcoordname box, which the main window writes into the record when it becomes active again.

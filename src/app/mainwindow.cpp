@@ -7,6 +7,7 @@
 #include "common/messageport.h"
 #include "common/productinfo.h"
 #include "print/checkprintjob.h"
+#include "print/printquestions.h"
 #include "records/recordarea.h"
 
 #include <QAction>
@@ -258,6 +259,8 @@ bool MainWindow::amountAcceptedForPrinting()
 void MainWindow::printCheck()
 {
     if (!amountAcceptedForPrinting())
+        return;
+    if (!PrintQuestions::checkAccepted(this, checkTexts(), CheckPrintJob::Destination::defaultPrinter()))
         return;
     const Status printed = CheckPrintJob::printCheck(checkTexts());
     if (!printed)

@@ -40,7 +40,8 @@ const QList<ToolbarButtonSpec>& toolbarLayout()
          {{QStringLiteral("Print Check"), QStringLiteral("printcheck"), C::PrintCheck},
           {QStringLiteral("Print Order Form"), QStringLiteral("printorderform"), C::PrintOrderForm},
           {QStringLiteral("Print Preview..."), QStringLiteral("printpreview"), C::PrintPreview},
-          {QStringLiteral("Save Check as PDF..."), QStringLiteral("savepdf"), C::SaveCheckAsPdf}}},
+          {QStringLiteral("Save Check as PDF..."), QStringLiteral("savepdf"), C::SaveCheckAsPdf},
+          {QStringLiteral("Printer Alignment..."), QStringLiteral("printeralignment"), C::PrinterAlignment}}},
         // Filled from advertise.txt each time the menu opens.
         {S::DropDown,
          QStringLiteral("advertising"),

@@ -19,6 +19,7 @@ enum class ToolbarCommand
     AboutSoftware,
     ImportOrder,
     SetupCoordinates,
+    PrinterAlignment,
     Exit,
 };
 

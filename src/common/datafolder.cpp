@@ -44,9 +44,11 @@ QString DataFolder::filePath(const QString& fileName)
 const QStringList& DataFolder::ownFileNames()
 {
     static const QStringList names{
-        QStringLiteral("check.mdb"),     QStringLiteral("check.mdb-journal"), QStringLiteral("check.mdb-wal"),
-        QStringLiteral("check.mdb-shm"), QStringLiteral("coordinates.dat"),   QStringLiteral("login.txt"),
-        QStringLiteral("payto.txt"),     QStringLiteral("weboptions.txt"),    QStringLiteral("advertise.txt"),
+        QStringLiteral("check.mdb"),       QStringLiteral("check.mdb-journal"),
+        QStringLiteral("check.mdb-wal"),   QStringLiteral("check.mdb-shm"),
+        QStringLiteral("coordinates.dat"), QStringLiteral("login.txt"),
+        QStringLiteral("payto.txt"),       QStringLiteral("weboptions.txt"),
+        QStringLiteral("advertise.txt"),   QStringLiteral("printeralignment.txt"),
     };
     return names;
 }

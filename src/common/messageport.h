@@ -35,6 +35,8 @@ public:
         QString title; // empty: the application's title
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
+        // The button Enter presses in a Yes/No box; No where a careless Yes would spend paper.
+        Answer defaultAnswer = Answer::Yes;
     };
 
     virtual ~MessagePort() = default;

@@ -1,5 +1,7 @@
 #include "import/importcommand.h"
 
+#include "records/banknumbers.h"
+
 #include <QDir>
 #include <QTextStream>
 
@@ -63,6 +65,12 @@ int ImportCommand::run(const Arguments& arguments, const Services& services, QTe
             continue;
         }
         out << OrderSave::savedMessage().text << Qt::endl;
+        // The order is kept as read; numbers a bank's reader would refuse are named for correction.
+        for (const BankNumbers::Problem& problem :
+             BankNumbers::problems(order[ImportedOrder::transit], order[ImportedOrder::account],
+                                   order[ImportedOrder::checkNumber]))
+            errors << shownName << ": " << problem.reason << " Correct it before printing the check."
+                   << Qt::endl;
     }
     return allSaved ? 0 : 1;
 }

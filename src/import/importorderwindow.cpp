@@ -5,6 +5,7 @@
 #include "common/messageport.h"
 #include "common/text.h"
 #include "import/ordersave.h"
+#include "records/banknumbermarker.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -97,6 +98,10 @@ QWidget* ImportOrderWindow::buildOrderFrame()
     // Transit and account numbers show in the bank's MICR characters, never emboldened.
     for (const F f : {F::transit, F::account})
         m_boxes[f]->setFont(NamedFont::make(QStringLiteral("MICR E13B"), 12));
+    // A number that a bank's reader would refuse is marked as it is read or typed; it is saved as read.
+    BankNumberMarker::watch(m_boxes[F::transit], BankNumbers::Kind::Transit);
+    BankNumberMarker::watch(m_boxes[F::account], BankNumbers::Kind::Account);
+    BankNumberMarker::watch(m_boxes[F::checkNumber], BankNumbers::Kind::CheckNumber);
 
     auto* frame = new QGroupBox(QStringLiteral("Imported Check Information"));
     auto* grid = new QGridLayout(frame);

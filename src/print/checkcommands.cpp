@@ -5,6 +5,7 @@
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
 #include "print/orderform.h"
+#include "print/printquestions.h"
 #include "print/savefilechooser.h"
 
 #include <QDir>
@@ -43,6 +44,11 @@ void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts)
         MessagePort::inform(parent, page.error());
         return;
     }
+    // A PDF carries the same MICR line and lands on a sheet the same way: the same questions first.
+    // Its page is moved by no offset: the printer that prints the file later applies its own.
+    if (!PrintQuestions::bankNumbersAccepted(parent, texts) ||
+        !PrintQuestions::areaAccepted(parent, {page.value()}, CheckPrintJob::Destination::pdfFile(QString())))
+        return;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();

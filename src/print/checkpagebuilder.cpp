@@ -1,5 +1,7 @@
 #include "print/checkpagebuilder.h"
 
+#include "records/banknumbers.h"
+
 #include "common/text.h"
 #include "print/coordinatereader.h"
 
@@ -98,6 +100,9 @@ CheckPage CheckPageBuilder::build(const CheckFormat& format, const CheckTexts& t
 
 QString CheckPageBuilder::micrText(const QString& checknumber, const QString& transit, const QString& account)
 {
-    return QStringLiteral("C") + Text::trimSpaces(checknumber) + QStringLiteral("C A") +
-           Text::trimSpaces(transit) + QStringLiteral("A ") + Text::trimSpaces(account) + QStringLiteral("C");
+    // Only the 14 E-13B characters reach the line: the font has no glyph for anything else, and a bank's
+    // reader no reading.
+    const auto micr = [](const QString& text) { return BankNumbers::micrCharacters(Text::trimSpaces(text)); };
+    return QStringLiteral("C") + micr(checknumber) + QStringLiteral("C A") + micr(transit) +
+           QStringLiteral("A ") + micr(account) + QStringLiteral("C");
 }

@@ -16,6 +16,7 @@ public:
                            const QLocale& locale = QLocale());
 
     // The MICR line: on-us, check number, on-us, blank, transit, transit number, transit, blank,
-    // account number, on-us ("C" + number + "C A" + transit + "A " + account + "C"), texts trimmed.
+    // account number, on-us ("C" + number + "C A" + transit + "A " + account + "C"), texts trimmed and
+    // kept to the characters the MICR font draws (BankNumbers::micrCharacters).
     static QString micrText(const QString& checknumber, const QString& transit, const QString& account);
 };

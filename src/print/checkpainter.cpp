@@ -18,8 +18,9 @@ QFont CheckPainter::font(PageElement::Face face, double dotsPerInchY, int device
     QFont font;
     switch (face) {
     case PageElement::Face::Sans8:
+    case PageElement::Face::Label6:
         font = QFont(QStringLiteral("MS Sans Serif"));
-        font.setPointSizeF(8);
+        font.setPointSizeF(face == PageElement::Face::Sans8 ? 8 : 6);
         break;
     case PageElement::Face::Times10:
         font = QFont(QStringLiteral("Times New Roman"));

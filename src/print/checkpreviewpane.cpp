@@ -3,14 +3,38 @@
 #include "formats/checkformatwindow.h"
 #include "print/checkpagebuilder.h"
 #include "print/checkpainter.h"
+#include "print/checkprintjob.h"
 
+#include <algorithm>
 #include <QPainter>
+#include <QPrinterInfo>
 
 CheckPreviewPane::CheckPreviewPane(QWidget* parent) : QWidget(parent), m_texts(sampleTexts())
 {
     setObjectName(QStringLiteral("CheckPreviewPane"));
     setToolTip(QStringLiteral("The check as these positions place it, with sample texts"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        const Result<CheckPrintJob::PrintableArea> area =
+            CheckPrintJob::printableArea(CheckPrintJob::Destination::defaultPrinter());
+        if (area) {
+            m_printerName = area->name;
+            m_printable = area->inches;
+        }
+    }
+    rebuild();
+}
+
+void CheckPreviewPane::setOffset(const PrinterOffset& offset)
+{
+    m_offset = offset;
+    rebuild();
+}
+
+void CheckPreviewPane::setPrintableArea(const std::optional<QRectF>& inches, const QString& printerName)
+{
+    m_printable = inches;
+    m_printerName = printerName;
     rebuild();
 }
 
@@ -26,27 +50,7 @@ CheckPreviewPane* CheckPreviewPane::install(CheckFormatWindow& window)
 
 CheckTexts CheckPreviewPane::sampleTexts()
 {
-    CheckTexts texts;
-    texts.address[0] = QStringLiteral("Sample Client Ltd.");
-    texts.address[1] = QStringLiteral("100 Main Street");
-    texts.address[2] = QStringLiteral("Springfield, ST 12345");
-    texts.address[3] = QStringLiteral("(555) 555-0100");
-    texts.bank[0] = QStringLiteral("First Sample Bank");
-    texts.bank[1] = QStringLiteral("1 Bank Plaza");
-    texts.bank[2] = QStringLiteral("Springfield, ST 12345");
-    texts.branch = QStringLiteral("12-345/678");
-    texts.checknumber = QStringLiteral("1001");
-    texts.checkdate = QStringLiteral("01/02/2025");
-    texts.payee = QStringLiteral("Sample Payee Inc.");
-    texts.amount = QStringLiteral("$123.45");
-    texts.longhand = QStringLiteral("One Hundred Twenty  Three and 45/100");
-    texts.memo1 = QStringLiteral("Memo line 1");
-    texts.memo2 = QStringLiteral("Memo line 2");
-    texts.sig1 = QStringLiteral("Authorized signature");
-    texts.sig2 = QStringLiteral("Second signature");
-    texts.transit = QStringLiteral("123456789");
-    texts.account = QStringLiteral("123456");
-    return texts;
+    return CheckTexts::sample();
 }
 
 void CheckPreviewPane::setFormat(const CheckFormat& format)
@@ -64,6 +68,17 @@ void CheckPreviewPane::setTexts(const CheckTexts& texts)
 void CheckPreviewPane::rebuild()
 {
     m_page = CheckPageBuilder::build(m_format, m_texts);
+    m_outside = m_printable ? PageBounds::outsidePrintableArea(m_page, *m_printable, m_printerName, m_offset)
+                            : QList<PageBounds::Finding>();
+    m_outside += PageBounds::outsideCheck(m_page);
+    QStringList why;
+    for (const PageBounds::Finding& finding : m_outside)
+        why.append(finding.message + u'.');
+    why.removeDuplicates();
+    setToolTip(why.isEmpty() ? QStringLiteral("The check as these positions place it, with sample texts")
+                             : QStringLiteral("The check as these positions place it, with sample texts. In "
+                                              "red:\n") +
+                                   why.join(u'\n'));
     update();
 }
 
@@ -89,7 +104,37 @@ void CheckPreviewPane::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(paper);
     painter.setClipRect(paper);
+    if (!m_offset.isZero()) {
+        // Where the stock lies; the printed check moves against it.
+        painter.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DashLine));
+        painter.drawRect(
+            QRectF(0, 0, PageBounds::kCheckWidthInches * dpi, PageBounds::kCheckHeightInches * dpi));
+    }
+    painter.save();
+    painter.translate(m_offset.xInches() * dpi, m_offset.yInches() * dpi);
     CheckPainter::paint(painter, m_page, dpi, dpi);
+    // Elements that would miss the paper: their boxes in red, kept inside the pane so that even one far
+    // off the page shows at the edge it crosses.
+    painter.setPen(QPen(Qt::red, 2));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inside =
+        paper.translated(-m_offset.xInches() * dpi, -m_offset.yInches() * dpi).adjusted(1, 1, -1, -1);
+    for (const PageElement& element : m_page.elements) {
+        const bool outside =
+            std::any_of(m_outside.cbegin(), m_outside.cend(),
+                        [&](const PageBounds::Finding& f) { return f.element == element.name; });
+        if (!outside)
+            continue;
+        const QRectF r = PageBounds::extent(element);
+        QRectF shown(r.left() * dpi, r.top() * dpi, std::max(r.width() * dpi, 2.0),
+                     std::max(r.height() * dpi, 2.0));
+        shown.moveLeft(
+            std::clamp(shown.left(), inside.left(), std::max(inside.left(), inside.right() - shown.width())));
+        shown.moveTop(
+            std::clamp(shown.top(), inside.top(), std::max(inside.top(), inside.bottom() - shown.height())));
+        painter.drawRect(shown.intersected(inside));
+    }
+    painter.restore();
     if (!m_page.complete()) {
         // The check number position cannot be read: say so where the page stops.
         painter.setPen(Qt::red);

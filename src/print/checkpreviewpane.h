@@ -3,6 +3,10 @@
 #include "formats/checkformat.h"
 #include "print/checkpage.h"
 #include "print/checktexts.h"
+#include "print/pagebounds.h"
+#include "print/printeroffset.h"
+
+#include <optional>
 
 #include <QWidget>
 
@@ -10,6 +14,7 @@ class CheckFormatWindow;
 
 // A picture of the check as a check format places it, drawn by the check's own paint function at the
 // pane's scale over the top of the page: 8.5 in wide, 3.75 in high. Client fields show sample texts.
+// Elements that fall outside the check or the printable area are marked in red.
 class CheckPreviewPane : public QWidget
 {
     Q_OBJECT
@@ -27,6 +32,14 @@ public:
     void setTexts(const CheckTexts& texts);
     const CheckPage& page() const { return m_page; }
 
+    // Draws the check moved by a printer's offsets over the outline of where the stock lies.
+    void setOffset(const PrinterOffset& offset);
+    // The printable area the elements are held against, in the page's frame (the default printer's at
+    // first; none: only the check is).
+    void setPrintableArea(const std::optional<QRectF>& inches, const QString& printerName);
+    // The elements that fall outside the check or the printable area, marked in red, with why.
+    const QList<PageBounds::Finding>& outsideElements() const { return m_outside; }
+
     // Texts standing in for a client's boxes.
     static CheckTexts sampleTexts();
 
@@ -43,4 +56,8 @@ private:
     CheckFormat m_format = CheckFormat::blank();
     CheckTexts m_texts;
     CheckPage m_page;
+    PrinterOffset m_offset;
+    std::optional<QRectF> m_printable;
+    QString m_printerName;
+    QList<PageBounds::Finding> m_outside;
 };

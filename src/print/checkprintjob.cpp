@@ -5,6 +5,7 @@
 #include "formats/checkformatfile.h"
 #include "print/checkpagebuilder.h"
 #include "print/checkpainter.h"
+#include "print/printeralignmentfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,16 @@ QString setupHint()
 Status printerFailure(const QString& description)
 {
     return failed(PrintFailure{PrintFailure::PrinterFailed, description}.message());
+}
+
+// Paints one page moved by an offset: inches become device units by the device's resolution.
+void paintMoved(QPainter& painter, const CheckPage& page, const PrinterOffset& offset)
+{
+    painter.save();
+    const QPaintDevice* device = painter.device();
+    painter.translate(offset.xInches() * device->logicalDpiX(), offset.yInches() * device->logicalDpiY());
+    CheckPainter::paint(painter, page);
+    painter.restore();
 }
 } // namespace
 
@@ -83,33 +94,87 @@ Status CheckPrintJob::printCheck(const CheckTexts& texts, const Destination& des
     return printPages({page}, destination);
 }
 
+namespace {
+Result<QPrinterInfo> printerOf(const CheckPrintJob::Destination& destination,
+                               const CheckPrintJob::Document& document)
+{
+    using R = Result<QPrinterInfo>;
+    if (destination.kind == CheckPrintJob::Destination::Kind::DefaultPrinter) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return R::failure(CheckPrintJob::noPrinterMessage(document));
+        return R::success(info);
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(destination.name);
+    if (info.isNull()) {
+        return R::failure(
+            QStringLiteral("There is no printer named \"%1\". Installed printers: %2.")
+                .arg(destination.name, QPrinterInfo::availablePrinterNames().join(QStringLiteral(", "))));
+    }
+    return R::success(info);
+}
+} // namespace
+
+Result<CheckPrintJob::PrintableArea> CheckPrintJob::printableArea(const QPrinter& printer)
+{
+    using R = Result<PrintableArea>;
+    const Result<PrinterOffset> offset = offsetFor(printer);
+    if (!offset)
+        return R::failure(offset.error());
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Inch);
+    const QRectF paper = layout.fullRect();
+    const QMarginsF laidOut = layout.margins();
+    const QMarginsF needed = layout.minimumMargins();
+    const QRectF inches(needed.left() - laidOut.left(), needed.top() - laidOut.top(),
+                        paper.width() - needed.left() - needed.right(),
+                        paper.height() - needed.top() - needed.bottom());
+    return R::success({printer.printerName(), inches, offset.value()});
+}
+
+Result<CheckPrintJob::PrintableArea> CheckPrintJob::printableArea(const Destination& destination)
+{
+    using R = Result<PrintableArea>;
+    if (destination.kind == Destination::Kind::PdfFile) {
+        const QString name = destination.name.isEmpty() ? QStringLiteral("a PDF page")
+                                                        : QDir::toNativeSeparators(destination.name);
+        return R::success({name, QRectF(QPointF(0, 0), QPageSize(QPageSize::Letter).size(QPageSize::Inch)),
+                           destination.pdfOffset});
+    }
+    const Result<QPrinterInfo> info = printerOf(destination, Document::checks());
+    if (!info)
+        return R::failure(info.error());
+    const QPrinter printer(info.value(), QPrinter::HighResolution);
+    return printableArea(printer);
+}
+
 Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destination& destination,
                                  const Document& document)
 {
     if (destination.kind == Destination::Kind::PdfFile)
-        return writePdf(destination.name, pages, document);
+        return writePdf(destination.name, pages, document, destination.pdfOffset);
 
-    QPrinterInfo info;
-    if (destination.kind == Destination::Kind::DefaultPrinter) {
-        info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            return failed(noPrinterMessage(document));
-    } else {
-        info = QPrinterInfo::printerInfo(destination.name);
-        if (info.isNull()) {
-            return failed(
-                QStringLiteral("There is no printer named \"%1\". Installed printers: %2.")
-                    .arg(destination.name, QPrinterInfo::availablePrinterNames().join(QStringLiteral(", "))));
-        }
-    }
-    QPrinter printer(info, QPrinter::HighResolution);
+    const Result<QPrinterInfo> info = printerOf(destination, document);
+    if (!info)
+        return failed(info.error());
+    QPrinter printer(info.value(), QPrinter::HighResolution);
     printer.setDocName(document.name);
     printer.setCopyCount(1);
     return paintPages(printer, pages);
 }
 
+Result<PrinterOffset> CheckPrintJob::offsetFor(const QPrinter& printer)
+{
+    if (printer.printerName().isEmpty())
+        return Result<PrinterOffset>::success({});
+    return PrinterAlignmentFile::inDataFolder().offsetFor(printer.printerName());
+}
+
 Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& pages)
 {
+    const Result<PrinterOffset> offset = offsetFor(printer);
+    if (!offset)
+        return failed(offset.error());
     QPainter painter;
     if (!painter.begin(&printer)) {
         return printerFailure(
@@ -122,7 +187,7 @@ Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& page
             return printerFailure(
                 QStringLiteral("The printer \"%1\" could not start a new page.").arg(printer.printerName()));
         }
-        CheckPainter::paint(painter, pages[i]);
+        paintMoved(painter, pages[i], offset.value());
         if (printer.printerState() == QPrinter::Error) {
             printer.abort();
             painter.end();
@@ -138,7 +203,8 @@ Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& page
     return succeeded();
 }
 
-Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages)
+Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages,
+                              const PrinterOffset& offset)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -148,14 +214,15 @@ Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>&
             painter.end();
             return printerFailure(QStringLiteral("A new page could not be started."));
         }
-        CheckPainter::paint(painter, pages[i]);
+        paintMoved(painter, pages[i], offset);
     }
     if (!painter.end())
         return printerFailure(QStringLiteral("The document could not be finished."));
     return succeeded();
 }
 
-Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& pages, const Document& document)
+Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& pages, const Document& document,
+                               const PrinterOffset& offset)
 {
     // A file is written whole or not at all: a failure leaves an existing file as it was. A device or a
     // pipe is written in place; the data folder's own files are never written over.
@@ -171,7 +238,7 @@ Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& page
         writer.setResolution(1200);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
-        const Status painted = paintOn(writer, pages);
+        const Status painted = paintOn(writer, pages, offset);
         if (!painted) {
             file.cancel();
             return painted;

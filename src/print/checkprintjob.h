@@ -4,8 +4,10 @@
 #include "formats/checkformat.h"
 #include "print/checkpage.h"
 #include "print/checktexts.h"
+#include "print/printeroffset.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 class QPagedPaintDevice;
@@ -29,10 +31,15 @@ public:
         };
         Kind kind = Kind::DefaultPrinter;
         QString name; // the printer's name or the PDF file's path
+        // A PDF file's pages are moved by this much; a printer's pages by that printer's own offsets.
+        PrinterOffset pdfOffset;
 
         static Destination defaultPrinter() { return {}; }
-        static Destination printer(const QString& name) { return {Kind::NamedPrinter, name}; }
-        static Destination pdfFile(const QString& path) { return {Kind::PdfFile, path}; }
+        static Destination printer(const QString& name) { return {Kind::NamedPrinter, name, {}}; }
+        static Destination pdfFile(const QString& path, const PrinterOffset& offset = {})
+        {
+            return {Kind::PdfFile, path, offset};
+        }
     };
 
     // Record 1 of the check format file at path. A missing file, or one without a complete first
@@ -62,13 +69,35 @@ public:
     // Complete pages, one check each, as one document.
     static Status printPages(const QList<CheckPage>& pages, const Destination& destination,
                              const Document& document = Document::checks());
-    // Paints the pages on a printer that is set up already (a preview's printer as well).
+    // Paints the pages on a printer that is set up already (a preview's printer as well). Every page is
+    // moved by the printer's offsets from printeralignment.txt: every way of printing passes here, so
+    // each printer's pages land where its alignment says. An offsets file that cannot be read stops the
+    // run before anything is printed.
     static Status paintPages(QPrinter& printer, const QList<CheckPage>& pages);
-    // Writes the pages as a PDF document of US Letter pages whose printable area is the whole page.
+    // The offsets of a printer as paintPages applies them; zero for a PDF printer without a name.
+    static Result<PrinterOffset> offsetFor(const QPrinter& printer);
+    // Writes the pages as a PDF document of US Letter pages whose printable area is the whole page,
+    // moved by the offset given (none unless asked for).
     static Status writePdf(const QString& path, const QList<CheckPage>& pages,
-                           const Document& document = Document::checks());
-    // Paints the pages on any paged device (PDF writer, printer) as one document.
-    static Status paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages);
+                           const Document& document = Document::checks(), const PrinterOffset& offset = {});
+    // Paints the pages on any paged device (PDF writer, printer) as one document, each page moved by
+    // the offset.
+    static Status paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages,
+                          const PrinterOffset& offset = {});
+
+    // Where a destination can print and the offsets its pages are moved by: a PDF file's whole US Letter
+    // page; for a printer, the paper less the margins the printer cannot print on. In inches in the
+    // page's frame, whose origin is the top-left corner of the area the page is laid out in (a
+    // printer's default margins may be wider than the ones it needs, so the area may begin before 0).
+    struct PrintableArea
+    {
+        QString name; // the printer's name, or the PDF file's path
+        QRectF inches;
+        PrinterOffset offset;
+    };
+    // A failure when the printer does not exist or its offsets cannot be read.
+    static Result<PrintableArea> printableArea(const Destination& destination);
+    static Result<PrintableArea> printableArea(const QPrinter& printer);
 
     static QString documentName() { return Document::checks().name; }
     static QString noPrinterMessage(const Document& document = Document::checks());

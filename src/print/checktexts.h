@@ -26,4 +26,6 @@ struct CheckTexts
 
     // A record's texts, each field as it stands; the amount field is taken as the amount to show.
     static CheckTexts fromRecord(const ClientRecord& record);
+    // Texts standing in for a client's boxes, where a check is shown without a client.
+    static CheckTexts sample();
 };

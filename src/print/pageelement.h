@@ -14,16 +14,18 @@ struct PageElement
         Line
     };
     // The three faces a check uses: "MS Sans Serif" 8, "Times New Roman" 10 and "MICR E13B" 12; and
-    // the headings of the order form: "Times New Roman" 16 bold and 11 bold.
+    // the headings of the order form: "Times New Roman" 16 bold and 11 bold; the small labels of the
+    // alignment test page: "MS Sans Serif" 6.
     enum class Face
     {
         Sans8,
         Times10,
         Micr12,
         TitleBold16,
-        HeadingBold11
+        HeadingBold11,
+        Label6
     };
-    static constexpr int kFaceCount = 5;
+    static constexpr int kFaceCount = 6;
 
     Kind kind = Kind::Text;
     QString name; // what the element is, for messages and tests: "account line 1", "MICR line", ...

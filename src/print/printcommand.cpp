@@ -1,6 +1,8 @@
 #include "print/printcommand.h"
 
 #include "print/checkpagebuilder.h"
+#include "print/pagebounds.h"
+#include "records/banknumbers.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -59,6 +61,7 @@ Result<PrintCommand::Arguments> PrintCommand::parse(const QStringList& arguments
     using R = Result<Arguments>;
     Arguments parsed;
     bool destinationGiven = false;
+    std::optional<PrinterOffset> offset;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--all")) {
@@ -99,12 +102,30 @@ Result<PrintCommand::Arguments> PrintCommand::parse(const QStringList& arguments
             parsed.destination = pdf ? CheckPrintJob::Destination::pdfFile(*value)
                                      : CheckPrintJob::Destination::printer(*value);
             destinationGiven = true;
+        } else if (argument == QLatin1String("--force")) {
+            parsed.force = true;
+        } else if (argument == QLatin1String("--offset") || argument.startsWith(QLatin1String("--offset="))) {
+            const std::optional<QString> value = optionValue(arguments, i, QStringLiteral("--offset"));
+            offset = value ? PrinterOffset::parsePair(*value) : std::nullopt;
+            if (!offset) {
+                return R::failure(
+                    QStringLiteral("--offset needs X,Y: two offsets in inches from -0.50 to 0.50 "
+                                   "with \".\" as the decimal point, such as 0.12,-0.05."));
+            }
         } else {
             return R::failure(QStringLiteral("Unknown argument \"%1\".").arg(argument));
         }
     }
     if (parsed.all == !parsed.records.isEmpty())
         return R::failure(QStringLiteral("Choose the records to print: --all or --record N."));
+    if (offset) {
+        // A printer's offsets are its own, set in Printer Alignment; a PDF file is moved only when asked.
+        if (parsed.destination.kind != CheckPrintJob::Destination::Kind::PdfFile)
+            return R::failure(
+                QStringLiteral("--offset moves the pages of a PDF file (--pdf FILE); a printer's "
+                               "offsets are set in Print Options > Printer Alignment."));
+        parsed.destination.pdfOffset = *offset;
+    }
     return R::success(parsed);
 }
 
@@ -156,6 +177,23 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
             refused = true;
             continue;
         }
+        const QList<BankNumbers::Problem> wrong =
+            BankNumbers::problems(texts.value().transit, texts.value().account, texts.value().checknumber);
+        if (!wrong.isEmpty()) {
+            for (const BankNumbers::Problem& problem : wrong) {
+                errors << QStringLiteral("Record %1%2: %3")
+                              .arg(n)
+                              .arg(arguments.force ? QString() : QStringLiteral(" is not printed"),
+                                   problem.reason)
+                       << Qt::endl;
+            }
+            if (!arguments.force) {
+                errors << QStringLiteral("Correct record %1, or give --force to print it as it is.").arg(n)
+                       << Qt::endl;
+                refused = true;
+                continue;
+            }
+        }
         texts.value().amount = amount.amountText;
         texts.value().longhand = amount.longhand;
         CheckPage page = CheckPageBuilder::build(format.value(), texts.value());
@@ -168,6 +206,21 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
     if (pages.isEmpty()) {
         errors << "No check was printed." << Qt::endl;
         return 1;
+    }
+    // Elements that would miss the paper are named before anything is printed.
+    const Result<CheckPrintJob::PrintableArea> area = CheckPrintJob::printableArea(arguments.destination);
+    if (!area) {
+        errors << area.error() << Qt::endl;
+        return 1;
+    }
+    const QList<PageBounds::Finding> findings =
+        PageBounds::findings(pages, area->inches, area->name, area->offset);
+    QStringList warned;
+    for (const PageBounds::Finding& finding : findings) {
+        if (!warned.contains(finding.message)) {
+            errors << QStringLiteral("Warning: ") << finding.message << '.' << Qt::endl;
+            warned.append(finding.message);
+        }
     }
     const Status printed = CheckPrintJob::printPages(pages, arguments.destination);
     if (!printed) {

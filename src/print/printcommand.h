@@ -13,7 +13,11 @@ class QTextStream;
 // "checkwright print (--all | --record N ...) [--pdf FILE | --printer NAME]": prints client records of
 // check.mdb as the main window prints them after the amount box was left (the amount checked, the
 // amount box in currency form, the longhand words written), one page per check, all in one document.
-// A record whose amount is refused is not printed; the others are. Nothing is written to check.mdb.
+// A record whose amount is refused is not printed; the others are. A record whose transit, account or
+// check number a bank's reader would refuse is not printed either, unless --force is given. Elements
+// that fall outside the check or the printer's printable area are named on the error output before
+// printing. A printer's pages are moved by its alignment offsets; a PDF file's only by --offset X,Y.
+// Nothing is written to check.mdb.
 class PrintCommand
 {
 public:
@@ -22,6 +26,7 @@ public:
         bool all = false;
         QList<int> records; // numbers counted from 1 in table order, in the order given
         CheckPrintJob::Destination destination;
+        bool force = false; // print records whose bank numbers are wrong
     };
 
     // What the amount check made of a stored amount.
@@ -47,7 +52,8 @@ public:
 
     static QString synopsis()
     {
-        return QStringLiteral("print (--all | --record N ...) [--pdf FILE | --printer NAME]");
+        return QStringLiteral(
+            "print (--all | --record N ...) [--pdf FILE [--offset X,Y] | --printer NAME] [--force]");
     }
     static QString description();
     static QString usage();

@@ -531,7 +531,8 @@ private slots:
         });
         QTest::keyClick(print, Qt::Key_Down, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(shownItems,
-                 QStringLiteral("Print Check|Print Order Form|Print Preview...|Save Check as PDF...|"));
+                 QStringLiteral("Print Check|Print Order Form|Print Preview...|Save Check as PDF...|"
+                                "Printer Alignment...|"));
     }
 
     // No label or captioned button is cut: with the system font, and with an application font half as

@@ -126,7 +126,9 @@ private slots:
             {2, {"Update current record"}},
             {3, {"Delete current record"}},
             {6, {"Software Homepage", "Order checks online"}},
-            {7, {"Print Check", "Print Order Form", "Print Preview...", "Save Check as PDF..."}},
+            {7,
+             {"Print Check", "Print Order Form", "Print Preview...", "Save Check as PDF...",
+              "Printer Alignment..."}},
             {10, {"About software"}},
         };
         for (const auto& [button, expected] : menus) {
@@ -152,6 +154,7 @@ private slots:
         QTest::newRow("order form") << ToolbarCommand::PrintOrderForm << 7 << "Print Order Form";
         QTest::newRow("preview") << ToolbarCommand::PrintPreview << 7 << "Print Preview...";
         QTest::newRow("pdf") << ToolbarCommand::SaveCheckAsPdf << 7 << "Save Check as PDF...";
+        QTest::newRow("alignment") << ToolbarCommand::PrinterAlignment << 7 << "Printer Alignment...";
         QTest::newRow("about") << ToolbarCommand::AboutSoftware << 10 << "About software";
         QTest::newRow("import") << ToolbarCommand::ImportOrder << 11 << QString();
         QTest::newRow("coordinates") << ToolbarCommand::SetupCoordinates << 12 << QString();

@@ -95,6 +95,54 @@ private slots:
         f.box(CheckFormat::checkno_x)->setText(QStringLiteral("7.5"));
         QVERIFY(f.pane->page().complete());
     }
+
+    // An element typed past the check's edge, or past the printable area, is marked in red and named
+    // in the pane's tooltip; moved back, the mark goes.
+    void elementsOutsideAreMarkedInRed()
+    {
+        Fixture f;
+        f.pane->setPrintableArea(QRectF(0, 0, 8.25, 10.5), QStringLiteral("CheckPDF"));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const auto redPixels = [&f] {
+            const QImage image = f.shot();
+            int red = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+                }
+            return red;
+        };
+        QVERIFY(f.pane->outsideElements().isEmpty());
+        QCOMPARE(redPixels(), 0);
+
+        f.box(CheckFormat::amount_x)->setText(QStringLiteral("8.2"));
+        QStringList names;
+        for (const PageBounds::Finding& finding : f.pane->outsideElements())
+            names << finding.element;
+        names.removeDuplicates(); // past the printable area and the check
+        QCOMPARE(names, QStringList{QStringLiteral("amount")});
+        QVERIFY2(f.pane->toolTip().contains(QStringLiteral("Amount at")) &&
+                     f.pane->toolTip().contains(
+                         QStringLiteral("the printable area of CheckPDF, which ends at 8.25 in")),
+                 qPrintable(f.pane->toolTip()));
+        QVERIFY(redPixels() > 20);
+
+        // Far past the check's bottom: still marked, at the edge it crosses.
+        f.box(CheckFormat::amount_x)->setText(QStringLiteral("6.7"));
+        f.box(CheckFormat::sig2_y)->setText(QStringLiteral("3.6"));
+        names.clear();
+        for (const PageBounds::Finding& finding : f.pane->outsideElements())
+            names << finding.element;
+        QCOMPARE(names, QStringList{QStringLiteral("signature line 2")});
+        QVERIFY(f.pane->toolTip().contains(QStringLiteral("lies outside the check")));
+        QVERIFY(redPixels() > 20);
+
+        f.box(CheckFormat::sig2_y)->setText(QStringLiteral("2.6"));
+        QVERIFY(f.pane->outsideElements().isEmpty());
+        QCOMPARE(redPixels(), 0);
+    }
 };
 
 QTEST_MAIN(TestCheckPreviewPane)

@@ -1,5 +1,6 @@
 #include "print/checkpagebuilder.h"
 #include "print/checkpainter.h"
+#include "print/checkprintjob.h"
 #include "print/micrfont.h"
 
 #include <cmath>
@@ -7,6 +8,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
 
@@ -177,13 +180,27 @@ void TestMicrReadBack::readsTheLineBack_data()
     QTest::addColumn<QString>("checknumber");
     QTest::addColumn<QString>("transit");
     QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("offset"); // empty: painted straight; else "X,Y" through the PDF output
     QTest::newRow("check 1001") << QStringLiteral("1.0") << QStringLiteral("1001")
-                                << QStringLiteral("021000021") << QStringLiteral("123456");
-    QTest::newRow("every digit, off the dot grid") << QStringLiteral("0.7371") << QStringLiteral("2468")
-                                                   << QStringLiteral("135790864") << QStringLiteral("97531");
+                                << QStringLiteral("021000021") << QStringLiteral("123456") << QString();
+    QTest::newRow("every digit, off the dot grid")
+        << QStringLiteral("0.7371") << QStringLiteral("2468") << QStringLiteral("135790864")
+        << QStringLiteral("97531") << QString();
     // Amount and dash typed as their letters reach the line too.
-    QTest::newRow("amount and dash symbols")
-        << QStringLiteral("1.5") << QStringLiteral("77") << QStringLiteral("B0B") << QStringLiteral("12D34");
+    QTest::newRow("amount and dash symbols") << QStringLiteral("1.5") << QStringLiteral("77")
+                                             << QStringLiteral("B0B") << QStringLiteral("12D34") << QString();
+    // A page moved by a printer's offsets, written as a PDF and rasterised: the line moves whole and
+    // reads the same.
+    QTest::newRow("offset page, right and up")
+        << QStringLiteral("1.0") << QStringLiteral("1001") << QStringLiteral("021000021")
+        << QStringLiteral("123456") << QStringLiteral("0.37,-0.23");
+    QTest::newRow("offset page, left and down")
+        << QStringLiteral("0.7371") << QStringLiteral("2468") << QStringLiteral("135790864")
+        << QStringLiteral("97531") << QStringLiteral("-0.50,0.41");
+    // Characters the MICR font does not draw never reach the line.
+    QTest::newRow("letters and hyphens left out")
+        << QStringLiteral("1.0") << QStringLiteral("10O1") << QStringLiteral("021000021")
+        << QStringLiteral("12-34x") << QString();
 }
 
 void TestMicrReadBack::readsTheLineBack()
@@ -192,6 +209,7 @@ void TestMicrReadBack::readsTheLineBack()
     QFETCH(QString, checknumber);
     QFETCH(QString, transit);
     QFETCH(QString, account);
+    QFETCH(QString, offset);
     CheckTexts texts;
     texts.address[0] = QStringLiteral("Jane Q. Public");
     texts.address[1] = QStringLiteral("12 Main Street");
@@ -208,18 +226,42 @@ void TestMicrReadBack::readsTheLineBack()
     const CheckPage page = CheckPageBuilder::build(businessFormat(transitX), texts);
     QVERIFY(page.complete());
     const QString micr = page.elements.last().text;
+    for (const QChar c : micr)
+        QVERIFY2(c == u' ' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'D'), qPrintable(micr));
 
-    QImage image(int(8.5 * kDpi), int(3.5 * kDpi), QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(kDpi / 0.0254));
-    image.setDotsPerMeterY(qRound(kDpi / 0.0254));
-    image.fill(Qt::white);
-    {
+    QImage image;
+    PrinterOffset moved;
+    if (offset.isEmpty()) {
+        image = QImage(int(8.5 * kDpi), int(3.5 * kDpi), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(kDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kDpi / 0.0254));
+        image.fill(Qt::white);
         QPainter painter(&image);
         CheckPainter::paint(painter, page);
+    } else {
+        // The PDF output moved by the offsets, as a printer with these offsets prints it.
+        moved = PrinterOffset::parsePair(offset).value();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("moved.pdf"));
+        const Status written = CheckPrintJob::writePdf(pdf, {page}, CheckPrintJob::Document::checks(), moved);
+        QVERIFY2(written, qPrintable(written.error()));
+        const QString png = dir.filePath(QStringLiteral("moved"));
+        QProcess raster;
+        raster.start(QStringLiteral("pdftocairo"),
+                     {QStringLiteral("-r"), QString::number(int(kDpi)), QStringLiteral("-gray"),
+                      QStringLiteral("-png"), QStringLiteral("-antialias"), QStringLiteral("none"),
+                      // The top of the page, where the check lies.
+                      QStringLiteral("-x"), QStringLiteral("0"), QStringLiteral("-y"), QStringLiteral("0"),
+                      QStringLiteral("-W"), QString::number(int(8.5 * kDpi)), QStringLiteral("-H"),
+                      QString::number(int(4 * kDpi)), QStringLiteral("-singlefile"), pdf, png});
+        QVERIFY(raster.waitForFinished(60000) && raster.exitCode() == 0);
+        image = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!image.isNull());
     }
 
-    const double lineLeft = transitX.toDouble() * kDpi;
-    const double baseline = 2.9 * kDpi + kAscent; // the text cell's top plus the full ascent
+    const double lineLeft = (transitX.toDouble() + moved.xInches()) * kDpi;
+    // The text cell's top plus the full ascent.
+    const double baseline = (2.9 + moved.yInches()) * kDpi + kAscent;
     const int baselineRow = int(std::floor(baseline));
     QString decoded;
     double firstRight = 0;

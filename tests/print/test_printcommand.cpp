@@ -52,7 +52,7 @@ class TestPrintCommand : public QObject
         record[ClientRecord::payee] = QStringLiteral("Acme Paper Co");
         record[ClientRecord::amount] = amount;
         record[ClientRecord::longhand] = QStringLiteral("stale words");
-        record[ClientRecord::transit] = QStringLiteral("123456789");
+        record[ClientRecord::transit] = QStringLiteral("021000021");
         record[ClientRecord::account] = QStringLiteral("654321");
         return record;
     }
@@ -200,6 +200,50 @@ private slots:
         QVERIFY2(result.err.contains(says), qPrintable(result.err));
         QVERIFY(!QFile::exists(pdf));
         QVERIFY(!QFile::exists(path(QStringLiteral("check.mdb"))) == (remove == QLatin1String("check.mdb")));
+    }
+
+    // A record whose bank numbers a bank's reader would refuse is not printed, named with its number
+    // and each reason, unless --force; forced, the MICR line holds only the MICR characters.
+    void wrongBankNumbersNeedForce()
+    {
+        {
+            auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+            QVERIFY(store);
+            ClientRecord wrong =
+                client(QStringLiteral("Typo Traders"), QStringLiteral("40"), QStringLiteral("4004"));
+            wrong[ClientRecord::transit] = QStringLiteral("02100002");
+            wrong[ClientRecord::account] = QStringLiteral("65-4321");
+            QVERIFY(store.value()->insert(wrong).ok());
+        }
+        const QList<ClientRecord> before = storedRecords();
+        const QString pdf = path(QStringLiteral("wrong.pdf"));
+        const Run refused =
+            run({QStringLiteral("--record"), QStringLiteral("4"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral(
+                     "Record 4 is not printed: The transit number must be 9 digits; it has 8.")),
+                 qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(QStringLiteral("Record 4 is not printed: The account number")),
+                 qPrintable(refused.err));
+        QVERIFY(refused.err.contains(QStringLiteral("--force")));
+        QVERIFY(!QFile::exists(pdf));
+
+        // With the others: they are printed, this one is not, and the exit code says so.
+        const Run some = run({QStringLiteral("--record"), QStringLiteral("1"), QStringLiteral("4"),
+                              QStringLiteral("--pdf"), pdf});
+        QCOMPARE(some.exitCode, 1);
+        QCOMPARE(PdfReadback::pageCount(pdf), 1);
+        QVERIFY(!PdfReadback::text(pdf).contains(QStringLiteral("Typo Traders")));
+
+        const Run forced = run({QStringLiteral("--record"), QStringLiteral("4"), QStringLiteral("--pdf"), pdf,
+                                QStringLiteral("--force")});
+        QVERIFY2(forced.exitCode == 0, qPrintable(forced.err));
+        QVERIFY2(forced.err.contains(QStringLiteral("Record 4: The transit number")), qPrintable(forced.err));
+        QCOMPARE(PdfReadback::pageCount(pdf), 1);
+        const QString text = PdfReadback::text(pdf).simplified();
+        QVERIFY2(text.contains(QStringLiteral("Typo Traders")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("C4004C A02100002A 654321C")), qPrintable(text));
+        QCOMPARE(storedRecords(), before);
     }
 
     void unknownPrinterIsNamed()

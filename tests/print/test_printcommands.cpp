@@ -92,7 +92,7 @@ void TestPrintCommands::fillBoxes()
     client[ClientRecord::longhand] = QStringLiteral("Twenty  Five and 00/100");
     client[ClientRecord::memo1] = QStringLiteral("Invoice 77");
     client[ClientRecord::sig1] = QStringLiteral("Jo Smith");
-    client[ClientRecord::transit] = QStringLiteral("123456789");
+    client[ClientRecord::transit] = QStringLiteral("021000021");
     client[ClientRecord::account] = QStringLiteral("654321");
     fillRecordBoxes(m_window.get(), client);
 }

@@ -166,7 +166,7 @@ private slots:
         client[ClientRecord::payee] = QStringLiteral("Acme Paper Co");
         client[ClientRecord::amount] = QStringLiteral("349.99");
         client[ClientRecord::longhand] = kStoredWords;
-        client[ClientRecord::transit] = QStringLiteral("123456789");
+        client[ClientRecord::transit] = QStringLiteral("021000021");
         client[ClientRecord::account] = QStringLiteral("654321");
         QVERIFY(store.value()->insert(client).ok());
         m_port = std::make_unique<ScriptedMessagePort>();

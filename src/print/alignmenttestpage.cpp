@@ -1,0 +1,107 @@
+#include "print/alignmenttestpage.h"
+
+#include "print/checkpagebuilder.h"
+#include "print/checktexts.h"
+#include "print/pagebounds.h"
+
+#include <cmath>
+
+namespace {
+using Face = PageElement::Face;
+
+void box(CheckPage& page, const QString& name, const QRectF& r)
+{
+    const auto x0 = float(r.left()), y0 = float(r.top()), x1 = float(r.right()), y1 = float(r.bottom());
+    page.elements.append(PageElement::makeLine(name, x0, y0, x1, y0));
+    page.elements.append(PageElement::makeLine(name, x1, y0, x1, y1));
+    page.elements.append(PageElement::makeLine(name, x1, y1, x0, y1));
+    page.elements.append(PageElement::makeLine(name, x0, y1, x0, y0));
+}
+
+// Ticks every tenth of an inch, longer at the half inch and the inch, a number at every inch.
+void rulers(CheckPage& page, const QSizeF& area)
+{
+    const int across = int(std::floor(area.width() * 10 + 1e-6));
+    const int down = int(std::floor(area.height() * 10 + 1e-6));
+    const auto tick = [](int tenth) { return tenth % 10 == 0 ? 0.15f : tenth % 5 == 0 ? 0.10f : 0.05f; };
+    page.elements.append(PageElement::makeLine(QStringLiteral("top ruler"), 0, 0, across / 10.0f, 0));
+    for (int t = 0; t <= across; ++t) {
+        const float x = t / 10.0f;
+        page.elements.append(PageElement::makeLine(QStringLiteral("top ruler"), x, 0, x, tick(t)));
+        if (t % 10 == 0 && t > 0) {
+            page.elements.append(PageElement::makeText(QStringLiteral("top ruler"), QString::number(t / 10),
+                                                       Face::Label6, x + 0.02f, 0.12f));
+        }
+    }
+    page.elements.append(PageElement::makeLine(QStringLiteral("left ruler"), 0, 0, 0, down / 10.0f));
+    for (int t = 0; t <= down; ++t) {
+        const float y = t / 10.0f;
+        page.elements.append(PageElement::makeLine(QStringLiteral("left ruler"), 0, y, tick(t), y));
+        if (t % 10 == 0 && t > 0) {
+            page.elements.append(PageElement::makeText(QStringLiteral("left ruler"), QString::number(t / 10),
+                                                       Face::Label6, 0.17f, y - 0.04f));
+        }
+    }
+}
+} // namespace
+
+QList<QPointF> AlignmentTestPage::crosshairs()
+{
+    return {{1.0, 1.0}, {4.0, 2.0}, {7.5, 1.0}, {1.0, 3.0}, {7.5, 3.0}};
+}
+
+QString AlignmentTestPage::crosshairLabel(const QPointF& at)
+{
+    return QStringLiteral("%1, %2 in").arg(at.x(), 0, 'f', 2).arg(at.y(), 0, 'f', 2);
+}
+
+CheckPage AlignmentTestPage::build(const CheckFormat& format, const QSizeF& printableInches,
+                                   const QString& printerName, const PrinterOffset& offset)
+{
+    CheckPage page;
+    rulers(page, printableInches);
+    box(page, QStringLiteral("check outline"), PageBounds::checkArea());
+
+    // Every element of the check at its place: a text's box as its sample text fills it, labelled with
+    // the element's name just inside its top-left corner; a line as it is printed.
+    const CheckPage check = CheckPageBuilder::build(format, CheckTexts::sample());
+    for (const PageElement& element : check.elements) {
+        if (element.kind == PageElement::Kind::Line) {
+            page.elements.append(element);
+            continue;
+        }
+        const QRectF extent = PageBounds::extent(element);
+        box(page, element.name, extent);
+        page.elements.append(PageElement::makeText(element.name, element.name, Face::Label6,
+                                                   float(extent.left() + 0.01), float(extent.top() + 0.01)));
+    }
+
+    for (const QPointF& at : crosshairs()) {
+        const auto x = float(at.x()), y = float(at.y()), arm = float(kCrosshairArm);
+        page.elements.append(PageElement::makeLine(QStringLiteral("crosshair"), x - arm, y, x + arm, y));
+        page.elements.append(PageElement::makeLine(QStringLiteral("crosshair"), x, y - arm, x, y + arm));
+        page.elements.append(PageElement::makeText(QStringLiteral("crosshair"), crosshairLabel(at),
+                                                   Face::Label6, x + 0.03f, y + 0.03f));
+    }
+
+    const float below = float(PageBounds::kCheckHeightInches) + 0.4f;
+    page.elements.append(PageElement::makeText(
+        QStringLiteral("title"),
+        QStringLiteral("Checkwright alignment test page for %1: offsets %2 in across, %3 in down")
+            .arg(printerName, PrinterOffset::inchesText(offset.xHundredths),
+                 PrinterOffset::inchesText(offset.yHundredths)),
+        Face::Sans8, 1.0f, below));
+    const QStringList help{
+        QStringLiteral("Hold this page over a sheet of check stock against the light, top edges together."),
+        QStringLiteral(
+            "Read on the rulers how far the printed boxes lie from the stock's own: right and down "
+            "are plus."),
+        QStringLiteral(
+            "Add that to the offsets in Print Options > Printer Alignment and print this page again."),
+    };
+    for (int i = 0; i < help.size(); ++i) {
+        page.elements.append(PageElement::makeText(QStringLiteral("help"), help[i], Face::Sans8, 1.0f,
+                                                   below + 0.25f + 0.18f * i));
+    }
+    return page;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "print/printeroffset.h"
+
+#include <QDialog>
+
+class CheckPreviewPane;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+
+// "Printer Alignment": the offsets of each printer, so that checks land on the stock. The user picks a
+// printer, sets how far its pages move (plus or minus 0.50 in, in steps of 0.01 in; right and down are
+// plus) and sees the check moved by them; Save keeps them in printeralignment.txt and Print Test Page
+// saves them and prints the alignment test page on that printer.
+class PrinterAlignmentWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PrinterAlignmentWindow(QWidget* parent = nullptr);
+
+    QComboBox* printerChoice() const { return m_printer; }
+    QDoubleSpinBox* horizontalBox() const { return m_horizontal; }
+    QDoubleSpinBox* verticalBox() const { return m_vertical; }
+    CheckPreviewPane* preview() const { return m_preview; }
+
+    // The offsets the boxes hold now, a half-typed value included.
+    PrinterOffset shownOffset() const;
+
+    // The buttons: each reports a failure in a message box; true when it did its work.
+    bool save();
+    bool printTestPage();
+
+protected:
+    void done(int result) override;
+
+private:
+    void printerChosen();
+    void offsetEdited();
+    bool unsavedChanges() const;
+
+    QComboBox* m_printer;
+    QDoubleSpinBox* m_horizontal;
+    QDoubleSpinBox* m_vertical;
+    CheckPreviewPane* m_preview;
+    QLabel* m_status;
+    QString m_shownPrinter;
+    PrinterOffset m_saved; // what the file holds for the shown printer
+    bool m_fileReadable = true;
+};

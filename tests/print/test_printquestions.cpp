@@ -1,0 +1,216 @@
+#include "app/assembly.h"
+#include "app/mainwindow.h"
+#include "common/datafolder.h"
+#include "formats/checkformatfile.h"
+#include "import/importorderwindow.h"
+#include "print/micrfont.h"
+#include "records/clientstore.h"
+#include "support/pdfreadback.h"
+#include "support/recordboxes.h"
+#include "support/scriptedmessageport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+// Before paper is spent: bank numbers a bank's reader would refuse are marked as they are typed, in
+// the main window and the import window, and printing such a check asks first; elements that would
+// miss the paper are named in one question. Answering No prints nothing.
+class TestPrintQuestions : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedMessagePort> m_port;
+    std::unique_ptr<MainWindow> m_window;
+
+    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+    QLineEdit* box(ClientRecord::Field field) const
+    {
+        return m_window->findChild<QLineEdit*>(recordBoxName(field));
+    }
+    static ClientRecord client()
+    {
+        ClientRecord record;
+        record[ClientRecord::address1] = QStringLiteral("Jane Q. Public");
+        record[ClientRecord::checknumber] = QStringLiteral("1001");
+        record[ClientRecord::payee] = QStringLiteral("Acme Supplies Inc.");
+        record[ClientRecord::amount] = QStringLiteral("$234.50");
+        record[ClientRecord::transit] = QStringLiteral("021000021");
+        record[ClientRecord::account] = QStringLiteral("654321");
+        return record;
+    }
+    void printCheck() const
+    {
+        for (QToolButton* button : m_window->findChildren<QToolButton*>()) {
+            if (button->toolTip() != QStringLiteral("Print Options") || !button->menu())
+                continue;
+            for (QAction* action : button->menu()->actions()) {
+                if (action->text() == QStringLiteral("Print Check")) {
+                    action->trigger();
+                    return;
+                }
+            }
+        }
+        QFAIL("no Print Check");
+    }
+    static QString markOf(QLineEdit* box) { return box->property("bankNumberProblem").toString(); }
+    static bool signShown(QLineEdit* box)
+    {
+        for (QAction* action : box->actions())
+            if (action->objectName() == QStringLiteral("BankNumberSign"))
+                return action->isVisible();
+        return false;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(MicrFont::registerFont()); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(DataFolder::use(m_dir->path()).ok());
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"), path("coordinates.dat")));
+        QFile::setPermissions(path("coordinates.dat"), QFile::ReadOwner | QFile::WriteOwner);
+        m_port = std::make_unique<ScriptedMessagePort>();
+        m_window = Assembly::makeMainWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        fillRecordBoxes(m_window.get(), client());
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_port.reset();
+        m_dir.reset();
+    }
+
+    // Each keystroke is judged; the mark, its tooltip and the screen reader's description follow.
+    void mainWindowMarksAsTheUserTypes()
+    {
+        QLineEdit* transit = box(ClientRecord::transit);
+        QVERIFY(transit);
+        QCOMPARE(markOf(transit), QString());
+        QVERIFY(!signShown(transit));
+        transit->clear();
+        transit->setFocus();
+        QTest::keyClicks(transit, QStringLiteral("02100002"));
+        QVERIFY(markOf(transit).contains(QStringLiteral("must be 9 digits; it has 8")));
+        QVERIFY(signShown(transit));
+        QCOMPARE(transit->toolTip(), markOf(transit));
+        QCOMPARE(transit->accessibleDescription(), markOf(transit));
+        QCOMPARE(transit->text(), QStringLiteral("02100002")); // typing is never blocked
+        QTest::keyClicks(transit, QStringLiteral("2"));
+        QVERIFY(markOf(transit).contains(QStringLiteral("check digit")));
+        QTest::keyClick(transit, Qt::Key_Backspace);
+        QTest::keyClicks(transit, QStringLiteral("1"));
+        QCOMPARE(markOf(transit), QString());
+        QVERIFY(!signShown(transit));
+        QCOMPARE(transit->accessibleDescription(), QString());
+
+        QLineEdit* account = box(ClientRecord::account);
+        account->setText(QStringLiteral("65-4321"));
+        QVERIFY(markOf(account).contains(QStringLiteral("type D for the MICR dash")));
+        QLineEdit* number = box(ClientRecord::checknumber);
+        number->setText(QStringLiteral("10O1"));
+        QVERIFY(markOf(number).contains(QStringLiteral("check number")));
+        // Moving to another record re-judges what it shows.
+        number->setText(QStringLiteral("1001"));
+        QCOMPARE(markOf(number), QString());
+    }
+
+    // Print Check with a wrong number asks first, No being the default; No prints nothing, Yes prints.
+    void printingAWrongCheckAsksFirst()
+    {
+        if (QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("No default printer: start cupsd with the cups-pdf queue CheckPDF (tools/test does).");
+        box(ClientRecord::transit)->setText(QStringLiteral("021000012"));
+        const int jobs = PdfReadback::cupsJobCount();
+        m_port->queueAnswer(MessagePort::Answer::No);
+        printCheck();
+        QCOMPARE(m_port->shown().size(), 1);
+        const MessagePort::Message asked = m_port->shown().first();
+        QCOMPARE(asked.buttons, MessagePort::Buttons::YesNo);
+        QCOMPARE(asked.defaultAnswer, MessagePort::Answer::No);
+        QVERIFY2(
+            asked.text.contains(QStringLiteral("The transit number 021000012 fails the ABA check digit")),
+            qPrintable(asked.text));
+        QTest::qWait(500);
+        QCOMPARE(PdfReadback::cupsJobCount(), jobs);
+
+        m_port->clear();
+        const QStringList before = PdfReadback::cupsPdfFiles();
+        m_port->queueAnswer(MessagePort::Answer::Yes);
+        printCheck();
+        QCOMPARE(m_port->shown().size(), 1);
+        const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(PdfReadback::text(files.first()).contains(QStringLiteral("021000012")));
+        QFile::remove(files.first());
+    }
+
+    // An element past the printable area is named in one question before printing; No prints nothing.
+    void elementsOutsideAreNamedBeforePrinting()
+    {
+        if (QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("No default printer: start cupsd with the cups-pdf queue CheckPDF (tools/test does).");
+        const CheckFormatFile file(path("coordinates.dat"));
+        CheckFormat format = file.read(1).value();
+        format[CheckFormat::amount_x] = CheckFormatFile::fitted(QStringLiteral("8.9"));
+        format[CheckFormat::memo2_x] = CheckFormatFile::fitted(QStringLiteral("-0.2"));
+        QVERIFY(file.write(1, format).ok());
+        box(ClientRecord::memo2)->setText(QStringLiteral("Second memo"));
+        const int jobs = PdfReadback::cupsJobCount();
+        m_port->queueAnswer(MessagePort::Answer::No);
+        printCheck();
+        QCOMPARE(m_port->shown().size(), 1);
+        const MessagePort::Message asked = m_port->shown().first();
+        QCOMPARE(asked.defaultAnswer, MessagePort::Answer::No);
+        const QString printer = QPrinterInfo::defaultPrinterName();
+        QVERIFY2(asked.text.contains(
+                     QStringLiteral("Amount at 8.9 in lies outside the printable area of %1, which ends at")
+                         .arg(printer)),
+                 qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QStringLiteral("Amount at")) &&
+                     asked.text.contains(QStringLiteral("lies outside the check, which ends at 8.5 in")),
+                 qPrintable(asked.text));
+        QVERIFY2(
+            asked.text.contains(QStringLiteral("Memo 2 at -0.2 in lies outside the printable area of %1, "
+                                               "which begins at")
+                                    .arg(printer)),
+            qPrintable(asked.text));
+        QTest::qWait(500);
+        QCOMPARE(PdfReadback::cupsJobCount(), jobs);
+    }
+
+    // The import window marks the numbers it reads or the user types; nothing stops the save.
+    void importWindowMarksTheNumbers()
+    {
+        ImportOrderWindow::Services services;
+        services.isKnownClient = [](const QString&) { return Result<bool>::success(false); };
+        services.saveOrder = [](const OrderSave::RecordEdits&) { return true; };
+        ImportOrderWindow window(services);
+        QLineEdit* transit = window.box(ImportedOrder::transit);
+        QLineEdit* account = window.box(ImportedOrder::account);
+        QLineEdit* number = window.box(ImportedOrder::checkNumber);
+        transit->setText(QStringLiteral("12345678A"));
+        account->setText(QStringLiteral("12 34D56"));
+        number->setText(QStringLiteral("#77"));
+        QVERIFY(markOf(transit).contains(QStringLiteral("\"A\" is not one")));
+        QCOMPARE(transit->accessibleDescription(), markOf(transit));
+        QVERIFY(signShown(transit));
+        QCOMPARE(markOf(account), QString());
+        QVERIFY(markOf(number).contains(QStringLiteral("\"#\"")));
+        transit->setText(QStringLiteral("011000015"));
+        QCOMPARE(markOf(transit), QString());
+        QVERIFY(!signShown(transit));
+    }
+};
+
+QTEST_MAIN(TestPrintQuestions)
+#include "test_printquestions.moc"
