@@ -148,6 +148,15 @@ void PrinterAlignmentWindow::printerChosen()
 void PrinterAlignmentWindow::offsetEdited()
 {
     m_preview->setOffset({hundredths(m_horizontal), hundredths(m_vertical)});
+    // What the offsets push off the paper is said below the preview, where it is marked in red.
+    QStringList outside;
+    for (const PageBounds::Finding& finding : m_preview->outsideElements())
+        outside.append(finding.message + u'.');
+    outside.removeDuplicates();
+    if (!outside.isEmpty())
+        m_status->setText(QStringLiteral("In red, off the paper:\n") + outside.join(u'\n'));
+    else if (m_status->text().startsWith(QStringLiteral("In red")))
+        m_status->clear();
 }
 
 bool PrinterAlignmentWindow::unsavedChanges() const

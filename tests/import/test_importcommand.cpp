@@ -66,6 +66,39 @@ private slots:
         payto.write("payto=Sample Merchant Inc.\r\n");
     }
 
+    // An order whose bank numbers a bank's reader would refuse is saved as read, and the wrong values
+    // are named for correction.
+    void wrongBankNumbersAreSavedAndNamed()
+    {
+        QFile source(fixture("plain_crlf.txt"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray order = source.readAll();
+        QVERIFY(order.contains("transit_number: 123456780"));
+        order.replace("transit_number: 123456780", "transit_number: 123456789");
+        order.replace("account_number: 000123456789", "account_number: 000-123456");
+        const QString file = m_dir->filePath(QStringLiteral("typo.txt"));
+        QFile typo(file);
+        QVERIFY(typo.open(QIODevice::WriteOnly));
+        typo.write(order);
+        typo.close();
+
+        const Run result = run({file});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QStringList{QStringLiteral("Record saved to database of clients.")});
+        const QString shown = QDir::toNativeSeparators(file);
+        QCOMPARE(result.errors.size(), 2);
+        QVERIFY2(
+            result.errors.at(0).startsWith(shown + QStringLiteral(": The transit number 123456789 fails the "
+                                                                  "ABA check digit")),
+            qPrintable(result.errors.join(u'\n')));
+        QVERIFY2(result.errors.at(1).startsWith(shown + QStringLiteral(": The account number may hold only")),
+                 qPrintable(result.errors.join(u'\n')));
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.at(0)[ClientRecord::transit], QStringLiteral("123456789"));
+        QCOMPARE(records.at(0)[ClientRecord::account], QStringLiteral("000-123456"));
+    }
+
     void savesEachFile()
     {
         const Run result = run({fixture("plain_crlf.txt"), fixture("plain_crlf.txt")});

@@ -31,10 +31,12 @@
 // is read back with pdftotext -bbox and rendered with pdftoppm.
 namespace {
 
+// The branch number "70-2100/0210" starts at 7.30 in, so that its end stays on an A4 sheet too: printing
+// warns of anything past the printable area, and this check has nothing there.
 const char* const
     kFormat[CheckFormat::FieldCount] =
         {
-            "7.40", "0.50", "6.40", "0.95", "7.50", "0.30", "0.40", "0.30", "0.40", "0.45",    "0.40",
+            "7.30", "0.50", "6.40", "0.95", "7.50", "0.30", "0.40", "0.30", "0.40", "0.45",    "0.40",
             "0.60", "0.40", "0.75", "0.40", "0.90", "3.60", "0.30", "3.60", "0.45", "3.60",    "0.60",
             "3.60", "0.75", "3.60", "0.90", "6.70", "1.38", "6.55", "1.53", "8.10", "1.9375",  "3.1792",
             "3.00", "2.10", // account_x, account_y: an empty spot of the check that must stay empty

@@ -1,5 +1,6 @@
-// Makes the pictures of the user guide: the main window, the import window and the Coordinates Setup
-// window as a user sees them after importing the sample order, and the sample check as a PDF.
+// Makes the pictures of the user guide: the main window, the import window, the Coordinates Setup and
+// Printer Alignment windows as a user sees them after importing the sample order, the sample check as a
+// PDF, and the alignment test page printed on the default printer.
 // Run by tools/screenshots under a virtual X display; each window is grabbed as it is drawn there.
 #include "app/assembly.h"
 #include "app/mainwindow.h"
@@ -9,10 +10,13 @@
 #include "import/importorderwindow.h"
 #include "print/checkprintjob.h"
 #include "print/micrfont.h"
+#include "print/printeralignmentwindow.h"
 #include "records/recordarea.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +122,32 @@ int main(int argc, char* argv[])
         settle(200);
         ok = save(window, out, QStringLiteral("coordinates-window.png")) && ok;
     });
+    // Printer Alignment: the window, and the alignment test page printed on the default printer (the
+    // cups-pdf queue writes it as a PDF, which tools/screenshots renders).
+    QTimer::singleShot(0, [&] {
+        QWidget* window = nullptr;
+        for (int tries = 0; tries < 200 && !window; ++tries) {
+            settle(20);
+            window = QApplication::activeModalWidget();
+        }
+        auto* alignment = qobject_cast<PrinterAlignmentWindow*>(window);
+        if (!alignment) {
+            ok = false;
+            if (window)
+                window->close();
+            return;
+        }
+        alignment->horizontalBox()->setValue(0.06);
+        alignment->verticalBox()->setValue(-0.04);
+        settle(200);
+        ok = save(alignment, out, QStringLiteral("alignment-window.png")) && ok;
+        alignment->horizontalBox()->setValue(0);
+        alignment->verticalBox()->setValue(0);
+        ok = alignment->printTestPage() && ok;
+        alignment->close();
+    });
+    main->action(ToolbarCommand::PrinterAlignment)->trigger();
+
     main->endProgram();
     return ok ? 0 : 1;
 }
