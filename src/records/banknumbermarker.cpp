@@ -17,8 +17,9 @@ BankNumberMarker::BankNumberMarker(QLineEdit* box, BankNumbers::Kind kind)
     setObjectName(QStringLiteral("BankNumberMarker"));
     m_sign = new QAction(box->style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), box);
     m_sign->setObjectName(QStringLiteral("BankNumberSign"));
-    m_sign->setVisible(false);
     box->addAction(m_sign, QLineEdit::TrailingPosition);
+    // Hidden once added: the box hides the sign's button only when the action changes.
+    m_sign->setVisible(false);
     connect(box, &QLineEdit::textChanged, this, &BankNumberMarker::judge);
     judge();
 }

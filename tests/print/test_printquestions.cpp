@@ -59,12 +59,19 @@ class TestPrintQuestions : public QObject
         QFAIL("no Print Check");
     }
     static QString markOf(QLineEdit* box) { return box->property("bankNumberProblem").toString(); }
+    // Whether the sign's button at the box's end is shown (not only its action meant to be).
     static bool signShown(QLineEdit* box)
     {
-        for (QAction* action : box->actions())
-            if (action->objectName() == QStringLiteral("BankNumberSign"))
-                return action->isVisible();
-        return false;
+        bool shown = false;
+        int signs = 0;
+        for (QToolButton* button : box->findChildren<QToolButton*>()) {
+            if (button->defaultAction() &&
+                button->defaultAction()->objectName() == QStringLiteral("BankNumberSign")) {
+                ++signs;
+                shown = button->isVisibleTo(box);
+            }
+        }
+        return signs == 1 && shown;
     }
 
 private slots:
@@ -97,6 +104,9 @@ private slots:
         QVERIFY(transit);
         QCOMPARE(markOf(transit), QString());
         QVERIFY(!signShown(transit));
+        // Right values show no sign at all.
+        QVERIFY(!signShown(box(ClientRecord::account)));
+        QVERIFY(!signShown(box(ClientRecord::checknumber)));
         transit->clear();
         transit->setFocus();
         QTest::keyClicks(transit, QStringLiteral("02100002"));
