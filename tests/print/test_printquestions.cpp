@@ -4,6 +4,7 @@
 #include "formats/checkformatfile.h"
 #include "import/importorderwindow.h"
 #include "print/micrfont.h"
+#include "print/savefilechooser.h"
 #include "records/clientstore.h"
 #include "support/pdfreadback.h"
 #include "support/recordboxes.h"
@@ -162,6 +163,54 @@ private slots:
         QCOMPARE(files.size(), 1);
         QVERIFY(PdfReadback::text(files.first()).contains(QStringLiteral("021000012")));
         QFile::remove(files.first());
+    }
+
+    // Save Check as PDF asks the same before it asks for a file name; the PDF is placed by the format
+    // alone, whatever the default printer's offsets.
+    void savingAWrongCheckAsPdfAsksFirst()
+    {
+        box(ClientRecord::account)->setText(QStringLiteral("12x456"));
+        const QString pdf = path(QStringLiteral("check.pdf"));
+        int asked = 0;
+        SaveFileChooser::Override chooser([&](QWidget*, const QString&, const QString&, const QString&) {
+            ++asked;
+            return pdf;
+        });
+        QAction* save = nullptr;
+        for (QToolButton* button : m_window->findChildren<QToolButton*>())
+            if (button->toolTip() == QStringLiteral("Print Options") && button->menu())
+                for (QAction* action : button->menu()->actions())
+                    if (action->text() == QStringLiteral("Save Check as PDF..."))
+                        save = action;
+        QVERIFY(save);
+        m_port->queueAnswer(MessagePort::Answer::No);
+        save->trigger();
+        QCOMPARE(m_port->shown().size(), 1);
+        QVERIFY2(m_port->shown().first().text.contains(QStringLiteral("\"x\" is not allowed")),
+                 qPrintable(m_port->shown().first().text));
+        QCOMPARE(m_port->shown().first().defaultAnswer, MessagePort::Answer::No);
+        QCOMPARE(asked, 0);
+        QVERIFY(!QFile::exists(pdf));
+
+        // Answered Yes: written, and the letter left out of the MICR line.
+        QFile offsets(path(QStringLiteral("printeralignment.txt")));
+        QVERIFY(offsets.open(QIODevice::WriteOnly));
+        offsets.write(QStringLiteral("0.30 0.30 %1\n").arg(QPrinterInfo::defaultPrinterName()).toUtf8());
+        offsets.close();
+        m_port->clear();
+        m_port->queueAnswer(MessagePort::Answer::Yes);
+        save->trigger();
+        QCOMPARE(asked, 1);
+        QVERIFY(QFile::exists(pdf));
+        const PdfReadback::Document written = PdfReadback::read(pdf);
+        bool micr = false, placed = false;
+        for (const PdfReadback::Word& w : written.words) {
+            micr |= w.text == QStringLiteral("12456C");
+            // account line 1 of the sample format at 0.40 in, not moved by the printer's offsets
+            placed |= w.text == QStringLiteral("Jane") && std::abs(w.xMin - 0.40 * 72) < 0.72;
+        }
+        QVERIFY2(micr, qPrintable(PdfReadback::text(pdf)));
+        QVERIFY(placed);
     }
 
     // An element past the printable area is named in one question before printing; No prints nothing.
