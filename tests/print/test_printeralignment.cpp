@@ -259,6 +259,12 @@ private slots:
     // the printer's offsets; printed again after a change, they move by the change.
     void testPageReadsBack()
     {
+        const auto formatBytes = [this] {
+            QFile file(path(QStringLiteral("coordinates.dat")));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray format = formatBytes();
+        QCOMPARE(format.size(), 448);
         PrinterAlignmentWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -343,6 +349,8 @@ private slots:
                                   PrinterOffset::inchesText(int(std::lround(offset.y() * 100))))),
                      qPrintable(words.join(u' ')));
         }
+        // The offsets are kept apart from the check format, which stays byte for byte as it was.
+        QCOMPARE(formatBytes(), format);
     }
 
     // The offset boxes take the locale's decimal comma and show what they store.
