@@ -165,7 +165,8 @@ Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destinatio
 
 Result<PrinterOffset> CheckPrintJob::offsetFor(const QPrinter& printer)
 {
-    if (printer.printerName().isEmpty())
+    // A PDF file (a print dialog's "print to file" as well) is not that printer's paper.
+    if (printer.printerName().isEmpty() || printer.outputFormat() == QPrinter::PdfFormat)
         return Result<PrinterOffset>::success({});
     return PrinterAlignmentFile::inDataFolder().offsetFor(printer.printerName());
 }

@@ -74,7 +74,7 @@ public:
     // each printer's pages land where its alignment says. An offsets file that cannot be read stops the
     // run before anything is printed.
     static Status paintPages(QPrinter& printer, const QList<CheckPage>& pages);
-    // The offsets of a printer as paintPages applies them; zero for a PDF printer without a name.
+    // The offsets of a printer as paintPages applies them; zero when the printer writes a PDF file.
     static Result<PrinterOffset> offsetFor(const QPrinter& printer);
     // Writes the pages as a PDF document of US Letter pages whose printable area is the whole page,
     // moved by the offset given (none unless asked for).
