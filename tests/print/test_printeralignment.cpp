@@ -33,10 +33,13 @@ namespace {
 
 const QString kSecondPrinter = QStringLiteral("CheckPDF2");
 
+// The client's name tells this run's checks from those other programs print on the same queues.
+const QString kClientName = QStringLiteral("Aligned%1 Public").arg(QCoreApplication::applicationPid());
+
 ClientRecord client()
 {
     ClientRecord record;
-    record[ClientRecord::address1] = QStringLiteral("Jane Q. Public");
+    record[ClientRecord::address1] = kClientName;
     record[ClientRecord::bank1] = QStringLiteral("First Prairie Bank");
     record[ClientRecord::checknumber] = QStringLiteral("1001");
     record[ClientRecord::checkdate] = QStringLiteral("12/15/2026");
@@ -134,8 +137,12 @@ class TestPrinterAlignment : public QObject
             if (arguments.contains(QStringLiteral("--pdf")))
                 return path(arguments[arguments.indexOf(QStringLiteral("--pdf")) + 1]);
         }
-        const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
-        return files.size() == 1 ? files.first() : QString();
+        // Ours is the one new PDF with this run's client; others may print on the same queues meanwhile.
+        QStringList ours;
+        for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
+            if (PdfReadback::text(file).contains(kClientName.section(u' ', 0, 0)))
+                ours.append(file);
+        return ours.size() == 1 ? ours.first() : QString();
     }
 
 private slots:
@@ -289,7 +296,10 @@ private slots:
             QVERIFY(button);
             button->click();
             QCOMPARE(m_port->texts(), QStringList());
-            const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
+            QStringList files;
+            for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
+                if (file.contains(QStringLiteral("alignment_test_page")))
+                    files.append(file);
             QCOMPARE(files.size(), 1);
             const PdfReadback::Document pdf = PdfReadback::read(files.first());
             QFile::remove(files.first());

@@ -159,10 +159,13 @@ private slots:
         m_port->queueAnswer(MessagePort::Answer::Yes);
         printCheck();
         QCOMPARE(m_port->shown().size(), 1);
-        const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
-        QCOMPARE(files.size(), 1);
-        QVERIFY(PdfReadback::text(files.first()).contains(QStringLiteral("021000012")));
-        QFile::remove(files.first());
+        // Ours is the new PDF with this transit number; others may print on the same queue meanwhile.
+        QStringList ours;
+        for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
+            if (PdfReadback::text(file).contains(QStringLiteral("021000012")))
+                ours.append(file);
+        QCOMPARE(ours.size(), 1);
+        QFile::remove(ours.first());
     }
 
     // Save Check as PDF asks the same before it asks for a file name; the PDF is placed by the format
