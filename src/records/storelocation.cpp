@@ -33,9 +33,7 @@ StoreLocation::PasswordAsker& asker()
 QString passwordKey(const StoreLocation& location)
 {
     return QStringLiteral("%1\n%2\n%3\n%4")
-        .arg(location.host())
-        .arg(location.port())
-        .arg(location.database(), location.user());
+        .arg(location.host(), QString::number(location.port()), location.database(), location.user());
 }
 
 QString decoded(const QString& text)
@@ -212,9 +210,7 @@ StoreLocation StoreLocation::inUse()
 QString StoreLocation::serverName() const
 {
     return QStringLiteral("the server %1 port %2, database %3")
-        .arg(m_host.isEmpty() ? QStringLiteral("localhost") : m_host)
-        .arg(m_port)
-        .arg(m_database);
+        .arg(m_host.isEmpty() ? QStringLiteral("localhost") : m_host, QString::number(m_port), m_database);
 }
 
 QString StoreLocation::description() const

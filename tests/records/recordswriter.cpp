@@ -4,6 +4,9 @@
 //   recordswriter add FILE NAME    stores one record whose first address line is NAME
 //   recordswriter midwrite FILE    changes every record in one transaction large enough to reach the
 //                                  file before the commit, prints "writing" and waits, never committing
+//   recordswriter change STORE N FIELD TEXT   sets one field of the Nth record (from 1) of a file or a
+//                                  postgresql:// URL, as another workstation saving it
+//   recordswriter remove STORE N   deletes the Nth record of a file or a postgresql:// URL
 #include "records/clientstore.h"
 
 #include <QCoreApplication>
@@ -55,6 +58,31 @@ int main(int argc, char* argv[])
         out << "writing" << Qt::endl;
         for (;;)
             QThread::sleep(60);
+    }
+
+    if (mode == QLatin1String("change") || mode == QLatin1String("remove")) {
+        const auto location = StoreLocation::fromText(path);
+        if (!location) {
+            err << location.error() << "\n";
+            return 1;
+        }
+        auto other = ClientStore::open(location.value(), ClientStore::Options());
+        if (!other) {
+            err << other.error() << "\n";
+            return 1;
+        }
+        const auto keys = other.value()->keys();
+        const int number = args.value(3).toInt();
+        if (!keys || number < 1 || number > keys.value().size())
+            return 1;
+        const qint64 key = keys.value().at(number - 1);
+        if (mode == QLatin1String("remove"))
+            return other.value()->remove(key) ? 0 : 1;
+        const int field = int(ClientRecord::columnNames().indexOf(args.value(4)));
+        if (field < 0)
+            return 2;
+        ClientRecord::Changes change{{ClientRecord::Field(field), args.value(5)}};
+        return other.value()->update(key, change) ? 0 : 1;
     }
 
     auto opened = ClientStore::open(path);

@@ -1,0 +1,340 @@
+#include "records/clientexport.h"
+#include "records/clientrecordset.h"
+#include "records/clientstore.h"
+#include "records/recordcommands.h"
+#include "support/scriptedmessageport.h"
+#include "support/testserver.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// The boxes of the main window, as plain texts.
+class PlainBoxes : public EditBuffer
+{
+public:
+    QString fieldText(ClientRecord::Field field) const override { return m_record[field]; }
+    void setFieldText(ClientRecord::Field field, const QString& text) override { m_record[field] = text; }
+    QString amountText() const override { return m_amount; }
+    void setAmountText(const QString& text) override { m_amount = text; }
+
+private:
+    ClientRecord m_record;
+    QString m_amount;
+};
+
+ClientRecord client(const QString& name, const QString& memo = QString())
+{
+    ClientRecord record;
+    record[ClientRecord::address1] = name;
+    record[ClientRecord::bank1] = QStringLiteral("First Example Bank");
+    record[ClientRecord::amount] = QStringLiteral("12.50");
+    record[ClientRecord::transit] = QStringLiteral("021000021");
+    record[ClientRecord::memo1] = memo;
+    return record;
+}
+
+// Another workstation: tests/records/recordswriter run as a program of its own on the same store.
+bool otherWorkstation(const QStringList& arguments)
+{
+    QProcess other;
+    other.start(QStringLiteral(CHECKWRIGHT_RECORDSWRITER), arguments);
+    return other.waitForFinished(30000) && other.exitStatus() == QProcess::NormalExit &&
+           other.exitCode() == 0;
+}
+} // namespace
+
+// Every operation of the client store, run once on check.mdb (SQLite) and once on a database of the
+// private PostgreSQL test server: the same table order, moves, New, Save, Delete, duplicate lookup and
+// export on both, and no edit lost to another workstation's change on either.
+class TestStoreEngines : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestServerDatabase> m_server;
+    StoreLocation m_location;
+
+    // The store under test, as a text another program can be given.
+    QString storeText() const { return m_location.isServer() ? m_server->url() : m_location.path(); }
+
+    std::unique_ptr<ClientStore> openStore()
+    {
+        auto opened = ClientStore::open(m_location, ClientStore::Options());
+        if (!opened)
+            qWarning("%s", qPrintable(opened.error()));
+        return opened ? std::move(opened.value()) : nullptr;
+    }
+
+    void fill(const QList<ClientRecord>& records)
+    {
+        auto store = openStore();
+        QVERIFY(store);
+        for (const ClientRecord& record : records)
+            QVERIFY(store->insert(record).ok());
+    }
+
+    QList<ClientRecord> stored()
+    {
+        QList<ClientRecord> records;
+        auto store = openStore();
+        if (store)
+            (void)store->forEachRecord([&](const ClientRecord& record) {
+                records.append(record);
+                return true;
+            });
+        return records;
+    }
+
+private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("postgresql") << true;
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(bool, server);
+        m_server.reset();
+        if (server) {
+            m_server = std::make_unique<TestServerDatabase>(QStringLiteral("engines"));
+            QVERIFY2(m_server->ok(), qPrintable(m_server->error()));
+            m_location = m_server->location();
+        } else {
+            const QString path = m_dir.filePath(QStringLiteral("check.mdb"));
+            QFile::remove(path);
+            m_location = StoreLocation::file(path);
+        }
+    }
+
+    void cleanup() { m_server.reset(); }
+
+    void theTableIsMadeOnFirstUseAndKeepsTheOrderRowsWereAdded()
+    {
+        fill({client(QStringLiteral("Zed")), client(QStringLiteral("Abe")), client(QStringLiteral("Mia"))});
+        auto store = openStore();
+        QVERIFY(store);
+        const auto keys = store->keys();
+        QVERIFY(keys.ok());
+        QCOMPARE(keys->size(), 3);
+        QVERIFY(std::is_sorted(keys->cbegin(), keys->cend()));
+        QCOMPARE(store->allFirstAddressLines().value(),
+                 (QStringList{QStringLiteral("Zed"), QStringLiteral("Abe"), QStringLiteral("Mia")}));
+        ClientRecord odd = client(QStringLiteral("O'Brien'); DROP TABLE checkinformation; --"));
+        odd[ClientRecord::memo2] = QStringLiteral("\u00e9t\u00e9 \u20ac 0012.50 \"quoted\"");
+        const auto key = store->insert(odd);
+        QVERIFY(key.ok());
+        QCOMPARE(store->read(key.value()).value(), odd);
+    }
+
+    void aTableWithoutAllColumnsIsRefusedNamingTheColumn()
+    {
+        const QString columns = QStringLiteral("address1 TEXT, address2 TEXT");
+        if (m_location.isServer()) {
+            QCOMPARE(m_server->exec(
+                         QStringLiteral("CREATE TABLE checkinformation (recordkey BIGINT, %1)").arg(columns)),
+                     QString());
+        } else {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+            db.setDatabaseName(m_location.path());
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE checkinformation (%1)").arg(columns)));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("make"));
+        const auto opened = ClientStore::open(m_location, ClientStore::Options());
+        QVERIFY(!opened.ok());
+        QVERIFY2(opened.error().contains(QLatin1String("address3")), qPrintable(opened.error()));
+        QVERIFY2(opened.error().contains(QLatin1String("checkcoordname")), qPrintable(opened.error()));
+        // Still refused, so nothing was added to the table.
+        QVERIFY(!ClientStore::open(m_location, ClientStore::Options()).ok());
+    }
+
+    void movesNewSaveAndDeleteFollowTableOrder()
+    {
+        fill({client(QStringLiteral("One")), client(QStringLiteral("Two")), client(QStringLiteral("Three"))});
+        PlainBoxes boxes;
+        ClientRecordset recordset(boxes);
+        recordset.setBusyTimeout(2000);
+        ScriptedMessagePort messages;
+        if (!m_location.isServer())
+            recordset.setDatabasePath(m_location.path());
+        StoreLocation::use(m_location);
+        RecordCommands commands(recordset, boxes, nullptr);
+        QVERIFY(commands.activate());
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("One"));
+        QVERIFY(recordset.moveNext());
+        QVERIFY(recordset.moveNext());
+        QVERIFY(recordset.moveNext()); // the last record stays current
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("Three"));
+        QVERIFY(recordset.movePrevious());
+        QCOMPARE(recordset.position(), 1);
+        // A change is written when the record is left, and shown again on return.
+        boxes.setFieldText(ClientRecord::memo2, QStringLiteral("left behind"));
+        QVERIFY(recordset.moveFirst());
+        QVERIFY(recordset.moveNext());
+        QCOMPARE(boxes.fieldText(ClientRecord::memo2), QStringLiteral("left behind"));
+
+        commands.addNewClient();
+        QCOMPARE(recordset.caption(), QStringLiteral("Currently viewing client record # 4"));
+        QVERIFY(!boxes.fieldText(ClientRecord::checkdate).isEmpty());
+        boxes.setFieldText(ClientRecord::address1, QStringLiteral("Four"));
+        commands.saveCurrent();
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(stored().value(3)[ClientRecord::address1], QStringLiteral("Four"));
+
+        QVERIFY(recordset.moveFirst());
+        QVERIFY(recordset.moveNext());
+        commands.deleteCurrent(); // the middle record: the table is opened again on its first record
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("One"));
+        QStringList names;
+        for (const ClientRecord& record : stored())
+            names.append(record[ClientRecord::address1]);
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Four")}));
+        StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
+
+    void duplicateLookup_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("same") << "Acme Co" << true;
+        QTest::newRow("spaces and case") << "   aCME co  " << true;
+        QTest::newRow("other") << "Acme Corp" << false;
+        QTest::newRow("non-ascii") << QStringLiteral("\u00c9COLE") << true;
+        QTest::newRow("empty") << "" << false;
+    }
+    void duplicateLookup()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, known);
+        fill({client(QStringLiteral("Acme Co")), client(QStringLiteral("\u00e9cole"))});
+        auto store = openStore();
+        QVERIFY(store);
+        const auto found = store->hasClientWithFirstLine(name);
+        QVERIFY2(found.ok(), qPrintable(found.error()));
+        QCOMPARE(found.value(), known);
+    }
+
+    void exportIsTheSameOnBothEngines()
+    {
+        const QList<ClientRecord> records = {
+            client(QStringLiteral("=cmd"), QStringLiteral("a,b")),
+            client(QStringLiteral("Two \"q\""), QStringLiteral("line\nbreak"))};
+        fill(records);
+        auto store = openStore();
+        QVERIFY(store);
+        QBuffer fromStore;
+        fromStore.open(QIODevice::WriteOnly);
+        QVERIFY(ClientExport::writeCsv(*store, fromStore).ok());
+
+        QTemporaryDir reference;
+        auto sqlite = ClientStore::open(reference.filePath(QStringLiteral("check.mdb")));
+        QVERIFY(sqlite.ok());
+        for (const ClientRecord& record : records)
+            QVERIFY(sqlite.value()->insert(record).ok());
+        QBuffer fromFile;
+        fromFile.open(QIODevice::WriteOnly);
+        QVERIFY(ClientExport::writeCsv(*sqlite.value(), fromFile).ok());
+        QCOMPARE(fromStore.data(), fromFile.data());
+        QVERIFY(fromStore.data().contains("'=cmd"));
+    }
+
+    // Another workstation changes or deletes the record shown here before its edits are saved.
+    void editsAreNeverWrittenOverAnotherWorkstationsChange_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("storedMemos"); // memo1 of every stored record, in table order
+        QTest::addColumn<QString>("boxMemo");         // memo1 in the boxes afterwards
+        QTest::addColumn<QString>("boxMemo2");        // memo2 in the boxes afterwards
+        const int yes = int(MessagePort::Answer::Yes);
+        const int no = int(MessagePort::Answer::No);
+        const int cancel = int(MessagePort::Answer::Cancel);
+        QTest::newRow("changed, overwrite") << false << yes << QStringList{"mine", "b"} << "mine"
+                                            << "theirs";
+        QTest::newRow("changed, reload") << false << no << QStringList{"a", "b"} << "a"
+                                         << "theirs";
+        QTest::newRow("changed, keep editing") << false << cancel << QStringList{"a", "b"} << "mine"
+                                               << "";
+        QTest::newRow("deleted, store as new") << true << yes << QStringList{"b", "mine"} << "mine"
+                                               << "";
+        QTest::newRow("deleted, drop") << true << no << QStringList{"b"} << "b"
+                                       << "";
+        QTest::newRow("deleted, keep editing") << true << cancel << QStringList{"b"} << "mine"
+                                               << "";
+    }
+    void editsAreNeverWrittenOverAnotherWorkstationsChange()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(int, answer);
+        QFETCH(QStringList, storedMemos);
+        QFETCH(QString, boxMemo);
+        QFETCH(QString, boxMemo2);
+        fill({client(QStringLiteral("First"), QStringLiteral("a")),
+              client(QStringLiteral("Second"), QStringLiteral("b"))});
+        PlainBoxes boxes;
+        ClientRecordset recordset(boxes);
+        ScriptedMessagePort messages;
+        StoreLocation::use(m_location);
+        RecordCommands commands(recordset, boxes, nullptr);
+        QVERIFY(commands.activate());
+        boxes.setFieldText(ClientRecord::memo1, QStringLiteral("mine"));
+
+        if (deleted)
+            QVERIFY(otherWorkstation({QStringLiteral("remove"), storeText(), QStringLiteral("1")}));
+        else
+            QVERIFY(otherWorkstation({QStringLiteral("change"), storeText(), QStringLiteral("1"),
+                                      QStringLiteral("memo2"), QStringLiteral("theirs")}));
+        messages.queueAnswer(MessagePort::Answer(answer));
+        commands.saveCurrent();
+
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().buttons, MessagePort::Buttons::YesNoCancel);
+        const QString question = messages.shown().first().text;
+        if (deleted) {
+            QVERIFY2(question.contains(QLatin1String("deleted")), qPrintable(question));
+        } else {
+            // Field by field: what was typed here and what the other workstation stored.
+            QVERIFY2(question.contains(QLatin1String("memo1: yours \"mine\", theirs \"a\"")),
+                     qPrintable(question));
+            QVERIFY2(question.contains(QLatin1String("memo2: yours \"\", theirs \"theirs\"")),
+                     qPrintable(question));
+        }
+        QStringList memos;
+        for (const ClientRecord& record : stored())
+            memos.append(record[ClientRecord::memo1]);
+        QCOMPARE(memos, storedMemos);
+        QCOMPARE(boxes.fieldText(ClientRecord::memo1), boxMemo);
+        QCOMPARE(boxes.fieldText(ClientRecord::memo2), boxMemo2);
+        StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
+
+    void deletingARecordAnotherWorkstationDeletedDeletesNothingElse()
+    {
+        fill({client(QStringLiteral("First")), client(QStringLiteral("Second"))});
+        PlainBoxes boxes;
+        ClientRecordset recordset(boxes);
+        ScriptedMessagePort messages;
+        StoreLocation::use(m_location);
+        RecordCommands commands(recordset, boxes, nullptr);
+        QVERIFY(commands.activate());
+        QVERIFY(otherWorkstation({QStringLiteral("remove"), storeText(), QStringLiteral("1")}));
+        commands.deleteCurrent();
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("Another workstation already deleted this client record; nothing "
+                                            "was deleted here.")});
+        QCOMPARE(stored().size(), 1);
+        QCOMPARE(stored().first()[ClientRecord::address1], QStringLiteral("Second"));
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("Second"));
+        StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoreEngines)
+#include "test_storeengines.moc"
