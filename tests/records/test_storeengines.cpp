@@ -1,6 +1,7 @@
 #include "records/clientexport.h"
 #include "records/clientrecordset.h"
 #include "records/clientstore.h"
+#include "records/copyclientscommand.h"
 #include "records/recordcommands.h"
 #include "support/scriptedmessageport.h"
 #include "support/testserver.h"
@@ -333,6 +334,125 @@ private slots:
         QCOMPARE(stored().first()[ClientRecord::address1], QStringLiteral("Second"));
         QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("Second"));
         StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
+
+    // A server that stops during the session, or lacks the database: a message naming the server and
+    // what to do; what was typed stays in the boxes and the store works again once the server is back.
+    void aFailingServerIsNamedAndLosesNothing()
+    {
+        if (!m_location.isServer())
+            QSKIP("a server's failures");
+        QTemporaryDir own;
+        const QString details = own.filePath(QStringLiteral("details"));
+        QProcess start;
+        start.start(QStringLiteral(CHECKWRIGHT_TESTSERVER_START), {details});
+        QVERIFY(start.waitForFinished(60000) && start.exitCode() == 0);
+        const auto stopServer = [&] {
+            QProcess stop;
+            stop.start(QStringLiteral(CHECKWRIGHT_TESTSERVER_STOP), {details});
+            stop.waitForFinished(60000);
+        };
+        const QByteArray previous = qgetenv("CHECKWRIGHT_TEST_SERVER");
+        qputenv("CHECKWRIGHT_TEST_SERVER", details.toUtf8());
+        auto database = std::make_unique<TestServerDatabase>(QStringLiteral("failing"));
+        qputenv("CHECKWRIGHT_TEST_SERVER", previous);
+        QVERIFY2(database->ok(), qPrintable(database->error()));
+        const StoreLocation location = database->location();
+
+        StoreLocation missing = StoreLocation::fromUrl(database->url() + QStringLiteral("_missing")).value();
+        const auto refused = ClientStore::open(missing, ClientStore::Options());
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.error().contains(missing.serverName()) &&
+                     refused.error().contains(QLatin1String("create the database")),
+                 qPrintable(refused.error()));
+
+        {
+            auto store = ClientStore::open(location, ClientStore::Options());
+            QVERIFY(store.ok());
+            QVERIFY(store.value()->insert(client(QStringLiteral("Kept"))).ok());
+        }
+        PlainBoxes boxes;
+        ClientRecordset recordset(boxes);
+        ScriptedMessagePort messages;
+        StoreLocation::use(location);
+        RecordCommands commands(recordset, boxes, nullptr);
+        QVERIFY(commands.activate());
+        boxes.setFieldText(ClientRecord::memo1, QStringLiteral("typed while the server stopped"));
+        stopServer();
+        commands.saveCurrent();
+        QCOMPARE(messages.shown().size(), 1);
+        const QString message = messages.shown().first().text;
+        QVERIFY2(message.contains(location.serverName()) &&
+                     message.contains(QLatin1String("server is running")),
+                 qPrintable(message));
+        QCOMPARE(boxes.fieldText(ClientRecord::memo1), QStringLiteral("typed while the server stopped"));
+        QVERIFY(recordset.hasPendingEdits());
+        // Moving on is refused the same way, keeping the edits.
+        QVERIFY(!recordset.navigate(ClientRecordset::Move::Next));
+        QCOMPARE(boxes.fieldText(ClientRecord::memo1), QStringLiteral("typed while the server stopped"));
+        database.reset();
+        StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
+
+    // copy-clients between check.mdb and the store under test, both ways: every record in table
+    // order, a target holding records refused unless --append, and the export afterwards identical.
+    void copyClientsRoundTrip()
+    {
+        if (!m_location.isServer())
+            QSKIP("copies between check.mdb and a server");
+        const QString file = m_dir.filePath(QStringLiteral("source.mdb"));
+        const QString back = m_dir.filePath(QStringLiteral("back.mdb"));
+        QFile::remove(file);
+        QFile::remove(back);
+        QList<ClientRecord> records;
+        {
+            auto source = ClientStore::open(file);
+            QVERIFY(source.ok());
+            for (int i = 0; i < 50; ++i) {
+                records.append(
+                    client(QStringLiteral("Client %1").arg(50 - i), QStringLiteral("memo '%1'").arg(i)));
+                QVERIFY(source.value()->insert(records.last()).ok());
+            }
+        }
+        const auto copy = [](const QStringList& arguments, QString* errorText = nullptr) {
+            QString out;
+            QString errors;
+            QTextStream outStream(&out);
+            QTextStream errorStream(&errors);
+            const int code = CopyClientsCommand::run(arguments, outStream, errorStream);
+            errorStream.flush();
+            if (errorText)
+                *errorText = errors;
+            return code;
+        };
+        const QString url = storeText();
+        QCOMPARE(copy({QStringLiteral("--from"), file, QStringLiteral("--to"), url}), 0);
+        QCOMPARE(stored(), records);
+        QString refusal;
+        QCOMPARE(copy({QStringLiteral("--from"), file, QStringLiteral("--to"), url}, &refusal), 1);
+        QVERIFY2(refusal.contains(QLatin1String("--append")), qPrintable(refusal));
+        QCOMPARE(stored().size(), 50);
+        QCOMPARE(copy({QStringLiteral("--from"), url, QStringLiteral("--to"), back}), 0);
+
+        const auto csv = [](const QString& path) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            auto store = ClientStore::open(path);
+            if (store)
+                (void)ClientExport::writeCsv(*store.value(), buffer);
+            return buffer.data();
+        };
+        QCOMPARE(csv(back), csv(file));
+        QCOMPARE(
+            copy({QStringLiteral("--from"), file, QStringLiteral("--to"), url, QStringLiteral("--append")}),
+            0);
+        QCOMPARE(stored().size(), 100);
+        QCOMPARE(copy({QStringLiteral("--from"), file, QStringLiteral("--to"),
+                       QStringLiteral("postgresql://u:secret@h/db")},
+                      &refusal),
+                 1);
+        QVERIFY2(refusal.contains(QLatin1String(".pgpass")) && !refusal.contains(QLatin1String("secret")),
+                 qPrintable(refusal));
     }
 };
 
