@@ -454,6 +454,38 @@ private slots:
         QVERIFY2(refusal.contains(QLatin1String(".pgpass")) && !refusal.contains(QLatin1String("secret")),
                  qPrintable(refusal));
     }
+
+    // The server ends the program's session (a restart, an administrator): the operation under way
+    // fails with a message naming the server, and the next one connects again and works.
+    void aBrokenSessionIsConnectedAgain()
+    {
+        if (!m_location.isServer())
+            QSKIP("a server's sessions");
+        fill({client(QStringLiteral("One")), client(QStringLiteral("Two"))});
+        PlainBoxes boxes;
+        ClientRecordset recordset(boxes);
+        ScriptedMessagePort messages;
+        StoreLocation::use(m_location);
+        RecordCommands commands(recordset, boxes, nullptr);
+        QVERIFY(commands.activate());
+        QCOMPARE(m_server->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                               "WHERE application_name = 'checkwright' AND datname = '%1'")
+                                    .arg(m_server->name())),
+                 QString());
+        boxes.setFieldText(ClientRecord::memo1, QStringLiteral("typed"));
+        commands.saveCurrent();
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.texts().first().contains(m_location.serverName()),
+                 qPrintable(messages.texts().first()));
+        QCOMPARE(boxes.fieldText(ClientRecord::memo1), QStringLiteral("typed"));
+        messages.clear();
+        commands.saveCurrent();
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(stored().first()[ClientRecord::memo1], QStringLiteral("typed"));
+        QVERIFY(recordset.moveNext());
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("Two"));
+        StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStoreEngines)
