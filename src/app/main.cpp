@@ -1,5 +1,6 @@
 #include "app/assembly.h"
 #include "app/commandline.h"
+#include "app/passwordprompt.h"
 #include "app/qmessageboxport.h"
 #include "app/startup.h"
 #include "common/datafolder.h"
@@ -140,6 +141,18 @@ int main(int argc, char* argv[])
         nameTheApplication();
         if (!useDataFolder(line.dataDir) || !useClientStore(line.database))
             return 1;
+#if defined(Q_OS_UNIX)
+        // On a terminal, a server password that the password file does not give is asked for there,
+        // without echo; elsewhere (a pipe, a script) it is not asked for: the message says where it goes.
+        if (::isatty(STDIN_FILENO)) {
+            StoreLocation::setPasswordAsker([](const StoreLocation& location, const QString& reason) {
+                return readPassword((reason.isEmpty() ? QString() : reason + QLatin1Char(' ')) +
+                                    QStringLiteral("Password of the user %1 for %2: ")
+                                        .arg(location.user().isEmpty() ? QStringLiteral("(default)") : location.user(),
+                                             location.serverName()));
+            });
+        }
+#endif
         return afterStandardOutputWritten(line.command->run(line.arguments));
     }
     case CommandLine::Action::OpenWindows:
