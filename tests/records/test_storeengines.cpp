@@ -3,6 +3,7 @@
 #include "records/clientstore.h"
 #include "records/copyclientscommand.h"
 #include "records/recordcommands.h"
+#include "support/programrun.h"
 #include "support/scriptedmessageport.h"
 #include "support/testserver.h"
 
@@ -485,6 +486,45 @@ private slots:
         QVERIFY(recordset.moveNext());
         QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("Two"));
         StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
+
+    // The program's own commands on the store: import (with its duplicate lookup), print and export.
+    void importPrintAndExportThroughTheProgram()
+    {
+        QFile::remove(m_dir.filePath(QStringLiteral("coordinates.dat")));
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"),
+                            m_dir.filePath(QStringLiteral("coordinates.dat"))));
+        QStringList store;
+        if (m_location.isServer())
+            store = QStringList{QStringLiteral("--database"), m_server->url()};
+        const auto run = [&](const QStringList& arguments) {
+            return runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir.path(), m_dir.path(),
+                              store + arguments);
+        };
+        const QString order = QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/outlook_crlf.txt");
+        const ProgramRun imported = run({QStringLiteral("import"), QStringLiteral("--outlook"), order});
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+        const ProgramRun again = run({QStringLiteral("import"), QStringLiteral("--outlook"), order});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains(QLatin1String("This Client has been found to already be an entry.")),
+                 qPrintable(again.err));
+        const QList<ClientRecord> records = stored();
+        QCOMPARE(records.size(), 1);
+
+        const QString pdf = m_dir.filePath(QStringLiteral("check.pdf"));
+        QFile::remove(pdf);
+        const ProgramRun printed = run({QStringLiteral("print"), QStringLiteral("--record"),
+                                        QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
+                    .contains(records.first()[ClientRecord::address1]));
+
+        const ProgramRun exported = run({QStringLiteral("export")});
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY(exported.out.contains(records.first()[ClientRecord::address1].toUtf8()));
     }
 };
 
