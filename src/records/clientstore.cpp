@@ -318,17 +318,23 @@ Status ClientStore::prepareSchema(Access access)
         if (const Status began = beginWrite(); !began)
             return cannotMake(began.error());
         QSqlQuery create(m_db);
+        if (!m_dialect.schemaLock().isEmpty())
+            create.exec(m_dialect.schemaLock());
         if (!create.exec(m_dialect.createTable(kTable, ClientRecord::columnNames()))) {
             const QString reason = failure(create);
             m_db.rollback();
-            return cannotMake(reason);
-        }
-        if (!m_db.commit()) {
+            // A server lets two programs make the table at the same moment and refuses the later one:
+            // the table the other program made is used.
+            columns = tableColumns();
+            if (!columns || columns.value().isEmpty())
+                return cannotMake(reason);
+        } else if (!m_db.commit()) {
             const QString reason = failure(m_db.lastError());
             m_db.rollback();
             return cannotMake(reason);
+        } else {
+            columns = tableColumns();
         }
-        columns = tableColumns();
         if (!columns)
             return failed(columns.error());
     }
@@ -368,6 +374,8 @@ Status ClientStore::prepareSchema(Access access)
         present.finish();
         if (!known && beginWrite()) {
             QSqlQuery index(m_db);
+            if (!m_dialect.schemaLock().isEmpty())
+                index.exec(m_dialect.schemaLock());
             if (index.exec(m_dialect.createIndex(kFirstLineIndex, kTable, m_dialect.firstLineForm())) &&
                 m_db.commit())
                 return succeeded();

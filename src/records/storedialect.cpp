@@ -75,6 +75,12 @@ QString StoreDialect::firstLineForm() const
                       : QStringLiteral("lower(trim(address1, ' '))");
 }
 
+QString StoreDialect::schemaLock() const
+{
+    return isServer() ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('checkinformation schema'))")
+                      : QString();
+}
+
 QString StoreDialect::beginWrite() const
 {
     return isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");

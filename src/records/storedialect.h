@@ -37,6 +37,9 @@ public:
     // A first address line in its comparison form (spaces trimmed, letters in lower case).
     QString firstLineForm() const;
 
+    // Run first in the transaction that makes the table or its index: programs that start on an empty
+    // database at the same moment make them one after the other. Empty where the write lock does it.
+    QString schemaLock() const;
     // Starts a transaction that writes; SQLite's takes the write lock at once.
     QString beginWrite() const;
     // Inserts one row and, on a server, hands back its key as the query's only value.

@@ -1,7 +1,8 @@
 // A second program on the same check.mdb, for the tests that need one:
 //   recordswriter saves FILE       stores records without end, printing each one's number once stored
 //   recordswriter hold FILE MS     takes the database's write lock, prints "locked", keeps it MS ms
-//   recordswriter add FILE NAME    stores one record whose first address line is NAME
+//   recordswriter add STORE NAME   stores one record whose first address line is NAME (a file or a
+//                                  postgresql:// URL)
 //   recordswriter midwrite FILE    changes every record in one transaction large enough to reach the
 //                                  file before the commit, prints "writing" and waits, never committing
 //   recordswriter change STORE N FIELD TEXT   sets one field of the Nth record (from 1) of a file or a
@@ -85,7 +86,7 @@ int main(int argc, char* argv[])
         return other.value()->update(key, change) ? 0 : 1;
     }
 
-    auto opened = ClientStore::open(path);
+    auto opened = ClientStore::open(StoreLocation::fromText(path).value(), ClientStore::Options());
     if (!opened) {
         err << opened.error() << "\n";
         return 1;

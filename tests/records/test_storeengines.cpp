@@ -526,6 +526,27 @@ private slots:
         QCOMPARE(exported.exitCode, 0);
         QVERIFY(exported.out.contains(records.first()[ClientRecord::address1].toUtf8()));
     }
+
+    // Programs that start on an empty database at the same moment all find the table: one makes it,
+    // the others use it.
+    void programsStartingTogetherShareOneTable()
+    {
+        for (int round = 0; round < 3; ++round) {
+            init();
+            std::vector<std::unique_ptr<QProcess>> programs;
+            for (int i = 0; i < 4; ++i) {
+                programs.push_back(std::make_unique<QProcess>());
+                programs.back()->start(
+                    QStringLiteral(CHECKWRIGHT_RECORDSWRITER),
+                    {QStringLiteral("add"), storeText(), QStringLiteral("Client %1").arg(i)});
+            }
+            for (const auto& program : programs) {
+                QVERIFY(program->waitForFinished(30000));
+                QVERIFY2(program->exitCode() == 0, program->readAllStandardError().constData());
+            }
+            QCOMPARE(stored().size(), 4);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStoreEngines)
