@@ -547,6 +547,74 @@ private slots:
             QCOMPARE(stored().size(), 4);
         }
     }
+
+    // A user whose password the server checks: a wrong one in the password file is named as such,
+    // without the password; the right one typed once is used for the rest of the run.
+    void aPasswordIsAskedOnceAndKeptInMemory()
+    {
+        if (!m_location.isServer())
+            QSKIP("a server's login");
+        // The role and its rule, made once on the suite's server: the server checks this role's password.
+        (void)m_server->exec(QStringLiteral("CREATE ROLE passworded LOGIN PASSWORD 'right-one'"));
+        QCOMPARE(
+            m_server->exec(QStringLiteral("ALTER DATABASE %1 OWNER TO passworded").arg(m_server->name())),
+            QString());
+        QFile rules(m_server->host() + QStringLiteral("/data/pg_hba.conf"));
+        QVERIFY(rules.open(QIODevice::ReadOnly));
+        QByteArray text = rules.readAll();
+        rules.close();
+        const QByteArray rule = "local all passworded scram-sha-256\n";
+        if (!text.startsWith(rule)) {
+            QVERIFY(rules.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            rules.write(rule + text);
+            rules.close();
+        }
+        QCOMPARE(m_server->exec(QStringLiteral("SELECT pg_reload_conf()")), QString());
+
+        QTemporaryDir home;
+        const QString passwords = home.filePath(QStringLiteral("pgpass"));
+        QFile file(passwords);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("*:*:*:passworded:wrong-one\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        qputenv("PGPASSFILE", passwords.toUtf8());
+        const StoreLocation location =
+            StoreLocation::fromUrl(
+                m_server->url().replace(QLatin1String("checkwright@"), QLatin1String("passworded@")))
+                .value();
+
+        auto refused = ClientStore::open(location, ClientStore::Options());
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.error().contains(location.serverName()) &&
+                     refused.error().contains(QLatin1String("password authentication failed")) &&
+                     refused.error().contains(QLatin1String(".pgpass")) &&
+                     !refused.error().contains(QLatin1String("wrong-one")),
+                 qPrintable(refused.error()));
+
+        QStringList asked;
+        QStringList answers{QStringLiteral("still-wrong"), QStringLiteral("right-one")};
+        StoreLocation::setPasswordAsker(
+            [&](const StoreLocation& server, const QString& reason) -> std::optional<QString> {
+                asked.append(server.serverName() + QLatin1Char('|') + reason);
+                if (answers.isEmpty())
+                    return std::nullopt;
+                return answers.takeFirst();
+            });
+        auto opened = ClientStore::open(location, ClientStore::Options());
+        QVERIFY2(opened.ok(), qPrintable(opened.error()));
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(asked.last().contains(QLatin1String("refused the password")));
+        auto again = ClientStore::open(location, ClientStore::Options());
+        QVERIFY(again.ok());
+        QCOMPARE(asked.size(), 2); // kept in memory, not asked again
+
+        StoreLocation::setPasswordAsker({});
+        StoreLocation::forgetPassword(location);
+        qunsetenv("PGPASSFILE");
+        opened.value().reset();
+        again.value().reset();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStoreEngines)
