@@ -615,6 +615,48 @@ private slots:
         opened.value().reset();
         again.value().reset();
     }
+
+    // copy-clients shows how far it is on a terminal only: a pipe gets the result line and nothing else.
+    void copyClientsShowsProgressOnATerminalOnly()
+    {
+        if (!m_location.isServer())
+            QSKIP("copies to a server");
+        const QString file = m_dir.filePath(QStringLiteral("many.mdb"));
+        QFile::remove(file);
+        {
+            auto source = ClientStore::open(file);
+            QVERIFY(source.ok());
+            int n = 0;
+            QVERIFY(source.value()
+                        ->insertAll([&](ClientRecord& record) {
+                            record = client(QStringLiteral("Client %1").arg(++n));
+                            return Result<bool>::success(n <= 1200);
+                        })
+                        .ok());
+        }
+        const ProgramRun piped =
+            runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir.path(), m_dir.path(),
+                       {QStringLiteral("copy-clients"), QStringLiteral("--from"), file,
+                        QStringLiteral("--to"), storeText()});
+        QCOMPARE(piped.exitCode, 0);
+        QCOMPARE(piped.err, QString());
+        QVERIFY2(piped.out.startsWith("Copied 1200 client record(s) from many.mdb"), piped.out.constData());
+        QCOMPARE(stored().size(), 1200);
+
+        // The same on a terminal (script(1) gives the program one), appended to the records copied above.
+        QProcess terminal;
+        terminal.start(QStringLiteral("script"),
+                       {QStringLiteral("-qec"),
+                        QStringLiteral("'%1' --data-dir '%2' copy-clients --from '%3' --to '%4' --append")
+                            .arg(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir.path(), file, storeText()),
+                        QStringLiteral("/dev/null")});
+        terminal.closeWriteChannel();
+        QVERIFY(terminal.waitForFinished(60000));
+        QCOMPARE(terminal.exitCode(), 0);
+        const QByteArray shown = terminal.readAllStandardOutput();
+        QVERIFY2(shown.contains("\rCopied 1200 of 1200 client records"), shown.constData());
+        QCOMPARE(stored().size(), 2400);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStoreEngines)
