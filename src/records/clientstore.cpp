@@ -694,6 +694,32 @@ Result<QStringList> ClientStore::allFirstAddressLines()
     return Result<QStringList>::success(std::move(lines));
 }
 
+Result<QList<ClientStore::KeyedRecord>> ClientStore::readAfter(qint64 key, int count)
+{
+    using Read = Result<QList<KeyedRecord>>;
+    if (const Status connected = reconnectIfLost(); !connected)
+        return Read::failure(connected.error());
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 > ? ORDER BY %2 LIMIT ?")
+                      .arg(selectColumns(), m_dialect.keyColumn(), kTable));
+    query.bindValue(0, key);
+    query.bindValue(1, count);
+    if (!query.exec())
+        return Read::failure(failure(query));
+    QList<KeyedRecord> records;
+    while (query.next()) {
+        KeyedRecord read;
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            read.record[field] = query.value(field).toString();
+        read.key = query.value(ClientRecord::kFieldCount).toLongLong();
+        records.append(std::move(read));
+    }
+    if (query.lastError().isValid())
+        return Read::failure(failure(query));
+    return Read::success(std::move(records));
+}
+
 Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>& visit)
 {
     if (const Status connected = reconnectIfLost(); !connected)

@@ -98,6 +98,13 @@ public:
     Result<bool> hasClientWithFirstLine(const QString& name);
     // The address1 of every record, in table order.
     Result<QStringList> allFirstAddressLines();
+    // Up to count records that follow the given key in table order, with their keys.
+    struct KeyedRecord
+    {
+        qint64 key = 0;
+        ClientRecord record;
+    };
+    Result<QList<KeyedRecord>> readAfter(qint64 key, int count);
     // Visits every record in table order; the visitor returns false to stop.
     Status forEachRecord(const std::function<bool(const ClientRecord&)>& visit);
 

@@ -3,6 +3,7 @@
 #include "records/clientstore.h"
 
 #include <cstdio>
+#include <limits>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -108,23 +109,34 @@ int CopyClientsCommand::run(const QStringList& arguments, QTextStream& out, QTex
         return 1;
     }
 
-    // The records are read one at a time by key and written as they are read: memory stays small
-    // however large the table is.
-    const QList<qint64>& keys = sourceKeys.value();
-    const qint64 total = keys.size();
+    // The records are read in table order a batch at a time and written as they are read: memory stays
+    // small however large the table is.
+    const qint64 total = sourceKeys->size();
+    constexpr int kBatch = 2000;
+    QList<ClientStore::KeyedRecord> batch;
+    qsizetype inBatch = 0;
+    qint64 lastKey = std::numeric_limits<qint64>::min();
+    qint64 read = 0;
     const bool progress = progressWanted() && total >= 1000;
     QElapsedTimer sinceShown;
     sinceShown.start();
     QTextStream progressOut(stderr);
-    qsizetype next = 0;
     const Status copied = targetStore.insertAll(
         [&](ClientRecord& record) {
-            if (next >= keys.size())
-                return Result<bool>::success(false);
-            const Result<ClientRecord> read = sourceStore.read(keys.at(next++));
-            if (!read)
-                return Result<bool>::failure(read.error());
-            record = read.value();
+            if (inBatch >= batch.size()) {
+                if (read >= total)
+                    return Result<bool>::success(false);
+                const auto more = sourceStore.readAfter(lastKey, kBatch);
+                if (!more)
+                    return Result<bool>::failure(more.error());
+                batch = more.value();
+                inBatch = 0;
+                if (batch.isEmpty())
+                    return Result<bool>::success(false);
+            }
+            lastKey = batch.at(inBatch).key;
+            record = batch.at(inBatch++).record;
+            ++read;
             return Result<bool>::success(true);
         },
         [&](qint64 done) {
