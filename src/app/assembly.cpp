@@ -17,6 +17,7 @@
 #include "records/clientexport.h"
 #include "records/clientrecordset.h"
 #include "records/clientstore.h"
+#include "records/copyclientscommand.h"
 #include "records/defaultpayee.h"
 #include "records/recordarea.h"
 
@@ -114,7 +115,7 @@ int runImportCommand(const QStringList& arguments)
         errors << parsed.error() << "\n" << ImportCommand::usage() << "\n";
         return 2;
     }
-    auto opened = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
+    auto opened = ClientStore::open(StoreLocation::inUse(), ClientStore::Options());
     if (!opened) {
         errors << opened.error() << "\n";
         return 1;
@@ -157,7 +158,7 @@ int runPrintCommand(const QStringList& arguments)
     }
     ClientStore::Options readOnly;
     readOnly.access = ClientStore::Access::ReadOnly;
-    auto opened = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")), readOnly);
+    auto opened = ClientStore::open(StoreLocation::inUse(), readOnly);
     if (!opened) {
         errors << opened.error() << "\n";
         return 1;
@@ -212,7 +213,13 @@ QList<CliCommand> cliCommands()
     CliCommand printCommand{QStringLiteral("print"), PrintCommand::synopsis(), PrintCommand::description(),
                             runPrintCommand};
     printCommand.needsGui = true; // fonts and painting, no window
-    return {setLoginCommand(), exportCommand, importCommand, printCommand};
+    const CliCommand copyClients{QStringLiteral("copy-clients"), CopyClientsCommand::synopsis(),
+                                 CopyClientsCommand::description(), [](const QStringList& arguments) {
+                                     QTextStream out(stdout);
+                                     QTextStream errors(stderr);
+                                     return CopyClientsCommand::run(arguments, out, errors);
+                                 }};
+    return {setLoginCommand(), exportCommand, importCommand, printCommand, copyClients};
 }
 
 } // namespace Assembly

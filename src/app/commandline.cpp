@@ -11,6 +11,9 @@ void addOptions(QCommandLineParser& parser)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(
         {QStringLiteral("data-dir"), QStringLiteral("Keep the data files in DIR."), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("database"),
+                      QStringLiteral("Keep the client records in the PostgreSQL database at URL."),
+                      QStringLiteral("URL")});
     parser.addOption(
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")});
     parser.addOption({QStringLiteral("version"), QStringLiteral("Show the version and exit.")});
@@ -28,6 +31,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QList<CliComman
         return result;
     }
     result.dataDir = parser.value(QStringLiteral("data-dir"));
+    result.database = parser.value(QStringLiteral("database"));
     if (parser.isSet(QStringLiteral("help"))) {
         result.action = CommandLine::Action::ShowHelp;
         return result;
@@ -55,11 +59,15 @@ CommandLine parseCommandLine(const QStringList& arguments, const QList<CliComman
 QString usageText(const QList<CliCommand>& commands)
 {
     QString text =
-        QStringLiteral("Usage: checkwright [--data-dir DIR] [COMMAND [ARGUMENTS...]]\n\n"
+        QStringLiteral("Usage: checkwright [--data-dir DIR] [--database URL] [COMMAND [ARGUMENTS...]]\n\n"
                        "Without a command, opens Checkwright's windows.\n\n"
                        "Options:\n"
                        "  --data-dir DIR  Keep the data files in DIR (else $CHECKWRIGHT_DATA_DIR, else the\n"
                        "                  program's folder when usable, else the per-user data folder).\n"
+                       "  --database URL  Keep the client records in the PostgreSQL database at URL\n"
+                       "                  (postgresql://user@host:port/dbname?sslmode=...) instead of\n"
+                       "                  check.mdb; database.txt in the data folder may name it as well.\n"
+                       "                  The password goes into ~/.pgpass, never into the URL.\n"
                        "  -h, --help      Show this help and exit.\n"
                        "  --version       Show the version and exit.\n");
     if (!commands.isEmpty()) {

@@ -29,12 +29,13 @@ struct CommandLine
     };
     Action action = Action::OpenWindows;
     QString dataDir;
+    QString database; // --database URL
     const CliCommand* command = nullptr;
     QStringList arguments; // the command's own arguments
     QString error;
 };
 
-// Reads "checkwright [--data-dir DIR] [COMMAND [ARGUMENTS...]]".
+// Reads "checkwright [--data-dir DIR] [--database URL] [COMMAND [ARGUMENTS...]]".
 CommandLine parseCommandLine(const QStringList& arguments, const QList<CliCommand>& commands);
 QString usageText(const QList<CliCommand>& commands);
 QString versionText();

@@ -1,9 +1,11 @@
 #include "app/assembly.h"
 #include "app/commandline.h"
+#include "app/passwordprompt.h"
 #include "app/qmessageboxport.h"
 #include "app/startup.h"
 #include "common/datafolder.h"
 #include "print/micrfont.h"
+#include "records/storelocation.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QTextStream>
 
 #if defined(Q_OS_UNIX)
@@ -47,6 +51,18 @@ bool useDataFolder(const QString& given)
 
 // Standard output is buffered, so a full disk or a closed pipe shows only when it is flushed: output
 // that did not arrive is a failure, with its message.
+// The client store named by --database or database.txt, else check.mdb; a refused choice is a message.
+bool useClientStore(const QString& databaseOption)
+{
+    const Result<StoreLocation> chosen = StoreLocation::choose(databaseOption);
+    if (!chosen) {
+        QTextStream(stderr) << chosen.error() << "\n";
+        return false;
+    }
+    StoreLocation::use(chosen.value());
+    return true;
+}
+
 int afterStandardOutputWritten(int exitCode)
 {
     errno = 0;
@@ -94,9 +110,19 @@ int main(int argc, char* argv[])
     case CommandLine::Action::ShowHelp:
         QTextStream(stdout) << usageText(commands);
         return afterStandardOutputWritten(0);
-    case CommandLine::Action::ShowVersion:
-        QTextStream(stdout) << versionText() << "\n";
+    case CommandLine::Action::ShowVersion: {
+        QTextStream out(stdout);
+        out << versionText() << "\n";
+        // The store in use, as the program would choose it now (never a password).
+        QCoreApplication app(argc, argv);
+        nameTheApplication();
+        if (useDataFolder(line.dataDir)) {
+            const Result<StoreLocation> chosen = StoreLocation::choose(line.database);
+            out << "Client records: " << (chosen ? chosen->description() : chosen.error()) << "\n";
+        }
+        out.flush();
         return afterStandardOutputWritten(0);
+    }
     case CommandLine::Action::UsageError:
         QTextStream(stderr) << line.error << "\n\n" << usageText(commands);
         return 2;
@@ -113,8 +139,20 @@ int main(int argc, char* argv[])
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
         nameTheApplication();
-        if (!useDataFolder(line.dataDir))
+        if (!useDataFolder(line.dataDir) || !useClientStore(line.database))
             return 1;
+#if defined(Q_OS_UNIX)
+        // On a terminal, a server password that the password file does not give is asked for there,
+        // without echo; elsewhere (a pipe, a script) it is not asked for: the message says where it goes.
+        if (::isatty(STDIN_FILENO)) {
+            StoreLocation::setPasswordAsker([](const StoreLocation& location, const QString& reason) {
+                return readPassword((reason.isEmpty() ? QString() : reason + QLatin1Char(' ')) +
+                                    QStringLiteral("Password of the user %1 for %2: ")
+                                        .arg(location.user().isEmpty() ? QStringLiteral("(default)") : location.user(),
+                                             location.serverName()));
+            });
+        }
+#endif
         return afterStandardOutputWritten(line.command->run(line.arguments));
     }
     case CommandLine::Action::OpenWindows:
@@ -128,6 +166,27 @@ int main(int argc, char* argv[])
     MessagePort::install(&messages);
     if (!useDataFolder(line.dataDir))
         return 1;
+    if (!useClientStore(line.database)) {
+        MessagePort::inform(nullptr, StoreLocation::choose(line.database).error(), {},
+                            MessagePort::Icon::Stop);
+        return 1;
+    }
+    // A server password that neither the password file nor an earlier answer gives is asked for once
+    // and kept in memory for this run only.
+    StoreLocation::setPasswordAsker(
+        [](const StoreLocation& location, const QString& reason) -> std::optional<QString> {
+            bool given = false;
+            const QString label =
+                (reason.isEmpty() ? QString() : reason + QStringLiteral("\n\n")) +
+                QStringLiteral("Password of the user %1 for %2:")
+                    .arg(location.user().isEmpty() ? QStringLiteral("(default)") : location.user(),
+                         location.serverName());
+            const QString password = QInputDialog::getText(nullptr, QCoreApplication::applicationName(),
+                                                           label, QLineEdit::Password, QString(), &given);
+            if (!given)
+                return std::nullopt;
+            return password;
+        });
     Startup startup(&Assembly::makeMainWindow);
     if (!startup.begin())
         return 1;

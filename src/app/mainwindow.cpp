@@ -9,6 +9,7 @@
 #include "print/checkprintjob.h"
 #include "print/printquestions.h"
 #include "records/recordarea.h"
+#include "records/storelocation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -206,9 +207,9 @@ void MainWindow::showAbout()
         this,
         QStringLiteral(
             "%1 %2\n\nPrints check drafts for the clients who pay by check over the phone, by fax or "
-            "online.\n\nData folder: %3\n\nReleased under the MIT licence.")
+            "online.\n\nData folder: %3\n\nClient records: %4\n\nReleased under the MIT licence.")
             .arg(productName(), QString::fromLatin1(ProductInfo::fullVersion),
-                 QDir::toNativeSeparators(DataFolder::path())),
+                 QDir::toNativeSeparators(DataFolder::path()), StoreLocation::inUse().description()),
         QStringLiteral("About ") + productName(), MessagePort::Icon::Information);
 }
 

@@ -24,7 +24,11 @@ MessagePort::Answer QMessageBoxPort::ask(QWidget* parent, const Message& message
         box.setIcon(QMessageBox::Question);
         break;
     }
-    if (message.buttons == Buttons::YesNo) {
+    if (message.buttons == Buttons::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else if (message.buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(message.defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes);
     } else {
@@ -33,5 +37,7 @@ MessagePort::Answer QMessageBoxPort::ask(QWidget* parent, const Message& message
     const int chosen = box.exec();
     if (message.buttons == Buttons::Ok)
         return Answer::Ok;
+    if (chosen == QMessageBox::Cancel)
+        return Answer::Cancel;
     return chosen == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }

@@ -20,13 +20,15 @@ public:
     enum class Buttons
     {
         Ok,
-        YesNo
+        YesNo,
+        YesNoCancel
     };
     enum class Answer
     {
         Ok,
         Yes,
-        No
+        No,
+        Cancel
     };
 
     struct Message

@@ -99,7 +99,7 @@ int ClientExport::run(const QStringList& arguments, QTextStream& errors)
 
     ClientStore::Options options;
     options.access = ClientStore::Access::ReadOnly;
-    auto opened = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")), options);
+    auto opened = ClientStore::open(StoreLocation::inUse(), options);
     if (!opened) {
         errors << opened.error() << "\n";
         return 1;

@@ -125,13 +125,80 @@ ClientRecordset::Outcome ClientRecordset::savePending()
     const ClientRecord::Changes changes = pendingChanges();
     if (changes.isEmpty())
         return Outcome::success();
+    return report(writeChanges(changes));
+}
+
+QString ClientRecordset::changedMeanwhileMessage()
+{
+    return QStringLiteral("Another program changed this client record after it was shown here; nothing "
+                          "was written and your edits are still in the boxes.");
+}
+
+// Writes edits of the current record, if it still holds what it was shown with.
+ClientRecordset::Outcome ClientRecordset::writeChanges(const ClientRecord::Changes& changes)
+{
     const qint64 key = m_keys.at(m_position);
-    const Status written = m_store->update(key, changes);
+    const Result<ClientStore::GuardedWrite> written = m_store->updateIfUnchanged(key, m_loaded, changes);
     if (!written)
-        return report(storeFailure(written.error()));
-    applyWritten(changes);
-    m_lastModified = key;
-    return Outcome::success();
+        return storeFailure(written.error());
+    if (written->outcome == ClientStore::GuardedWrite::Outcome::Written) {
+        applyWritten(changes);
+        m_lastModified = key;
+        return Outcome::success();
+    }
+    return resolve(key, changes, written.value());
+}
+
+ClientRecordset::Outcome ClientRecordset::resolve(qint64 key, const ClientRecord::Changes& changes,
+                                                  const ClientStore::GuardedWrite& found)
+{
+    Conflict conflict;
+    conflict.deleted = found.outcome == ClientStore::GuardedWrite::Outcome::DeletedMeanwhile;
+    conflict.shown = m_loaded;
+    conflict.stored = found.stored;
+    conflict.edits = changes;
+    const ConflictChoice choice =
+        m_conflictResolver ? m_conflictResolver(conflict) : ConflictChoice::KeepEditing;
+    Outcome kept =
+        Outcome::failure(Failure::Conflict, conflict.deleted ? ClientStore::deletedMeanwhileMessage()
+                                                             : changedMeanwhileMessage());
+    if (m_conflictResolver)
+        kept.markReported(); // the user saw the conflict and chose
+    switch (choice) {
+    case ConflictChoice::KeepEditing:
+        return kept;
+    case ConflictChoice::Overwrite: {
+        if (!conflict.deleted) {
+            const Status written = m_store->update(key, changes);
+            if (!written)
+                return storeFailure(written.error());
+            m_lastModified = key;
+            return bindRecord(m_position);
+        }
+        // The record is gone: what the boxes show is stored as a new record, after all others.
+        ClientRecord record = m_loaded;
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            record[it.key()] = it.value();
+        const Result<qint64> inserted = m_store->insert(record);
+        if (!inserted)
+            return storeFailure(inserted.error());
+        m_keys.removeAt(m_position);
+        m_keys.append(inserted.value());
+        m_lastModified = inserted.value();
+        return bindRecord(static_cast<int>(m_keys.size()) - 1);
+    }
+    case ConflictChoice::Reload:
+        if (!conflict.deleted) {
+            m_lastModified = key;
+            return bindRecord(m_position);
+        }
+        // The record is gone and the edits are dropped: the table is shown afresh on its first record.
+        m_position = -1;
+        if (const Outcome opened = openTable(); !opened)
+            return opened;
+        return kept;
+    }
+    return kept;
 }
 
 ClientRecordset::Outcome ClientRecordset::bindRecord(int index)
@@ -171,13 +238,13 @@ ClientRecordset::Outcome ClientRecordset::openTable()
     const Outcome saved = savePending();
     if (!saved)
         return saved;
-    const QString path =
-        m_databasePath.isEmpty() ? DataFolder::filePath(QStringLiteral("check.mdb")) : m_databasePath;
-    if (!m_store || m_store->path() != path) {
+    const StoreLocation location =
+        m_databasePath.isEmpty() ? StoreLocation::inUse() : StoreLocation::file(m_databasePath);
+    if (!m_store || !m_store->location().samePlaceAs(location)) {
         m_store.reset();
         ClientStore::Options options;
         options.busyTimeoutMs = m_busyTimeoutMs;
-        auto opened = ClientStore::open(path, options);
+        auto opened = ClientStore::open(location, options);
         if (!opened)
             return Outcome::failure(Failure::CannotOpen, opened.error());
         m_store = std::move(opened.value());
@@ -242,14 +309,16 @@ ClientRecordset::Outcome ClientRecordset::writeBoxes()
     }
     if (m_position < 0)
         return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
-    const qint64 key = m_keys.at(m_position);
     const ClientRecord::Changes changes = pendingChanges();
-    const Status written = m_store->update(key, changes);
-    if (!written)
-        return storeFailure(written.error());
-    applyWritten(changes);
-    m_lastModified = key;
-    return Outcome::success();
+    if (changes.isEmpty()) {
+        // Nothing to write: the record must still be there, as it is.
+        const Result<ClientRecord> stored = m_store->read(m_keys.at(m_position));
+        if (!stored)
+            return storeFailure(stored.error());
+        m_lastModified = m_keys.at(m_position);
+        return Outcome::success();
+    }
+    return writeChanges(changes);
 }
 
 ClientRecordset::Outcome ClientRecordset::storeNew()

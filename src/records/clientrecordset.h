@@ -35,6 +35,7 @@ public:
         CannotOpen,      // the database could not be opened
         NotAddingNew,    // a new record was to be stored but none was begun
         Store,           // the database refused a read or a write
+        Conflict,        // another program changed or deleted the record meanwhile; nothing was written
     };
 
     // The end of an operation: success, or why it failed and the description shown for it. A failure
@@ -66,7 +67,8 @@ public:
     explicit ClientRecordset(EditBuffer& buffer, QObject* parent = nullptr);
     ~ClientRecordset() override;
 
-    // The database file; empty (the default) means check.mdb in the data folder at each opening.
+    // The database file; empty (the default) means the store in use (StoreLocation::inUse) at each
+    // opening.
     void setDatabasePath(const QString& path) { m_databasePath = path; }
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
 
@@ -118,6 +120,26 @@ public:
     using AmountWords = std::function<QString(const QString& amountText)>;
     void setAmountWords(AmountWords words) { m_amountWords = std::move(words); }
 
+    // A record is written only if it still holds the values it was shown with. When another program
+    // changed or deleted it meanwhile, the resolver is asked what to do with the edits.
+    struct Conflict
+    {
+        bool deleted = false;
+        ClientRecord shown;          // the record as it was shown here
+        ClientRecord stored;         // the record as the other program stored it (not when deleted)
+        ClientRecord::Changes edits; // what was typed here
+    };
+    enum class ConflictChoice
+    {
+        Overwrite,   // write the edits over the other change (or store them as a new record if deleted)
+        Reload,      // drop the edits and show the record as stored (the first record if deleted)
+        KeepEditing, // write nothing now; the edits stay in the boxes
+    };
+    using ConflictResolver = std::function<ConflictChoice(const Conflict& conflict)>;
+    // Without a resolver the edits stay in the boxes and the failure is reported.
+    void setConflictResolver(ConflictResolver resolver) { m_conflictResolver = std::move(resolver); }
+    static QString changedMeanwhileMessage();
+
 signals:
     // Another record (or none) is shown in the boxes.
     void repositioned();
@@ -127,6 +149,8 @@ signals:
 
 private:
     Outcome savePending();
+    Outcome writeChanges(const ClientRecord::Changes& changes);
+    Outcome resolve(qint64 key, const ClientRecord::Changes& changes, const ClientStore::GuardedWrite& found);
     Outcome bindRecord(int index);
     void takeBaseline();
     void applyWritten(const ClientRecord::Changes& changes);
@@ -140,6 +164,7 @@ private:
 
     EditBuffer& m_buffer;
     AmountWords m_amountWords;
+    ConflictResolver m_conflictResolver;
     QString m_databasePath;
     int m_busyTimeoutMs = 5000;
     std::unique_ptr<ClientStore> m_store;

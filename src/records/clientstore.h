@@ -2,6 +2,8 @@
 
 #include "common/result.h"
 #include "records/clientrecord.h"
+#include "records/storedialect.h"
+#include "records/storelocation.h"
 
 #include <functional>
 #include <memory>
@@ -11,12 +13,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-// The client database check.mdb: an SQLite file reached through Qt SQL, holding the table
-// checkinformation with one text column per ClientRecord field. Rows are addressed by their row id
-// (the key); the table's own order is the order of the keys. Every value is bound as a parameter and
-// every write is one transaction that takes the write lock at its start, so that programs writing at
-// the same time wait for each other instead of failing. Reads and writes wait up to the busy timeout
-// for another program's lock; a lock that lasts longer is reported as such, naming the file.
+// The client database: check.mdb, an SQLite file, or a database on a PostgreSQL server that several
+// workstations share, both reached through Qt SQL and holding the table checkinformation with one text
+// column per ClientRecord field. Rows are addressed by their key (SQLite's row id, the server's identity
+// column recordkey); the table's own order is the order of the keys, the order rows were added. Every value
+// is bound as a parameter and every write is one transaction that takes the write lock at its start, so that
+// programs writing at the same time wait for each other instead of failing. Reads and writes wait up to the
+// busy timeout for another program's lock; a lock that lasts longer is reported as such, naming the file.
 class ClientStore
 {
 public:
@@ -44,11 +47,18 @@ public:
     // not come back exactly is refused, naming the column, and nothing of it is stored.
     static Result<std::unique_ptr<ClientStore>> open(const QString& path, Options options);
     static Result<std::unique_ptr<ClientStore>> open(const QString& path) { return open(path, Options()); }
+    // Opens the store at a location: an SQLite file as above, or a server database, whose table is made
+    // on first use and never altered when present. A server that cannot be reached, refuses the login
+    // or lacks the database gets a message naming the server (never the password) and what to do; a
+    // password the user typed is asked for through StoreLocation's asker and kept in memory.
+    static Result<std::unique_ptr<ClientStore>> open(const StoreLocation& location, Options options);
     ~ClientStore();
     ClientStore(const ClientStore&) = delete;
     ClientStore& operator=(const ClientStore&) = delete;
 
     const QString& path() const { return m_path; }
+    const StoreLocation& location() const { return m_location; }
+    const StoreDialect& dialect() const { return m_dialect; }
 
     // Every key in table order. Only the keys are read, never the rows.
     Result<QList<qint64>> keys();
@@ -58,14 +68,43 @@ public:
     // Writes the given fields (field number -> text) of one record in one transaction. Fails when the
     // record is no longer in the table.
     Status update(qint64 key, const ClientRecord::Changes& changes);
+    // A write that first checks, inside its transaction, that the record still holds the values it was
+    // shown with. When another program changed or deleted it meanwhile nothing is written and the
+    // result says so, with the record as it is stored now.
+    struct GuardedWrite
+    {
+        enum class Outcome
+        {
+            Written,
+            ChangedMeanwhile,
+            DeletedMeanwhile
+        };
+        Outcome outcome = Outcome::Written;
+        ClientRecord stored; // the record as stored now, when it was changed meanwhile
+    };
+    Result<GuardedWrite> updateIfUnchanged(qint64 key, const ClientRecord& shown,
+                                           const ClientRecord::Changes& changes);
     // Fails when the record is no longer in the table.
     Status remove(qint64 key);
+    // The message given when a record to be written or removed is no longer in the table.
+    static QString deletedMeanwhileMessage();
+    // Stores records in table order in one transaction: all of them or none. next fills the next record
+    // and gives true, gives false after the last, or fails, which undoes the whole transaction.
+    Status insertAll(const std::function<Result<bool>(ClientRecord&)>& next,
+                     const std::function<void(qint64 done)>& progress = {});
 
     // Is there a client whose address1, with spaces trimmed and lower-cased, equals the given name
     // trimmed and lower-cased? Served by an index on that form of address1.
     Result<bool> hasClientWithFirstLine(const QString& name);
     // The address1 of every record, in table order.
     Result<QStringList> allFirstAddressLines();
+    // Up to count records that follow the given key in table order, with their keys.
+    struct KeyedRecord
+    {
+        qint64 key = 0;
+        ClientRecord record;
+    };
+    Result<QList<KeyedRecord>> readAfter(qint64 key, int count);
     // Visits every record in table order; the visitor returns false to stop.
     Status forEachRecord(const std::function<bool(const ClientRecord&)>& visit);
 
@@ -74,11 +113,16 @@ public:
 
 private:
     Status beginWrite();
+    Status reconnectIfLost();
+    QString serverFailure(const QString& reason) const;
+    Status prepareReadQuery();
+    QString where() const;
     Status commitChangeOfOneRecord(QSqlQuery& query, qint64 key, const ClientRecord::Changes& written);
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
     bool isLock(const QSqlError& error) const;
     QString lockedMessage() const;
-    ClientStore(QString path, QString connectionName);
+    ClientStore(StoreLocation location, QString connectionName);
+    static Result<std::unique_ptr<ClientStore>> openServer(const StoreLocation& location, Options options);
     Status prepareSchema(Access access);
     Result<QMap<QString, QString>> tableColumns();
     QString failure(const QSqlQuery& query);
@@ -86,6 +130,10 @@ private:
     QString selectColumns() const;
 
     QString m_path;
+    StoreLocation m_location;
+    StoreDialect m_dialect{StoreLocation::Engine::Sqlite};
+    // A server whose connection broke is connected again before the next operation.
+    bool m_connectionLost = false;
     QString m_connectionName;
     QSqlDatabase m_db;
     std::optional<QSqlQuery> m_readQuery;

@@ -8,6 +8,46 @@
 RecordCommands::RecordCommands(ClientRecordset& recordset, EditBuffer& boxes, QWidget* owner)
     : m_recordset(recordset), m_boxes(boxes), m_owner(owner)
 {
+    m_recordset.setConflictResolver(
+        [this](const ClientRecordset::Conflict& conflict) { return askAboutConflict(conflict); });
+}
+
+QString RecordCommands::conflictText(const ClientRecordset::Conflict& conflict)
+{
+    if (conflict.deleted)
+        return QStringLiteral("Another workstation deleted this client record after it was shown here.\n\n"
+                              "Yes: store what the boxes show as a new client record.\n"
+                              "No: drop your changes and show the first client record.\n"
+                              "Cancel: keep your changes in the boxes and write nothing now.");
+    QStringList lines;
+    for (const ClientRecord::Field field : ClientRecord::kAllFields) {
+        const QString yours = conflict.edits.value(field, conflict.shown[field]);
+        const QString theirs = conflict.stored[field];
+        if (yours != theirs && (conflict.edits.contains(field) || theirs != conflict.shown[field]))
+            lines.append(QStringLiteral("%1: yours \"%2\", theirs \"%3\"")
+                             .arg(ClientRecord::columnName(field), yours, theirs));
+    }
+    return QStringLiteral("Another workstation changed this client record after it was shown here:\n\n%1\n\n"
+                          "Yes: overwrite it with your changes.\n"
+                          "No: reload it as the other workstation stored it (your changes are dropped).\n"
+                          "Cancel: keep your changes in the boxes and write nothing now.")
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
+ClientRecordset::ConflictChoice RecordCommands::askAboutConflict(const ClientRecordset::Conflict& conflict)
+{
+    MessagePort::Message message;
+    message.text = conflictText(conflict);
+    message.icon = MessagePort::Icon::Exclamation;
+    message.buttons = MessagePort::Buttons::YesNoCancel;
+    switch (MessagePort::instance().ask(m_owner, message)) {
+    case MessagePort::Answer::Yes:
+        return ClientRecordset::ConflictChoice::Overwrite;
+    case MessagePort::Answer::No:
+        return ClientRecordset::ConflictChoice::Reload;
+    default:
+        return ClientRecordset::ConflictChoice::KeepEditing;
+    }
 }
 
 QString RecordCommands::statusText(int position)
@@ -99,6 +139,16 @@ void RecordCommands::saveCurrent()
 void RecordCommands::deleteCurrent()
 {
     ClientRecordset::Outcome outcome = m_recordset.deleteCurrent();
+    if (!outcome && outcome.description() == ClientStore::deletedMeanwhileMessage()) {
+        // Nothing else is deleted in its place: the table is shown afresh.
+        MessagePort::inform(m_owner, QStringLiteral("Another workstation already deleted this client record; "
+                                                    "nothing was deleted here."));
+        outcome = m_recordset.openTable();
+        if (!outcome)
+            showError(outcome);
+        m_recordset.setCaption(statusText(m_recordset.position()));
+        return;
+    }
     if (outcome)
         outcome = m_recordset.moveNext();
     if (outcome)

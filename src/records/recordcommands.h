@@ -42,9 +42,13 @@ public:
     void deleteCurrent();
 
     static QString statusText(int position);
+    // The question shown when another program changed or deleted the record being written: field by
+    // field, what was typed here and what the other program stored.
+    static QString conflictText(const ClientRecordset::Conflict& conflict);
 
 private:
     void showError(const ClientRecordset::Outcome& outcome);
+    ClientRecordset::ConflictChoice askAboutConflict(const ClientRecordset::Conflict& conflict);
     bool addRecord(bool dated, const QList<FieldText>& fields = {}, const QString* amountText = nullptr);
 
     ClientRecordset& m_recordset;

@@ -1,9 +1,13 @@
 // A second program on the same check.mdb, for the tests that need one:
 //   recordswriter saves FILE       stores records without end, printing each one's number once stored
 //   recordswriter hold FILE MS     takes the database's write lock, prints "locked", keeps it MS ms
-//   recordswriter add FILE NAME    stores one record whose first address line is NAME
+//   recordswriter add STORE NAME   stores one record whose first address line is NAME (a file or a
+//                                  postgresql:// URL)
 //   recordswriter midwrite FILE    changes every record in one transaction large enough to reach the
 //                                  file before the commit, prints "writing" and waits, never committing
+//   recordswriter change STORE N FIELD TEXT   sets one field of the Nth record (from 1) of a file or a
+//                                  postgresql:// URL, as another workstation saving it
+//   recordswriter remove STORE N   deletes the Nth record of a file or a postgresql:// URL
 #include "records/clientstore.h"
 
 #include <QCoreApplication>
@@ -57,7 +61,32 @@ int main(int argc, char* argv[])
             QThread::sleep(60);
     }
 
-    auto opened = ClientStore::open(path);
+    if (mode == QLatin1String("change") || mode == QLatin1String("remove")) {
+        const auto location = StoreLocation::fromText(path);
+        if (!location) {
+            err << location.error() << "\n";
+            return 1;
+        }
+        auto other = ClientStore::open(location.value(), ClientStore::Options());
+        if (!other) {
+            err << other.error() << "\n";
+            return 1;
+        }
+        const auto keys = other.value()->keys();
+        const int number = args.value(3).toInt();
+        if (!keys || number < 1 || number > keys.value().size())
+            return 1;
+        const qint64 key = keys.value().at(number - 1);
+        if (mode == QLatin1String("remove"))
+            return other.value()->remove(key) ? 0 : 1;
+        const int field = int(ClientRecord::columnNames().indexOf(args.value(4)));
+        if (field < 0)
+            return 2;
+        ClientRecord::Changes change{{ClientRecord::Field(field), args.value(5)}};
+        return other.value()->update(key, change) ? 0 : 1;
+    }
+
+    auto opened = ClientStore::open(StoreLocation::fromText(path).value(), ClientStore::Options());
     if (!opened) {
         err << opened.error() << "\n";
         return 1;

@@ -19,6 +19,8 @@ MessagePort::Answer ScriptedMessagePort::ask(QWidget*, const Message& message)
         onAsk();
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
+    if (message.buttons == Buttons::YesNoCancel)
+        return Answer::Cancel;
     return message.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
 

@@ -6,7 +6,8 @@
 #include <QList>
 
 // A message port for tests: records every box it is asked to show and gives the answers queued in
-// advance (Ok, or Yes for a Yes/No box, when none is queued). Installs itself for its lifetime.
+// advance (Ok, Yes for a Yes/No box, Cancel for a Yes/No/Cancel box, when none is queued). Installs itself
+// for its lifetime.
 class ScriptedMessagePort : public MessagePort
 {
 public:
