@@ -259,7 +259,16 @@ void MainWindow::printCheck()
 {
     if (!amountAcceptedForPrinting())
         return;
-    const Status printed = CheckPrintJob::printCheck(checkTexts());
-    if (!printed)
+    const CheckTexts texts = checkTexts();
+    if (m_printHooks.mayPrint && !m_printHooks.mayPrint(texts))
+        return;
+    const CheckPrintJob::Destination destination = CheckPrintJob::Destination::defaultPrinter();
+    const QString destinationName = CheckPrintJob::destinationName(destination);
+    const Status printed = CheckPrintJob::printCheck(texts, destination);
+    if (!printed) {
         MessagePort::inform(this, printed.error());
+        return;
+    }
+    if (m_printHooks.printed)
+        m_printHooks.printed({texts}, destinationName);
 }

@@ -20,6 +20,9 @@ enum class ToolbarCommand
     ImportOrder,
     SetupCoordinates,
     Exit,
+    FindClient,
+    PrintChecks,
+    PrintRegister,
 };
 
 // The main window's toolbar, left to right, as the user sees it. Buttons and items carry a short key as

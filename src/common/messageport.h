@@ -35,6 +35,8 @@ public:
         QString title; // empty: the application's title
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
+        // The button that Enter presses in a Yes/No box.
+        Answer defaultAnswer = Answer::Yes;
     };
 
     virtual ~MessagePort() = default;

@@ -39,9 +39,16 @@ int ImportCommand::run(const Arguments& arguments, const Services& services, QTe
                        QTextStream& errors)
 {
     bool allSaved = true;
+    int done = 0;
+    const int total = int(arguments.files.size());
     for (const QString& file : arguments.files) {
+        if (done > 0 && services.progress)
+            services.progress(done, total);
+        ++done;
         const QString shownName = QDir::toNativeSeparators(file);
         const auto refuse = [&](const QString& message) {
+            if (services.clearProgress)
+                services.clearProgress();
             errors << shownName << ": " << message << Qt::endl;
             allSaved = false;
         };
@@ -62,7 +69,11 @@ int ImportCommand::run(const Arguments& arguments, const Services& services, QTe
             refuse(saved.error());
             continue;
         }
+        if (services.clearProgress)
+            services.clearProgress();
         out << OrderSave::savedMessage().text << Qt::endl;
     }
+    if (services.clearProgress)
+        services.clearProgress();
     return allSaved ? 0 : 1;
 }

@@ -35,7 +35,7 @@ void CheckCommands::previewCheck(QWidget* parent, const CheckTexts& texts)
     preview.exec();
 }
 
-void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts)
+void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts, const PrintHooks& hooks)
 {
     // The page is composed first: a check that cannot be printed is not asked a file name for.
     const Result<CheckPage> page = checkPage(texts);
@@ -43,6 +43,8 @@ void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts)
         MessagePort::inform(parent, page.error());
         return;
     }
+    if (hooks.mayPrint && !hooks.mayPrint(texts))
+        return;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
@@ -52,8 +54,12 @@ void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts)
     if (path.isEmpty())
         return; // cancelled
     const Status written = CheckPrintJob::writePdf(path, {page.value()});
-    if (!written)
+    if (!written) {
         MessagePort::inform(parent, written.error());
+        return;
+    }
+    if (hooks.printed)
+        hooks.printed({texts}, CheckPrintJob::destinationName(CheckPrintJob::Destination::pdfFile(path)));
 }
 
 void CheckCommands::printOrderForm(QWidget* parent)

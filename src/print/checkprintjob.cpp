@@ -6,6 +6,7 @@
 #include "print/checkpagebuilder.h"
 #include "print/checkpainter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -26,6 +27,13 @@ QString setupHint()
 Status printerFailure(const QString& description)
 {
     return failed(PrintFailure{PrintFailure::PrinterFailed, description}.message());
+}
+
+// Ends a document that must not be printed, where the print system can abort one.
+void discardDocument(QPrinter& printer, QPainter& painter)
+{
+    printer.abort();
+    painter.end();
 }
 } // namespace
 
@@ -83,11 +91,24 @@ Status CheckPrintJob::printCheck(const CheckTexts& texts, const Destination& des
     return printPages({page}, destination);
 }
 
+QString CheckPrintJob::destinationName(const Destination& destination)
+{
+    switch (destination.kind) {
+    case Destination::Kind::PdfFile:
+        return QDir::toNativeSeparators(QFileInfo(destination.name).absoluteFilePath());
+    case Destination::Kind::NamedPrinter:
+        return destination.name;
+    case Destination::Kind::DefaultPrinter:
+        break;
+    }
+    return QPrinterInfo::defaultPrinter().printerName();
+}
+
 Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destination& destination,
-                                 const Document& document)
+                                 const Document& document, const Progress& progress)
 {
     if (destination.kind == Destination::Kind::PdfFile)
-        return writePdf(destination.name, pages, document);
+        return writePdf(destination.name, pages, document, progress);
 
     QPrinterInfo info;
     if (destination.kind == Destination::Kind::DefaultPrinter) {
@@ -105,11 +126,24 @@ Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destinatio
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(document.name);
     printer.setCopyCount(1);
-    return paintPages(printer, pages);
+    return paintPages(printer, pages, progress);
 }
 
-Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& pages)
+Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& pages, const Progress& progress)
 {
+    // A document that may be cancelled is painted in full into a scratch PDF first, with the progress
+    // told and the cancel heard there: a print system does not always take back a document once the
+    // printer has begun it (CUPS receives whatever was painted when the painter ends), so the printer
+    // is only given a document that will be finished.
+    if (progress) {
+        QBuffer scratch;
+        scratch.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&scratch);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        if (const Status rehearsed = paintOn(writer, pages, progress); !rehearsed)
+            return rehearsed;
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
         return printerFailure(
@@ -117,15 +151,13 @@ Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& page
     }
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0 && !printer.newPage()) {
-            printer.abort();
-            painter.end();
+            discardDocument(printer, painter);
             return printerFailure(
                 QStringLiteral("The printer \"%1\" could not start a new page.").arg(printer.printerName()));
         }
         CheckPainter::paint(painter, pages[i]);
         if (printer.printerState() == QPrinter::Error) {
-            printer.abort();
-            painter.end();
+            discardDocument(printer, painter);
             return printerFailure(QStringLiteral("The printer \"%1\" reported an error; the document was "
                                                  "cancelled.")
                                       .arg(printer.printerName()));
@@ -138,7 +170,8 @@ Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& page
     return succeeded();
 }
 
-Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages)
+Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages,
+                              const Progress& progress)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -149,13 +182,18 @@ Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>&
             return printerFailure(QStringLiteral("A new page could not be started."));
         }
         CheckPainter::paint(painter, pages[i]);
+        if (progress && !progress(int(i + 1), int(pages.size()))) {
+            painter.end();
+            return failed(cancelledMessage());
+        }
     }
     if (!painter.end())
         return printerFailure(QStringLiteral("The document could not be finished."));
     return succeeded();
 }
 
-Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& pages, const Document& document)
+Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& pages, const Document& document,
+                               const Progress& progress)
 {
     // A file is written whole or not at all: a failure leaves an existing file as it was. A device or a
     // pipe is written in place; the data folder's own files are never written over.
@@ -171,7 +209,7 @@ Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& page
         writer.setResolution(1200);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
-        const Status painted = paintOn(writer, pages);
+        const Status painted = paintOn(writer, pages, progress);
         if (!painted) {
             file.cancel();
             return painted;

@@ -5,6 +5,7 @@
 #include "print/checkpage.h"
 #include "print/checktexts.h"
 
+#include <functional>
 #include <QList>
 #include <QString>
 
@@ -59,16 +60,28 @@ public:
         }
     };
 
+    // Told after each page is painted (pages done, pages in all); answering false cancels the document,
+    // and then nothing of it reaches the printer or the file.
+    using Progress = std::function<bool(int done, int total)>;
+
     // Complete pages, one check each, as one document.
     static Status printPages(const QList<CheckPage>& pages, const Destination& destination,
-                             const Document& document = Document::checks());
+                             const Document& document = Document::checks(), const Progress& progress = {});
     // Paints the pages on a printer that is set up already (a preview's printer as well).
-    static Status paintPages(QPrinter& printer, const QList<CheckPage>& pages);
+    static Status paintPages(QPrinter& printer, const QList<CheckPage>& pages, const Progress& progress = {});
     // Writes the pages as a PDF document of US Letter pages whose printable area is the whole page.
     static Status writePdf(const QString& path, const QList<CheckPage>& pages,
-                           const Document& document = Document::checks());
+                           const Document& document = Document::checks(), const Progress& progress = {});
     // Paints the pages on any paged device (PDF writer, printer) as one document.
-    static Status paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages);
+    static Status paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages,
+                          const Progress& progress = {});
+    // The name under which a destination's pages are recorded: the printer's name (the default
+    // printer's own name) or the PDF file's full path.
+    static QString destinationName(const Destination& destination);
+    static QString cancelledMessage()
+    {
+        return QStringLiteral("The printing was cancelled; nothing was sent.");
+    }
 
     static QString documentName() { return Document::checks().name; }
     static QString noPrinterMessage(const Document& document = Document::checks());
