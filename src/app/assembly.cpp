@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QTextStream>
 
 namespace Assembly {
@@ -93,11 +94,20 @@ CheckBatch::AmountRule batchAmountRule()
 PrintHooks makePrintHooks(MainWindow* main, RecordArea* records)
 {
     PrintHooks hooks;
-    hooks.mayPrint = [main, records](const CheckTexts& texts) {
+    // Held from the register's question to its record, so that two programs never both print a check.
+    auto printing = std::make_shared<std::shared_ptr<QLockFile>>();
+    hooks.finished = [printing] { printing->reset(); };
+    hooks.mayPrint = [main, records, printing](const CheckTexts& texts) {
         ClientStore* store = records->recordset().store();
         if (!store) {
             MessagePort::inform(main,
                                 QStringLiteral("The check is not printed: the client database is not open."));
+            return false;
+        }
+        QString busy;
+        *printing = PrintRecorder::lockPrinting(store->path(), 10000, &busy);
+        if (!*printing) {
+            MessagePort::inform(main, QStringLiteral("The check is not printed: ") + busy);
             return false;
         }
         PrintRecorder recorder(*store);
@@ -320,7 +330,15 @@ int runPrintCommand(const QStringList& arguments)
             checked.message = outcome.message->text;
         return checked;
     };
-    // The clients are only read; the print register beside them takes the checks sent.
+    // The clients are only read; the print register beside them takes the checks sent. No other program
+    // prints from this database between the register's answers and its record.
+    QString busy;
+    const std::shared_ptr<QLockFile> printing =
+        PrintRecorder::lockPrinting(DataFolder::filePath(QStringLiteral("check.mdb")), 60000, &busy);
+    if (!printing) {
+        errors << busy << "\n";
+        return 1;
+    }
     PrintRecorder recorder(store);
     services.prepareRegister = [&recorder] { return recorder.prepare(); };
     services.earlierPrint = [&recorder](const CheckTexts& texts) { return recorder.earlierPrint(texts); };

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -260,6 +261,10 @@ void MainWindow::printCheck()
     if (!amountAcceptedForPrinting())
         return;
     const CheckTexts texts = checkTexts();
+    const auto finished = qScopeGuard([this] {
+        if (m_printHooks.finished)
+            m_printHooks.finished();
+    });
     if (m_printHooks.mayPrint && !m_printHooks.mayPrint(texts))
         return;
     const CheckPrintJob::Destination destination = CheckPrintJob::Destination::defaultPrinter();

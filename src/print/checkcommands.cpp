@@ -8,6 +8,7 @@
 #include "print/savefilechooser.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -43,6 +44,10 @@ void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts, con
         MessagePort::inform(parent, page.error());
         return;
     }
+    const auto finished = qScopeGuard([&hooks] {
+        if (hooks.finished)
+            hooks.finished();
+    });
     if (hooks.mayPrint && !hooks.mayPrint(texts))
         return;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QListWidget>
 #include <QPrinterInfo>
 #include <QProgressBar>
@@ -323,6 +324,19 @@ void PrintChecksWindow::printChecks()
     const QString printer = m_printer->currentText();
     if (printer.isEmpty()) {
         MessagePort::inform(this, CheckPrintJob::noPrinterMessage());
+        return;
+    }
+    // No other program prints from this database until these checks are recorded; what it printed
+    // meanwhile is left out now.
+    QString busy;
+    const std::shared_ptr<QLockFile> printing = PrintRecorder::lockPrinting(m_services.store->path(), 10000, &busy);
+    if (!printing) {
+        MessagePort::inform(this, QStringLiteral("The checks are not printed: ") + busy);
+        return;
+    }
+    refresh();
+    if (m_composed.checks.isEmpty()) {
+        MessagePort::inform(this, QStringLiteral("There are no checks to print."));
         return;
     }
     PrintRecorder recorder(*m_services.store);

@@ -2,6 +2,10 @@
 
 #include "common/money.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
 PrintRegister::Entry PrintRecorder::entryFor(const CheckTexts& texts, const QString& destination)
 {
     PrintRegister::Entry entry;
@@ -37,4 +41,21 @@ Status PrintRecorder::record(const QList<CheckTexts>& sent, const QString& desti
     for (const CheckTexts& texts : sent)
         entries.append(entryFor(texts, destination));
     return m_register.record(entries);
+}
+
+std::shared_ptr<QLockFile> PrintRecorder::lockPrinting(const QString& databasePath, int waitMs, QString* reason)
+{
+    const QFileInfo database(databasePath);
+    auto lock = std::make_shared<QLockFile>(database.absoluteDir().filePath(database.fileName() +
+                                                                            QStringLiteral("-printing.lock")));
+    if (lock->tryLock(waitMs))
+        return lock;
+    if (lock->error() != QLockFile::LockFailedError)
+        return std::make_shared<QLockFile>(QString());
+    if (reason) {
+        *reason = QStringLiteral("Another program is printing checks from %1 right now. Print again when it "
+                                 "has finished.")
+                      .arg(QDir::toNativeSeparators(database.absoluteFilePath()));
+    }
+    return nullptr;
 }

@@ -5,11 +5,13 @@
 #include "records/printregister.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QList>
 #include <QString>
 
 class ClientStore;
+class QLockFile;
 
 // What every way of sending checks (Print Check, Save Check as PDF..., Print Checks..., the print
 // command) asks the print register before and tells it after: was this check (its transit, account
@@ -35,6 +37,14 @@ public:
 
     PrintRegister& printRegister() { return m_register; }
 
+    // Two programs printing from the same database at once would both find a check not yet printed and
+    // both print it. Whoever asks the register, sends and records holds this lock (a file beside the
+    // database) from the question to the record; another program waits up to waitMs for it. A lock
+    // left by a program that ended is taken over. Nothing (and the reason) when it cannot be had; a
+    // folder where no lock file can be made gives a lock of no effect, as no register can be kept there
+    // either.
+    static std::shared_ptr<QLockFile> lockPrinting(const QString& databasePath, int waitMs, QString* reason);
+
 private:
     PrintRegister m_register;
 };
@@ -45,4 +55,6 @@ struct PrintHooks
 {
     std::function<bool(const CheckTexts& texts)> mayPrint;
     std::function<void(const QList<CheckTexts>& sent, const QString& destination)> printed;
+    // Told when the printing is over, sent or not.
+    std::function<void()> finished;
 };

@@ -74,6 +74,7 @@ PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->setVisible(false);
+    m_table->setWordWrap(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
 
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,6 +100,31 @@ private slots:
                  qPrintable(lines.at(1)));
         QVERIFY(lines.at(1).endsWith(firstPath));
         QVERIFY(lines.at(6).endsWith(QDir::toNativeSeparators(QFileInfo(second).absoluteFilePath())));
+    }
+
+    // Two copies printing from the same database at once never both print a check: one prints them, the
+    // other finds them in the register and leaves them out.
+    void twoCopiesAtOnce()
+    {
+        QList<QProcess*> copies;
+        for (const QString& name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}) {
+            auto* copy = new QProcess(this);
+            copy->start(QStringLiteral(CHECKWRIGHT_EXECUTABLE),
+                        {QStringLiteral("--data-dir"), m_dir->path(), QStringLiteral("print"), QStringLiteral("--all"),
+                         QStringLiteral("--pdf"), path(name)});
+            copies.append(copy);
+        }
+        QList<int> exitCodes;
+        for (QProcess* copy : copies) {
+            QVERIFY(copy->waitForFinished(60000));
+            exitCodes.append(copy->exitCode());
+        }
+        std::sort(exitCodes.begin(), exitCodes.end());
+        QCOMPARE(exitCodes, (QList<int>{0, 1}));
+        QCOMPARE(int(QFile::exists(path(QStringLiteral("a.pdf")))) + int(QFile::exists(path(QStringLiteral("b.pdf")))),
+                 1);
+        const ProgramRun result = run({QStringLiteral("register")});
+        QCOMPARE(csvLines(result.out).size(), 4);
     }
 
     // The export follows the client export's rules: formula cells guarded unless --raw, a file written
