@@ -8,10 +8,10 @@
 #include "print/savefilechooser.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 Result<CheckPage> CheckCommands::checkPage(const CheckTexts& texts)

@@ -18,8 +18,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QListWidget>
+#include <QLockFile>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -329,7 +329,8 @@ void PrintChecksWindow::printChecks()
     // No other program prints from this database until these checks are recorded; what it printed
     // meanwhile is left out now.
     QString busy;
-    const std::shared_ptr<QLockFile> printing = PrintRecorder::lockPrinting(m_services.store->path(), 10000, &busy);
+    const std::shared_ptr<QLockFile> printing =
+        PrintRecorder::lockPrinting(m_services.store->path(), 10000, &busy);
     if (!printing) {
         MessagePort::inform(this, QStringLiteral("The checks are not printed: ") + busy);
         return;

@@ -43,11 +43,12 @@ Status PrintRecorder::record(const QList<CheckTexts>& sent, const QString& desti
     return m_register.record(entries);
 }
 
-std::shared_ptr<QLockFile> PrintRecorder::lockPrinting(const QString& databasePath, int waitMs, QString* reason)
+std::shared_ptr<QLockFile> PrintRecorder::lockPrinting(const QString& databasePath, int waitMs,
+                                                       QString* reason)
 {
     const QFileInfo database(databasePath);
-    auto lock = std::make_shared<QLockFile>(database.absoluteDir().filePath(database.fileName() +
-                                                                            QStringLiteral("-printing.lock")));
+    auto lock = std::make_shared<QLockFile>(
+        database.absoluteDir().filePath(database.fileName() + QStringLiteral("-printing.lock")));
     if (lock->tryLock(waitMs))
         return lock;
     if (lock->error() != QLockFile::LockFailedError)

@@ -1,10 +1,10 @@
 #include "records/clientstore.h"
 #include "support/programrun.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <algorithm>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -110,8 +110,8 @@ private slots:
         for (const QString& name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}) {
             auto* copy = new QProcess(this);
             copy->start(QStringLiteral(CHECKWRIGHT_EXECUTABLE),
-                        {QStringLiteral("--data-dir"), m_dir->path(), QStringLiteral("print"), QStringLiteral("--all"),
-                         QStringLiteral("--pdf"), path(name)});
+                        {QStringLiteral("--data-dir"), m_dir->path(), QStringLiteral("print"),
+                         QStringLiteral("--all"), QStringLiteral("--pdf"), path(name)});
             copies.append(copy);
         }
         QList<int> exitCodes;
@@ -121,7 +121,8 @@ private slots:
         }
         std::sort(exitCodes.begin(), exitCodes.end());
         QCOMPARE(exitCodes, (QList<int>{0, 1}));
-        QCOMPARE(int(QFile::exists(path(QStringLiteral("a.pdf")))) + int(QFile::exists(path(QStringLiteral("b.pdf")))),
+        QCOMPARE(int(QFile::exists(path(QStringLiteral("a.pdf")))) +
+                     int(QFile::exists(path(QStringLiteral("b.pdf")))),
                  1);
         const ProgramRun result = run({QStringLiteral("register")});
         QCOMPARE(csvLines(result.out).size(), 4);

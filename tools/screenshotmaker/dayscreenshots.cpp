@@ -42,7 +42,8 @@ void settle(int milliseconds)
 bool save(QWidget* window, const QDir& out, const QString& name)
 {
     const bool saved = window->grab().save(out.filePath(name));
-    QTextStream(saved ? stdout : stderr) << (saved ? "wrote " : "cannot write ") << out.filePath(name) << "\n";
+    QTextStream(saved ? stdout : stderr)
+        << (saved ? "wrote " : "cannot write ") << out.filePath(name) << "\n";
     return saved;
 }
 
@@ -65,9 +66,10 @@ void withModalWindow(QAction* action, const std::function<void(QWidget*)>& work)
 // A few hundred clients with the texts a merchant's table holds.
 bool fillClients(const QString& path)
 {
-    static const QStringList first = {"Ada", "Ben", "Cora", "Dan", "Eva", "Finn", "Gus", "Hana", "Ivo", "Jane"};
-    static const QStringList last = {"Baker", "Carter", "Dalton", "Doe", "Ellis", "Foster", "Garcia", "Hughes",
-                                     "Irwin", "Jensen", "Keller", "Lopez", "Moreno", "Nolan"};
+    static const QStringList first = {"Ada",  "Ben", "Cora", "Dan", "Eva",
+                                      "Finn", "Gus", "Hana", "Ivo", "Jane"};
+    static const QStringList last = {"Baker",  "Carter", "Dalton", "Doe",    "Ellis", "Foster", "Garcia",
+                                     "Hughes", "Irwin",  "Jensen", "Keller", "Lopez", "Moreno", "Nolan"};
     auto store = ClientStore::open(path);
     if (!store)
         return false;
@@ -81,7 +83,8 @@ bool fillClients(const QString& path)
         record[ClientRecord::checknumber] = QString::number(1000 + n);
         record[ClientRecord::checkdate] = QStringLiteral("12/16/2026");
         record[ClientRecord::payee] = QStringLiteral("Sample Merchant Supplies");
-        record[ClientRecord::amount] = n % 41 == 0 ? QStringLiteral("1200.00") : QStringLiteral("%1.99").arg(20 + n % 700);
+        record[ClientRecord::amount] =
+            n % 41 == 0 ? QStringLiteral("1200.00") : QStringLiteral("%1.99").arg(20 + n % 700);
         record[ClientRecord::sig1] = QStringLiteral("Authorized by phone");
         record[ClientRecord::transit] = QStringLiteral("021000021");
         record[ClientRecord::account] = QString::number(123456000 + n);
@@ -99,7 +102,8 @@ bool fillClients(const QString& path)
         entry.transit = QStringLiteral("021000021");
         entry.account = QString::number(123456000 + n);
         entry.payee = QStringLiteral("Sample Merchant Supplies");
-        entry.destination = n == 7 ? QStringLiteral("/home/merchant/Documents/check.pdf") : QStringLiteral("CheckPDF");
+        entry.destination =
+            n == 7 ? QStringLiteral("/home/merchant/Documents/check.pdf") : QStringLiteral("CheckPDF");
         printed.append(entry);
     }
     return PrintRegister(*store.value()).record(printed).ok();
