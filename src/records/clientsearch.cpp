@@ -41,7 +41,7 @@ QStringList indexDefinition()
                                 .arg(kIndex, columnList(), columnList(QStringLiteral("old.")));
     return {
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='rowid', "
-                       "tokenize='unicode61 remove_diacritics 2', prefix='1 2 3')")
+                       "tokenize='unicode61 remove_diacritics 2', prefix='1 2 3 4 5 6')")
             .arg(kIndex, columnList(), kTable),
         QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
             .arg(kInsertTrigger, kTable, added),
