@@ -40,7 +40,7 @@ Result<CheckBatch::Composed> CheckBatch::compose(ClientStore& store, const Reque
         texts.amount = amount.amountText;
         texts.longhand = amount.longhand;
         const QString identity = PrintRegister::identity(texts.transit, texts.account, texts.checknumber);
-        if (request.printedChecks != Request::Printed::Print) {
+        if (request.printedChecks != Request::Printed::Print && !identity.isEmpty()) {
             if (request.printed.contains(identity)) {
                 if (request.printedChecks == Request::Printed::Skip) {
                     ++composed.printedBefore;

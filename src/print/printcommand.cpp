@@ -1,6 +1,7 @@
 #include "print/printcommand.h"
 
 #include "common/clock.h"
+#include "common/outputfile.h"
 #include "print/checkpagebuilder.h"
 #include "print/printrecorder.h"
 
@@ -147,14 +148,6 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
         }
     }
 
-    // A check is sent only when it can be entered in the register afterwards.
-    if (services.prepareRegister) {
-        if (const Status prepared = services.prepareRegister(); !prepared) {
-            errors << prepared.error() << Qt::endl;
-            return 1;
-        }
-    }
-
     QList<CheckPage> pages;
     QList<CheckTexts> sent;
     QHash<QString, int> inThisRun; // a check's numbers -> the record that prints it now
@@ -184,7 +177,8 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
         // --reprint asks for it.
         if (!arguments.reprint) {
             const QString identity = PrintRecorder::checkIdentity(texts.value());
-            if (const auto same = inThisRun.constFind(identity); same != inThisRun.cend()) {
+            if (const auto same = identity.isEmpty() ? inThisRun.cend() : inThisRun.constFind(identity);
+                same != inThisRun.cend()) {
                 if (services.clearProgress)
                     services.clearProgress();
                 errors << QStringLiteral(
@@ -221,7 +215,8 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
                     continue;
                 }
             }
-            inThisRun.insert(identity, n);
+            if (!identity.isEmpty())
+                inThisRun.insert(identity, n);
         }
         CheckPage page = CheckPageBuilder::build(format.value(), texts.value());
         if (!page.complete()) {
@@ -239,6 +234,23 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
         errors << "No check was printed." << Qt::endl;
         return 1;
     }
+    // A PDF file that must not be written is refused before the register is touched.
+    if (arguments.destination.kind == CheckPrintJob::Destination::Kind::PdfFile) {
+        if (const std::optional<QString> refusal = OutputFile::refusal(arguments.destination.name)) {
+            errors << QStringLiteral("The PDF file %1 cannot be written: %2")
+                          .arg(QDir::toNativeSeparators(arguments.destination.name), *refusal)
+                   << Qt::endl;
+            return 1;
+        }
+    }
+    // A check is sent only when it can be entered in the register afterwards.
+    if (services.prepareRegister) {
+        if (const Status prepared = services.prepareRegister(); !prepared) {
+            errors << prepared.error() << Qt::endl;
+            return 1;
+        }
+    }
+
     const QString destinationName = CheckPrintJob::destinationName(arguments.destination);
     const Status printed = CheckPrintJob::printPages(pages, arguments.destination);
     if (!printed) {

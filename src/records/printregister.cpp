@@ -141,6 +141,9 @@ Result<std::optional<PrintRegister::Entry>>
 PrintRegister::lastPrintOf(const QString& transit, const QString& account, const QString& checknumber)
 {
     using Found = Result<std::optional<Entry>>;
+    // A draft without all three numbers is no check a bank would take: nothing to compare.
+    if (identity(transit, account, checknumber).isEmpty())
+        return Found::success(std::nullopt);
     const Result<bool> present = exists();
     if (!present)
         return Found::failure(present.error());
@@ -220,6 +223,8 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
 
 QString PrintRegister::identity(const QString& transit, const QString& account, const QString& checknumber)
 {
+    if (transit.trimmed().isEmpty() || account.trimmed().isEmpty() || checknumber.trimmed().isEmpty())
+        return QString();
     return transit.trimmed() + QLatin1Char('\n') + account.trimmed() + QLatin1Char('\n') +
            checknumber.trimmed();
 }

@@ -50,12 +50,13 @@ public:
     // Records the checks sent together, in one write; an entry without a time is given the present one.
     Status record(const QList<Entry>& entries);
     // The latest printing of the check with these numbers (each compared with its blanks trimmed), or
-    // nothing when it was never printed.
+    // nothing when it was never printed or one of the numbers is empty.
     Result<std::optional<Entry>> lastPrintOf(const QString& transit, const QString& account,
                                              const QString& checknumber);
     // Every check the register holds, as identity() gives it.
     Result<QSet<QString>> printedChecks();
-    // The numbers that make a check the same check: transit, account and check number, blanks trimmed.
+    // The numbers that make a check the same check: transit, account and check number, blanks trimmed;
+    // empty when one of them is empty (such a draft is no check to compare).
     static QString identity(const QString& transit, const QString& account, const QString& checknumber);
 
     // The entries the filter chooses, newest first; `oldestFirst` gives them in the order printed.

@@ -530,8 +530,8 @@ private slots:
             menu->close();
         });
         QTest::keyClick(print, Qt::Key_Down, Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(shownItems,
-                 QStringLiteral("Print Check|Print Order Form|Print Preview...|Save Check as PDF...|"));
+        QCOMPARE(shownItems, QStringLiteral("Print Check|Print Order Form|Print Preview...|Save Check as "
+                                            "PDF...|Print Checks...|Print Register...|"));
     }
 
     // No label or captioned button is cut: with the system font, and with an application font half as

@@ -129,6 +129,11 @@ private slots:
             QStringLiteral("Check 1043 of Jane Doe for $349.99 was printed on 12/16/2026 to CheckPDF. Print "
                            "it again?"));
         QCOMPARE(printRegister.printedChecks().value().size(), 1);
+
+        // A draft without a check number is no check to compare: printing it never asks.
+        QVERIFY(printRegister.record({entry("2026-12-16T10:00:00", "Jane Doe", "")}).ok());
+        QVERIFY(!printRegister.lastPrintOf("021000021", "123456789", " ").value());
+        QCOMPARE(PrintRegister::identity("021000021", "", "1043"), QString());
     }
 
     // The CSV: a header, the order printed, formula-like cells guarded unless raw, --since.
