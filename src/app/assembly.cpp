@@ -5,29 +5,149 @@
 #include "app/mainwindow.h"
 #include "app/setlogincommand.h"
 #include "common/datafolder.h"
+#include "common/messageport.h"
 #include "common/money.h"
+#include "common/terminalprogress.h"
 #include "formats/checkformatwindow.h"
 #include "import/importcommand.h"
 #include "import/importorderwindow.h"
 #include "print/checkcommands.h"
 #include "print/checkpreviewpane.h"
+#include "print/printcheckswindow.h"
 #include "print/printcommand.h"
 #include "print/printeralignmentwindow.h"
 #include "records/banknumbermarker.h"
+#include "print/printrecorder.h"
+#include "print/printregisterwindow.h"
 #include "records/clientexport.h"
+#include "records/clientfindbox.h"
 #include "records/clientrecordset.h"
+#include "records/clientsearch.h"
 #include "records/clientstore.h"
 #include "records/copyclientscommand.h"
 #include "records/defaultpayee.h"
 #include "records/recordarea.h"
+#include "records/registercommand.h"
 
 #include <functional>
 #include <memory>
 #include <QAction>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QTextStream>
 
 namespace Assembly {
+
+namespace {
+// The find box over the main window (Ctrl+F, or Find Client... in the first button's menu): the client
+// chosen there becomes current in the navigator. The find's index is made on the first search.
+void addFindBox(MainWindow* main, RecordArea* records)
+{
+    struct SearchOfStore
+    {
+        ClientStore* store = nullptr;
+        QString path;
+        std::unique_ptr<ClientSearch> search;
+    };
+    auto state = std::make_shared<SearchOfStore>();
+    ClientFindBox::Services services;
+    services.find = [records, state](const QString& typed) -> Result<QList<ClientSearch::Found>> {
+        ClientStore* store = records->recordset().store();
+        if (!store)
+            return Result<QList<ClientSearch::Found>>::failure(
+                QStringLiteral("The client database is not open."));
+        if (state->store != store || state->path != store->path()) {
+            state->store = store;
+            state->path = store->path();
+            state->search = std::make_unique<ClientSearch>(*store);
+        }
+        return state->search->find(typed);
+    };
+    services.positionOf = [records](qint64 key) { return records->recordset().positionOfKey(key); };
+    auto* findBox = new ClientFindBox(services, main);
+    QObject::connect(findBox, &ClientFindBox::clientChosen, records, [records](qint64 key) {
+        records->recordset().moveToKey(key);
+        records->setFocus();
+    });
+    QAction* find = main->action(ToolbarCommand::FindClient);
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    main->addAction(find); // the shortcut works while the menu is closed
+    QObject::connect(find, &QAction::triggered, findBox, &ClientFindBox::open);
+}
+
+// The amount check of Print Check, for the checks of Print Checks.
+CheckBatch::AmountRule batchAmountRule()
+{
+    return [check = std::make_shared<AmountCheck>()](const QString& amountText) {
+        const AmountCheck::Outcome outcome = check->check(amountText);
+        CheckBatch::CheckedAmount checked;
+        checked.accepted = outcome.verdict == AmountCheck::Verdict::Accepted;
+        checked.amountText = outcome.amountText.value_or(amountText);
+        checked.longhand = outcome.longhand.value_or(QString());
+        if (outcome.message)
+            checked.message = outcome.message->text;
+        return checked;
+    };
+}
+
+// Every check the main window sends is entered in the print register of the open check.mdb, after it
+// was sent; a check the register lists as printed before is sent again only when the user says so.
+PrintHooks makePrintHooks(MainWindow* main, RecordArea* records)
+{
+    PrintHooks hooks;
+    // Held from the register's question to its record, so that two programs never both print a check.
+    auto printing = std::make_shared<std::shared_ptr<QLockFile>>();
+    hooks.finished = [printing] { printing->reset(); };
+    hooks.mayPrint = [main, records, printing](const CheckTexts& texts) {
+        ClientStore* store = records->recordset().store();
+        if (!store) {
+            MessagePort::inform(main,
+                                QStringLiteral("The check is not printed: the client database is not open."));
+            return false;
+        }
+        QString busy;
+        *printing = PrintRecorder::lockPrinting(store->path(), 10000, &busy);
+        if (!*printing) {
+            MessagePort::inform(main, QStringLiteral("The check is not printed: ") + busy);
+            return false;
+        }
+        PrintRecorder recorder(*store);
+        // The register must be able to take the check before it is sent.
+        if (const Status prepared = recorder.prepare(); !prepared) {
+            MessagePort::inform(main, QStringLiteral("The check is not printed: ") + prepared.error());
+            return false;
+        }
+        const auto earlier = recorder.earlierPrint(texts);
+        if (!earlier) {
+            MessagePort::inform(main, QStringLiteral("The check is not printed: the print register cannot be "
+                                                     "read: ") +
+                                          earlier.error());
+            return false;
+        }
+        if (!earlier.value())
+            return true;
+        MessagePort::Message question;
+        question.text = PrintRecorder::reprintQuestion(*earlier.value(), texts);
+        question.icon = MessagePort::Icon::Question;
+        question.buttons = MessagePort::Buttons::YesNo;
+        question.defaultAnswer = MessagePort::Answer::No;
+        return MessagePort::instance().ask(main, question) == MessagePort::Answer::Yes;
+    };
+    hooks.printed = [main, records](const QList<CheckTexts>& sent, const QString& destination) {
+        ClientStore* store = records->recordset().store();
+        const Status recorded = store ? PrintRecorder(*store).record(sent, destination)
+                                      : failed(QStringLiteral("The client database is not open."));
+        if (!recorded)
+            MessagePort::inform(main,
+                                QStringLiteral("The check was sent, but it could not be entered in the print "
+                                               "register: ") +
+                                    recorded.error());
+    };
+    return hooks;
+}
+} // namespace
 
 std::unique_ptr<MainWindow> makeMainWindow()
 {
@@ -64,7 +184,34 @@ std::unique_ptr<MainWindow> makeMainWindow()
     });
     on(ToolbarCommand::SaveCheckAsPdf, [main] {
         if (main->amountAcceptedForPrinting())
-            CheckCommands::saveCheckAsPdf(main, main->checkTexts());
+            CheckCommands::saveCheckAsPdf(main, main->checkTexts(), main->printHooks());
+    });
+    main->setPrintHooks(makePrintHooks(main, records));
+    // Print Checks: many checks at once, each amount checked as Print Check checks it.
+    on(ToolbarCommand::PrintChecks, [main, records] {
+        ClientStore* store = records->recordset().store();
+        if (!store) {
+            MessagePort::inform(main, QStringLiteral("The client database is not open."));
+            return;
+        }
+        // Edits in the boxes are kept before the window reads the records.
+        if (!records->writePendingEdits())
+            return;
+        PrintChecksWindow::Services services;
+        services.store = store;
+        services.checkAmount = batchAmountRule();
+        services.formatPath = DataFolder::filePath(QStringLiteral("coordinates.dat"));
+        PrintChecksWindow window(services, main);
+        main->runModalWindow(&window);
+    });
+    on(ToolbarCommand::PrintRegister, [main, records] {
+        ClientStore* store = records->recordset().store();
+        if (!store) {
+            MessagePort::inform(main, QStringLiteral("The client database is not open."));
+            return;
+        }
+        PrintRegisterWindow window(*store, main);
+        main->runModalWindow(&window);
     });
     // Printer Alignment keeps each printer's offsets, which every print on that printer applies.
     on(ToolbarCommand::PrinterAlignment, [main] {
@@ -100,6 +247,7 @@ std::unique_ptr<MainWindow> makeMainWindow()
         main->runModalWindow(&importWindow);
         records->amountBox()->setFocus();
     });
+    addFindBox(main, records);
     return window;
 }
 
@@ -142,6 +290,9 @@ int runImportCommand(const QStringList& arguments)
             return failed(inserted.error());
         return succeeded();
     };
+    TerminalProgress progress(QStringLiteral("Importing orders"));
+    services.progress = [&progress](int done, int total) { progress.update(done, total); };
+    services.clearProgress = [&progress] { progress.finish(); };
     return ImportCommand::run(parsed.value(), services, out, errors);
 }
 
@@ -192,7 +343,27 @@ int runPrintCommand(const QStringList& arguments)
             checked.message = outcome.message->text;
         return checked;
     };
-    return PrintCommand::run(parsed.value(), services, out, errors);
+    // The clients are only read; the print register beside them takes the checks sent. No other program
+    // prints from this database between the register's answers and its record.
+    QString busy;
+    const std::shared_ptr<QLockFile> printing =
+        PrintRecorder::lockPrinting(DataFolder::filePath(QStringLiteral("check.mdb")), 60000, &busy);
+    if (!printing) {
+        errors << busy << "\n";
+        return 1;
+    }
+    PrintRecorder recorder(store);
+    services.prepareRegister = [&recorder] { return recorder.prepare(); };
+    services.earlierPrint = [&recorder](const CheckTexts& texts) { return recorder.earlierPrint(texts); };
+    services.recordPrinted = [&recorder](const QList<CheckTexts>& sent, const QString& destination) {
+        return recorder.record(sent, destination);
+    };
+    TerminalProgress progress(QStringLiteral("Preparing checks"));
+    services.progress = [&progress](int done, int total) { progress.update(done, total); };
+    services.clearProgress = [&progress] { progress.finish(); };
+    const int exitCode = PrintCommand::run(parsed.value(), services, out, errors);
+    progress.finish();
+    return exitCode;
 }
 
 } // namespace
@@ -219,7 +390,12 @@ QList<CliCommand> cliCommands()
                                      QTextStream errors(stderr);
                                      return CopyClientsCommand::run(arguments, out, errors);
                                  }};
-    return {setLoginCommand(), exportCommand, importCommand, printCommand, copyClients};
+    const CliCommand registerCommand{QStringLiteral("register"), RegisterCommand::synopsis(),
+                                     RegisterCommand::description(), [](const QStringList& arguments) {
+                                         QTextStream errors(stderr);
+                                         return RegisterCommand::run(arguments, errors);
+                                     }};
+    return {setLoginCommand(), exportCommand, importCommand, printCommand, registerCommand, copyClients};
 }
 
 } // namespace Assembly

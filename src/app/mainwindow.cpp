@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -261,9 +262,22 @@ void MainWindow::printCheck()
 {
     if (!amountAcceptedForPrinting())
         return;
-    if (!PrintQuestions::checkAccepted(this, checkTexts(), CheckPrintJob::Destination::defaultPrinter()))
+    const CheckTexts texts = checkTexts();
+    const CheckPrintJob::Destination destination = CheckPrintJob::Destination::defaultPrinter();
+    if (!PrintQuestions::checkAccepted(this, texts, destination))
         return;
-    const Status printed = CheckPrintJob::printCheck(checkTexts());
-    if (!printed)
+    const auto finished = qScopeGuard([this] {
+        if (m_printHooks.finished)
+            m_printHooks.finished();
+    });
+    if (m_printHooks.mayPrint && !m_printHooks.mayPrint(texts))
+        return;
+    const QString destinationName = CheckPrintJob::destinationName(destination);
+    const Status printed = CheckPrintJob::printCheck(texts, destination);
+    if (!printed) {
         MessagePort::inform(this, printed.error());
+        return;
+    }
+    if (m_printHooks.printed)
+        m_printHooks.printed({texts}, destinationName);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/toolbarlayout.h"
+#include "print/printrecorder.h"
 
 #include <functional>
 #include <map>
@@ -57,6 +58,9 @@ public:
     void printCheck();
     // The texts of the boxes a printed check shows.
     CheckTexts checkTexts() const;
+    // Asked before a check is printed or saved as PDF, told after it was sent (the print register).
+    void setPrintHooks(PrintHooks hooks) { m_printHooks = std::move(hooks); }
+    const PrintHooks& printHooks() const { return m_printHooks; }
 
 signals:
     // The program is about to end (Exit or the close box): the last chance to keep pending edits.
@@ -85,4 +89,5 @@ private:
     bool m_activatedOnce = false;
     std::map<ToolbarCommand, QAction*> m_actions;
     std::function<bool()> m_amountCheck;
+    PrintHooks m_printHooks;
 };

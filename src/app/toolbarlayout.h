@@ -21,6 +21,9 @@ enum class ToolbarCommand
     SetupCoordinates,
     PrinterAlignment,
     Exit,
+    FindClient,
+    PrintChecks,
+    PrintRegister,
 };
 
 // The main window's toolbar, left to right, as the user sees it. Buttons and items carry a short key as

@@ -41,9 +41,16 @@ int ImportCommand::run(const Arguments& arguments, const Services& services, QTe
                        QTextStream& errors)
 {
     bool allSaved = true;
+    int done = 0;
+    const int total = int(arguments.files.size());
     for (const QString& file : arguments.files) {
+        if (done > 0 && services.progress)
+            services.progress(done, total);
+        ++done;
         const QString shownName = QDir::toNativeSeparators(file);
         const auto refuse = [&](const QString& message) {
+            if (services.clearProgress)
+                services.clearProgress();
             errors << shownName << ": " << message << Qt::endl;
             allSaved = false;
         };
@@ -64,6 +71,8 @@ int ImportCommand::run(const Arguments& arguments, const Services& services, QTe
             refuse(saved.error());
             continue;
         }
+        if (services.clearProgress)
+            services.clearProgress();
         out << OrderSave::savedMessage().text << Qt::endl;
         // The order is kept as read; numbers a bank's reader would refuse are named for correction.
         for (const BankNumbers::Problem& problem :
@@ -72,5 +81,7 @@ int ImportCommand::run(const Arguments& arguments, const Services& services, QTe
             errors << shownName << ": " << problem.reason << " Correct it before printing the check."
                    << Qt::endl;
     }
+    if (services.clearProgress)
+        services.clearProgress();
     return allSaved ? 0 : 1;
 }

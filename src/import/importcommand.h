@@ -27,6 +27,10 @@ public:
         // Stores one new client record made of these values, the default payee and nothing else, in one
         // transaction.
         std::function<Status(const OrderSave::RecordEdits& edits)> saveRecord;
+        // A progress line: told after each file (files done, files in all), and cleared before a
+        // message is written. Either may be left unset.
+        std::function<void(int done, int total)> progress;
+        std::function<void()> clearProgress;
     };
 
     static QString synopsis() { return QStringLiteral("import [--outlook] FILE..."); }

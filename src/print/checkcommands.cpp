@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 Result<CheckPage> CheckCommands::checkPage(const CheckTexts& texts)
@@ -36,7 +37,7 @@ void CheckCommands::previewCheck(QWidget* parent, const CheckTexts& texts)
     preview.exec();
 }
 
-void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts)
+void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts, const PrintHooks& hooks)
 {
     // The page is composed first: a check that cannot be printed is not asked a file name for.
     const Result<CheckPage> page = checkPage(texts);
@@ -49,6 +50,12 @@ void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts)
     if (!PrintQuestions::bankNumbersAccepted(parent, texts) ||
         !PrintQuestions::areaAccepted(parent, {page.value()}, CheckPrintJob::Destination::pdfFile(QString())))
         return;
+    const auto finished = qScopeGuard([&hooks] {
+        if (hooks.finished)
+            hooks.finished();
+    });
+    if (hooks.mayPrint && !hooks.mayPrint(texts))
+        return;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
@@ -58,8 +65,12 @@ void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts)
     if (path.isEmpty())
         return; // cancelled
     const Status written = CheckPrintJob::writePdf(path, {page.value()});
-    if (!written)
+    if (!written) {
         MessagePort::inform(parent, written.error());
+        return;
+    }
+    if (hooks.printed)
+        hooks.printed({texts}, CheckPrintJob::destinationName(CheckPrintJob::Destination::pdfFile(path)));
 }
 
 void CheckCommands::printOrderForm(QWidget* parent)

@@ -3,6 +3,7 @@
 #include "common/result.h"
 #include "print/checkpage.h"
 #include "print/checktexts.h"
+#include "print/printrecorder.h"
 
 class QWidget;
 
@@ -14,8 +15,9 @@ class CheckCommands
 public:
     // "Print Preview...": the check the boxes show, on the page the default printer would print.
     static void previewCheck(QWidget* parent, const CheckTexts& texts);
-    // "Save Check as PDF...": asks for a file name, then writes the check as a one-page PDF.
-    static void saveCheckAsPdf(QWidget* parent, const CheckTexts& texts);
+    // "Save Check as PDF...": asks for a file name, then writes the check as a one-page PDF. The hooks
+    // are asked before the file name (a check printed before) and told of the file written.
+    static void saveCheckAsPdf(QWidget* parent, const CheckTexts& texts, const PrintHooks& hooks = {});
     // "Print Order Form": the blank order form on one page of the printer and paper chosen in the print
     // dialog (the default printer first); cancelling the dialog prints nothing.
     static void printOrderForm(QWidget* parent);

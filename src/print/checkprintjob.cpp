@@ -7,6 +7,7 @@
 #include "print/checkpainter.h"
 #include "print/printeralignmentfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -37,6 +38,13 @@ void paintMoved(QPainter& painter, const CheckPage& page, const PrinterOffset& o
     painter.translate(offset.xInches() * device->logicalDpiX(), offset.yInches() * device->logicalDpiY());
     CheckPainter::paint(painter, page);
     painter.restore();
+}
+
+// Ends a document that must not be printed, where the print system can abort one.
+void discardDocument(QPrinter& printer, QPainter& painter)
+{
+    printer.abort();
+    painter.end();
 }
 } // namespace
 
@@ -148,11 +156,24 @@ Result<CheckPrintJob::PrintableArea> CheckPrintJob::printableArea(const Destinat
     return printableArea(printer);
 }
 
+QString CheckPrintJob::destinationName(const Destination& destination)
+{
+    switch (destination.kind) {
+    case Destination::Kind::PdfFile:
+        return QDir::toNativeSeparators(QFileInfo(destination.name).absoluteFilePath());
+    case Destination::Kind::NamedPrinter:
+        return destination.name;
+    case Destination::Kind::DefaultPrinter:
+        break;
+    }
+    return QPrinterInfo::defaultPrinter().printerName();
+}
+
 Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destination& destination,
-                                 const Document& document)
+                                 const Document& document, const Progress& progress)
 {
     if (destination.kind == Destination::Kind::PdfFile)
-        return writePdf(destination.name, pages, document, destination.pdfOffset);
+        return writePdf(destination.name, pages, document, destination.pdfOffset, progress);
 
     const Result<QPrinterInfo> info = printerOf(destination, document);
     if (!info)
@@ -160,7 +181,7 @@ Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destinatio
     QPrinter printer(info.value(), QPrinter::HighResolution);
     printer.setDocName(document.name);
     printer.setCopyCount(1);
-    return paintPages(printer, pages);
+    return paintPages(printer, pages, progress);
 }
 
 Result<PrinterOffset> CheckPrintJob::offsetFor(const QPrinter& printer)
@@ -171,11 +192,24 @@ Result<PrinterOffset> CheckPrintJob::offsetFor(const QPrinter& printer)
     return PrinterAlignmentFile::inDataFolder().offsetFor(printer.printerName());
 }
 
-Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& pages)
+Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& pages, const Progress& progress)
 {
     const Result<PrinterOffset> offset = offsetFor(printer);
     if (!offset)
         return failed(offset.error());
+    // A document that may be cancelled is painted in full into a scratch PDF first, with the progress
+    // told and the cancel heard there: a print system does not always take back a document once the
+    // printer has begun it (CUPS receives whatever was painted when the painter ends), so the printer
+    // is only given a document that will be finished.
+    if (progress) {
+        QBuffer scratch;
+        scratch.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&scratch);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        if (const Status rehearsed = paintOn(writer, pages, offset.value(), progress); !rehearsed)
+            return rehearsed;
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
         return printerFailure(
@@ -183,15 +217,13 @@ Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& page
     }
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0 && !printer.newPage()) {
-            printer.abort();
-            painter.end();
+            discardDocument(printer, painter);
             return printerFailure(
                 QStringLiteral("The printer \"%1\" could not start a new page.").arg(printer.printerName()));
         }
         paintMoved(painter, pages[i], offset.value());
         if (printer.printerState() == QPrinter::Error) {
-            printer.abort();
-            painter.end();
+            discardDocument(printer, painter);
             return printerFailure(QStringLiteral("The printer \"%1\" reported an error; the document was "
                                                  "cancelled.")
                                       .arg(printer.printerName()));
@@ -205,7 +237,7 @@ Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& page
 }
 
 Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages,
-                              const PrinterOffset& offset)
+                              const PrinterOffset& offset, const Progress& progress)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -216,6 +248,10 @@ Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>&
             return printerFailure(QStringLiteral("A new page could not be started."));
         }
         paintMoved(painter, pages[i], offset);
+        if (progress && !progress(int(i + 1), int(pages.size()))) {
+            painter.end();
+            return failed(cancelledMessage());
+        }
     }
     if (!painter.end())
         return printerFailure(QStringLiteral("The document could not be finished."));
@@ -223,7 +259,7 @@ Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>&
 }
 
 Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& pages, const Document& document,
-                               const PrinterOffset& offset)
+                               const PrinterOffset& offset, const Progress& progress)
 {
     // A file is written whole or not at all: a failure leaves an existing file as it was. A device or a
     // pipe is written in place; the data folder's own files are never written over.
@@ -239,7 +275,7 @@ Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& page
         writer.setResolution(1200);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
-        const Status painted = paintOn(writer, pages, offset);
+        const Status painted = paintOn(writer, pages, offset, progress);
         if (!painted) {
             file.cancel();
             return painted;

@@ -6,6 +6,7 @@
 #include "print/checktexts.h"
 #include "print/printeroffset.h"
 
+#include <functional>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -66,24 +67,29 @@ public:
         }
     };
 
+    // Told after each page is painted (pages done, pages in all); answering false cancels the document,
+    // and then nothing of it reaches the printer or the file.
+    using Progress = std::function<bool(int done, int total)>;
+
     // Complete pages, one check each, as one document.
     static Status printPages(const QList<CheckPage>& pages, const Destination& destination,
-                             const Document& document = Document::checks());
+                             const Document& document = Document::checks(), const Progress& progress = {});
     // Paints the pages on a printer that is set up already (a preview's printer as well). Every page is
     // moved by the printer's offsets from printeralignment.txt: every way of printing passes here, so
     // each printer's pages land where its alignment says. An offsets file that cannot be read stops the
     // run before anything is printed.
-    static Status paintPages(QPrinter& printer, const QList<CheckPage>& pages);
+    static Status paintPages(QPrinter& printer, const QList<CheckPage>& pages, const Progress& progress = {});
     // The offsets of a printer as paintPages applies them; zero when the printer writes a PDF file.
     static Result<PrinterOffset> offsetFor(const QPrinter& printer);
     // Writes the pages as a PDF document of US Letter pages whose printable area is the whole page,
     // moved by the offset given (none unless asked for).
     static Status writePdf(const QString& path, const QList<CheckPage>& pages,
-                           const Document& document = Document::checks(), const PrinterOffset& offset = {});
+                           const Document& document = Document::checks(), const PrinterOffset& offset = {},
+                           const Progress& progress = {});
     // Paints the pages on any paged device (PDF writer, printer) as one document, each page moved by
     // the offset.
     static Status paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages,
-                          const PrinterOffset& offset = {});
+                          const PrinterOffset& offset = {}, const Progress& progress = {});
 
     // Where a destination can print and the offsets its pages are moved by: a PDF file's whole US Letter
     // page; for a printer, the paper less the margins the printer cannot print on. In inches in the
@@ -98,6 +104,13 @@ public:
     // A failure when the printer does not exist or its offsets cannot be read.
     static Result<PrintableArea> printableArea(const Destination& destination);
     static Result<PrintableArea> printableArea(const QPrinter& printer);
+    // The name under which a destination's pages are recorded: the printer's name (the default
+    // printer's own name) or the PDF file's full path.
+    static QString destinationName(const Destination& destination);
+    static QString cancelledMessage()
+    {
+        return QStringLiteral("The printing was cancelled; nothing was sent.");
+    }
 
     static QString documentName() { return Document::checks().name; }
     static QString noPrinterMessage(const Document& document = Document::checks());

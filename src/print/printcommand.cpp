@@ -1,10 +1,14 @@
 #include "print/printcommand.h"
 
+#include "common/clock.h"
+#include "common/outputfile.h"
 #include "print/checkpagebuilder.h"
 #include "print/pagebounds.h"
 #include "records/banknumbers.h"
+#include "print/printrecorder.h"
 
 #include <QDir>
+#include <QHash>
 #include <QTextStream>
 
 namespace {
@@ -66,6 +70,8 @@ Result<PrintCommand::Arguments> PrintCommand::parse(const QStringList& arguments
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--all")) {
             parsed.all = true;
+        } else if (argument == QLatin1String("--reprint")) {
+            parsed.reprint = true;
         } else if (argument == QLatin1String("--record") || argument.startsWith(QLatin1String("--record="))) {
             const std::optional<QString> value = optionValue(arguments, i, QStringLiteral("--record"));
             if (!value)
@@ -164,15 +170,24 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
     }
 
     QList<CheckPage> pages;
+    QList<CheckTexts> sent;
+    QHash<QString, int> inThisRun; // a check's numbers -> the record that prints it now
     bool refused = false;
+    int done = 0;
     for (const int n : numbers) {
+        if (services.progress)
+            services.progress(done++, int(numbers.size()));
         Result<CheckTexts> texts = services.readRecord(n);
         if (!texts) {
+            if (services.clearProgress)
+                services.clearProgress();
             errors << QStringLiteral("Record %1: %2").arg(n).arg(texts.error()) << Qt::endl;
             return 1;
         }
         const CheckedAmount amount = services.checkAmount(texts.value().amount);
         if (!amount.accepted) {
+            if (services.clearProgress)
+                services.clearProgress();
             errors << QStringLiteral("Record %1 is not printed: %2").arg(n).arg(amount.message) << Qt::endl;
             refused = true;
             continue;
@@ -180,6 +195,8 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
         const QList<BankNumbers::Problem> wrong =
             BankNumbers::problems(texts.value().transit, texts.value().account, texts.value().checknumber);
         if (!wrong.isEmpty()) {
+            if (services.clearProgress)
+                services.clearProgress();
             for (const BankNumbers::Problem& problem : wrong) {
                 errors << QStringLiteral("Record %1%2: %3")
                               .arg(n)
@@ -196,13 +213,63 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
         }
         texts.value().amount = amount.amountText;
         texts.value().longhand = amount.longhand;
+        // A check printed before, or twice in this run, could be deposited twice: it is left out unless
+        // --reprint asks for it.
+        if (!arguments.reprint) {
+            const QString identity = PrintRecorder::checkIdentity(texts.value());
+            if (const auto same = identity.isEmpty() ? inThisRun.cend() : inThisRun.constFind(identity);
+                same != inThisRun.cend()) {
+                if (services.clearProgress)
+                    services.clearProgress();
+                errors << QStringLiteral(
+                              "Record %1 is not printed: it is the same check (transit, account and "
+                              "check number) as record %2. Give --reprint to print it anyway.")
+                              .arg(n)
+                              .arg(same.value())
+                       << Qt::endl;
+                refused = true;
+                continue;
+            }
+            if (services.earlierPrint) {
+                const auto earlier = services.earlierPrint(texts.value());
+                if (!earlier) {
+                    if (services.clearProgress)
+                        services.clearProgress();
+                    errors << earlier.error() << Qt::endl;
+                    return 1;
+                }
+                if (earlier.value()) {
+                    const PrintRegister::Entry& entry = *earlier.value();
+                    if (services.clearProgress)
+                        services.clearProgress();
+                    errors << QStringLiteral(
+                                  "Record %1 is not printed: check %2 of %3 for %4 was printed on %5 "
+                                  "to %6. Give --reprint to print it again.")
+                                  .arg(n)
+                                  .arg(texts.value().checknumber.trimmed(),
+                                       texts.value().address[0].trimmed(), texts.value().amount,
+                                       Clock::shortDate(entry.printedAt.toLocalTime().date()),
+                                       entry.destination)
+                           << Qt::endl;
+                    refused = true;
+                    continue;
+                }
+            }
+            if (!identity.isEmpty())
+                inThisRun.insert(identity, n);
+        }
         CheckPage page = CheckPageBuilder::build(format.value(), texts.value());
         if (!page.complete()) {
+            if (services.clearProgress)
+                services.clearProgress();
             errors << page.failure->message() << Qt::endl;
             return 1;
         }
         pages.append(std::move(page));
+        sent.append(texts.value());
     }
+    if (services.progress)
+        services.progress(int(numbers.size()), int(numbers.size()));
     if (pages.isEmpty()) {
         errors << "No check was printed." << Qt::endl;
         return 1;
@@ -222,10 +289,36 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
             warned.append(finding.message);
         }
     }
+    // A PDF file that must not be written is refused before the register is touched.
+    if (arguments.destination.kind == CheckPrintJob::Destination::Kind::PdfFile) {
+        if (const std::optional<QString> refusal = OutputFile::refusal(arguments.destination.name)) {
+            errors << QStringLiteral("The PDF file %1 cannot be written: %2")
+                          .arg(QDir::toNativeSeparators(arguments.destination.name), *refusal)
+                   << Qt::endl;
+            return 1;
+        }
+    }
+    // A check is sent only when it can be entered in the register afterwards.
+    if (services.prepareRegister) {
+        if (const Status prepared = services.prepareRegister(); !prepared) {
+            errors << prepared.error() << Qt::endl;
+            return 1;
+        }
+    }
+
+    const QString destinationName = CheckPrintJob::destinationName(arguments.destination);
     const Status printed = CheckPrintJob::printPages(pages, arguments.destination);
     if (!printed) {
         errors << printed.error() << Qt::endl;
         return 1;
+    }
+    if (services.recordPrinted) {
+        if (const Status recorded = services.recordPrinted(sent, destinationName); !recorded) {
+            errors << QStringLiteral("The checks were sent, but the print register could not be written: %1")
+                          .arg(recorded.error())
+                   << Qt::endl;
+            return 1;
+        }
     }
     out << QStringLiteral("Printed %1 %2 %3.")
                .arg(pages.size())

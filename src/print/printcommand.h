@@ -3,6 +3,7 @@
 #include "common/result.h"
 #include "print/checkprintjob.h"
 #include "print/checktexts.h"
+#include "records/printregister.h"
 
 #include <functional>
 #include <QList>
@@ -24,7 +25,8 @@ public:
     struct Arguments
     {
         bool all = false;
-        QList<int> records; // numbers counted from 1 in table order, in the order given
+        bool reprint = false; // print checks that the print register lists as printed before
+        QList<int> records;   // numbers counted from 1 in table order, in the order given
         CheckPrintJob::Destination destination;
         bool force = false; // print records whose bank numbers are wrong
     };
@@ -48,12 +50,20 @@ public:
         std::function<CheckedAmount(const QString& amountText)> checkAmount;
         // Where the check format is read: record 1 of this coordinates.dat.
         QString formatPath;
+        // The print register: the earlier printing of a check, if any, and the record of the checks
+        // sent. Either may be left unset (no register is kept).
+        std::function<Result<std::optional<PrintRegister::Entry>>(const CheckTexts& texts)> earlierPrint;
+        std::function<Status()> prepareRegister;
+        std::function<Status(const QList<CheckTexts>& sent, const QString& destination)> recordPrinted;
+        // Told as the checks are read and composed (records done, records in all), for a progress line.
+        std::function<void(int done, int total)> progress;
+        std::function<void()> clearProgress; // before a message is written
     };
 
     static QString synopsis()
     {
-        return QStringLiteral(
-            "print (--all | --record N ...) [--pdf FILE [--offset X,Y] | --printer NAME] [--force]");
+        return QStringLiteral("print (--all | --record N ...) [--pdf FILE [--offset X,Y] | --printer NAME] "
+                              "[--force] [--reprint]");
     }
     static QString description();
     static QString usage();

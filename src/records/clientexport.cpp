@@ -2,6 +2,7 @@
 
 #include "common/datafolder.h"
 #include "common/outputfile.h"
+#include "common/terminalprogress.h"
 #include "records/clientrecord.h"
 #include "records/clientstore.h"
 
@@ -51,15 +52,20 @@ QString cannotWrite(const QString& target, const QString& reason)
 }
 } // namespace
 
-Status ClientExport::writeCsv(ClientStore& store, QIODevice& out, Cells cells)
+Status ClientExport::writeCsv(ClientStore& store, QIODevice& out, Cells cells,
+                              const std::function<void(qint64 written)>& progress)
 {
+    qint64 written = 0;
     if (!writeRow(out, ClientRecord::columnNames(), cells))
         return failed(QStringLiteral("Cannot write the export: %1").arg(out.errorString()));
     QString writeError;
     const Status read = store.forEachRecord([&](const ClientRecord& record) {
         const QStringList fields(record.fields.cbegin(), record.fields.cend());
-        if (writeRow(out, fields, cells))
+        if (writeRow(out, fields, cells)) {
+            if (progress && ++written % 1000 == 0)
+                progress(written);
             return true;
+        }
         writeError = out.errorString();
         return false;
     });
@@ -105,6 +111,16 @@ int ClientExport::run(const QStringList& arguments, QTextStream& errors)
         return 1;
     }
     ClientStore& store = *opened.value();
+    // A progress line for a large table, on a terminal that does not show the CSV itself.
+    TerminalProgress progressLine(QStringLiteral("Exporting clients"));
+    std::function<void(qint64)> progress;
+    const bool csvOnTerminal = toStandardOutput && TerminalProgress::standardOutputIsTerminal();
+    qint64 total = 0;
+    if (TerminalProgress::standardErrorIsTerminal() && !csvOnTerminal) {
+        if (const Result<QList<qint64>> keys = store.keys(); keys)
+            total = keys.value().size();
+        progress = [&progressLine, total](qint64 written) { progressLine.update(written, total); };
+    }
 
     if (toStandardOutput) {
         // Straight to the descriptor, past the C library's buffer, so that a failure shows here.
@@ -113,7 +129,8 @@ int ClientExport::run(const QStringList& arguments, QTextStream& errors)
             errors << "Cannot write to standard output: " << out.errorString() << "\n";
             return 1;
         }
-        const Status written = writeCsv(store, out, cells);
+        const Status written = writeCsv(store, out, cells, progress);
+        progressLine.finish();
         if (!written) {
             errors << written.error() << "\n";
             return 1;
@@ -132,7 +149,8 @@ int ClientExport::run(const QStringList& arguments, QTextStream& errors)
         errors << cannotWrite(target, openedOut.error()) << "\n";
         return 1;
     }
-    const Status written = writeCsv(store, out.device(), cells);
+    const Status written = writeCsv(store, out.device(), cells, progress);
+    progressLine.finish();
     if (!written) {
         out.cancel();
         errors << written.error() << "\n";

@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,9 @@ public:
         Raw
     };
 
-    static Status writeCsv(ClientStore& store, QIODevice& out, Cells cells = Cells::Guarded);
+    // `progress` is told the records written so far, now and then.
+    static Status writeCsv(ClientStore& store, QIODevice& out, Cells cells = Cells::Guarded,
+                           const std::function<void(qint64 written)>& progress = {});
     // One field: quoted when it holds a comma, a quote, a line break or a blank at either end.
     static QString csvField(const QString& text);
     // The value with a leading apostrophe when a spreadsheet would take it for a formula.

@@ -439,3 +439,27 @@ void ClientRecordset::setCaption(const QString& text)
     m_caption = text;
     emit captionChanged(text);
 }
+
+ClientRecordset::Outcome ClientRecordset::moveToKey(qint64 key)
+{
+    if (!m_store)
+        return report(Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText));
+    const Outcome saved = savePending();
+    if (!saved)
+        return saved;
+    int index = indexOfKey(key);
+    if (index < 0) {
+        auto keys = m_store->keys();
+        if (!keys)
+            return report(storeFailure(keys.error()));
+        m_keys = std::move(keys.value());
+        m_adding = false;
+        index = indexOfKey(key);
+    }
+    if (index < 0) {
+        return report(storeFailure(
+            QStringLiteral("The client record is no longer in the database; another program deleted it.")));
+    }
+    m_adding = false;
+    return report(bindRecord(index));
+}

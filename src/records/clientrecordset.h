@@ -102,6 +102,13 @@ public:
     Outcome writePendingEdits();
     bool hasPendingEdits() const;
 
+    // The record with this key becomes current (a client chosen in the find box): pending edits are
+    // written first. A key that is not among the table's keys read at the opening (a client another
+    // program added since) is looked for after reading the keys afresh.
+    Outcome moveToKey(qint64 key);
+    // The position (from 0) of the record with this key in the table's order; -1 when it is not there.
+    int positionOfKey(qint64 key) const { return indexOfKey(key); }
+
     // The status text shown between the navigator's buttons.
     void setCaption(const QString& text);
     const QString& caption() const { return m_caption; }

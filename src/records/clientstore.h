@@ -111,6 +111,13 @@ public:
     // The first bytes of every SQLite 3 database file.
     static bool looksLikeSqlite(const QString& path);
 
+    // The connection, for the parts that keep tables of their own beside the clients (the find's
+    // index, the print register). Their writes start with beginWriting(), as the store's own do.
+    QSqlDatabase database() const { return m_db; }
+    Status beginWriting() { return beginWrite(); }
+    // A failed query's message, a lock reported as such.
+    QString describe(const QSqlError& error) { return failure(error); }
+
 private:
     Status beginWrite();
     Status reconnectIfLost();

@@ -122,13 +122,13 @@ private slots:
         QCOMPARE(m_window->toolbar()->actions().at(8)->isSeparator(), true);
 
         const QList<QPair<int, QStringList>> menus = {
-            {1, {"Add new client"}},
+            {1, {"Add new client", "Find Client..."}},
             {2, {"Update current record"}},
             {3, {"Delete current record"}},
             {6, {"Software Homepage", "Order checks online"}},
             {7,
              {"Print Check", "Print Order Form", "Print Preview...", "Save Check as PDF...",
-              "Printer Alignment..."}},
+              "Printer Alignment...", "Print Checks...", "Print Register..."}},
             {10, {"About software"}},
         };
         for (const auto& [button, expected] : menus) {

@@ -321,10 +321,15 @@ void TestRealPrint::twoPrintsAreTwoDocuments()
     fillBoxes();
     const QStringList before = PdfReadback::cupsPdfFiles();
     chooseMenuItem(QStringLiteral("Print Check"));
+    QCOMPARE(m_port->texts(), QStringList());
     m_window->findChild<QLineEdit*>(recordBoxName(ClientRecord::payee))
         ->setText(QStringLiteral("Second Payee"));
+    // The same check numbers a second time: the print register's question comes first, and Yes prints.
+    m_port->queueAnswer(MessagePort::Answer::Yes);
     chooseMenuItem(QStringLiteral("Print Check"));
-    QCOMPARE(m_port->texts(), QStringList());
+    QCOMPARE(m_port->texts().size(), 1);
+    QVERIFY2(m_port->texts().first().endsWith(QStringLiteral("Print it again?")),
+             qPrintable(m_port->texts().first()));
     const QStringList files = PdfReadback::awaitNewCupsFiles(before, 2);
     QCOMPARE(files.size(), 2);
     QStringList payees;

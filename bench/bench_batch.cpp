@@ -1,0 +1,339 @@
+// A merchant's day at 1,000,000 clients: the find at each key typed, 1,000 checks composed and
+// printed into one PDF as Print Checks... prints them, and the print register's cost per check. Each
+// figure stands next to the bare library doing the same work in the same run: the same full-text
+// query through Qt SQL, a bare QPdfWriter drawing the same pages, a bare INSERT.
+#include "amount/amountcheck.h"
+#include "print/checkbatch.h"
+#include "print/checkprintjob.h"
+#include "print/micrfont.h"
+#include "records/clientsearch.h"
+#include "records/clientstore.h"
+#include "records/printregister.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+constexpr int kRecords = 1'000'000;
+constexpr int kChecks = 1000;
+
+QString benchFolder()
+{
+    const QString given = qEnvironmentVariable("CHECKWRIGHT_BENCH_DIR");
+    return given.isEmpty() ? QDir::tempPath() + QStringLiteral("/checkwright-bench-batch") : given;
+}
+
+QString database()
+{
+    return benchFolder() + QStringLiteral("/check.mdb");
+}
+
+const QStringList& firstNames()
+{
+    static const QStringList names = {"Ada",  "Ben",  "Cora", "Dan",  "Eva",   "Finn", "Gus",  "Hana",
+                                      "Ivo",  "Jo",   "Kai",  "Lea",  "Max",   "Nina", "Omar", "Pia",
+                                      "Quin", "Rosa", "Sam",  "Tara", "Uma",   "Vic",  "Wes",  "Xena",
+                                      "Yuri", "Zoe",  "Anna", "Bert", "Clara", "Dirk"};
+    return names;
+}
+
+const QStringList& lastNames()
+{
+    static const QStringList names = {
+        "Baker", "Carter", "Dalton", "Ellis",  "Foster", "Garcia", "Hughes", "Irwin", "Jensen", "Keller",
+        "Lopez", "Moreno", "Nolan",  "Ortiz",  "Parker", "Quimby", "Reyes",  "Stone", "Turner", "Upton",
+        "Vance", "Walsh",  "Young",  "Zimmer", "Abbott", "Brooks", "Cohen",  "Doyle", "Evans",  "Fisher",
+        "Grant", "Hayes",  "Ingram", "Jordan", "Knox",   "Lamb",   "Mason",  "Nash",  "Owens",  "Price"};
+    return names;
+}
+
+// Makes the table of 1,000,000 clients once (kept between runs): names from 30 first and 40 last
+// names, streets, check, transit and account numbers, and amounts the amount check accepts.
+void makeDatabase()
+{
+    if (QFile::exists(database()))
+        return;
+    QDir().mkpath(benchFolder());
+    const QString part = database() + QStringLiteral(".part");
+    QFile::remove(part);
+    {
+        auto store = ClientStore::open(part);
+        if (!store)
+            qFatal("%s", qPrintable(store.error()));
+        QSqlDatabase db = store.value()->database();
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare(
+            QStringLiteral("INSERT INTO checkinformation (address1, address2, address3, bank1, branch, "
+                           "checknumber, checkdate, payee, amount, sig1, transit, account) VALUES "
+                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        static const QStringList transits = {"021000021", "026009593", "011000138", "091000019"};
+        for (int n = 1; n <= kRecords; ++n) {
+            insert.bindValue(0, firstNames().at(n % 30) + u' ' + lastNames().at((n / 30) % 40) +
+                                    (n % 7 == 0 ? QStringLiteral(" Ltd") : QString()));
+            insert.bindValue(1, QStringLiteral("%1 %2 Street").arg(n % 9000 + 1).arg(lastNames().at(n % 40)));
+            insert.bindValue(2, QStringLiteral("Springfield, IL %1").arg(60000 + n % 2000));
+            insert.bindValue(3, QStringLiteral("First Example Bank"));
+            insert.bindValue(4, QStringLiteral("1-2/210"));
+            insert.bindValue(5, QString::number(100000 + n));
+            insert.bindValue(6, QStringLiteral("12/16/2026"));
+            insert.bindValue(7, QStringLiteral("Sample Merchant Supplies"));
+            insert.bindValue(8, QStringLiteral("%1.25").arg(10 + n % 900));
+            insert.bindValue(9, QStringLiteral("Signature on file"));
+            insert.bindValue(10, transits.at(n % 4));
+            insert.bindValue(11, QString::number(7000000000LL + n));
+            if (!insert.exec())
+                qFatal("%s", qPrintable(insert.lastError().text()));
+        }
+        insert.finish();
+        db.commit();
+    }
+    QFile::rename(part, database());
+}
+
+ClientStore& store()
+{
+    static std::unique_ptr<ClientStore> opened = [] {
+        auto made = ClientStore::open(database());
+        if (!made)
+            qFatal("%s", qPrintable(made.error()));
+        return std::move(made.value());
+    }();
+    return *opened;
+}
+
+// The texts typed, one key at a time: a name, a check number, an account number, and the worst case of
+// one common letter.
+const QStringList kTyped = {QStringLiteral("Quimby Lt"), QStringLiteral("148213"),
+                            QStringLiteral("7000482137"), QStringLiteral("a")};
+
+// One iteration is one key: the typed text grows by a letter each time, from its first letter to the
+// whole text and again.
+void findPerKeystroke(benchmark::State& state)
+{
+    const QString typed = kTyped.at(int(state.range(0)));
+    ClientSearch search(store());
+    search.prepare();
+    qsizetype length = 0;
+    for (auto _ : state) {
+        length = length % typed.size() + 1;
+        const auto found = search.find(typed.left(length));
+        if (!found)
+            state.SkipWithError(qPrintable(found.error()));
+        benchmark::DoNotOptimize(found.value().size());
+    }
+    state.SetLabel(typed.toStdString());
+}
+
+void bareFullTextQuery(benchmark::State& state)
+{
+    const QString typed = kTyped.at(int(state.range(0)));
+    ClientSearch(store()).prepare();
+    QSqlQuery query(store().database());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT rowid FROM checkinformation_find WHERE checkinformation_find MATCH ? "
+                       "LIMIT 50"));
+    qsizetype length = 0;
+    for (auto _ : state) {
+        length = length % typed.size() + 1;
+        query.bindValue(0, ClientSearch::matchExpression(ClientSearch::words(typed.left(length))));
+        query.exec();
+        int rows = 0;
+        while (query.next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetLabel(typed.toStdString());
+}
+
+CheckFormat sampleFormat()
+{
+    const Result<CheckFormat> format =
+        CheckPrintJob::readFirstFormat(QStringLiteral(CHECKWRIGHT_SOURCE_DIR "/samples/coordinates.dat"));
+    return format ? format.value() : CheckFormat::blank();
+}
+
+CheckBatch::Request batchRequest()
+{
+    static const QList<qint64> keys = store().keys().value();
+    CheckBatch::Request request;
+    for (int n = 480001; n <= 480000 + kChecks; ++n)
+        request.numbers.append(n);
+    request.keys = keys;
+    request.format = sampleFormat();
+    request.checkAmount = [check = std::make_shared<AmountCheck>()](const QString& amountText) {
+        const AmountCheck::Outcome outcome = check->check(amountText);
+        CheckBatch::CheckedAmount checked;
+        checked.accepted = outcome.verdict == AmountCheck::Verdict::Accepted;
+        checked.amountText = outcome.amountText.value_or(amountText);
+        checked.longhand = outcome.longhand.value_or(QString());
+        return checked;
+    };
+    return request;
+}
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// 1,000 checks as Print Checks... prints them: records read, amounts checked, pages composed and
+// painted into one PDF, with the progress told after each page.
+void batchPrint(benchmark::State& state)
+{
+    const CheckBatch::Request request = batchRequest();
+    const QString path = folder().filePath(QStringLiteral("batch.pdf"));
+    for (auto _ : state) {
+        const Result<CheckBatch::Composed> composed = CheckBatch::compose(store(), request);
+        if (!composed || composed.value().checks.size() != kChecks)
+            state.SkipWithError("composing failed");
+        QList<CheckPage> pages;
+        for (const CheckBatch::Check& check : composed.value().checks)
+            pages.append(check.page);
+        int told = 0;
+        const Status written = CheckPrintJob::writePdf(path, pages, CheckPrintJob::Document::checks(),
+                                                       [&told](int, int) { return ++told > 0; });
+        if (!written)
+            state.SkipWithError("writing the PDF failed");
+    }
+    state.counters["checks"] = kChecks;
+}
+
+// The same pages drawn by a bare QPdfWriter: the elements placed once, the loop only draws them.
+void barePdfWriter(benchmark::State& state)
+{
+    const Result<CheckBatch::Composed> composed = CheckBatch::compose(store(), batchRequest());
+    QList<CheckPage> pages;
+    for (const CheckBatch::Check& check : composed.value().checks)
+        pages.append(check.page);
+    const QString path = folder().filePath(QStringLiteral("bare.pdf"));
+    for (auto _ : state) {
+        QPdfWriter writer(path);
+        writer.setResolution(1200);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(), QPageLayout::Inch));
+        QPainter painter(&writer);
+        const QFont fonts[3] = {QFont(QStringLiteral("MS Sans Serif"), 8),
+                                QFont(QStringLiteral("Times New Roman"), 10), MicrFont::checkFont()};
+        for (int n = 0; n < pages.size(); ++n) {
+            if (n > 0)
+                writer.newPage();
+            for (const PageElement& e : pages[n].elements) {
+                if (e.kind == PageElement::Kind::Line) {
+                    painter.drawLine(QPointF(e.x * 1200, e.y * 1200), QPointF(e.toX * 1200, e.toY * 1200));
+                } else if (!e.text.isEmpty()) {
+                    painter.setFont(fonts[int(e.face)]);
+                    painter.drawText(QPointF(e.x * 1200, e.y * 1200 + 100), e.text);
+                }
+            }
+        }
+    }
+    state.counters["checks"] = kChecks;
+}
+
+PrintRegister::Entry sampleEntry(int n)
+{
+    PrintRegister::Entry entry;
+    entry.client = QStringLiteral("Jane Doe %1").arg(n);
+    entry.checknumber = QString::number(n);
+    entry.amount = QStringLiteral("349.99");
+    entry.transit = QStringLiteral("021000021");
+    entry.account = QStringLiteral("123456789");
+    entry.payee = QStringLiteral("Sample Merchant Supplies");
+    entry.destination = QStringLiteral("CheckPDF");
+    return entry;
+}
+
+// One check recorded after it was sent (Print Check): one write of its own.
+void registerOneCheck(benchmark::State& state)
+{
+    PrintRegister printRegister(store());
+    printRegister.prepare();
+    int n = 0;
+    for (auto _ : state)
+        if (!printRegister.record({sampleEntry(++n)}))
+            state.SkipWithError("recording failed");
+}
+
+// 1,000 checks of one batch recorded in one write; the time is per check.
+void registerBatchPerCheck(benchmark::State& state)
+{
+    PrintRegister printRegister(store());
+    printRegister.prepare();
+    QList<PrintRegister::Entry> entries;
+    for (int n = 0; n < kChecks; ++n)
+        entries.append(sampleEntry(n));
+    for (auto _ : state)
+        if (!printRegister.record(entries))
+            state.SkipWithError("recording failed");
+    state.SetItemsProcessed(state.iterations() * kChecks);
+}
+
+void bareInsert(benchmark::State& state)
+{
+    QSqlDatabase db = store().database();
+    int n = 0;
+    for (auto _ : state) {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        query.prepare(
+            QStringLiteral("INSERT INTO printregister (printedat, client, checknumber, amount, transit, "
+                           "account, payee, destination) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        const PrintRegister::Entry entry = sampleEntry(++n);
+        query.bindValue(0, QStringLiteral("2026-12-16T10:00:00.000Z"));
+        query.bindValue(1, entry.client);
+        query.bindValue(2, entry.checknumber);
+        query.bindValue(3, entry.amount);
+        query.bindValue(4, entry.transit);
+        query.bindValue(5, entry.account);
+        query.bindValue(6, entry.payee);
+        query.bindValue(7, entry.destination);
+        query.exec();
+        query.finish();
+        db.commit();
+    }
+}
+} // namespace
+
+BENCHMARK(bareFullTextQuery)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(findPerKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(barePdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(batchPrint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(bareInsert)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(registerOneCheck)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(registerBatchPerCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    MicrFont::registerFont();
+    QElapsedTimer timer;
+    timer.start();
+    makeDatabase();
+    std::printf("figure table of %d clients ready in %lld ms\n", kRecords, timer.elapsed());
+    timer.restart();
+    {
+        ClientSearch search(store());
+        if (!search.prepare())
+            qFatal("the find's index could not be made");
+    }
+    std::printf("figure find index ready (made on first use when missing) in %lld ms\n", timer.elapsed());
+    std::fflush(stdout);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,412 @@
+#include "print/printcheckswindow.h"
+
+#include "common/messageport.h"
+#include "common/money.h"
+#include "print/checkpreviewdialog.h"
+#include "print/checkprintjob.h"
+#include "records/clientsearch.h"
+#include "records/clientstore.h"
+
+#include <algorithm>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLockFile>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+// The most clients a find hands to the window.
+constexpr int kMostFound = 100000;
+} // namespace
+
+PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
+    : QDialog(parent), m_services(std::move(services)),
+      m_all(new QRadioButton(QStringLiteral("&All records"), this)),
+      m_range(new QRadioButton(QStringLiteral("&Records from"), this)),
+      m_found(new QRadioButton(QStringLiteral("Clients &found by"), this)),
+      m_notPrinted(new QRadioButton(QStringLiteral("&Not yet printed (not in the print register)"), this)),
+      m_from(new QSpinBox(this)), m_to(new QSpinBox(this)), m_findText(new QLineEdit(this)),
+      m_reprint(new QCheckBox(QStringLiteral("Print &again checks printed before"), this)),
+      m_summary(new QLabel(this)), m_refused(new QListWidget(this)), m_printer(new QComboBox(this)),
+      m_progress(new QProgressBar(this)), m_preview(new QPushButton(QStringLiteral("Pre&view..."), this)),
+      m_print(new QPushButton(QStringLiteral("&Print"), this)),
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
+      m_close(new QPushButton(QStringLiteral("&Close"), this))
+{
+    setObjectName(QStringLiteral("PrintChecksWindow"));
+    setWindowTitle(QStringLiteral("Print Checks"));
+    m_all->setObjectName(QStringLiteral("ChooseAll"));
+    m_range->setObjectName(QStringLiteral("ChooseRange"));
+    m_found->setObjectName(QStringLiteral("ChooseFound"));
+    m_notPrinted->setObjectName(QStringLiteral("ChooseNotPrinted"));
+    m_from->setObjectName(QStringLiteral("RangeFrom"));
+    m_to->setObjectName(QStringLiteral("RangeTo"));
+    m_from->setAccessibleName(QStringLiteral("First record number"));
+    m_to->setAccessibleName(QStringLiteral("Last record number"));
+    m_findText->setObjectName(QStringLiteral("BatchFindText"));
+    m_findText->setAccessibleName(QStringLiteral("Find clients"));
+    m_findText->setPlaceholderText(QStringLiteral("name, address, check, transit or account number"));
+    m_reprint->setObjectName(QStringLiteral("Reprint"));
+    m_summary->setObjectName(QStringLiteral("Summary"));
+    m_refused->setObjectName(QStringLiteral("Refused"));
+    m_refused->setAccessibleName(QStringLiteral("Records not printed"));
+    m_printer->setObjectName(QStringLiteral("Printer"));
+    m_printer->setAccessibleName(QStringLiteral("Printer"));
+    m_progress->setObjectName(QStringLiteral("Progress"));
+    m_preview->setObjectName(QStringLiteral("Preview"));
+    m_print->setObjectName(QStringLiteral("Print"));
+    m_cancel->setObjectName(QStringLiteral("Cancel"));
+    m_close->setObjectName(QStringLiteral("Close"));
+
+    if (m_services.store) {
+        Result<QList<qint64>> keys = m_services.store->keys();
+        if (keys)
+            m_keys = std::move(keys.value());
+        else
+            m_formatError = keys.error();
+    }
+    const Result<CheckFormat> format = CheckPrintJob::readFirstFormat(m_services.formatPath);
+    if (format)
+        m_format = format.value();
+    else if (m_formatError.isEmpty())
+        m_formatError = format.error();
+
+    const int count = std::max(1, int(m_keys.size()));
+    m_from->setRange(1, count);
+    m_to->setRange(1, count);
+    m_from->setValue(1);
+    m_to->setValue(count);
+
+    auto* choices = new QButtonGroup(this);
+    for (QRadioButton* button : {m_all, m_range, m_found, m_notPrinted})
+        choices->addButton(button);
+    m_notPrinted->setChecked(true);
+
+    auto* chooseBox = new QGroupBox(QStringLiteral("Which checks"), this);
+    auto* grid = new QGridLayout(chooseBox);
+    grid->addWidget(m_all, 0, 0, 1, 4);
+    grid->addWidget(m_range, 1, 0);
+    grid->addWidget(m_from, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("to"), chooseBox), 1, 2);
+    grid->addWidget(m_to, 1, 3);
+    grid->addWidget(m_found, 2, 0);
+    grid->addWidget(m_findText, 2, 1, 1, 3);
+    grid->addWidget(m_notPrinted, 3, 0, 1, 4);
+    grid->addWidget(m_reprint, 4, 0, 1, 4);
+
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    m_printer->addItems(printers);
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    if (printers.contains(defaultPrinter))
+        m_printer->setCurrentText(defaultPrinter);
+
+    auto* printerRow = new QFormLayout;
+    printerRow->addRow(QStringLiteral("Printe&r:"), m_printer);
+
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_cancel->setEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_preview);
+    buttons->addStretch(1);
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(chooseBox);
+    layout->addWidget(m_summary);
+    layout->addWidget(new QLabel(QStringLiteral("Not printed:"), this));
+    layout->addWidget(m_refused, 1);
+    layout->addLayout(printerRow);
+    layout->addWidget(m_progress);
+    layout->addLayout(buttons);
+    resize(560, 480);
+
+    const auto changed = [this] { refresh(); };
+    connect(choices, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
+        if (on)
+            refresh();
+    });
+    connect(m_from, &QSpinBox::valueChanged, this, [this] {
+        if (m_range->isChecked())
+            refresh();
+    });
+    connect(m_to, &QSpinBox::valueChanged, this, [this] {
+        if (m_range->isChecked())
+            refresh();
+    });
+    connect(m_findText, &QLineEdit::textChanged, this, [this] {
+        if (m_found->isChecked())
+            refresh();
+    });
+    connect(m_reprint, &QCheckBox::toggled, this, changed);
+    connect(m_print, &QPushButton::clicked, this, &PrintChecksWindow::printChecks);
+    connect(m_preview, &QPushButton::clicked, this, &PrintChecksWindow::previewChecks);
+    connect(m_cancel, &QPushButton::clicked, this, &PrintChecksWindow::cancelPrinting);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    refresh();
+}
+
+PrintChecksWindow::Choice PrintChecksWindow::currentChoice() const
+{
+    if (m_all->isChecked())
+        return Choice::All;
+    if (m_range->isChecked())
+        return Choice::Range;
+    if (m_found->isChecked())
+        return Choice::Found;
+    return Choice::NotYetPrinted;
+}
+
+void PrintChecksWindow::choose(Choice choice)
+{
+    QRadioButton* button = choice == Choice::All     ? m_all
+                           : choice == Choice::Range ? m_range
+                           : choice == Choice::Found ? m_found
+                                                     : m_notPrinted;
+    if (button->isChecked())
+        refresh();
+    else
+        button->setChecked(true);
+}
+
+void PrintChecksWindow::setRange(int from, int to)
+{
+    const QSignalBlocker blockFrom(m_from);
+    const QSignalBlocker blockTo(m_to);
+    m_from->setValue(from);
+    m_to->setValue(to);
+    if (m_range->isChecked())
+        refresh();
+}
+
+void PrintChecksWindow::setFindText(const QString& text)
+{
+    m_findText->setText(text);
+}
+
+QList<int> PrintChecksWindow::chosenNumbers(Choice choice)
+{
+    QList<int> numbers;
+    const int count = int(m_keys.size());
+    switch (choice) {
+    case Choice::All:
+    case Choice::NotYetPrinted:
+        numbers.reserve(count);
+        for (int n = 1; n <= count; ++n)
+            numbers.append(n);
+        break;
+    case Choice::Range:
+        for (int n = std::max(1, m_from->value()); n <= std::min(count, m_to->value()); ++n)
+            numbers.append(n);
+        break;
+    case Choice::Found: {
+        if (!m_services.store)
+            break;
+        ClientSearch search(*m_services.store);
+        const auto found = search.find(m_findText->text(), kMostFound);
+        if (!found)
+            break;
+        for (const ClientSearch::Found& client : found.value()) {
+            const auto at = std::lower_bound(m_keys.cbegin(), m_keys.cend(), client.key);
+            if (at != m_keys.cend() && *at == client.key)
+                numbers.append(int(at - m_keys.cbegin()) + 1);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        break;
+    }
+    }
+    return numbers;
+}
+
+void PrintChecksWindow::refresh()
+{
+    m_composed = {};
+    m_refused->clear();
+    if (!m_services.store || !m_formatError.isEmpty()) {
+        m_summary->setText(m_formatError.isEmpty() ? QStringLiteral("The client database is not open.")
+                                                   : m_formatError);
+        m_print->setEnabled(false);
+        m_preview->setEnabled(false);
+        return;
+    }
+    const Choice choice = currentChoice();
+    CheckBatch::Request request;
+    request.numbers = chosenNumbers(choice);
+    request.keys = m_keys;
+    request.format = m_format;
+    request.checkAmount = m_services.checkAmount;
+    PrintRegister printRegister(*m_services.store);
+    const Result<QSet<QString>> printed = printRegister.printedChecks();
+    if (!printed) {
+        m_summary->setText(QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
+        m_print->setEnabled(false);
+        m_preview->setEnabled(false);
+        return;
+    }
+    request.printed = printed.value();
+    request.printedChecks = m_reprint->isChecked()            ? CheckBatch::Request::Printed::Print
+                            : choice == Choice::NotYetPrinted ? CheckBatch::Request::Printed::Skip
+                                                              : CheckBatch::Request::Printed::Refuse;
+    const Result<CheckBatch::Composed> composed = CheckBatch::compose(*m_services.store, request);
+    if (!composed) {
+        m_summary->setText(composed.error());
+        m_print->setEnabled(false);
+        m_preview->setEnabled(false);
+        return;
+    }
+    m_composed = composed.value();
+    for (const CheckBatch::Refusal& refusal : m_composed.refused) {
+        m_refused->addItem(
+            QStringLiteral("# %1 %2: %3")
+                .arg(refusal.number)
+                .arg(refusal.client.isEmpty() ? QString() : QStringLiteral("(%1)").arg(refusal.client),
+                     refusal.reason));
+    }
+    const int checks = int(m_composed.checks.size());
+    QString summary = QStringLiteral("%1 %2, total %3")
+                          .arg(checks)
+                          .arg(checks == 1 ? QStringLiteral("check") : QStringLiteral("checks"),
+                               Money::currencyText(m_composed.totalCents));
+    if (!m_composed.refused.isEmpty())
+        summary += QStringLiteral("; %1 not printed (listed below)").arg(m_composed.refused.size());
+    if (m_composed.printedBefore > 0)
+        summary += QStringLiteral("; %1 printed before").arg(m_composed.printedBefore);
+    m_summary->setText(summary + QLatin1Char('.'));
+    m_print->setEnabled(checks > 0 && m_printer->count() > 0);
+    m_preview->setEnabled(checks > 0);
+}
+
+void PrintChecksWindow::setBusy(bool busy)
+{
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{m_all, m_range, m_found, m_notPrinted, m_from, m_to, m_findText,
+                                         m_reprint, m_printer, m_preview, m_print, m_close})
+        widget->setEnabled(!busy);
+    m_cancel->setEnabled(busy);
+}
+
+void PrintChecksWindow::previewChecks()
+{
+    if (m_composed.checks.isEmpty())
+        return;
+    QList<CheckPage> pages;
+    pages.reserve(m_composed.checks.size());
+    for (const CheckBatch::Check& check : m_composed.checks)
+        pages.append(check.page);
+    CheckPreviewDialog preview(CheckPreviewDialog::previewPrinter(), pages, this);
+    preview.exec();
+}
+
+void PrintChecksWindow::printChecks()
+{
+    if (m_printing)
+        return;
+    if (m_composed.checks.isEmpty()) {
+        MessagePort::inform(this, QStringLiteral("There are no checks to print."));
+        return;
+    }
+    const QString printer = m_printer->currentText();
+    if (printer.isEmpty()) {
+        MessagePort::inform(this, CheckPrintJob::noPrinterMessage());
+        return;
+    }
+    // No other program prints from this database until these checks are recorded; what it printed
+    // meanwhile is left out now.
+    QString busy;
+    const std::shared_ptr<QLockFile> printing =
+        PrintRecorder::lockPrinting(m_services.store->path(), 10000, &busy);
+    if (!printing) {
+        MessagePort::inform(this, QStringLiteral("The checks are not printed: ") + busy);
+        return;
+    }
+    refresh();
+    if (m_composed.checks.isEmpty()) {
+        MessagePort::inform(this, QStringLiteral("There are no checks to print."));
+        return;
+    }
+    PrintRecorder recorder(*m_services.store);
+    // The checks are sent only when the register can take them afterwards.
+    if (const Status prepared = recorder.prepare(); !prepared) {
+        MessagePort::inform(this, QStringLiteral("The checks are not printed: ") + prepared.error());
+        return;
+    }
+    QList<CheckPage> pages;
+    QList<CheckTexts> texts;
+    pages.reserve(m_composed.checks.size());
+    texts.reserve(m_composed.checks.size());
+    for (const CheckBatch::Check& check : m_composed.checks) {
+        pages.append(check.page);
+        texts.append(check.texts);
+    }
+    m_printing = true;
+    m_cancelRequested = false;
+    setBusy(true);
+    m_progress->setRange(0, int(pages.size()));
+    m_progress->setValue(0);
+    const CheckPrintJob::Progress progress = [this](int done, int total) {
+        m_progress->setValue(done);
+        emit pagePrinted(done, total);
+        QCoreApplication::processEvents();
+        return !m_cancelRequested;
+    };
+    const Status printed = CheckPrintJob::printPages(pages, CheckPrintJob::Destination::printer(printer),
+                                                     CheckPrintJob::Document::checks(), progress);
+    const bool cancelled = m_cancelRequested;
+    m_printing = false;
+    setBusy(false);
+    if (cancelled) {
+        m_progress->setValue(0);
+        MessagePort::inform(this, CheckPrintJob::cancelledMessage());
+        return;
+    }
+    if (!printed) {
+        MessagePort::inform(this, printed.error());
+        return;
+    }
+    const Status recorded = recorder.record(texts, printer);
+    refresh();
+    if (!recorded) {
+        MessagePort::inform(this,
+                            QStringLiteral("The checks were sent, but they could not be entered in the print "
+                                           "register: ") +
+                                recorded.error());
+        return;
+    }
+    MessagePort::inform(
+        this,
+        QStringLiteral("%1 %2 sent to %3.")
+            .arg(texts.size())
+            .arg(texts.size() == 1 ? QStringLiteral("check was") : QStringLiteral("checks were"), printer));
+}
+
+void PrintChecksWindow::cancelPrinting()
+{
+    if (m_printing)
+        m_cancelRequested = true;
+}
+
+void PrintChecksWindow::reject()
+{
+    // Escape or the close box while printing cancels the printing; the window stays.
+    if (m_printing) {
+        cancelPrinting();
+        return;
+    }
+    QDialog::reject();
+}

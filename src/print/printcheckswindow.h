@@ -1,0 +1,108 @@
+#pragma once
+
+#include "print/checkbatch.h"
+#include "print/printrecorder.h"
+
+#include <QDialog>
+
+class ClientStore;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+// "Print Checks": many checks printed as one document. The window chooses the records (all, a range
+// of record numbers, the clients a find finds, or those the print register does not list yet), says
+// how many checks that makes and their total, lists the refused records with their reason, previews
+// the checks and prints them on the printer chosen there, with a progress bar and Cancel. A cancelled
+// or failed document sends nothing, and the register records only the checks sent.
+class PrintChecksWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Choice
+    {
+        All,
+        Range,
+        Found,
+        NotYetPrinted
+    };
+
+    struct Services
+    {
+        ClientStore* store = nullptr;
+        CheckBatch::AmountRule checkAmount;
+        QString formatPath; // coordinates.dat
+    };
+
+    PrintChecksWindow(Services services, QWidget* parent = nullptr);
+
+    // Chooses the records as the controls do; the summary and the refused list follow at once.
+    void choose(Choice choice);
+    void setRange(int from, int to);
+    void setFindText(const QString& text);
+
+    // The checks the choice makes now, composed.
+    const CheckBatch::Composed& composed() const { return m_composed; }
+    int recordCount() const { return int(m_keys.size()); }
+
+    QComboBox* printerBox() const { return m_printer; }
+    QPushButton* printButton() const { return m_print; }
+    QPushButton* previewButton() const { return m_preview; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QProgressBar* progressBar() const { return m_progress; }
+    QLabel* summaryLabel() const { return m_summary; }
+    QListWidget* refusedList() const { return m_refused; }
+    QCheckBox* reprintBox() const { return m_reprint; }
+
+    // Prints the checks on the printer chosen; the outcome is shown in a message box.
+    void printChecks();
+    void previewChecks();
+    // Stops a printing run in progress: nothing of it is sent.
+    void cancelPrinting();
+    bool isPrinting() const { return m_printing; }
+
+signals:
+    // After each page painted while printing (pages done, pages in all).
+    void pagePrinted(int done, int total);
+
+protected:
+    void reject() override;
+
+private:
+    void refresh();
+    QList<int> chosenNumbers(Choice choice);
+    Choice currentChoice() const;
+    void setBusy(bool busy);
+
+    Services m_services;
+    QList<qint64> m_keys;
+    CheckFormat m_format;
+    QString m_formatError;
+    CheckBatch::Composed m_composed;
+    bool m_printing = false;
+    bool m_cancelRequested = false;
+
+    QRadioButton* m_all;
+    QRadioButton* m_range;
+    QRadioButton* m_found;
+    QRadioButton* m_notPrinted;
+    QSpinBox* m_from;
+    QSpinBox* m_to;
+    QLineEdit* m_findText;
+    QCheckBox* m_reprint;
+    QLabel* m_summary;
+    QListWidget* m_refused;
+    QComboBox* m_printer;
+    QProgressBar* m_progress;
+    QPushButton* m_preview;
+    QPushButton* m_print;
+    QPushButton* m_cancel;
+    QPushButton* m_close;
+};

@@ -1,0 +1,299 @@
+#include "records/printregister.h"
+
+#include "common/clock.h"
+#include "common/money.h"
+#include "records/clientexport.h"
+#include "records/clientstore.h"
+
+#include <QIODevice>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const QString kTable = QStringLiteral("printregister");
+const QString kIndex = QStringLiteral("printregister_check");
+const QString kColumns =
+    QStringLiteral("printedat, client, checknumber, amount, transit, account, payee, destination");
+
+// Times are kept in UTC in ISO 8601 ("2026-12-16T09:41:07.250Z"), which sorts as text in time order.
+QString storedTime(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+PrintRegister::Entry entryFrom(const QSqlQuery& query)
+{
+    PrintRegister::Entry entry;
+    entry.printedAt = QDateTime::fromString(query.value(0).toString(), Qt::ISODateWithMs).toLocalTime();
+    entry.client = query.value(1).toString();
+    entry.checknumber = query.value(2).toString();
+    entry.amount = query.value(3).toString();
+    entry.transit = query.value(4).toString();
+    entry.account = query.value(5).toString();
+    entry.payee = query.value(6).toString();
+    entry.destination = query.value(7).toString();
+    return entry;
+}
+
+QString startOf(const QDate& day)
+{
+    return storedTime(day.startOfDay());
+}
+} // namespace
+
+Result<bool> PrintRegister::exists()
+{
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    query.bindValue(0, kTable);
+    if (!query.exec())
+        return Result<bool>::failure(m_store.describe(query.lastError()));
+    const bool found = query.next();
+    query.finish();
+    return Result<bool>::success(found);
+}
+
+Status PrintRegister::prepare()
+{
+    const Result<bool> present = exists();
+    if (!present)
+        return failed(present.error());
+    if (present.value())
+        return succeeded();
+    const auto cannotMake = [this](const QString& reason) {
+        return failed(
+            QStringLiteral("The print register cannot be made in %1: %2").arg(m_store.path(), reason));
+    };
+    if (const Status began = m_store.beginWriting(); !began)
+        return cannotMake(began.error());
+    QSqlDatabase db = m_store.database();
+    QSqlQuery query(db);
+    const QStringList statements = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY, printedat TEXT NOT NULL, "
+                       "client TEXT, checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
+                       "destination TEXT)")
+            .arg(kTable),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (transit, account, checknumber)")
+            .arg(kIndex, kTable),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            const QString reason = m_store.describe(query.lastError());
+            query.finish();
+            db.rollback();
+            return cannotMake(reason);
+        }
+    }
+    query.finish();
+    if (!db.commit()) {
+        const QString reason = m_store.describe(db.lastError());
+        db.rollback();
+        return cannotMake(reason);
+    }
+    return succeeded();
+}
+
+Status PrintRegister::record(const QList<Entry>& entries)
+{
+    if (entries.isEmpty())
+        return succeeded();
+    if (const Status prepared = prepare(); !prepared)
+        return prepared;
+    const auto cannotRecord = [this](const QString& reason) {
+        return failed(
+            QStringLiteral("The print register in %1 cannot be written: %2").arg(m_store.path(), reason));
+    };
+    if (const Status began = m_store.beginWriting(); !began)
+        return cannotRecord(began.error());
+    QSqlDatabase db = m_store.database();
+    QSqlQuery query(db);
+    query.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const Entry& entry : entries) {
+        query.bindValue(0, storedTime(entry.printedAt.isValid() ? entry.printedAt : now));
+        query.bindValue(1, entry.client.trimmed());
+        query.bindValue(2, entry.checknumber.trimmed());
+        query.bindValue(3, entry.amount.trimmed());
+        query.bindValue(4, entry.transit.trimmed());
+        query.bindValue(5, entry.account.trimmed());
+        query.bindValue(6, entry.payee.trimmed());
+        query.bindValue(7, entry.destination);
+        if (!query.exec()) {
+            const QString reason = m_store.describe(query.lastError());
+            query.finish();
+            db.rollback();
+            return cannotRecord(reason);
+        }
+    }
+    query.finish();
+    if (!db.commit()) {
+        const QString reason = m_store.describe(db.lastError());
+        db.rollback();
+        return cannotRecord(reason);
+    }
+    return succeeded();
+}
+
+Result<std::optional<PrintRegister::Entry>>
+PrintRegister::lastPrintOf(const QString& transit, const QString& account, const QString& checknumber)
+{
+    using Found = Result<std::optional<Entry>>;
+    // A draft without all three numbers is no check a bank would take: nothing to compare.
+    if (identity(transit, account, checknumber).isEmpty())
+        return Found::success(std::nullopt);
+    const Result<bool> present = exists();
+    if (!present)
+        return Found::failure(present.error());
+    if (!present.value())
+        return Found::success(std::nullopt);
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE transit = ? AND account = ? AND checknumber = ? "
+                                 "ORDER BY printedat DESC, id DESC LIMIT 1")
+                      .arg(kColumns, kTable));
+    query.bindValue(0, transit.trimmed());
+    query.bindValue(1, account.trimmed());
+    query.bindValue(2, checknumber.trimmed());
+    if (!query.exec())
+        return Found::failure(m_store.describe(query.lastError()));
+    if (!query.next()) {
+        const bool error = query.lastError().isValid();
+        const QString message = error ? m_store.describe(query.lastError()) : QString();
+        return error ? Found::failure(message) : Found::success(std::nullopt);
+    }
+    return Found::success(entryFrom(query));
+}
+
+Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter, bool oldestFirst)
+{
+    using Listed = Result<QList<Entry>>;
+    const Result<bool> present = exists();
+    if (!present)
+        return Listed::failure(present.error());
+    if (!present.value())
+        return Listed::success({});
+    QStringList conditions;
+    QVariantList values;
+    if (!filter.client.trimmed().isEmpty()) {
+        QString pattern = filter.client.trimmed().toLower();
+        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        conditions.append(QStringLiteral("lower(client) LIKE ? ESCAPE '\\'"));
+        values.append(QLatin1Char('%') + pattern + QLatin1Char('%'));
+    }
+    if (filter.from.isValid()) {
+        conditions.append(QStringLiteral("printedat >= ?"));
+        values.append(startOf(filter.from));
+    }
+    if (filter.to.isValid()) {
+        conditions.append(QStringLiteral("printedat < ?"));
+        values.append(startOf(filter.to.addDays(1)));
+    }
+    if (filter.since.isValid()) {
+        conditions.append(QStringLiteral("printedat >= ?"));
+        values.append(storedTime(filter.since));
+    }
+    if (!filter.checknumber.trimmed().isEmpty()) {
+        conditions.append(QStringLiteral("checknumber = ?"));
+        values.append(filter.checknumber.trimmed());
+    }
+    const QString where = conditions.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const QString order =
+        oldestFirst ? QStringLiteral("printedat, id") : QStringLiteral("printedat DESC, id DESC");
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4").arg(kColumns, kTable, where, order));
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        return Listed::failure(m_store.describe(query.lastError()));
+    QList<Entry> listed;
+    while (query.next())
+        listed.append(entryFrom(query));
+    if (query.lastError().isValid())
+        return Listed::failure(m_store.describe(query.lastError()));
+    return Listed::success(std::move(listed));
+}
+
+QString PrintRegister::identity(const QString& transit, const QString& account, const QString& checknumber)
+{
+    if (transit.trimmed().isEmpty() || account.trimmed().isEmpty() || checknumber.trimmed().isEmpty())
+        return QString();
+    return transit.trimmed() + QLatin1Char('\n') + account.trimmed() + QLatin1Char('\n') +
+           checknumber.trimmed();
+}
+
+Result<QSet<QString>> PrintRegister::printedChecks()
+{
+    using Checks = Result<QSet<QString>>;
+    const Result<bool> present = exists();
+    if (!present)
+        return Checks::failure(present.error());
+    QSet<QString> checks;
+    if (!present.value())
+        return Checks::success(checks);
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT DISTINCT transit, account, checknumber FROM %1").arg(kTable)))
+        return Checks::failure(m_store.describe(query.lastError()));
+    while (query.next())
+        checks.insert(
+            identity(query.value(0).toString(), query.value(1).toString(), query.value(2).toString()));
+    if (query.lastError().isValid())
+        return Checks::failure(m_store.describe(query.lastError()));
+    return Checks::success(std::move(checks));
+}
+
+QString PrintRegister::reprintQuestion(const Entry& earlier, const QString& checknumber,
+                                       const QString& client, const QString& amount)
+{
+    return QStringLiteral("Check %1 of %2 for %3 was printed on %4 to %5. Print it again?")
+        .arg(checknumber.trimmed(), client.trimmed(), Money::shownAmount(Money::storedAmount(amount)),
+             Clock::shortDate(earlier.printedAt.toLocalTime().date()), earlier.destination);
+}
+
+QStringList PrintRegister::csvHeader()
+{
+    return {QStringLiteral("printed"), QStringLiteral("client"),     QStringLiteral("checknumber"),
+            QStringLiteral("amount"),  QStringLiteral("transit"),    QStringLiteral("account"),
+            QStringLiteral("payee"),   QStringLiteral("destination")};
+}
+
+Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
+{
+    Filter filter;
+    filter.since = since;
+    const Result<QList<Entry>> listed = entries(filter, true);
+    if (!listed)
+        return failed(
+            QStringLiteral("Cannot read the print register of %1: %2").arg(m_store.path(), listed.error()));
+    const auto writeRow = [&out, raw](const QStringList& fields) {
+        QStringList row;
+        for (const QString& field : fields)
+            row.append(ClientExport::csvField(raw ? field : ClientExport::guardedCell(field)));
+        const QByteArray line = (row.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8();
+        return out.write(line) == line.size();
+    };
+    if (!writeRow(csvHeader()))
+        return failed(QStringLiteral("Cannot write the register: %1").arg(out.errorString()));
+    for (const Entry& entry : listed.value()) {
+        const QStringList fields = {
+            entry.printedAt.toOffsetFromUtc(entry.printedAt.offsetFromUtc()).toString(Qt::ISODate),
+            entry.client,
+            entry.checknumber,
+            entry.amount,
+            entry.transit,
+            entry.account,
+            entry.payee,
+            entry.destination};
+        if (!writeRow(fields))
+            return failed(QStringLiteral("Cannot write the register: %1").arg(out.errorString()));
+    }
+    return succeeded();
+}

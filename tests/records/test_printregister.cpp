@@ -1,0 +1,193 @@
+#include "records/clientstore.h"
+#include "records/printregister.h"
+#include "records/registercommand.h"
+
+#include <QBuffer>
+#include <QLocale>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The print register on a real check.mdb: made on first use beside the clients, newest first, its
+// filters, the earlier printing of a check, and its CSV.
+class TestPrintRegister : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ClientStore> m_store;
+
+    static PrintRegister::Entry entry(const QString& when, const QString& client, const QString& checknumber,
+                                      const QString& amount = QStringLiteral("349.99"))
+    {
+        PrintRegister::Entry made;
+        made.printedAt = QDateTime::fromString(when, Qt::ISODate);
+        made.client = client;
+        made.checknumber = checknumber;
+        made.amount = amount;
+        made.transit = QStringLiteral("021000021");
+        made.account = QStringLiteral("123456789");
+        made.payee = QStringLiteral("Sample Merchant Supplies");
+        made.destination = QStringLiteral("CheckPDF");
+        return made;
+    }
+
+    static QStringList checknumbers(const QList<PrintRegister::Entry>& entries)
+    {
+        QStringList numbers;
+        for (const PrintRegister::Entry& e : entries)
+            numbers.append(e.checknumber);
+        return numbers;
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_dir = std::make_unique<QTemporaryDir>();
+        auto opened = ClientStore::open(m_dir->filePath(QStringLiteral("check.mdb")));
+        QVERIFY2(opened, qPrintable(opened.error()));
+        m_store = std::move(opened.value());
+    }
+    void cleanup()
+    {
+        m_store.reset();
+        m_dir.reset();
+    }
+
+    // Nothing is made until a check is recorded; then a table of its own, the clients' table untouched.
+    void madeOnFirstUse()
+    {
+        PrintRegister printRegister(*m_store);
+        QCOMPARE(printRegister.exists().value(), false);
+        QVERIFY(printRegister.entries().value().isEmpty());
+        QVERIFY(!printRegister.lastPrintOf("021000021", "123456789", "1043").value());
+        QCOMPARE(printRegister.exists().value(), false);
+        QVERIFY(printRegister.record({entry("2026-12-16T10:00:00", "Jane Doe", "1043")}).ok());
+        QCOMPARE(printRegister.exists().value(), true);
+        QSqlQuery columns(m_store->database());
+        QVERIFY(columns.exec("SELECT count(*) FROM pragma_table_info('checkinformation')"));
+        QVERIFY(columns.next());
+        QCOMPARE(columns.value(0).toInt(), 23);
+    }
+
+    void newestFirstAndFilters_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("checknumber");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("all, newest first") << "" << QDate() << QDate() << "" << QStringList{"3", "2", "1"};
+        QTest::newRow("client, any case, a part")
+            << "DOE" << QDate() << QDate() << "" << QStringList{"3", "1"};
+        QTest::newRow("client with LIKE signs") << "50%" << QDate() << QDate() << "" << QStringList{};
+        QTest::newRow("from a day") << "" << QDate(2026, 12, 15) << QDate() << "" << QStringList{"3", "2"};
+        QTest::newRow("to a day") << "" << QDate() << QDate(2026, 12, 15) << "" << QStringList{"2", "1"};
+        QTest::newRow("one day") << "" << QDate(2026, 12, 15) << QDate(2026, 12, 15) << ""
+                                 << QStringList{"2"};
+        QTest::newRow("check number") << "" << QDate() << QDate() << " 2 " << QStringList{"2"};
+    }
+    void newestFirstAndFilters()
+    {
+        QFETCH(QString, client);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, checknumber);
+        QFETCH(QStringList, listed);
+        PrintRegister printRegister(*m_store);
+        QVERIFY(printRegister
+                    .record({entry("2026-12-14T12:00:00", "Jane Doe", "1"),
+                             entry("2026-12-15T12:00:00", "Sam Smith", "2"),
+                             entry("2026-12-16T12:00:00", "John Doe", "3")})
+                    .ok());
+        PrintRegister::Filter filter;
+        filter.client = client;
+        filter.from = from;
+        filter.to = to;
+        filter.checknumber = checknumber;
+        QCOMPARE(checknumbers(printRegister.entries(filter).value()), listed);
+    }
+
+    // The same transit, account and check number, blanks aside, is the same check; the latest printing
+    // is the one named, in the question's own words.
+    void earlierPrintingAndTheQuestion()
+    {
+        PrintRegister printRegister(*m_store);
+        PrintRegister::Entry first = entry("2026-12-10T09:00:00", "Jane Doe", "1043");
+        PrintRegister::Entry second = entry("2026-12-16T09:00:00", "Jane Doe", "1043");
+        second.destination = QStringLiteral("Office");
+        QVERIFY(printRegister.record({first, second}).ok());
+        QVERIFY(!printRegister.lastPrintOf("021000021", "123456789", "1044").value());
+        QVERIFY(!printRegister.lastPrintOf("021000021", "999", "1043").value());
+        const auto found = printRegister.lastPrintOf(" 021000021", "123456789 ", " 1043 ");
+        QVERIFY(found && found.value());
+        QCOMPARE(found.value()->destination, QStringLiteral("Office"));
+        second.destination = QStringLiteral("CheckPDF");
+        QCOMPARE(
+            PrintRegister::reprintQuestion(second, "1043", "Jane Doe", "$349.99"),
+            QStringLiteral("Check 1043 of Jane Doe for $349.99 was printed on 12/16/2026 to CheckPDF. Print "
+                           "it again?"));
+        QCOMPARE(printRegister.printedChecks().value().size(), 1);
+
+        // A draft without a check number is no check to compare: printing it never asks.
+        QVERIFY(printRegister.record({entry("2026-12-16T10:00:00", "Jane Doe", "")}).ok());
+        QVERIFY(!printRegister.lastPrintOf("021000021", "123456789", " ").value());
+        QCOMPARE(PrintRegister::identity("021000021", "", "1043"), QString());
+    }
+
+    // The CSV: a header, the order printed, formula-like cells guarded unless raw, --since.
+    void csv()
+    {
+        PrintRegister printRegister(*m_store);
+        QVERIFY(printRegister
+                    .record({entry("2026-12-14T12:00:00", "=HYPERLINK(\"x\")", "1"),
+                             entry("2026-12-16T12:00:00", "Doe, Jane", "2")})
+                    .ok());
+        QBuffer guarded;
+        guarded.open(QIODevice::WriteOnly);
+        QVERIFY(printRegister.writeCsv(guarded, QDateTime(), false).ok());
+        const QStringList lines = QString::fromUtf8(guarded.data()).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0),
+                 QStringLiteral("printed,client,checknumber,amount,transit,account,payee,destination"));
+        QVERIFY2(lines.at(1).contains(QStringLiteral(",\"'=HYPERLINK(\"\"x\"\")\",1,349.99,021000021,")),
+                 qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(2).contains(QStringLiteral(",\"Doe, Jane\",2,")), qPrintable(lines.at(2)));
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("2026-12-14T")));
+        QCOMPARE(lines.at(3), QString());
+
+        QBuffer raw;
+        raw.open(QIODevice::WriteOnly);
+        const QDateTime since = RegisterCommand::parseSince(QStringLiteral("2026-12-15")).value();
+        QVERIFY(printRegister.writeCsv(raw, since, true).ok());
+        const QStringList rawLines = QString::fromUtf8(raw.data()).split(QStringLiteral("\r\n"));
+        QCOMPARE(rawLines.size(), 3);
+        QVERIFY(rawLines.at(1).contains(QStringLiteral("\"Doe, Jane\"")));
+    }
+
+    void sinceForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("since");
+        QTest::newRow("day") << "2026-12-16" << QDate(2026, 12, 16).startOfDay();
+        QTest::newRow("moment") << "2026-12-16T09:30" << QDateTime(QDate(2026, 12, 16), QTime(9, 30));
+        QTest::newRow("moment with seconds, space")
+            << "2026-12-16 09:30:15" << QDateTime(QDate(2026, 12, 16), QTime(9, 30, 15));
+        QTest::newRow("US form") << "12/16/2026" << QDateTime();
+        QTest::newRow("no such day") << "2026-02-30" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void sinceForms()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, since);
+        const std::optional<QDateTime> parsed = RegisterCommand::parseSince(text);
+        QCOMPARE(parsed.has_value(), since.isValid());
+        if (parsed)
+            QCOMPARE(*parsed, since);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrintRegister)
+#include "test_printregister.moc"
