@@ -16,9 +16,9 @@
 #include "print/printcheckswindow.h"
 #include "print/printcommand.h"
 #include "print/printeralignmentwindow.h"
-#include "records/banknumbermarker.h"
 #include "print/printrecorder.h"
 #include "print/printregisterwindow.h"
+#include "records/banknumbermarker.h"
 #include "records/clientexport.h"
 #include "records/clientfindbox.h"
 #include "records/clientrecordset.h"
@@ -98,7 +98,7 @@ PrintHooks makePrintHooks(MainWindow* main, RecordArea* records)
 {
     PrintHooks hooks;
     // Held from the register's question to its record, so that two programs never both print a check.
-    auto printing = std::make_shared<std::shared_ptr<QLockFile>>();
+    auto printing = std::make_shared<std::shared_ptr<void>>();
     hooks.finished = [printing] { printing->reset(); };
     hooks.mayPrint = [main, records, printing](const CheckTexts& texts) {
         ClientStore* store = records->recordset().store();
@@ -108,7 +108,7 @@ PrintHooks makePrintHooks(MainWindow* main, RecordArea* records)
             return false;
         }
         QString busy;
-        *printing = PrintRecorder::lockPrinting(store->path(), 10000, &busy);
+        *printing = PrintRecorder::lockPrinting(*store, 10000, &busy);
         if (!*printing) {
             MessagePort::inform(main, QStringLiteral("The check is not printed: ") + busy);
             return false;
@@ -346,8 +346,7 @@ int runPrintCommand(const QStringList& arguments)
     // The clients are only read; the print register beside them takes the checks sent. No other program
     // prints from this database between the register's answers and its record.
     QString busy;
-    const std::shared_ptr<QLockFile> printing =
-        PrintRecorder::lockPrinting(DataFolder::filePath(QStringLiteral("check.mdb")), 60000, &busy);
+    const std::shared_ptr<void> printing = PrintRecorder::lockPrinting(store, 60000, &busy);
     if (!printing) {
         errors << busy << "\n";
         return 1;

@@ -2,6 +2,7 @@
 
 #include "common/money.h"
 #include "print/checkpagebuilder.h"
+#include "records/banknumbers.h"
 #include "records/clientstore.h"
 #include "records/printregister.h"
 
@@ -21,7 +22,7 @@ Result<CheckBatch::Composed> CheckBatch::compose(ClientStore& store, const Reque
         if (number < 1 || number > request.keys.size()) {
             composed.refused.append(
                 {number, QString(),
-                 QStringLiteral("There is no record %1: check.mdb holds %2 client records.")
+                 QStringLiteral("There is no record %1: the client database holds %2 client records.")
                      .arg(number)
                      .arg(request.keys.size())});
             continue;
@@ -39,6 +40,14 @@ Result<CheckBatch::Composed> CheckBatch::compose(ClientStore& store, const Reque
         }
         texts.amount = amount.amountText;
         texts.longhand = amount.longhand;
+        // A number a bank's reader would refuse is left out, as the print command leaves it out.
+        if (const QList<BankNumbers::Problem> wrong =
+                BankNumbers::problems(texts.transit, texts.account, texts.checknumber);
+            !wrong.isEmpty()) {
+            composed.refused.append(
+                {number, client, BankNumbers::describe(wrong).replace(QLatin1Char('\n'), QLatin1Char(' '))});
+            continue;
+        }
         const QString identity = PrintRegister::identity(texts.transit, texts.account, texts.checknumber);
         if (request.printedChecks != Request::Printed::Print && !identity.isEmpty()) {
             if (request.printed.contains(identity)) {

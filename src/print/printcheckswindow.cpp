@@ -4,6 +4,7 @@
 #include "common/money.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
+#include "print/printquestions.h"
 #include "records/clientsearch.h"
 #include "records/clientstore.h"
 
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLockFile>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -326,11 +326,16 @@ void PrintChecksWindow::printChecks()
         MessagePort::inform(this, CheckPrintJob::noPrinterMessage());
         return;
     }
+    // Elements that would miss this printer's paper are named before paper is spent.
+    QList<CheckPage> shown;
+    for (const CheckBatch::Check& check : m_composed.checks)
+        shown.append(check.page);
+    if (!PrintQuestions::areaAccepted(this, shown, CheckPrintJob::Destination::printer(printer)))
+        return;
     // No other program prints from this database until these checks are recorded; what it printed
     // meanwhile is left out now.
     QString busy;
-    const std::shared_ptr<QLockFile> printing =
-        PrintRecorder::lockPrinting(m_services.store->path(), 10000, &busy);
+    const std::shared_ptr<void> printing = PrintRecorder::lockPrinting(*m_services.store, 10000, &busy);
     if (!printing) {
         MessagePort::inform(this, QStringLiteral("The checks are not printed: ") + busy);
         return;

@@ -4,8 +4,8 @@
 #include "common/outputfile.h"
 #include "print/checkpagebuilder.h"
 #include "print/pagebounds.h"
-#include "records/banknumbers.h"
 #include "print/printrecorder.h"
+#include "records/banknumbers.h"
 
 #include <QDir>
 #include <QHash>
@@ -152,7 +152,7 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
     QList<int> numbers = arguments.records;
     if (arguments.all) {
         if (count.value() == 0) {
-            errors << "check.mdb holds no client records: there is nothing to print." << Qt::endl;
+            errors << "The client database holds no client records: there is nothing to print." << Qt::endl;
             return 1;
         }
         for (int n = 1; n <= count.value(); ++n)
@@ -161,7 +161,7 @@ int PrintCommand::run(const Arguments& arguments, const Services& services, QTex
     // Every number is checked before anything is printed.
     for (const int n : numbers) {
         if (n > count.value()) {
-            errors << QStringLiteral("There is no record %1: check.mdb holds %2 client records.")
+            errors << QStringLiteral("There is no record %1: the client database holds %2 client records.")
                           .arg(n)
                           .arg(count.value())
                    << Qt::endl;

@@ -1,10 +1,16 @@
 #include "print/printrecorder.h"
 
 #include "common/money.h"
+#include "records/clientstore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QVariant>
 
 PrintRegister::Entry PrintRecorder::entryFor(const CheckTexts& texts, const QString& destination)
 {
@@ -43,10 +49,51 @@ Status PrintRecorder::record(const QList<CheckTexts>& sent, const QString& desti
     return m_register.record(entries);
 }
 
-std::shared_ptr<QLockFile> PrintRecorder::lockPrinting(const QString& databasePath, int waitMs,
-                                                       QString* reason)
+namespace {
+// A server's advisory lock on printing, let go when this goes.
+struct ServerPrintingLock
 {
-    const QFileInfo database(databasePath);
+    ServerPrintingLock(QSqlDatabase database, QString key) : db(std::move(database)), key(std::move(key)) {}
+    ~ServerPrintingLock()
+    {
+        QSqlQuery release(db);
+        release.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(key));
+    }
+    QSqlDatabase db;
+    QString key;
+};
+} // namespace
+
+std::shared_ptr<void> PrintRecorder::lockPrinting(ClientStore& store, int waitMs, QString* reason)
+{
+    if (store.dialect().isServer()) {
+        // One key for every workstation's printing from this database, held by this program's session.
+        const QString key = QStringLiteral("hashtext('checkwright printing')");
+        QSqlDatabase db = store.database();
+        QDeadlineTimer deadline(waitMs);
+        for (;;) {
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(key)) || !query.next()) {
+                if (reason)
+                    *reason = store.describe(query.lastError());
+                return nullptr;
+            }
+            if (query.value(0).toBool())
+                break;
+            if (deadline.hasExpired()) {
+                if (reason) {
+                    *reason =
+                        QStringLiteral("Another workstation is printing checks from %1 right now. Print "
+                                       "again when it has finished.")
+                            .arg(store.where());
+                }
+                return nullptr;
+            }
+            QThread::msleep(20);
+        }
+        return std::make_shared<ServerPrintingLock>(db, key);
+    }
+    const QFileInfo database(store.path());
     auto lock = std::make_shared<QLockFile>(
         database.absoluteDir().filePath(database.fileName() + QStringLiteral("-printing.lock")));
     if (lock->tryLock(waitMs))

@@ -11,7 +11,6 @@
 #include <QString>
 
 class ClientStore;
-class QLockFile;
 
 // What every way of sending checks (Print Check, Save Check as PDF..., Print Checks..., the print
 // command) asks the print register before and tells it after: was this check (its transit, account
@@ -38,12 +37,13 @@ public:
     PrintRegister& printRegister() { return m_register; }
 
     // Two programs printing from the same database at once would both find a check not yet printed and
-    // both print it. Whoever asks the register, sends and records holds this lock (a file beside the
-    // database) from the question to the record; another program waits up to waitMs for it. A lock
-    // left by a program that ended is taken over. Nothing (and the reason) when it cannot be had; a
-    // folder where no lock file can be made gives a lock of no effect, as no register can be kept there
-    // either.
-    static std::shared_ptr<QLockFile> lockPrinting(const QString& databasePath, int waitMs, QString* reason);
+    // both print it. Whoever asks the register, sends and records holds this lock from the question to
+    // the record; another program waits up to waitMs for it. Beside check.mdb it is a lock file (one
+    // left by a program that ended is taken over; a folder where none can be made gives a lock of no
+    // effect, as no register can be kept there either); on a server it is the server's advisory lock,
+    // which every workstation sees and which ends with the program's session. Nothing (and the reason)
+    // when it cannot be had; the lock is let go when the last copy of what is returned goes.
+    static std::shared_ptr<void> lockPrinting(ClientStore& store, int waitMs, QString* reason);
 
 private:
     PrintRegister m_register;

@@ -53,6 +53,43 @@ QStringList indexDefinition()
     };
 }
 
+// On a PostgreSQL server the index is a GIN index over a text-search vector of the same columns: the
+// name weighs most (A), then the three numbers (B), then the other lines (C). Anything that is not a
+// letter or a digit separates words, as in the SQLite index and in words().
+QString serverVector(const QString& prefix = QString())
+{
+    const auto part = [&prefix](const QStringList& columns, char weight) {
+        QStringList texts;
+        for (const QString& column : columns)
+            texts.append(QStringLiteral("coalesce(%1%2, '')").arg(prefix, column));
+        return QStringLiteral(
+                   "setweight(to_tsvector('simple', regexp_replace(%1, '[^[:alnum:]]+', ' ', 'g')), "
+                   "'%2')")
+            .arg(texts.join(QStringLiteral(" || ' ' || ")), QString(QLatin1Char(weight)));
+    };
+    return part({kColumns[0]}, 'A') + QStringLiteral(" || ") + part(kColumns.mid(5, 3), 'B') +
+           QStringLiteral(" || ") + part(kColumns.mid(1, 4), 'C');
+}
+
+// A server's query: every typed word as the start of a word, all of them.
+QString serverQuery(const QStringList& words)
+{
+    QStringList terms;
+    for (QString word : words)
+        terms.append(QLatin1Char('\'') + word.replace(QLatin1Char('\''), QStringLiteral("''")) +
+                     QStringLiteral("':*"));
+    return terms.join(QStringLiteral(" & "));
+}
+
+bool serverIndexPresent(ClientStore& store)
+{
+    QSqlQuery query(store.database());
+    query.setForwardOnly(true);
+    query.prepare(store.dialect().indexExists());
+    query.bindValue(0, kIndex);
+    return query.exec() && query.next();
+}
+
 // Does the database hold the index and all three of its triggers?
 bool indexComplete(QSqlDatabase db)
 {
@@ -79,8 +116,11 @@ ClientSearch::Found foundFrom(const QSqlQuery& query)
     return found;
 }
 
-const QString kFoundColumns = QStringLiteral("c.rowid, c.address1, c.address2, c.checknumber, c.transit, "
-                                             "c.account, c.amount");
+QString foundColumns(const ClientStore& store)
+{
+    return QStringLiteral("c.%1, c.address1, c.address2, c.checknumber, c.transit, c.account, c.amount")
+        .arg(store.dialect().keyColumn());
+}
 } // namespace
 
 QStringList ClientSearch::words(const QString& typed)
@@ -116,6 +156,8 @@ Status ClientSearch::prepare()
         return succeeded();
     QSqlDatabase db = m_store.database();
     m_prepared = true;
+    if (m_store.dialect().isServer())
+        return prepareOnServer();
     if (indexComplete(db)) {
         m_indexed = true;
         return succeeded();
@@ -143,7 +185,7 @@ Status ClientSearch::prepare()
             query.finish();
             db.rollback();
             return failed(
-                QStringLiteral("The find's index cannot be made in %1: %2").arg(m_store.path(), reason));
+                QStringLiteral("The find's index cannot be made in %1: %2").arg(m_store.where(), reason));
         }
     }
     query.finish();
@@ -151,10 +193,84 @@ Status ClientSearch::prepare()
         const QString reason = m_store.describe(db.lastError());
         db.rollback();
         return failed(
-            QStringLiteral("The find's index cannot be made in %1: %2").arg(m_store.path(), reason));
+            QStringLiteral("The find's index cannot be made in %1: %2").arg(m_store.where(), reason));
     }
     m_indexed = true;
     return succeeded();
+}
+
+Status ClientSearch::prepareOnServer()
+{
+    if (serverIndexPresent(m_store)) {
+        m_indexed = true;
+        return succeeded();
+    }
+    if (const Status began = m_store.beginWriting(); !began)
+        return began;
+    QSqlDatabase db = m_store.database();
+    QSqlQuery query(db);
+    const QStringList statements = {
+        m_store.dialect().schemaLock(),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3))")
+            .arg(kIndex, kTable, serverVector()),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            const QString reason = m_store.describe(query.lastError());
+            query.finish();
+            db.rollback();
+            return failed(
+                QStringLiteral("The find's index cannot be made on %1: %2").arg(m_store.where(), reason));
+        }
+    }
+    query.finish();
+    if (!db.commit()) {
+        const QString reason = m_store.describe(db.lastError());
+        db.rollback();
+        return failed(
+            QStringLiteral("The find's index cannot be made on %1: %2").arg(m_store.where(), reason));
+    }
+    m_indexed = true;
+    return succeeded();
+}
+
+Result<QList<ClientSearch::Found>> ClientSearch::findOnServer(const QStringList& typedWords, int limit)
+{
+    using Findings = Result<QList<Found>>;
+    const QString vector = serverVector(QStringLiteral("c."));
+    const QString expression = serverQuery(typedWords);
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 c WHERE %2 @@ to_tsquery('simple', ?) "
+                       "LIMIT ?) s")
+            .arg(kTable, vector));
+    query.bindValue(0, expression);
+    query.bindValue(1, kMostRanked + 1);
+    if (!query.exec() || !query.next())
+        return Findings::failure(m_store.describe(query.lastError()));
+    const bool ranked = query.value(0).toInt() <= kMostRanked;
+    query.finish();
+
+    const QString key = QStringLiteral("c.") + m_store.dialect().keyColumn();
+    const QString order =
+        ranked ? QStringLiteral("ts_rank(%1, to_tsquery('simple', ?)) DESC, %2").arg(vector, key) : key;
+    query.prepare(
+        QStringLiteral("SELECT %1 FROM %2 c WHERE %3 @@ to_tsquery('simple', ?) ORDER BY %4 LIMIT ?")
+            .arg(foundColumns(m_store), kTable, vector, order));
+    int bound = 0;
+    query.bindValue(bound++, expression);
+    if (ranked)
+        query.bindValue(bound++, expression);
+    query.bindValue(bound, limit);
+    if (!query.exec())
+        return Findings::failure(m_store.describe(query.lastError()));
+    QList<Found> found;
+    while (query.next())
+        found.append(foundFrom(query));
+    if (query.lastError().isValid())
+        return Findings::failure(m_store.describe(query.lastError()));
+    return Findings::success(std::move(found));
 }
 
 Result<QList<ClientSearch::Found>> ClientSearch::find(const QString& typed, int limit)
@@ -165,7 +281,8 @@ Result<QList<ClientSearch::Found>> ClientSearch::find(const QString& typed, int 
     if (!m_prepared)
         prepare();
     if (m_indexed) {
-        Result<QList<Found>> found = findIndexed(typedWords, limit);
+        Result<QList<Found>> found =
+            m_store.dialect().isServer() ? findOnServer(typedWords, limit) : findIndexed(typedWords, limit);
         if (found)
             return found;
     }
@@ -190,7 +307,7 @@ Result<QList<ClientSearch::Found>> ClientSearch::findIndexed(const QStringList& 
     const QString order = ranked ? kRanking : QStringLiteral("f.rowid");
     query.prepare(QStringLiteral("SELECT %1 FROM %2 f JOIN %3 c ON c.rowid = f.rowid WHERE %2 MATCH ? "
                                  "ORDER BY %4 LIMIT ?")
-                      .arg(kFoundColumns, kIndex, kTable, order));
+                      .arg(foundColumns(m_store), kIndex, kTable, order));
     query.bindValue(0, expression);
     query.bindValue(1, limit);
     if (!query.exec())
@@ -216,8 +333,9 @@ Result<QList<ClientSearch::Found>> ClientSearch::findByPass(const QStringList& t
     }
     QSqlQuery query(m_store.database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM %2 c WHERE %3 ORDER BY c.rowid LIMIT ?")
-                      .arg(kFoundColumns, kTable, conditions.join(QStringLiteral(" AND "))));
+    query.prepare(QStringLiteral("SELECT %1 FROM %2 c WHERE %3 ORDER BY c.%4 LIMIT ?")
+                      .arg(foundColumns(m_store), kTable, conditions.join(QStringLiteral(" AND ")),
+                           m_store.dialect().keyColumn()));
     int bound = 0;
     for (QString word : typedWords) {
         word.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))

@@ -70,7 +70,6 @@ QString ClientStore::deletedMeanwhileMessage()
     return QStringLiteral("The client record is no longer in the database; another program deleted it.");
 }
 
-// Where the store is, for messages: "check.mdb in the folder /data" or the server and database.
 QString ClientStore::where() const
 {
     if (m_dialect.isServer())

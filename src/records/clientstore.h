@@ -59,6 +59,8 @@ public:
     const QString& path() const { return m_path; }
     const StoreLocation& location() const { return m_location; }
     const StoreDialect& dialect() const { return m_dialect; }
+    // Where the store is, for messages: "check.mdb in the folder /data", or the server and database.
+    QString where() const;
 
     // Every key in table order. Only the keys are read, never the rows.
     Result<QList<qint64>> keys();
@@ -123,7 +125,6 @@ private:
     Status reconnectIfLost();
     QString serverFailure(const QString& reason) const;
     Status prepareReadQuery();
-    QString where() const;
     Status commitChangeOfOneRecord(QSqlQuery& query, qint64 key, const ClientRecord::Changes& written);
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
     bool isLock(const QSqlError& error) const;

@@ -46,7 +46,7 @@ Result<bool> PrintRegister::exists()
 {
     QSqlQuery query(m_store.database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    query.prepare(m_store.dialect().tableExists());
     query.bindValue(0, kTable);
     if (!query.exec())
         return Result<bool>::failure(m_store.describe(query.lastError()));
@@ -64,20 +64,23 @@ Status PrintRegister::prepare()
         return succeeded();
     const auto cannotMake = [this](const QString& reason) {
         return failed(
-            QStringLiteral("The print register cannot be made in %1: %2").arg(m_store.path(), reason));
+            QStringLiteral("The print register cannot be made in %1: %2").arg(m_store.where(), reason));
     };
     if (const Status began = m_store.beginWriting(); !began)
         return cannotMake(began.error());
     QSqlDatabase db = m_store.database();
     QSqlQuery query(db);
-    const QStringList statements = {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY, printedat TEXT NOT NULL, "
+    QStringList statements = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, printedat TEXT NOT NULL, "
                        "client TEXT, checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
                        "destination TEXT)")
-            .arg(kTable),
+            .arg(kTable, m_store.dialect().rowNumberColumn(QStringLiteral("id"))),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (transit, account, checknumber)")
             .arg(kIndex, kTable),
     };
+    // Workstations starting their first print at the same moment make the table one after the other.
+    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
+        statements.prepend(lock);
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {
             const QString reason = m_store.describe(query.lastError());
@@ -103,7 +106,7 @@ Status PrintRegister::record(const QList<Entry>& entries)
         return prepared;
     const auto cannotRecord = [this](const QString& reason) {
         return failed(
-            QStringLiteral("The print register in %1 cannot be written: %2").arg(m_store.path(), reason));
+            QStringLiteral("The print register in %1 cannot be written: %2").arg(m_store.where(), reason));
     };
     if (const Status began = m_store.beginWriting(); !began)
         return cannotRecord(began.error());
@@ -272,7 +275,7 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
     const Result<QList<Entry>> listed = entries(filter, true);
     if (!listed)
         return failed(
-            QStringLiteral("Cannot read the print register of %1: %2").arg(m_store.path(), listed.error()));
+            QStringLiteral("Cannot read the print register of %1: %2").arg(m_store.where(), listed.error()));
     const auto writeRow = [&out, raw](const QStringList& fields) {
         QStringList row;
         for (const QString& field : fields)

@@ -1,6 +1,5 @@
 #include "records/registercommand.h"
 
-#include "common/datafolder.h"
 #include "common/outputfile.h"
 #include "records/clientstore.h"
 #include "records/printregister.h"
@@ -87,7 +86,7 @@ int RegisterCommand::run(const QStringList& arguments, QTextStream& errors)
     }
     ClientStore::Options options;
     options.access = ClientStore::Access::ReadOnly;
-    auto opened = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")), options);
+    auto opened = ClientStore::open(StoreLocation::inUse(), options);
     if (!opened) {
         errors << opened.error() << "\n";
         return 1;

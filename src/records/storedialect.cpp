@@ -56,6 +56,20 @@ bool StoreDialect::typeAltersText(const QString& declaredType) const
     return true;
 }
 
+QString StoreDialect::tableExists() const
+{
+    if (isServer())
+        return QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                              "AND table_name = ?");
+    return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+}
+
+QString StoreDialect::rowNumberColumn(const QString& name) const
+{
+    return name + (isServer() ? QStringLiteral(" BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
+                              : QStringLiteral(" INTEGER PRIMARY KEY"));
+}
+
 QString StoreDialect::indexExists() const
 {
     if (isServer())

@@ -31,6 +31,10 @@ public:
     // (a number-like text kept as a number)?
     bool typeAltersText(const QString& declaredType) const;
 
+    // Is the named table there? One bound value: the table's name.
+    QString tableExists() const;
+    // The definition of a column that numbers a table's rows in the order they were added.
+    QString rowNumberColumn(const QString& name) const;
     // Is the named index there? One bound value: the index's name.
     QString indexExists() const;
     QString createIndex(const QString& name, const QString& table, const QString& expression) const;

@@ -202,7 +202,7 @@ private slots:
         skipWithoutCheckPdf();
         openWindow();
         const QStringList before = PdfReadback::cupsPdfFiles();
-        const int jobs = PdfReadback::cupsJobCount();
+        const int jobs = PdfReadback::lastCupsJobId();
         int checks = -1;
         QString summary;
         QStringList refused;
@@ -229,7 +229,7 @@ private slots:
         QVERIFY2(refused.first().startsWith(QStringLiteral("# 97 ")), qPrintable(refused.first()));
         QVERIFY2(refused.first().contains(QStringLiteral("atleast $1.00")), qPrintable(refused.first()));
         QCOMPARE(m_port->texts(), QStringList{QStringLiteral("4 checks were sent to CheckPDF.")});
-        QCOMPARE(PdfReadback::cupsJobCount(), jobs + 1);
+        QCOMPARE(PdfReadback::lastCupsJobId(), jobs + 1);
 
         const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
         QCOMPARE(files.size(), 1);
@@ -264,7 +264,7 @@ private slots:
     {
         skipWithoutCheckPdf();
         openWindow();
-        const int jobs = PdfReadback::cupsJobCount();
+        const int jobs = PdfReadback::lastCupsJobId();
         int countBefore = -1;
         int countAfter = -1;
         ModalAnswer<PrintChecksWindow> answer([&](PrintChecksWindow* window) {
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(m_port->texts(),
                  QStringList{QStringLiteral("The printing was cancelled; nothing was sent.")});
         QTest::qWait(500);
-        QCOMPARE(PdfReadback::cupsJobCount(), jobs);
+        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
         QVERIFY(registerEntries().isEmpty());
     }
 
@@ -306,10 +306,10 @@ private slots:
         QCOMPARE(caption(), QStringLiteral("Currently viewing client record # %1").arg(kSought));
         QAction* print = menuItem(QStringLiteral("Print Check"));
         const QStringList before = PdfReadback::cupsPdfFiles();
-        int jobs = PdfReadback::cupsJobCount();
+        int jobs = PdfReadback::lastCupsJobId();
         print->trigger();
         QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
-        QCOMPARE(PdfReadback::cupsJobCount(), ++jobs);
+        QCOMPARE(PdfReadback::lastCupsJobId(), ++jobs);
         QCOMPARE(registerEntries().size(), 1);
 
         const QString question =
@@ -322,14 +322,14 @@ private slots:
         QCOMPARE(m_port->shown().first().buttons, MessagePort::Buttons::YesNo);
         QCOMPARE(m_port->shown().first().defaultAnswer, MessagePort::Answer::No);
         QTest::qWait(300);
-        QCOMPARE(PdfReadback::cupsJobCount(), jobs);
+        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
         QCOMPARE(registerEntries().size(), 1);
 
         m_port->clear();
         m_port->queueAnswer(MessagePort::Answer::Yes);
         print->trigger();
         QCOMPARE(m_port->texts(), QStringList{question});
-        QCOMPARE(PdfReadback::cupsJobCount(), ++jobs);
+        QCOMPARE(PdfReadback::lastCupsJobId(), ++jobs);
         QCOMPARE(registerEntries().size(), 2);
         for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 2))
             QFile::remove(file);

@@ -233,7 +233,7 @@ void TestPrintCommands::orderFormOnThePrinterAndPaperChosenInTheDialog()
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         QSKIP("No printer is installed: the order form says so instead of opening the print dialog.");
     const QString path = m_dir->filePath(QStringLiteral("order form.pdf"));
-    const int jobsBefore = PdfReadback::cupsJobCount();
+    const int jobsBefore = PdfReadback::lastCupsJobId();
     QString paper;
     ModalAnswer<QPrintDialog> printDialog([&](QPrintDialog* dialog) {
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
@@ -264,19 +264,19 @@ void TestPrintCommands::orderFormOnThePrinterAndPaperChosenInTheDialog()
     const QString text = PdfReadback::text(path).simplified();
     for (const char* expected : {"Check Order Form", "Client name", "Starting check number", "Signature"})
         QVERIFY2(text.contains(QString::fromLatin1(expected)), expected);
-    QCOMPARE(PdfReadback::cupsJobCount(), jobsBefore); // nothing went to the default printer
+    QCOMPARE(PdfReadback::lastCupsJobId(), jobsBefore); // nothing went to the default printer
 }
 
 void TestPrintCommands::orderFormCancelledPrintsNothing()
 {
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         QSKIP("No printer is installed: the order form says so instead of opening the print dialog.");
-    const int jobsBefore = PdfReadback::cupsJobCount();
+    const int jobsBefore = PdfReadback::lastCupsJobId();
     ModalAnswer<QPrintDialog> printDialog([](QPrintDialog* dialog) { dialog->reject(); });
     chooseMenuItem(QStringLiteral("Print Order Form"));
     QVERIFY(printDialog.seen());
     QCOMPARE(m_port->shown().size(), 0);
-    QCOMPARE(PdfReadback::cupsJobCount(), jobsBefore);
+    QCOMPARE(PdfReadback::lastCupsJobId(), jobsBefore);
 }
 
 QTEST_MAIN(TestPrintCommands)

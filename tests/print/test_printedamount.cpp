@@ -96,9 +96,9 @@ class TestPrintedAmount : public QObject
         Printed result;
         if (item == QLatin1String("Print Check")) {
             const QStringList before = PdfReadback::cupsPdfFiles();
-            const int jobs = PdfReadback::cupsJobCount();
+            const int jobs = PdfReadback::lastCupsJobId();
             chooseMenuItem(item);
-            if (PdfReadback::cupsJobCount() == jobs)
+            if (PdfReadback::lastCupsJobId() == jobs)
                 return result;
             const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
             result.printed = !files.isEmpty();

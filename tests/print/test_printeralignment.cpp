@@ -124,12 +124,15 @@ class TestPrinterAlignment : public QObject
             QAction* print = menuItem(window.get(), QStringLiteral("Print Check"));
             if (!print)
                 return {};
+            // Each path prints the same check twice: the second time is a reprint, asked about first.
+            m_port->queueAnswer(MessagePort::Answer::Yes);
             print->trigger();
         } else {
-            const ProgramRun run = runProgram(
-                QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(), m_dir->path(),
-                QStringList{QStringLiteral("print"), QStringLiteral("--record"), QStringLiteral("1")} +
-                    arguments);
+            const ProgramRun run =
+                runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(), m_dir->path(),
+                           QStringList{QStringLiteral("print"), QStringLiteral("--record"),
+                                       QStringLiteral("1"), QStringLiteral("--reprint")} +
+                               arguments);
             if (run.exitCode != 0) {
                 qWarning() << run.err;
                 return {};
@@ -204,7 +207,10 @@ private slots:
         QVERIFY(!movedFile.isEmpty());
         const PdfReadback::Document moved = PdfReadback::read(movedFile);
         QFile::remove(movedFile);
-        QCOMPARE(m_port->texts(), QStringList());
+        QStringList unexpected = m_port->texts();
+        unexpected.removeIf(
+            [](const QString& text) { return text.endsWith(QLatin1String("Print it again?")); });
+        QCOMPARE(unexpected, QStringList());
         const QString difference = compareShift(plain, moved, shift);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
@@ -239,14 +245,14 @@ private slots:
     {
         const QByteArray damaged("0.12 -0.07 CheckPDF\nCheckPDF2 = 0.1\n");
         writeOffsets(damaged);
-        const int jobs = PdfReadback::cupsJobCount();
+        const int jobs = PdfReadback::lastCupsJobId();
         const ProgramRun run = runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(),
                                           m_dir->path(), {"print", "--record", "1"});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("line 2")) &&
                      run.err.contains(QDir::toNativeSeparators(path(PrinterAlignmentFile::fileName()))),
                  qPrintable(run.err));
-        QCOMPARE(PdfReadback::cupsJobCount(), jobs);
+        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
         QFile file(path(PrinterAlignmentFile::fileName()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), damaged);

@@ -141,7 +141,7 @@ private slots:
         if (QPrinterInfo::defaultPrinter().isNull())
             QSKIP("No default printer: start cupsd with the cups-pdf queue CheckPDF (tools/test does).");
         box(ClientRecord::transit)->setText(QStringLiteral("021000012"));
-        const int jobs = PdfReadback::cupsJobCount();
+        const int jobs = PdfReadback::lastCupsJobId();
         m_port->queueAnswer(MessagePort::Answer::No);
         printCheck();
         QCOMPARE(m_port->shown().size(), 1);
@@ -152,7 +152,7 @@ private slots:
             asked.text.contains(QStringLiteral("The transit number 021000012 fails the ABA check digit")),
             qPrintable(asked.text));
         QTest::qWait(500);
-        QCOMPARE(PdfReadback::cupsJobCount(), jobs);
+        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
 
         m_port->clear();
         const QStringList before = PdfReadback::cupsPdfFiles();
@@ -227,7 +227,7 @@ private slots:
         format[CheckFormat::memo2_x] = CheckFormatFile::fitted(QStringLiteral("-0.2"));
         QVERIFY(file.write(1, format).ok());
         box(ClientRecord::memo2)->setText(QStringLiteral("Second memo"));
-        const int jobs = PdfReadback::cupsJobCount();
+        const int jobs = PdfReadback::lastCupsJobId();
         m_port->queueAnswer(MessagePort::Answer::No);
         printCheck();
         QCOMPARE(m_port->shown().size(), 1);
@@ -247,7 +247,7 @@ private slots:
                                     .arg(printer)),
             qPrintable(asked.text));
         QTest::qWait(500);
-        QCOMPARE(PdfReadback::cupsJobCount(), jobs);
+        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
     }
 
     // The import window marks the numbers it reads or the user types; nothing stops the save.

@@ -30,7 +30,7 @@ class TestRegisterCommand : public QObject
         record[ClientRecord::checknumber] = checknumber;
         record[ClientRecord::payee] = QStringLiteral("Acme Paper Co");
         record[ClientRecord::amount] = amount;
-        record[ClientRecord::transit] = QStringLiteral("123456789");
+        record[ClientRecord::transit] = QStringLiteral("021000021");
         record[ClientRecord::account] = QStringLiteral("654321");
         return record;
     }
@@ -96,7 +96,7 @@ private slots:
         const QStringList lines = csvLines(result.out);
         QCOMPARE(lines.size(), 7);
         QVERIFY2(lines.at(1).contains(
-                     QStringLiteral(",Harbour Supplies,1001,25.00,123456789,654321,Acme Paper Co,")),
+                     QStringLiteral(",Harbour Supplies,1001,25.00,021000021,654321,Acme Paper Co,")),
                  qPrintable(lines.at(1)));
         QVERIFY(lines.at(1).endsWith(firstPath));
         QVERIFY(lines.at(6).endsWith(QDir::toNativeSeparators(QFileInfo(second).absoluteFilePath())));

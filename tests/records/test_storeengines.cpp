@@ -1,5 +1,6 @@
 #include "records/clientexport.h"
 #include "records/clientrecordset.h"
+#include "records/clientsearch.h"
 #include "records/clientstore.h"
 #include "records/copyclientscommand.h"
 #include "records/recordcommands.h"
@@ -489,6 +490,50 @@ private slots:
     }
 
     // The program's own commands on the store: import (with its duplicate lookup), print and export.
+    // The find answers from its index on both engines, and the index follows later writes.
+    void findByNameLineAndNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("name words") << QStringLiteral("jane doe") << QStringLiteral("Jane Doe");
+        QTest::newRow("address line") << QStringLiteral("springf") << QStringLiteral("Abe Lincoln");
+        QTest::newRow("check number") << QStringLiteral("1043") << QStringLiteral("Jane Doe");
+        QTest::newRow("transit") << QStringLiteral("0110") << QStringLiteral("Mia Rossi");
+        QTest::newRow("account part") << QStringLiteral("4455") << QStringLiteral("Mia Rossi");
+    }
+
+    void findByNameLineAndNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        ClientRecord jane = client(QStringLiteral("Jane Doe"));
+        jane[ClientRecord::checknumber] = QStringLiteral("1043");
+        ClientRecord abe = client(QStringLiteral("Abe Lincoln"));
+        abe[ClientRecord::address3] = QStringLiteral("Springfield, IL 62701");
+        ClientRecord mia = client(QStringLiteral("Mia Rossi"));
+        mia[ClientRecord::transit] = QStringLiteral("011000138");
+        mia[ClientRecord::account] = QStringLiteral("7788-4455");
+        fill({abe, client(QStringLiteral("Janet Dolittle Smith")), jane, mia});
+        auto store = openStore();
+        QVERIFY(store);
+        ClientSearch search(*store);
+        const auto found = search.find(typed);
+        QVERIFY2(found.ok(), qPrintable(found.error()));
+        QVERIFY(!found->isEmpty());
+        QCOMPARE(found->first().name, first);
+        const auto keys = store->keys();
+        QVERIFY(keys->contains(found->first().key));
+        QCOMPARE(store->read(found->first().key).value()[ClientRecord::address1], first);
+
+        // Another workstation renames the client: the next find knows the new name only.
+        const qsizetype number = keys->indexOf(found->first().key) + 1;
+        QVERIFY(otherWorkstation({QStringLiteral("change"), storeText(), QString::number(number),
+                                  QStringLiteral("address1"), QStringLiteral("Zelda Quux")}));
+        QCOMPARE(search.find(QStringLiteral("zelda"))->size(), 1);
+        if (typed == QLatin1String("jane doe"))
+            QVERIFY(search.find(typed)->isEmpty()); // Janet Dolittle Smith has no word starting "doe"
+    }
+
     void importPrintAndExportThroughTheProgram()
     {
         QFile::remove(m_dir.filePath(QStringLiteral("coordinates.dat")));
@@ -525,6 +570,18 @@ private slots:
         const ProgramRun exported = run({QStringLiteral("export")});
         QCOMPARE(exported.exitCode, 0);
         QVERIFY(exported.out.contains(records.first()[ClientRecord::address1].toUtf8()));
+
+        // The check stands in the print register of the same database: printing it again is refused
+        // unless asked for, and the register lists it with where it went.
+        const ProgramRun twice = run({QStringLiteral("print"), QStringLiteral("--record"),
+                                      QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(twice.exitCode, 1);
+        QVERIFY2(twice.err.contains(QLatin1String("--reprint")), qPrintable(twice.err));
+        const ProgramRun listed =
+            run({QStringLiteral("register"), QStringLiteral("--csv"), QStringLiteral("-")});
+        QVERIFY2(listed.exitCode == 0, qPrintable(listed.err));
+        QCOMPARE(listed.out.count('\n'), 2); // the header and one check
+        QVERIFY(listed.out.contains(QFileInfo(pdf).fileName().toUtf8()));
     }
 
     // Programs that start on an empty database at the same moment all find the table: one makes it,

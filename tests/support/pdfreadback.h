@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -90,12 +91,19 @@ inline QStringList cupsPdfFiles()
     return QDir(cupsPdfFolder()).entryList({QStringLiteral("*-job_*.pdf")}, QDir::Files);
 }
 
-// Every job the print system knows, waiting or done: a job sent to a printer adds one at once.
-inline int cupsJobCount()
+// The number of the newest job the print system was given, waiting or done: a job sent to a printer
+// raises it by one at once. (Counting the jobs listed would stop at the print system's limit on the
+// jobs it keeps, 500 by default, on a machine that has printed for a while.)
+inline int lastCupsJobId()
 {
     const QString jobs =
         run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")});
-    return int(jobs.split(u'\n', Qt::SkipEmptyParts).size());
+    int newest = 0;
+    for (const QString& line : jobs.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString job = line.section(u' ', 0, 0); // "CheckPDF-501"
+        newest = std::max(newest, job.section(u'-', -1).toInt());
+    }
+    return newest;
 }
 
 // Waits until the print queue holds no unfinished job and `count` files that were not there `before`
