@@ -154,11 +154,11 @@ Status ClientSearch::prepare()
 {
     if (m_prepared)
         return succeeded();
-    QSqlDatabase db = m_store.database();
     m_prepared = true;
-    if (m_store.dialect().isServer())
-        return prepareOnServer();
-    if (indexComplete(db)) {
+    const bool server = m_store.dialect().isServer();
+    QSqlDatabase db = m_store.database();
+    const auto present = [&] { return server ? serverIndexPresent(m_store) : indexComplete(db); };
+    if (present()) {
         m_indexed = true;
         return succeeded();
     }
@@ -166,69 +166,45 @@ Status ClientSearch::prepare()
     if (!began)
         return began;
     // Another program may have made it while this one waited for the write lock.
-    if (indexComplete(db)) {
+    if (present()) {
         db.rollback();
         m_indexed = true;
         return succeeded();
     }
-    QSqlQuery query(db);
-    // Leftovers of an index without its triggers would be out of step with the table: made afresh.
-    const QStringList clearing = {
-        QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(kInsertTrigger),
-        QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(kDeleteTrigger),
-        QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(kUpdateTrigger),
-        QStringLiteral("DROP TABLE IF EXISTS %1").arg(kIndex),
-    };
-    for (const QString& statement : clearing + indexDefinition()) {
-        if (!query.exec(statement)) {
-            const QString reason = m_store.describe(query.lastError());
-            query.finish();
-            db.rollback();
-            return failed(
-                QStringLiteral("The find's index cannot be made in %1: %2").arg(m_store.where(), reason));
-        }
+    QStringList statements;
+    if (server) {
+        statements = {m_store.dialect().schemaLock(),
+                      QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3))")
+                          .arg(kIndex, kTable, serverVector())};
+    } else {
+        // Leftovers of an index without its triggers would be out of step with the table: made afresh.
+        statements =
+            QStringList{
+                QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(kInsertTrigger),
+                QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(kDeleteTrigger),
+                QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(kUpdateTrigger),
+                QStringLiteral("DROP TABLE IF EXISTS %1").arg(kIndex),
+            } +
+            indexDefinition();
     }
-    query.finish();
-    if (!db.commit()) {
-        const QString reason = m_store.describe(db.lastError());
-        db.rollback();
+    const auto cannotMake = [this](const QString& reason) {
         return failed(
             QStringLiteral("The find's index cannot be made in %1: %2").arg(m_store.where(), reason));
-    }
-    m_indexed = true;
-    return succeeded();
-}
-
-Status ClientSearch::prepareOnServer()
-{
-    if (serverIndexPresent(m_store)) {
-        m_indexed = true;
-        return succeeded();
-    }
-    if (const Status began = m_store.beginWriting(); !began)
-        return began;
-    QSqlDatabase db = m_store.database();
-    QSqlQuery query(db);
-    const QStringList statements = {
-        m_store.dialect().schemaLock(),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3))")
-            .arg(kIndex, kTable, serverVector()),
     };
+    QSqlQuery query(db);
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {
             const QString reason = m_store.describe(query.lastError());
             query.finish();
             db.rollback();
-            return failed(
-                QStringLiteral("The find's index cannot be made on %1: %2").arg(m_store.where(), reason));
+            return cannotMake(reason);
         }
     }
     query.finish();
     if (!db.commit()) {
         const QString reason = m_store.describe(db.lastError());
         db.rollback();
-        return failed(
-            QStringLiteral("The find's index cannot be made on %1: %2").arg(m_store.where(), reason));
+        return cannotMake(reason);
     }
     m_indexed = true;
     return succeeded();

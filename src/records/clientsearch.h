@@ -51,7 +51,6 @@ private:
     Result<QList<Found>> findIndexed(const QStringList& words, int limit);
     Result<QList<Found>> findByPass(const QStringList& words, int limit);
     // On a PostgreSQL server: a text-search index of the same columns, kept in step by the server itself.
-    Status prepareOnServer();
     Result<QList<Found>> findOnServer(const QStringList& words, int limit);
 
     ClientStore& m_store;
