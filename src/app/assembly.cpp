@@ -372,7 +372,7 @@ QList<CliCommand> cliCommands()
     const CliCommand exportCommand{
         QStringLiteral("export"), QStringLiteral("export [--csv FILE] [--raw]"),
         QStringLiteral(
-            "Write every client record of check.mdb as CSV to FILE (standard output when FILE is - "
+            "Write every client record of the client database as CSV to FILE (standard output when FILE is - "
             "or not given); values a spreadsheet would run as formulas get a leading ', unless --raw."),
         [](const QStringList& arguments) {
             QTextStream errors(stderr);

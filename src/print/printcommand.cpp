@@ -50,9 +50,10 @@ QString destinationText(const CheckPrintJob::Destination& destination)
 
 QString PrintCommand::description()
 {
-    return QStringLiteral("Print the checks of client records of check.mdb (N counts from 1 in table "
-                          "order), one page each in one document, to the default printer, a named "
-                          "printer or a PDF file.");
+    return QStringLiteral(
+        "Print the checks of client records of the client database (N counts from 1 in table "
+        "order), one page each in one document, to the default printer, a named "
+        "printer or a PDF file.");
 }
 
 QString PrintCommand::usage()

@@ -24,9 +24,10 @@ QString cannotWrite(const QString& target, const QString& reason)
 
 QString RegisterCommand::description()
 {
-    return QStringLiteral("Write the print register of check.mdb (every check printed or saved as PDF) as "
-                          "CSV to FILE (standard output when FILE is - or not given), from DATE on when "
-                          "--since is given.");
+    return QStringLiteral(
+        "Write the print register of the client database (every check printed or saved as PDF) as "
+        "CSV to FILE (standard output when FILE is - or not given), from DATE on when "
+        "--since is given.");
 }
 
 std::optional<QDateTime> RegisterCommand::parseSince(const QString& text)
