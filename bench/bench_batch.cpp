@@ -203,7 +203,7 @@ void batchPrint(benchmark::State& state)
         for (const CheckBatch::Check& check : composed.value().checks)
             pages.append(check.page);
         int told = 0;
-        const Status written = CheckPrintJob::writePdf(path, pages, CheckPrintJob::Document::checks(),
+        const Status written = CheckPrintJob::writePdf(path, pages, CheckPrintJob::Document::checks(), {},
                                                        [&told](int, int) { return ++told > 0; });
         if (!written)
             state.SkipWithError("writing the PDF failed");
