@@ -187,27 +187,25 @@ Status ClientSearch::prepare()
             } +
             indexDefinition();
     }
-    const auto cannotMake = [this](const QString& reason) {
+    if (const Status made = m_store.commitStatements(statements); !made) {
         return failed(
-            QStringLiteral("The find's index cannot be made in %1: %2").arg(m_store.where(), reason));
-    };
-    QSqlQuery query(db);
-    for (const QString& statement : statements) {
-        if (!query.exec(statement)) {
-            const QString reason = m_store.describe(query.lastError());
-            query.finish();
-            db.rollback();
-            return cannotMake(reason);
-        }
-    }
-    query.finish();
-    if (!db.commit()) {
-        const QString reason = m_store.describe(db.lastError());
-        db.rollback();
-        return cannotMake(reason);
+            QStringLiteral("The find's index cannot be made in %1: %2").arg(m_store.where(), made.error()));
     }
     m_indexed = true;
     return succeeded();
+}
+
+Result<QList<ClientSearch::Found>> ClientSearch::foundBy(QSqlQuery& query)
+{
+    using Findings = Result<QList<Found>>;
+    if (!query.exec())
+        return Findings::failure(m_store.describe(query.lastError()));
+    QList<Found> found;
+    while (query.next())
+        found.append(foundFrom(query));
+    if (query.lastError().isValid())
+        return Findings::failure(m_store.describe(query.lastError()));
+    return Findings::success(std::move(found));
 }
 
 Result<QList<ClientSearch::Found>> ClientSearch::findOnServer(const QStringList& typedWords, int limit)
@@ -239,14 +237,7 @@ Result<QList<ClientSearch::Found>> ClientSearch::findOnServer(const QStringList&
     if (ranked)
         query.bindValue(bound++, expression);
     query.bindValue(bound, limit);
-    if (!query.exec())
-        return Findings::failure(m_store.describe(query.lastError()));
-    QList<Found> found;
-    while (query.next())
-        found.append(foundFrom(query));
-    if (query.lastError().isValid())
-        return Findings::failure(m_store.describe(query.lastError()));
-    return Findings::success(std::move(found));
+    return foundBy(query);
 }
 
 Result<QList<ClientSearch::Found>> ClientSearch::find(const QString& typed, int limit)
@@ -286,20 +277,12 @@ Result<QList<ClientSearch::Found>> ClientSearch::findIndexed(const QStringList& 
                       .arg(foundColumns(m_store), kIndex, kTable, order));
     query.bindValue(0, expression);
     query.bindValue(1, limit);
-    if (!query.exec())
-        return Findings::failure(m_store.describe(query.lastError()));
-    QList<Found> found;
-    while (query.next())
-        found.append(foundFrom(query));
-    if (query.lastError().isValid())
-        return Findings::failure(m_store.describe(query.lastError()));
-    return Findings::success(std::move(found));
+    return foundBy(query);
 }
 
 // Without the index: every word must be found inside one of the columns, letter case aside.
 Result<QList<ClientSearch::Found>> ClientSearch::findByPass(const QStringList& typedWords, int limit)
 {
-    using Findings = Result<QList<Found>>;
     QStringList conditions;
     for (qsizetype i = 0; i < typedWords.size(); ++i) {
         QStringList anyColumn;
@@ -321,12 +304,5 @@ Result<QList<ClientSearch::Found>> ClientSearch::findByPass(const QStringList& t
             query.bindValue(bound++, QLatin1Char('%') + word + QLatin1Char('%'));
     }
     query.bindValue(bound, limit);
-    if (!query.exec())
-        return Findings::failure(m_store.describe(query.lastError()));
-    QList<Found> found;
-    while (query.next())
-        found.append(foundFrom(query));
-    if (query.lastError().isValid())
-        return Findings::failure(m_store.describe(query.lastError()));
-    return Findings::success(std::move(found));
+    return foundBy(query);
 }

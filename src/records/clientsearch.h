@@ -6,6 +6,7 @@
 #include <QString>
 
 class ClientStore;
+class QSqlQuery;
 
 // Finding clients by what the user remembers of them: a word of the name or of an address line, or the
 // start of a check, transit or account number. The database keeps a full-text index beside the table
@@ -48,6 +49,8 @@ public:
     static QString matchExpression(const QStringList& words);
 
 private:
+    // Runs a prepared query of the findings' columns and reads what it found.
+    Result<QList<Found>> foundBy(QSqlQuery& query);
     Result<QList<Found>> findIndexed(const QStringList& words, int limit);
     Result<QList<Found>> findByPass(const QStringList& words, int limit);
     // On a PostgreSQL server: a text-search index of the same columns, kept in step by the server itself.

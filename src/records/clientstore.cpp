@@ -450,6 +450,26 @@ QString ClientStore::failure(const QSqlError& error)
 // own wait looks for a free lock ever more rarely, at last every tenth of a second, so a program that
 // writes without pause takes the lock again between two of its writes and the waiting one may never
 // find it free. The lock is therefore asked for every millisecond until the timeout has passed.
+Status ClientStore::commitStatements(const QStringList& statements)
+{
+    QSqlQuery query(m_db);
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            const QString reason = failure(query.lastError());
+            query.finish();
+            m_db.rollback();
+            return failed(reason);
+        }
+    }
+    query.finish();
+    if (!m_db.commit()) {
+        const QString reason = failure(m_db.lastError());
+        m_db.rollback();
+        return failed(reason);
+    }
+    return succeeded();
+}
+
 Status ClientStore::beginWrite()
 {
     if (const Status connected = reconnectIfLost(); !connected)

@@ -117,6 +117,9 @@ public:
     // index, the print register). Their writes start with beginWriting(), as the store's own do.
     QSqlDatabase database() const { return m_db; }
     Status beginWriting() { return beginWrite(); }
+    // Runs the statements in the write begun with beginWriting() and commits it; a failure rolls the whole
+    // write back and is the database's reason.
+    Status commitStatements(const QStringList& statements);
     // A failed query's message, a lock reported as such.
     QString describe(const QSqlError& error) { return failure(error); }
 

@@ -68,8 +68,6 @@ Status PrintRegister::prepare()
     };
     if (const Status began = m_store.beginWriting(); !began)
         return cannotMake(began.error());
-    QSqlDatabase db = m_store.database();
-    QSqlQuery query(db);
     QStringList statements = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, printedat TEXT NOT NULL, "
                        "client TEXT, checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
@@ -81,20 +79,8 @@ Status PrintRegister::prepare()
     // Workstations starting their first print at the same moment make the table one after the other.
     if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
         statements.prepend(lock);
-    for (const QString& statement : statements) {
-        if (!query.exec(statement)) {
-            const QString reason = m_store.describe(query.lastError());
-            query.finish();
-            db.rollback();
-            return cannotMake(reason);
-        }
-    }
-    query.finish();
-    if (!db.commit()) {
-        const QString reason = m_store.describe(db.lastError());
-        db.rollback();
-        return cannotMake(reason);
-    }
+    if (const Status made = m_store.commitStatements(statements); !made)
+        return cannotMake(made.error());
     return succeeded();
 }
 
