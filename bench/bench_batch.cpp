@@ -160,7 +160,7 @@ void bareFullTextQuery(benchmark::State& state)
 CheckFormat sampleFormat()
 {
     const Result<CheckFormat> format =
-        CheckPrintJob::readFirstFormat(QStringLiteral(CHECKWRIGHT_SOURCE_DIR "/samples/coordinates.dat"));
+        CheckDocument::readFirstFormat(QStringLiteral(CHECKWRIGHT_SOURCE_DIR "/samples/coordinates.dat"));
     return format ? format.value() : CheckFormat::blank();
 }
 
@@ -203,7 +203,7 @@ void batchPrint(benchmark::State& state)
         for (const CheckBatch::Check& check : composed.value().checks)
             pages.append(check.page);
         int told = 0;
-        const Status written = CheckPrintJob::writePdf(path, pages, CheckPrintJob::Document::checks(), {},
+        const Status written = CheckDocument::writePdf(path, pages, CheckPrintJob::Document::checks(), {},
                                                        [&told](int, int) { return ++told > 0; });
         if (!written)
             state.SkipWithError("writing the PDF failed");

@@ -26,7 +26,7 @@ QTemporaryDir& folder()
 CheckFormat sampleFormat()
 {
     const Result<CheckFormat> format =
-        CheckPrintJob::readFirstFormat(QStringLiteral(CHECKWRIGHT_SOURCE_DIR "/samples/coordinates.dat"));
+        CheckDocument::readFirstFormat(QStringLiteral(CHECKWRIGHT_SOURCE_DIR "/samples/coordinates.dat"));
     return format ? format.value() : CheckFormat::blank();
 }
 
@@ -59,7 +59,7 @@ void printJob(benchmark::State& state)
         QList<CheckPage> pages;
         for (int n = 0; n < kChecks; ++n)
             pages.append(CheckPageBuilder::build(format, textsOf(n)));
-        if (!CheckPrintJob::writePdf(path, pages).ok())
+        if (!CheckDocument::writePdf(path, pages).ok())
             state.SkipWithError("writing the PDF failed");
     }
     state.counters["checks"] = kChecks;

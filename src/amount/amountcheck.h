@@ -18,7 +18,8 @@ public:
         Accepted,
         InvalidCharacter,
         OverLimit,
-        UnderLimit
+        UnderLimit,
+        Empty
     };
 
     struct Outcome

@@ -16,7 +16,6 @@
 #include "print/printcheckswindow.h"
 #include "print/printcommand.h"
 #include "print/printeralignmentwindow.h"
-#include "print/printrecorder.h"
 #include "print/printregisterwindow.h"
 #include "records/banknumbermarker.h"
 #include "records/clientexport.h"
@@ -34,7 +33,6 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QTextStream>
 
 namespace Assembly {
@@ -77,76 +75,6 @@ void addFindBox(MainWindow* main, RecordArea* records)
     QObject::connect(find, &QAction::triggered, findBox, &ClientFindBox::open);
 }
 
-// The amount check of Print Check, for the checks of Print Checks.
-CheckBatch::AmountRule batchAmountRule()
-{
-    return [check = std::make_shared<AmountCheck>()](const QString& amountText) {
-        const AmountCheck::Outcome outcome = check->check(amountText);
-        CheckBatch::CheckedAmount checked;
-        checked.accepted = outcome.verdict == AmountCheck::Verdict::Accepted;
-        checked.amountText = outcome.amountText.value_or(amountText);
-        checked.longhand = outcome.longhand.value_or(QString());
-        if (outcome.message)
-            checked.message = outcome.message->text;
-        return checked;
-    };
-}
-
-// Every check the main window sends is entered in the print register of the open check.mdb, after it
-// was sent; a check the register lists as printed before is sent again only when the user says so.
-PrintHooks makePrintHooks(MainWindow* main, RecordArea* records)
-{
-    PrintHooks hooks;
-    // Held from the register's question to its record, so that two programs never both print a check.
-    auto printing = std::make_shared<std::shared_ptr<void>>();
-    hooks.finished = [printing] { printing->reset(); };
-    hooks.mayPrint = [main, records, printing](const CheckTexts& texts) {
-        ClientStore* store = records->recordset().store();
-        if (!store) {
-            MessagePort::inform(main,
-                                QStringLiteral("The check is not printed: the client database is not open."));
-            return false;
-        }
-        QString busy;
-        *printing = PrintRecorder::lockPrinting(*store, 10000, &busy);
-        if (!*printing) {
-            MessagePort::inform(main, QStringLiteral("The check is not printed: ") + busy);
-            return false;
-        }
-        PrintRecorder recorder(*store);
-        // The register must be able to take the check before it is sent.
-        if (const Status prepared = recorder.prepare(); !prepared) {
-            MessagePort::inform(main, QStringLiteral("The check is not printed: ") + prepared.error());
-            return false;
-        }
-        const auto earlier = recorder.earlierPrint(texts);
-        if (!earlier) {
-            MessagePort::inform(main, QStringLiteral("The check is not printed: the print register cannot be "
-                                                     "read: ") +
-                                          earlier.error());
-            return false;
-        }
-        if (!earlier.value())
-            return true;
-        MessagePort::Message question;
-        question.text = PrintRecorder::reprintQuestion(*earlier.value(), texts);
-        question.icon = MessagePort::Icon::Question;
-        question.buttons = MessagePort::Buttons::YesNo;
-        question.defaultAnswer = MessagePort::Answer::No;
-        return MessagePort::instance().ask(main, question) == MessagePort::Answer::Yes;
-    };
-    hooks.printed = [main, records](const QList<CheckTexts>& sent, const QString& destination) {
-        ClientStore* store = records->recordset().store();
-        const Status recorded = store ? PrintRecorder(*store).record(sent, destination)
-                                      : failed(QStringLiteral("The client database is not open."));
-        if (!recorded)
-            MessagePort::inform(main,
-                                QStringLiteral("The check was sent, but it could not be entered in the print "
-                                               "register: ") +
-                                    recorded.error());
-    };
-    return hooks;
-}
 } // namespace
 
 std::unique_ptr<MainWindow> makeMainWindow()
@@ -166,8 +94,11 @@ std::unique_ptr<MainWindow> makeMainWindow()
     // check gives for it (none for a refused amount).
     auto* amountWatcher =
         new AmountBoxWatcher(records->amountBox(), records->box(ClientRecord::longhand), records);
-    main->setAmountCheck(
-        [amountWatcher] { return amountWatcher->checkNow() == AmountCheck::Verdict::Accepted; });
+    // An empty box goes on to printing, which refuses it with its own message.
+    main->setAmountCheck([amountWatcher] {
+        const AmountCheck::Verdict verdict = amountWatcher->checkNow();
+        return verdict == AmountCheck::Verdict::Accepted || verdict == AmountCheck::Verdict::Empty;
+    });
     records->recordset().setAmountWords([check = std::make_shared<AmountCheck>()](const QString& amountText) {
         return check->wordsToStore(amountText);
     });
@@ -176,17 +107,20 @@ std::unique_ptr<MainWindow> makeMainWindow()
     BankNumberMarker::watch(records->box(ClientRecord::transit), BankNumbers::Kind::Transit);
     BankNumberMarker::watch(records->box(ClientRecord::account), BankNumbers::Kind::Account);
     BankNumberMarker::watch(records->box(ClientRecord::checknumber), BankNumbers::Kind::CheckNumber);
-    on(ToolbarCommand::PrintCheck, [main] { main->printCheck(); });
+    // Print Check, Print Preview... and Save Check as PDF... send the check the boxes show through the
+    // one sending path, after the amount check that leaving the box runs.
+    const auto onCheckCommand = [main, records,
+                                 &on](ToolbarCommand command,
+                                      void (*run)(QWidget*, ClientStore*, const ClientRecord&)) {
+        on(command, [main, records, run] {
+            if (main->amountAcceptedForPrinting())
+                run(main, records->recordset().store(), records->recordInBoxes());
+        });
+    };
+    onCheckCommand(ToolbarCommand::PrintCheck, &CheckCommands::printCheck);
+    onCheckCommand(ToolbarCommand::PrintPreview, &CheckCommands::previewCheck);
+    onCheckCommand(ToolbarCommand::SaveCheckAsPdf, &CheckCommands::saveCheckAsPdf);
     on(ToolbarCommand::PrintOrderForm, [main] { CheckCommands::printOrderForm(main); });
-    on(ToolbarCommand::PrintPreview, [main] {
-        if (main->amountAcceptedForPrinting())
-            CheckCommands::previewCheck(main, main->checkTexts());
-    });
-    on(ToolbarCommand::SaveCheckAsPdf, [main] {
-        if (main->amountAcceptedForPrinting())
-            CheckCommands::saveCheckAsPdf(main, main->checkTexts(), main->printHooks());
-    });
-    main->setPrintHooks(makePrintHooks(main, records));
     // Print Checks: many checks at once, each amount checked as Print Check checks it.
     on(ToolbarCommand::PrintChecks, [main, records] {
         ClientStore* store = records->recordset().store();
@@ -199,10 +133,9 @@ std::unique_ptr<MainWindow> makeMainWindow()
             return;
         PrintChecksWindow::Services services;
         services.store = store;
-        services.checkAmount = batchAmountRule();
         services.formatPath = DataFolder::filePath(QStringLiteral("coordinates.dat"));
         PrintChecksWindow window(services, main);
-        main->runModalWindow(&window);
+        main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
     on(ToolbarCommand::PrintRegister, [main, records] {
         ClientStore* store = records->recordset().store();
@@ -211,12 +144,12 @@ std::unique_ptr<MainWindow> makeMainWindow()
             return;
         }
         PrintRegisterWindow window(*store, main);
-        main->runModalWindow(&window);
+        main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
     // Printer Alignment keeps each printer's offsets, which every print on that printer applies.
     on(ToolbarCommand::PrinterAlignment, [main] {
         PrinterAlignmentWindow alignment(main);
-        main->runModalWindow(&alignment);
+        main->runModalWindow(&alignment, MainWindow::AfterWindow::SameClient);
     });
     // The Coordinates Setup window edits coordinates.dat; its format name goes to the client's
     // checkcoordname box, which the main window writes into the record when it becomes active again.
@@ -226,7 +159,7 @@ std::unique_ptr<MainWindow> makeMainWindow()
             [records](const QString& name) { records->box(ClientRecord::checkcoordname)->setText(name); },
             main);
         CheckPreviewPane::install(coordinates);
-        main->runModalWindow(&coordinates);
+        main->runModalWindow(&coordinates, MainWindow::AfterWindow::FirstClient);
     });
     // The import window saves an order as a new client: the record is stored with the default payee,
     // the order's values and the words of its total in one write, and becomes current.
@@ -244,7 +177,7 @@ std::unique_ptr<MainWindow> makeMainWindow()
             return records->commands().addRecordWithDefaultPayee(values, edits.amount);
         };
         ImportOrderWindow importWindow(services, main);
-        main->runModalWindow(&importWindow);
+        main->runModalWindow(&importWindow, MainWindow::AfterWindow::FirstClient);
         records->amountBox()->setFocus();
     });
     addFindBox(main, records);
@@ -315,48 +248,9 @@ int runPrintCommand(const QStringList& arguments)
         return 1;
     }
     ClientStore& store = *opened.value();
-    const Result<QList<qint64>> keys = store.keys();
-    if (!keys) {
-        errors << keys.error() << "\n";
-        return 1;
-    }
-    AmountCheck amountCheck;
-
     PrintCommand::Services services;
+    services.store = &store;
     services.formatPath = DataFolder::filePath(QStringLiteral("coordinates.dat"));
-    services.recordCount = [&keys] { return Result<int>::success(int(keys.value().size())); };
-    services.readRecord = [&store, &keys](int number) -> Result<CheckTexts> {
-        const Result<ClientRecord> read = store.read(keys.value().at(number - 1));
-        if (!read)
-            return Result<CheckTexts>::failure(read.error());
-        CheckTexts texts = CheckTexts::fromRecord(read.value());
-        texts.amount = Money::shownAmount(read.value()[ClientRecord::amount]); // as the amount box shows it
-        return Result<CheckTexts>::success(texts);
-    };
-    services.checkAmount = [&amountCheck](const QString& amountText) {
-        const AmountCheck::Outcome outcome = amountCheck.check(amountText);
-        PrintCommand::CheckedAmount checked;
-        checked.accepted = outcome.verdict == AmountCheck::Verdict::Accepted;
-        checked.amountText = outcome.amountText.value_or(amountText);
-        checked.longhand = outcome.longhand.value_or(QString());
-        if (outcome.message)
-            checked.message = outcome.message->text;
-        return checked;
-    };
-    // The clients are only read; the print register beside them takes the checks sent. No other program
-    // prints from this database between the register's answers and its record.
-    QString busy;
-    const std::shared_ptr<void> printing = PrintRecorder::lockPrinting(store, 60000, &busy);
-    if (!printing) {
-        errors << busy << "\n";
-        return 1;
-    }
-    PrintRecorder recorder(store);
-    services.prepareRegister = [&recorder] { return recorder.prepare(); };
-    services.earlierPrint = [&recorder](const CheckTexts& texts) { return recorder.earlierPrint(texts); };
-    services.recordPrinted = [&recorder](const QList<CheckTexts>& sent, const QString& destination) {
-        return recorder.record(sent, destination);
-    };
     TerminalProgress progress(QStringLiteral("Preparing checks"));
     services.progress = [&progress](int done, int total) { progress.update(done, total); };
     services.clearProgress = [&progress] { progress.finish(); };

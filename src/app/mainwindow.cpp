@@ -6,8 +6,6 @@
 #include "common/datafolder.h"
 #include "common/messageport.h"
 #include "common/productinfo.h"
-#include "print/checkprintjob.h"
-#include "print/printquestions.h"
 #include "records/recordarea.h"
 #include "records/storelocation.h"
 
@@ -19,7 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopeGuard>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -220,10 +218,16 @@ void MainWindow::endProgram()
         QApplication::quit();
 }
 
-void MainWindow::runModalWindow(QDialog* window)
+void MainWindow::runModalWindow(QDialog* window, AfterWindow after)
 {
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     window->exec();
-    m_recordArea->activate();
+    if (after == AfterWindow::FirstClient) {
+        m_recordArea->activate();
+        return;
+    }
+    if (focused && focused->window() == this)
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -248,36 +252,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-CheckTexts MainWindow::checkTexts() const
-{
-    return CheckTexts::fromRecord(m_recordArea->recordInBoxes());
-}
-
 bool MainWindow::amountAcceptedForPrinting()
 {
     return !m_amountCheck || m_amountCheck();
-}
-
-void MainWindow::printCheck()
-{
-    if (!amountAcceptedForPrinting())
-        return;
-    const CheckTexts texts = checkTexts();
-    const CheckPrintJob::Destination destination = CheckPrintJob::Destination::defaultPrinter();
-    if (!PrintQuestions::checkAccepted(this, texts, destination))
-        return;
-    const auto finished = qScopeGuard([this] {
-        if (m_printHooks.finished)
-            m_printHooks.finished();
-    });
-    if (m_printHooks.mayPrint && !m_printHooks.mayPrint(texts))
-        return;
-    const QString destinationName = CheckPrintJob::destinationName(destination);
-    const Status printed = CheckPrintJob::printCheck(texts, destination);
-    if (!printed) {
-        MessagePort::inform(this, printed.error());
-        return;
-    }
-    if (m_printHooks.printed)
-        m_printHooks.printed({texts}, destinationName);
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "app/toolbarlayout.h"
-#include "print/printrecorder.h"
 
 #include <functional>
 #include <map>
 #include <QMainWindow>
 
-struct CheckTexts;
 class QAction;
 class QDialog;
 class QMenu;
@@ -42,25 +40,23 @@ public:
     // The record area below the toolbar: the current client's boxes and the record navigator.
     RecordArea* recordArea() const { return m_recordArea; }
 
-    // Shows a window of the program modally; when it has closed, the main window is active again and
-    // re-opens the client table on its first record (pending edits are written into the record left).
-    void runModalWindow(QDialog* window);
+    // What the main window shows once a window of the program has closed.
+    enum class AfterWindow
+    {
+        FirstClient, // the window may have changed clients: the table is opened again on its first
+                     // record (pending edits are written into the record left)
+        SameClient   // the window changes no client: the same client, the focus where it was
+    };
+    // Shows a window of the program modally.
+    void runModalWindow(QDialog* window, AfterWindow after);
 
     // The amount check that every way of printing the check runs first on the amount box, exactly as
-    // leaving the box does; it answers whether the amount was accepted.
+    // leaving the box does; it answers whether printing may go on (an empty box goes on, and printing
+    // refuses it with its own message).
     void setAmountCheck(std::function<bool()> check) { m_amountCheck = std::move(check); }
-    // Runs it: true when the check may be printed, false when the amount was refused (its message shown).
+    // Runs it: true when the check may go on to be printed, false when the amount was refused (its
+    // message shown).
     bool amountAcceptedForPrinting();
-
-    // Prints the check the boxes show now (unsaved edits included) on one page of the default printer,
-    // placed by the first check format of coordinates.dat, after the amount check accepted the amount.
-    // A failure is shown in one message box.
-    void printCheck();
-    // The texts of the boxes a printed check shows.
-    CheckTexts checkTexts() const;
-    // Asked before a check is printed or saved as PDF, told after it was sent (the print register).
-    void setPrintHooks(PrintHooks hooks) { m_printHooks = std::move(hooks); }
-    const PrintHooks& printHooks() const { return m_printHooks; }
 
 signals:
     // The program is about to end (Exit or the close box): the last chance to keep pending edits.
@@ -89,5 +85,4 @@ private:
     bool m_activatedOnce = false;
     std::map<ToolbarCommand, QAction*> m_actions;
     std::function<bool()> m_amountCheck;
-    PrintHooks m_printHooks;
 };

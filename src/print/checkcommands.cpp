@@ -1,76 +1,109 @@
 #include "print/checkcommands.h"
 
+#include "common/datafolder.h"
 #include "common/messageport.h"
-#include "print/checkpagebuilder.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
+#include "print/checksender.h"
+#include "print/messageboxquestions.h"
 #include "print/orderform.h"
-#include "print/printquestions.h"
 #include "print/savefilechooser.h"
 
 #include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QScopeGuard>
 #include <QStandardPaths>
 
-Result<CheckPage> CheckCommands::checkPage(const CheckTexts& texts)
+namespace {
+QString formatPath()
 {
-    const Result<CheckFormat> format = CheckPrintJob::readFirstFormat();
-    if (!format)
-        return Result<CheckPage>::failure(format.error());
-    CheckPage page = CheckPageBuilder::build(format.value(), texts);
-    if (!page.complete())
-        return Result<CheckPage>::failure(page.failure->message());
-    return Result<CheckPage>::success(std::move(page));
+    return DataFolder::filePath(QStringLiteral("coordinates.dat"));
 }
 
-void CheckCommands::previewCheck(QWidget* parent, const CheckTexts& texts)
+bool storeOpen(QWidget* parent, ClientStore* store)
 {
-    const Result<CheckPage> page = checkPage(texts);
-    if (!page) {
-        MessagePort::inform(parent, page.error());
+    if (!store)
+        MessagePort::inform(parent,
+                            QStringLiteral("The check is not printed: the client database is not open."));
+    return store != nullptr;
+}
+
+// A preview shows the check as it would be printed, whatever would be asked before printing it.
+class ShowEverything : public SendQuestions
+{
+public:
+    explicit ShowEverything(QWidget* parent) : m_parent(parent) {}
+    bool sendAnyway(Concern, const CheckToSend&, const QString&) override { return true; }
+    bool sendOffPage(const QList<PageBounds::Finding>&) override { return true; }
+    void leftOut(Concern, const CheckToSend&, const QString& reason, bool) override
+    {
+        MessagePort::inform(m_parent, reason);
+    }
+
+private:
+    QWidget* m_parent;
+};
+} // namespace
+
+bool CheckCommands::sendCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes,
+                              CheckOutput& output)
+{
+    if (!storeOpen(parent, store))
+        return false;
+    MessageBoxQuestions questions(parent);
+    CheckSender sender(*store, questions, {formatPath()});
+    const Result<CheckSender::Sent> sent = sender.send({CheckToSend::fromBoxes(boxes)}, output);
+    if (!sent) {
+        MessagePort::inform(parent, sent.error());
+        return false;
+    }
+    return sent->count > 0;
+}
+
+void CheckCommands::printCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
+{
+    const std::unique_ptr<CheckOutput> output =
+        CheckPrintJob::output(CheckPrintJob::Destination::defaultPrinter());
+    sendCheck(parent, store, boxes, *output);
+}
+
+void CheckCommands::previewCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
+{
+    if (!storeOpen(parent, store))
+        return;
+    ShowEverything everything(parent);
+    CheckSender sender(*store, everything, {formatPath()});
+    const Result<CheckSender::Composed> composed = sender.compose({CheckToSend::fromBoxes(boxes)});
+    if (!composed) {
+        MessagePort::inform(parent, composed.error());
         return;
     }
-    CheckPreviewDialog preview(CheckPreviewDialog::previewPrinter(), {page.value()}, parent);
+    if (composed->ready.isEmpty())
+        return; // the reason was shown
+    CheckPreviewDialog preview(CheckPreviewDialog::previewPrinter(), {composed->ready.first().page}, parent);
+    // The preview's Print sends the check the boxes show through the same path as Print Check.
+    preview.setPrintHandler([store, boxes, &preview](QPrinter& printer) {
+        const std::unique_ptr<CheckOutput> output = CheckPrintJob::output(printer);
+        return sendCheck(&preview, store, boxes, *output);
+    });
     preview.exec();
 }
 
-void CheckCommands::saveCheckAsPdf(QWidget* parent, const CheckTexts& texts, const PrintHooks& hooks)
+void CheckCommands::saveCheckAsPdf(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
 {
-    // The page is composed first: a check that cannot be printed is not asked a file name for.
-    const Result<CheckPage> page = checkPage(texts);
-    if (!page) {
-        MessagePort::inform(parent, page.error());
-        return;
-    }
-    // A PDF carries the same MICR line and lands on a sheet the same way: the same questions first.
-    // Its page is moved by no offset: the printer that prints the file later applies its own.
-    if (!PrintQuestions::bankNumbersAccepted(parent, texts) ||
-        !PrintQuestions::areaAccepted(parent, {page.value()}, CheckPrintJob::Destination::pdfFile(QString())))
-        return;
-    const auto finished = qScopeGuard([&hooks] {
-        if (hooks.finished)
-            hooks.finished();
+    // A PDF carries the same MICR line and lands on a sheet the same way: the same questions first. Its
+    // page is moved by no offset: the printer that prints the file later applies its own.
+    PdfCheckOutput output{QString()};
+    output.setPathChooser([parent] {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty())
+            folder = QDir::homePath();
+        return SaveFileChooser::choose(parent, QStringLiteral("Save Check as PDF"),
+                                       QDir(folder).filePath(QStringLiteral("check.pdf")),
+                                       QStringLiteral("PDF documents (*.pdf)"));
     });
-    if (hooks.mayPrint && !hooks.mayPrint(texts))
-        return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString path = SaveFileChooser::choose(parent, QStringLiteral("Save Check as PDF"),
-                                                 QDir(folder).filePath(QStringLiteral("check.pdf")),
-                                                 QStringLiteral("PDF documents (*.pdf)"));
-    if (path.isEmpty())
-        return; // cancelled
-    const Status written = CheckPrintJob::writePdf(path, {page.value()});
-    if (!written) {
-        MessagePort::inform(parent, written.error());
-        return;
-    }
-    if (hooks.printed)
-        hooks.printed({texts}, CheckPrintJob::destinationName(CheckPrintJob::Destination::pdfFile(path)));
+    sendCheck(parent, store, boxes, output);
 }
 
 void CheckCommands::printOrderForm(QWidget* parent)

@@ -1,28 +1,31 @@
 #pragma once
 
-#include "common/result.h"
-#include "print/checkpage.h"
-#include "print/checktexts.h"
-#include "print/printrecorder.h"
+#include "records/clientrecord.h"
 
+class CheckOutput;
+class ClientStore;
 class QWidget;
 
-// The Print Options commands beside Print Check, for the main window: each builds its page with the
-// same builder and paints it with the same paint function as the printed check, and shows a failure in
-// one message box. The program keeps running whatever fails.
+// The Print Options commands of the main window for the check its boxes show (unsaved edits included):
+// each sends it through the one sending path, which asks its questions in message boxes, keeps the
+// print register and shows a failure in one message box. The program keeps running whatever fails.
+// The amount box was checked first, as leaving it checks it.
 class CheckCommands
 {
 public:
-    // "Print Preview...": the check the boxes show, on the page the default printer would print.
-    static void previewCheck(QWidget* parent, const CheckTexts& texts);
-    // "Save Check as PDF...": asks for a file name, then writes the check as a one-page PDF. The hooks
-    // are asked before the file name (a check printed before) and told of the file written.
-    static void saveCheckAsPdf(QWidget* parent, const CheckTexts& texts, const PrintHooks& hooks = {});
+    // "Print Check": one page on the default printer.
+    static void printCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes);
+    // "Print Preview...": the check on the page the default printer would print; the preview's own
+    // Print sends it through the same path to the printer chosen there.
+    static void previewCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes);
+    // "Save Check as PDF...": asks for a file name once the questions are answered, then writes the
+    // check as a one-page PDF.
+    static void saveCheckAsPdf(QWidget* parent, ClientStore* store, const ClientRecord& boxes);
     // "Print Order Form": the blank order form on one page of the printer and paper chosen in the print
     // dialog (the default printer first); cancelling the dialog prints nothing.
     static void printOrderForm(QWidget* parent);
 
-    // The complete page of the check the boxes show, placed by record 1 of coordinates.dat; the
-    // failure message is ready to be shown.
-    static Result<CheckPage> checkPage(const CheckTexts& texts);
+    // Sends the boxes' check to the output; false when nothing was sent.
+    static bool sendCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes,
+                          CheckOutput& output);
 };

@@ -3,8 +3,11 @@
 #include "common/messageport.h"
 #include "print/checkprintjob.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -15,6 +18,43 @@ CheckPreviewDialog::CheckPreviewDialog(std::unique_ptr<QPrinter> printer, QList<
     setObjectName(QStringLiteral("CheckPreviewDialog"));
     setWindowTitle(QStringLiteral("Print Preview"));
     connect(this, &QPrintPreviewDialog::paintRequested, this, &CheckPreviewDialog::paintPages);
+    // The preview's own Print would paint the pages on the printer directly, past the print register:
+    // it is taken over here and goes through the print handler, or is hidden when there is none.
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : findChildren<QAction*>()) {
+        if (action->text() == printText) {
+            m_printAction = action;
+            break;
+        }
+    }
+    if (m_printAction) {
+        m_printAction->disconnect(this);
+        m_printAction->setObjectName(QStringLiteral("PreviewPrint"));
+        m_printAction->setVisible(false);
+        connect(m_printAction, &QAction::triggered, this, &CheckPreviewDialog::printChosen);
+    }
+}
+
+void CheckPreviewDialog::setPrintHandler(std::function<bool(QPrinter& printer)> handler)
+{
+    m_printHandler = std::move(handler);
+    if (m_printAction)
+        m_printAction->setVisible(bool(m_printHandler));
+}
+
+void CheckPreviewDialog::printChosen()
+{
+    if (!m_printHandler)
+        return;
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.setObjectName(QStringLiteral("PreviewPrintDialog"));
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (m_printHandler(*m_printer))
+        accept();
 }
 
 CheckPreviewDialog::~CheckPreviewDialog() = default;

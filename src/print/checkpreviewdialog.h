@@ -3,14 +3,17 @@
 #include "common/result.h"
 #include "print/checkpage.h"
 
+#include <functional>
 #include <memory>
 #include <QList>
 #include <QPrintPreviewDialog>
 
+class QAction;
 class QPrinter;
 
 // Shows pages as they would be printed. The preview is drawn by the same paint function as the printed
-// page; printing from the preview paints them again on the printer chosen there.
+// page. Its Print button asks for a printer in the print dialog and hands it to the print handler,
+// which sends the checks through the one sending path; without a handler the preview has no Print.
 class CheckPreviewDialog : public QPrintPreviewDialog
 {
     Q_OBJECT
@@ -18,6 +21,11 @@ class CheckPreviewDialog : public QPrintPreviewDialog
 public:
     CheckPreviewDialog(std::unique_ptr<QPrinter> printer, QList<CheckPage> pages, QWidget* parent = nullptr);
     ~CheckPreviewDialog() override;
+
+    // Sends the pages to the printer chosen in the print dialog; true when they were sent, and the
+    // preview then closes.
+    void setPrintHandler(std::function<bool(QPrinter& printer)> handler);
+    QAction* printAction() const { return m_printAction; }
 
     // The printer the preview lays the page out for: the default printer, or, when none is installed, a
     // US Letter PDF page whose printable area is the whole page (as "Save Check as PDF" writes it).
@@ -31,7 +39,10 @@ public:
 
 private:
     void paintPages(QPrinter* printer);
+    void printChosen();
 
+    QAction* m_printAction = nullptr;
+    std::function<bool(QPrinter& printer)> m_printHandler;
     std::unique_ptr<QPrinter> m_printer;
     QList<CheckPage> m_pages;
     int m_paintRuns = 0;

@@ -18,16 +18,9 @@
 #include <QPrinterInfo>
 
 namespace {
-QString setupHint()
-{
-    return QStringLiteral(
-        "Open Setup Printing Coordinates, enter the positions of the check and press Update "
-        "(or copy a coordinates.dat into that folder), then print again.");
-}
-
 Status printerFailure(const QString& description)
 {
-    return failed(PrintFailure{PrintFailure::PrinterFailed, description}.message());
+    return CheckDocument::printerFailure(description);
 }
 
 // Paints one page moved by an offset: inches become device units by the device's resolution.
@@ -48,58 +41,12 @@ void discardDocument(QPrinter& printer, QPainter& painter)
 }
 } // namespace
 
-Result<CheckFormat> CheckPrintJob::readFirstFormat(const QString& path)
-{
-    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    if (!QFileInfo(path).isFile()) {
-        return Result<CheckFormat>::failure(
-            QStringLiteral("The check cannot be printed: the check format file coordinates.dat is missing "
-                           "from %1. ")
-                .arg(folder) +
-            setupHint());
-    }
-    const CheckFormatFile file(path);
-    const Result<int> count = file.count();
-    if (!count)
-        return Result<CheckFormat>::failure(QStringLiteral("The check cannot be printed: ") + count.error());
-    if (count.value() < 1) {
-        return Result<CheckFormat>::failure(
-            QStringLiteral(
-                "The check cannot be printed: coordinates.dat in %1 holds no complete check format "
-                "(a format takes %2 bytes; the file has %3). ")
-                .arg(folder)
-                .arg(CheckFormat::kRecordSize)
-                .arg(QFileInfo(path).size()) +
-            setupHint());
-    }
-    const Result<CheckFormat> format = file.read(1);
-    if (!format)
-        return Result<CheckFormat>::failure(QStringLiteral("The check cannot be printed: ") + format.error());
-    return format;
-}
-
-Result<CheckFormat> CheckPrintJob::readFirstFormat()
-{
-    return readFirstFormat(DataFolder::filePath(QStringLiteral("coordinates.dat")));
-}
-
 QString CheckPrintJob::noPrinterMessage(const Document& document)
 {
     return QStringLiteral("The %1 cannot be printed: no printer is installed, or none is chosen as the "
                           "default printer. Install a printer, make it the default printer, then print "
                           "again.")
         .arg(document.what);
-}
-
-Status CheckPrintJob::printCheck(const CheckTexts& texts, const Destination& destination)
-{
-    const Result<CheckFormat> format = readFirstFormat();
-    if (!format)
-        return failed(format.error());
-    const CheckPage page = CheckPageBuilder::build(format.value(), texts);
-    if (!page.complete())
-        return failed(page.failure->message());
-    return printPages({page}, destination);
 }
 
 namespace {
@@ -173,7 +120,7 @@ Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destinatio
                                  const Document& document, const Progress& progress)
 {
     if (destination.kind == Destination::Kind::PdfFile)
-        return writePdf(destination.name, pages, document, destination.pdfOffset, progress);
+        return CheckDocument::writePdf(destination.name, pages, document, destination.pdfOffset, progress);
 
     const Result<QPrinterInfo> info = printerOf(destination, document);
     if (!info)
@@ -207,7 +154,8 @@ Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& page
         QPdfWriter writer(&scratch);
         writer.setResolution(printer.resolution());
         writer.setPageLayout(printer.pageLayout());
-        if (const Status rehearsed = paintOn(writer, pages, offset.value(), progress); !rehearsed)
+        if (const Status rehearsed = CheckDocument::paintOn(writer, pages, offset.value(), progress);
+            !rehearsed)
             return rehearsed;
     }
     QPainter painter;
@@ -236,54 +184,86 @@ Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& page
     return succeeded();
 }
 
-Status CheckPrintJob::paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages,
-                              const PrinterOffset& offset, const Progress& progress)
+namespace {
+// A printer of the print system, named or the default one, as the sending path's destination.
+class NamedPrinterOutput : public CheckOutput
 {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return printerFailure(QStringLiteral("The document could not be started."));
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !device.newPage()) {
-            painter.end();
-            return printerFailure(QStringLiteral("A new page could not be started."));
-        }
-        paintMoved(painter, pages[i], offset);
-        if (progress && !progress(int(i + 1), int(pages.size()))) {
-            painter.end();
-            return failed(cancelledMessage());
-        }
+public:
+    explicit NamedPrinterOutput(CheckPrintJob::Destination destination)
+        : m_destination(std::move(destination))
+    {
     }
-    if (!painter.end())
-        return printerFailure(QStringLiteral("The document could not be finished."));
-    return succeeded();
+    QString registerName() const override { return CheckPrintJob::destinationName(m_destination); }
+    QString placeText() const override
+    {
+        if (m_destination.kind == CheckPrintJob::Destination::Kind::DefaultPrinter)
+            return QStringLiteral("on the default printer");
+        return QStringLiteral("on the printer \"%1\"").arg(m_destination.name);
+    }
+    Result<PrintableArea> printableArea() const override
+    {
+        return CheckPrintJob::printableArea(m_destination);
+    }
+    Status send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress) override
+    {
+        return CheckPrintJob::printPages(pages, m_destination, CheckPrintJob::Document::checks(), progress);
+    }
+
+private:
+    CheckPrintJob::Destination m_destination;
+};
+
+// A printer set up by a print dialog: a printer of the print system, or a PDF file it prints to.
+class SetUpPrinterOutput : public CheckOutput
+{
+public:
+    explicit SetUpPrinterOutput(QPrinter& printer) : m_printer(printer) {}
+    QString registerName() const override
+    {
+        if (printsToFile())
+            return QDir::toNativeSeparators(QFileInfo(m_printer.outputFileName()).absoluteFilePath());
+        return m_printer.printerName();
+    }
+    QString placeText() const override
+    {
+        if (printsToFile())
+            return QStringLiteral("into %1").arg(QDir::toNativeSeparators(m_printer.outputFileName()));
+        return QStringLiteral("on the printer \"%1\"").arg(m_printer.printerName());
+    }
+    Result<PrintableArea> printableArea() const override { return CheckPrintJob::printableArea(m_printer); }
+    std::optional<QString> refusal() const override
+    {
+        if (!printsToFile())
+            return std::nullopt;
+        if (const std::optional<QString> reason = OutputFile::refusal(m_printer.outputFileName())) {
+            return QStringLiteral("The PDF file %1 cannot be written: %2")
+                .arg(QDir::toNativeSeparators(m_printer.outputFileName()), *reason);
+        }
+        return std::nullopt;
+    }
+    Status send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress) override
+    {
+        m_printer.setDocName(CheckPrintJob::documentName());
+        return CheckPrintJob::paintPages(m_printer, pages, progress);
+    }
+
+private:
+    bool printsToFile() const
+    {
+        return m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty();
+    }
+    QPrinter& m_printer;
+};
+} // namespace
+
+std::unique_ptr<CheckOutput> CheckPrintJob::output(const Destination& destination)
+{
+    if (destination.kind == Destination::Kind::PdfFile)
+        return std::make_unique<PdfCheckOutput>(destination.name, destination.pdfOffset);
+    return std::make_unique<NamedPrinterOutput>(destination);
 }
 
-Status CheckPrintJob::writePdf(const QString& path, const QList<CheckPage>& pages, const Document& document,
-                               const PrinterOffset& offset, const Progress& progress)
+std::unique_ptr<CheckOutput> CheckPrintJob::output(QPrinter& printer)
 {
-    // A file is written whole or not at all: a failure leaves an existing file as it was. A device or a
-    // pipe is written in place; the data folder's own files are never written over.
-    OutputFile file(path);
-    if (const Status opened = file.open(); !opened) {
-        return failed(QStringLiteral("The PDF file %1 cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(path), opened.error()));
-    }
-    {
-        QPdfWriter writer(&file.device());
-        writer.setTitle(document.name);
-        writer.setCreator(QStringLiteral("Checkwright"));
-        writer.setResolution(1200);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
-        const Status painted = paintOn(writer, pages, offset, progress);
-        if (!painted) {
-            file.cancel();
-            return painted;
-        }
-    }
-    if (const Status committed = file.commit(); !committed) {
-        return failed(QStringLiteral("The PDF file %1 cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(path), committed.error()));
-    }
-    return succeeded();
+    return std::make_unique<SetUpPrinterOutput>(printer);
 }

@@ -4,7 +4,6 @@
 #include "common/money.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
-#include "print/printquestions.h"
 #include "records/clientsearch.h"
 #include "records/clientstore.h"
 
@@ -30,6 +29,32 @@
 namespace {
 // The most clients a find hands to the window.
 constexpr int kMostFound = 100000;
+
+// Print Checks' answers to the sending path: a check with a concern is left out and listed with its
+// reason, except a check printed before when "Print again" is ticked; elements off the paper are asked
+// about in a message box.
+class ListingQuestions : public SendQuestions
+{
+public:
+    ListingQuestions(QWidget* parent, bool printAgain) : m_parent(parent), m_printAgain(printAgain) {}
+    bool sendAnyway(Concern concern, const CheckToSend&, const QString&) override
+    {
+        return m_printAgain && (concern == Concern::PrintedBefore || concern == Concern::SameInThisRun);
+    }
+    bool sendOffPage(const QList<PageBounds::Finding>& findings) override
+    {
+        MessagePort::Message message;
+        message.text = PageBounds::question(findings);
+        message.icon = MessagePort::Icon::Exclamation;
+        message.buttons = MessagePort::Buttons::YesNo;
+        message.defaultAnswer = MessagePort::Answer::No;
+        return MessagePort::instance().ask(m_parent, message) == MessagePort::Answer::Yes;
+    }
+
+private:
+    QWidget* m_parent;
+    bool m_printAgain;
+};
 } // namespace
 
 PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
@@ -76,13 +101,8 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
         if (keys)
             m_keys = std::move(keys.value());
         else
-            m_formatError = keys.error();
+            m_openError = keys.error();
     }
-    const Result<CheckFormat> format = CheckPrintJob::readFirstFormat(m_services.formatPath);
-    if (format)
-        m_format = format.value();
-    else if (m_formatError.isEmpty())
-        m_formatError = format.error();
 
     const int count = std::max(1, int(m_keys.size()));
     m_from->setRange(1, count);
@@ -234,59 +254,58 @@ QList<int> PrintChecksWindow::chosenNumbers(Choice choice)
     return numbers;
 }
 
+QList<CheckToSend> PrintChecksWindow::chosenChecks()
+{
+    QList<CheckToSend> checks;
+    for (const int number : chosenNumbers(currentChoice()))
+        checks.append(CheckToSend::stored(number, m_keys.at(number - 1)));
+    return checks;
+}
+
 void PrintChecksWindow::refresh()
 {
     m_composed = {};
+    m_printedBefore = 0;
     m_refused->clear();
-    if (!m_services.store || !m_formatError.isEmpty()) {
-        m_summary->setText(m_formatError.isEmpty() ? QStringLiteral("The client database is not open.")
-                                                   : m_formatError);
+    const auto unavailable = [this](const QString& why) {
+        m_summary->setText(why);
         m_print->setEnabled(false);
         m_preview->setEnabled(false);
-        return;
-    }
-    const Choice choice = currentChoice();
-    CheckBatch::Request request;
-    request.numbers = chosenNumbers(choice);
-    request.keys = m_keys;
-    request.format = m_format;
-    request.checkAmount = m_services.checkAmount;
-    PrintRegister printRegister(*m_services.store);
-    const Result<QSet<QString>> printed = printRegister.printedChecks();
-    if (!printed) {
-        m_summary->setText(QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
-        m_print->setEnabled(false);
-        m_preview->setEnabled(false);
-        return;
-    }
-    request.printed = printed.value();
-    request.printedChecks = m_reprint->isChecked()            ? CheckBatch::Request::Printed::Print
-                            : choice == Choice::NotYetPrinted ? CheckBatch::Request::Printed::Skip
-                                                              : CheckBatch::Request::Printed::Refuse;
-    const Result<CheckBatch::Composed> composed = CheckBatch::compose(*m_services.store, request);
-    if (!composed) {
-        m_summary->setText(composed.error());
-        m_print->setEnabled(false);
-        m_preview->setEnabled(false);
-        return;
-    }
+    };
+    if (!m_services.store)
+        return unavailable(QStringLiteral("The client database is not open."));
+    if (!m_openError.isEmpty())
+        return unavailable(m_openError);
+    ListingQuestions questions(this, m_reprint->isChecked());
+    CheckSender sender(*m_services.store, questions, {m_services.formatPath});
+    const Result<CheckSender::Composed> composed = sender.compose(chosenChecks());
+    if (!composed)
+        return unavailable(composed.error());
     m_composed = composed.value();
-    for (const CheckBatch::Refusal& refusal : m_composed.refused) {
+    // "Not yet printed" leaves the checks printed before out quietly; every other choice lists them.
+    const bool notYetPrinted = currentChoice() == Choice::NotYetPrinted;
+    int listed = 0;
+    for (const CheckSender::LeftOut& left : m_composed.leftOut) {
+        if (notYetPrinted && left.concern == SendQuestions::Concern::PrintedBefore) {
+            ++m_printedBefore;
+            continue;
+        }
+        ++listed;
+        const QString client = left.check.client();
         m_refused->addItem(
             QStringLiteral("# %1 %2: %3")
-                .arg(refusal.number)
-                .arg(refusal.client.isEmpty() ? QString() : QStringLiteral("(%1)").arg(refusal.client),
-                     refusal.reason));
+                .arg(left.check.number)
+                .arg(client.isEmpty() ? QString() : QStringLiteral("(%1)").arg(client), left.reason));
     }
-    const int checks = int(m_composed.checks.size());
+    const int checks = int(m_composed.ready.size());
     QString summary = QStringLiteral("%1 %2, total %3")
                           .arg(checks)
                           .arg(checks == 1 ? QStringLiteral("check") : QStringLiteral("checks"),
                                Money::currencyText(m_composed.totalCents));
-    if (!m_composed.refused.isEmpty())
-        summary += QStringLiteral("; %1 not printed (listed below)").arg(m_composed.refused.size());
-    if (m_composed.printedBefore > 0)
-        summary += QStringLiteral("; %1 printed before").arg(m_composed.printedBefore);
+    if (listed > 0)
+        summary += QStringLiteral("; %1 not printed (listed below)").arg(listed);
+    if (m_printedBefore > 0)
+        summary += QStringLiteral("; %1 printed before").arg(m_printedBefore);
     m_summary->setText(summary + QLatin1Char('.'));
     m_print->setEnabled(checks > 0 && m_printer->count() > 0);
     m_preview->setEnabled(checks > 0);
@@ -303,13 +322,18 @@ void PrintChecksWindow::setBusy(bool busy)
 
 void PrintChecksWindow::previewChecks()
 {
-    if (m_composed.checks.isEmpty())
+    if (m_composed.ready.isEmpty())
         return;
     QList<CheckPage> pages;
-    pages.reserve(m_composed.checks.size());
-    for (const CheckBatch::Check& check : m_composed.checks)
-        pages.append(check.page);
+    pages.reserve(m_composed.ready.size());
+    for (const CheckSender::Ready& ready : m_composed.ready)
+        pages.append(ready.page);
     CheckPreviewDialog preview(CheckPreviewDialog::previewPrinter(), pages, this);
+    // The preview's Print sends the chosen checks through the same path as Print.
+    preview.setPrintHandler([this](QPrinter& printer) {
+        const std::unique_ptr<CheckOutput> output = CheckPrintJob::output(printer);
+        return send(*output);
+    });
     preview.exec();
 }
 
@@ -317,7 +341,7 @@ void PrintChecksWindow::printChecks()
 {
     if (m_printing)
         return;
-    if (m_composed.checks.isEmpty()) {
+    if (m_composed.ready.isEmpty()) {
         MessagePort::inform(this, QStringLiteral("There are no checks to print."));
         return;
     }
@@ -326,78 +350,54 @@ void PrintChecksWindow::printChecks()
         MessagePort::inform(this, CheckPrintJob::noPrinterMessage());
         return;
     }
-    // Elements that would miss this printer's paper are named before paper is spent.
-    QList<CheckPage> shown;
-    for (const CheckBatch::Check& check : m_composed.checks)
-        shown.append(check.page);
-    if (!PrintQuestions::areaAccepted(this, shown, CheckPrintJob::Destination::printer(printer)))
-        return;
-    // No other program prints from this database until these checks are recorded; what it printed
-    // meanwhile is left out now.
-    QString busy;
-    const std::shared_ptr<void> printing = PrintRecorder::lockPrinting(*m_services.store, 10000, &busy);
-    if (!printing) {
-        MessagePort::inform(this, QStringLiteral("The checks are not printed: ") + busy);
-        return;
-    }
-    refresh();
-    if (m_composed.checks.isEmpty()) {
-        MessagePort::inform(this, QStringLiteral("There are no checks to print."));
-        return;
-    }
-    PrintRecorder recorder(*m_services.store);
-    // The checks are sent only when the register can take them afterwards.
-    if (const Status prepared = recorder.prepare(); !prepared) {
-        MessagePort::inform(this, QStringLiteral("The checks are not printed: ") + prepared.error());
-        return;
-    }
-    QList<CheckPage> pages;
-    QList<CheckTexts> texts;
-    pages.reserve(m_composed.checks.size());
-    texts.reserve(m_composed.checks.size());
-    for (const CheckBatch::Check& check : m_composed.checks) {
-        pages.append(check.page);
-        texts.append(check.texts);
-    }
+    const std::unique_ptr<CheckOutput> output =
+        CheckPrintJob::output(CheckPrintJob::Destination::printer(printer));
+    send(*output);
+}
+
+bool PrintChecksWindow::send(CheckOutput& output)
+{
+    if (m_printing || !m_services.store)
+        return false;
     m_printing = true;
     m_cancelRequested = false;
     setBusy(true);
-    m_progress->setRange(0, int(pages.size()));
+    m_progress->setRange(0, std::max(1, int(m_composed.ready.size())));
     m_progress->setValue(0);
-    const CheckPrintJob::Progress progress = [this](int done, int total) {
+    CheckSender::Progress progress;
+    progress.sending = [this](int done, int total) {
+        m_progress->setRange(0, total);
         m_progress->setValue(done);
         emit pagePrinted(done, total);
         QCoreApplication::processEvents();
         return !m_cancelRequested;
     };
-    const Status printed = CheckPrintJob::printPages(pages, CheckPrintJob::Destination::printer(printer),
-                                                     CheckPrintJob::Document::checks(), progress);
+    // What another program printed since the list was made is left out now: the choice is composed
+    // again under the printing lock.
+    ListingQuestions questions(this, m_reprint->isChecked());
+    CheckSender sender(*m_services.store, questions, {m_services.formatPath});
+    const Result<CheckSender::Sent> sent = sender.send(chosenChecks(), output, progress);
     const bool cancelled = m_cancelRequested;
     m_printing = false;
     setBusy(false);
+    refresh();
     if (cancelled) {
         m_progress->setValue(0);
-        MessagePort::inform(this, CheckPrintJob::cancelledMessage());
-        return;
+        MessagePort::inform(this, CheckDocument::cancelledMessage());
+        return false;
     }
-    if (!printed) {
-        MessagePort::inform(this, printed.error());
-        return;
+    if (!sent) {
+        MessagePort::inform(this, sent.error());
+        return false;
     }
-    const Status recorded = recorder.record(texts, printer);
-    refresh();
-    if (!recorded) {
-        MessagePort::inform(this,
-                            QStringLiteral("The checks were sent, but they could not be entered in the print "
-                                           "register: ") +
-                                recorded.error());
-        return;
+    if (sent->gaveUp)
+        return false;
+    if (sent->count == 0) {
+        MessagePort::inform(this, QStringLiteral("There are no checks to print."));
+        return false;
     }
-    MessagePort::inform(
-        this,
-        QStringLiteral("%1 %2 sent to %3.")
-            .arg(texts.size())
-            .arg(texts.size() == 1 ? QStringLiteral("check was") : QStringLiteral("checks were"), printer));
+    MessagePort::inform(this, CheckSender::sentMessage(sent->count, sent->placeText));
+    return true;
 }
 
 void PrintChecksWindow::cancelPrinting()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "print/checkbatch.h"
-#include "print/printrecorder.h"
+#include "print/checksender.h"
 
 #include <QDialog>
 
@@ -37,7 +36,6 @@ public:
     struct Services
     {
         ClientStore* store = nullptr;
-        CheckBatch::AmountRule checkAmount;
         QString formatPath; // coordinates.dat
     };
 
@@ -48,8 +46,10 @@ public:
     void setRange(int from, int to);
     void setFindText(const QString& text);
 
-    // The checks the choice makes now, composed.
-    const CheckBatch::Composed& composed() const { return m_composed; }
+    // The checks the choice makes now, composed, and those it leaves out.
+    const CheckSender::Composed& composed() const { return m_composed; }
+    // Checks left out because the print register lists them as printed (not refusals).
+    int printedBefore() const { return m_printedBefore; }
     int recordCount() const { return int(m_keys.size()); }
 
     QComboBox* printerBox() const { return m_printer; }
@@ -80,12 +80,15 @@ private:
     QList<int> chosenNumbers(Choice choice);
     Choice currentChoice() const;
     void setBusy(bool busy);
+    QList<CheckToSend> chosenChecks();
+    // Sends the checks chosen now to the output, with the progress bar and Cancel.
+    bool send(CheckOutput& output);
 
     Services m_services;
     QList<qint64> m_keys;
-    CheckFormat m_format;
-    QString m_formatError;
-    CheckBatch::Composed m_composed;
+    QString m_openError;
+    CheckSender::Composed m_composed;
+    int m_printedBefore = 0;
     bool m_printing = false;
     bool m_cancelRequested = false;
 

@@ -1,14 +1,9 @@
 #include "print/printcommand.h"
 
-#include "common/clock.h"
-#include "common/outputfile.h"
-#include "print/checkpagebuilder.h"
-#include "print/pagebounds.h"
-#include "print/printrecorder.h"
-#include "records/banknumbers.h"
+#include "print/checksender.h"
+#include "records/clientstore.h"
 
 #include <QDir>
-#include <QHash>
 #include <QTextStream>
 
 namespace {
@@ -31,19 +26,6 @@ std::optional<int> recordNumber(const QString& text)
     if (!ok || number < 1 || text.startsWith(u'+'))
         return std::nullopt;
     return number;
-}
-
-QString destinationText(const CheckPrintJob::Destination& destination)
-{
-    switch (destination.kind) {
-    case CheckPrintJob::Destination::Kind::PdfFile:
-        return QStringLiteral("into %1").arg(QDir::toNativeSeparators(destination.name));
-    case CheckPrintJob::Destination::Kind::NamedPrinter:
-        return QStringLiteral("on the printer \"%1\"").arg(destination.name);
-    case CheckPrintJob::Destination::Kind::DefaultPrinter:
-        break;
-    }
-    return QStringLiteral("on the default printer");
 }
 
 } // namespace
@@ -136,195 +118,135 @@ Result<PrintCommand::Arguments> PrintCommand::parse(const QStringList& arguments
     return R::success(parsed);
 }
 
+namespace {
+// The command's answers to the sending path: a concern leaves the record out with its reason on the
+// error output, unless --force (a check that is not whole, wrong bank numbers) or --reprint (a check
+// printed before) says to print it; then the reason is a warning. Elements off the paper are warnings.
+class FlagQuestions : public SendQuestions
+{
+public:
+    FlagQuestions(const PrintCommand::Arguments& arguments, const PrintCommand::Services& services,
+                  QTextStream& errors)
+        : m_arguments(arguments), m_services(services), m_errors(errors)
+    {
+    }
+
+    bool sendAnyway(Concern concern, const CheckToSend& check, const QString& reason) override
+    {
+        const bool yes = allowed(concern);
+        if (yes) {
+            clearProgress();
+            m_errors << QStringLiteral("Record %1: %2").arg(check.number).arg(reason) << Qt::endl;
+        }
+        return yes;
+    }
+    bool sendOffPage(const QList<PageBounds::Finding>& findings) override
+    {
+        QStringList warned;
+        for (const PageBounds::Finding& finding : findings) {
+            if (warned.contains(finding.message))
+                continue;
+            clearProgress();
+            m_errors << QStringLiteral("Warning: ") << finding.message << '.' << Qt::endl;
+            warned.append(finding.message);
+        }
+        return true;
+    }
+    void leftOut(Concern concern, const CheckToSend& check, const QString& reason, bool) override
+    {
+        clearProgress();
+        QString line = QStringLiteral("Record %1 is not printed: %2").arg(check.number).arg(reason);
+        if (concern == Concern::Incomplete || concern == Concern::BankNumbers)
+            line += QStringLiteral(" Give --force to print it as it is.");
+        else if (concern == Concern::PrintedBefore || concern == Concern::SameInThisRun)
+            line += QStringLiteral(" Give --reprint to print it again.");
+        m_errors << line << Qt::endl;
+    }
+
+private:
+    bool allowed(Concern concern) const
+    {
+        switch (concern) {
+        case Concern::Incomplete:
+        case Concern::BankNumbers:
+            return m_arguments.force;
+        case Concern::PrintedBefore:
+        case Concern::SameInThisRun:
+            return m_arguments.reprint;
+        case Concern::NoAmount:
+        case Concern::AmountRefused:
+            break;
+        }
+        return false;
+    }
+    void clearProgress()
+    {
+        if (m_services.clearProgress)
+            m_services.clearProgress();
+    }
+
+    const PrintCommand::Arguments& m_arguments;
+    const PrintCommand::Services& m_services;
+    QTextStream& m_errors;
+};
+} // namespace
+
 int PrintCommand::run(const Arguments& arguments, const Services& services, QTextStream& out,
                       QTextStream& errors)
 {
-    const Result<CheckFormat> format = CheckPrintJob::readFirstFormat(services.formatPath);
+    const Result<CheckFormat> format = CheckDocument::readFirstFormat(services.formatPath);
     if (!format) {
         errors << format.error() << Qt::endl;
         return 1;
     }
-    const Result<int> count = services.recordCount();
-    if (!count) {
-        errors << count.error() << Qt::endl;
+    const Result<QList<qint64>> keys = services.store->keys();
+    if (!keys) {
+        errors << keys.error() << Qt::endl;
         return 1;
     }
-
+    const int count = int(keys.value().size());
     QList<int> numbers = arguments.records;
     if (arguments.all) {
-        if (count.value() == 0) {
+        if (count == 0) {
             errors << "The client database holds no client records: there is nothing to print." << Qt::endl;
             return 1;
         }
-        for (int n = 1; n <= count.value(); ++n)
+        for (int n = 1; n <= count; ++n)
             numbers.append(n);
     }
     // Every number is checked before anything is printed.
+    QList<CheckToSend> checks;
     for (const int n : numbers) {
-        if (n > count.value()) {
+        if (n > count) {
             errors << QStringLiteral("There is no record %1: the client database holds %2 client records.")
                           .arg(n)
-                          .arg(count.value())
+                          .arg(count)
                    << Qt::endl;
             return 1;
         }
+        checks.append(CheckToSend::stored(n, keys.value().at(n - 1)));
     }
 
-    QList<CheckPage> pages;
-    QList<CheckTexts> sent;
-    QHash<QString, int> inThisRun; // a check's numbers -> the record that prints it now
-    bool refused = false;
-    int done = 0;
-    for (const int n : numbers) {
+    FlagQuestions questions(arguments, services, errors);
+    CheckSender sender(*services.store, questions, {services.formatPath, services.lockWaitMs});
+    CheckSender::Progress progress;
+    progress.composing = [&services](int done, int total) {
         if (services.progress)
-            services.progress(done++, int(numbers.size()));
-        Result<CheckTexts> texts = services.readRecord(n);
-        if (!texts) {
-            if (services.clearProgress)
-                services.clearProgress();
-            errors << QStringLiteral("Record %1: %2").arg(n).arg(texts.error()) << Qt::endl;
-            return 1;
-        }
-        const CheckedAmount amount = services.checkAmount(texts.value().amount);
-        if (!amount.accepted) {
-            if (services.clearProgress)
-                services.clearProgress();
-            errors << QStringLiteral("Record %1 is not printed: %2").arg(n).arg(amount.message) << Qt::endl;
-            refused = true;
-            continue;
-        }
-        const QList<BankNumbers::Problem> wrong =
-            BankNumbers::problems(texts.value().transit, texts.value().account, texts.value().checknumber);
-        if (!wrong.isEmpty()) {
-            if (services.clearProgress)
-                services.clearProgress();
-            for (const BankNumbers::Problem& problem : wrong) {
-                errors << QStringLiteral("Record %1%2: %3")
-                              .arg(n)
-                              .arg(arguments.force ? QString() : QStringLiteral(" is not printed"),
-                                   problem.reason)
-                       << Qt::endl;
-            }
-            if (!arguments.force) {
-                errors << QStringLiteral("Correct record %1, or give --force to print it as it is.").arg(n)
-                       << Qt::endl;
-                refused = true;
-                continue;
-            }
-        }
-        texts.value().amount = amount.amountText;
-        texts.value().longhand = amount.longhand;
-        // A check printed before, or twice in this run, could be deposited twice: it is left out unless
-        // --reprint asks for it.
-        if (!arguments.reprint) {
-            const QString identity = PrintRecorder::checkIdentity(texts.value());
-            if (const auto same = identity.isEmpty() ? inThisRun.cend() : inThisRun.constFind(identity);
-                same != inThisRun.cend()) {
-                if (services.clearProgress)
-                    services.clearProgress();
-                errors << QStringLiteral(
-                              "Record %1 is not printed: it is the same check (transit, account and "
-                              "check number) as record %2. Give --reprint to print it anyway.")
-                              .arg(n)
-                              .arg(same.value())
-                       << Qt::endl;
-                refused = true;
-                continue;
-            }
-            if (services.earlierPrint) {
-                const auto earlier = services.earlierPrint(texts.value());
-                if (!earlier) {
-                    if (services.clearProgress)
-                        services.clearProgress();
-                    errors << earlier.error() << Qt::endl;
-                    return 1;
-                }
-                if (earlier.value()) {
-                    const PrintRegister::Entry& entry = *earlier.value();
-                    if (services.clearProgress)
-                        services.clearProgress();
-                    errors << QStringLiteral(
-                                  "Record %1 is not printed: check %2 of %3 for %4 was printed on %5 "
-                                  "to %6. Give --reprint to print it again.")
-                                  .arg(n)
-                                  .arg(texts.value().checknumber.trimmed(),
-                                       texts.value().address[0].trimmed(), texts.value().amount,
-                                       Clock::shortDate(entry.printedAt.toLocalTime().date()),
-                                       entry.destination)
-                           << Qt::endl;
-                    refused = true;
-                    continue;
-                }
-            }
-            if (!identity.isEmpty())
-                inThisRun.insert(identity, n);
-        }
-        CheckPage page = CheckPageBuilder::build(format.value(), texts.value());
-        if (!page.complete()) {
-            if (services.clearProgress)
-                services.clearProgress();
-            errors << page.failure->message() << Qt::endl;
-            return 1;
-        }
-        pages.append(std::move(page));
-        sent.append(texts.value());
+            services.progress(done, total);
+        return true;
+    };
+    const std::unique_ptr<CheckOutput> output = CheckPrintJob::output(arguments.destination);
+    const Result<CheckSender::Sent> sent = sender.send(checks, *output, progress);
+    if (services.clearProgress)
+        services.clearProgress();
+    if (!sent) {
+        errors << sent.error() << Qt::endl;
+        return 1;
     }
-    if (services.progress)
-        services.progress(int(numbers.size()), int(numbers.size()));
-    if (pages.isEmpty()) {
+    if (sent->count == 0) {
         errors << "No check was printed." << Qt::endl;
         return 1;
     }
-    // Elements that would miss the paper are named before anything is printed.
-    const Result<CheckPrintJob::PrintableArea> area = CheckPrintJob::printableArea(arguments.destination);
-    if (!area) {
-        errors << area.error() << Qt::endl;
-        return 1;
-    }
-    const QList<PageBounds::Finding> findings =
-        PageBounds::findings(pages, area->inches, area->name, area->offset);
-    QStringList warned;
-    for (const PageBounds::Finding& finding : findings) {
-        if (!warned.contains(finding.message)) {
-            errors << QStringLiteral("Warning: ") << finding.message << '.' << Qt::endl;
-            warned.append(finding.message);
-        }
-    }
-    // A PDF file that must not be written is refused before the register is touched.
-    if (arguments.destination.kind == CheckPrintJob::Destination::Kind::PdfFile) {
-        if (const std::optional<QString> refusal = OutputFile::refusal(arguments.destination.name)) {
-            errors << QStringLiteral("The PDF file %1 cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(arguments.destination.name), *refusal)
-                   << Qt::endl;
-            return 1;
-        }
-    }
-    // A check is sent only when it can be entered in the register afterwards.
-    if (services.prepareRegister) {
-        if (const Status prepared = services.prepareRegister(); !prepared) {
-            errors << prepared.error() << Qt::endl;
-            return 1;
-        }
-    }
-
-    const QString destinationName = CheckPrintJob::destinationName(arguments.destination);
-    const Status printed = CheckPrintJob::printPages(pages, arguments.destination);
-    if (!printed) {
-        errors << printed.error() << Qt::endl;
-        return 1;
-    }
-    if (services.recordPrinted) {
-        if (const Status recorded = services.recordPrinted(sent, destinationName); !recorded) {
-            errors << QStringLiteral("The checks were sent, but the print register could not be written: %1")
-                          .arg(recorded.error())
-                   << Qt::endl;
-            return 1;
-        }
-    }
-    out << QStringLiteral("Printed %1 %2 %3.")
-               .arg(pages.size())
-               .arg(pages.size() == 1 ? QStringLiteral("check") : QStringLiteral("checks"),
-                    destinationText(arguments.destination))
-        << Qt::endl;
-    return refused ? 1 : 0;
+    out << CheckSender::sentMessage(sent->count, sent->placeText) << Qt::endl;
+    return sent->composed.leftOut.isEmpty() ? 0 : 1;
 }

@@ -2,23 +2,23 @@
 
 #include "common/result.h"
 #include "print/checkprintjob.h"
-#include "print/checktexts.h"
-#include "records/printregister.h"
 
 #include <functional>
 #include <QList>
 #include <QStringList>
 
+class ClientStore;
 class QTextStream;
 
 // "checkwright print (--all | --record N ...) [--pdf FILE | --printer NAME]": prints client records of
 // check.mdb as the main window prints them after the amount box was left (the amount checked, the
 // amount box in currency form, the longhand words written), one page per check, all in one document.
-// A record whose amount is refused is not printed; the others are. A record whose transit, account or
-// check number a bank's reader would refuse is not printed either, unless --force is given. Elements
-// that fall outside the check or the printer's printable area are named on the error output before
+// A record whose amount is refused or empty is not printed; the others are. A record that is no whole
+// check, or whose transit, account or check number a bank's reader would refuse, is not printed either,
+// unless --force is given; one the print register lists as printed, unless --reprint is. Elements that
+// fall outside the check or the printer's printable area are named on the error output before
 // printing. A printer's pages are moved by its alignment offsets; a PDF file's only by --offset X,Y.
-// Nothing is written to check.mdb.
+// Nothing is written to the client records; the print register takes the checks sent.
 class PrintCommand
 {
 public:
@@ -31,30 +31,13 @@ public:
         bool force = false; // print records whose bank numbers are wrong
     };
 
-    // What the amount check made of a stored amount.
-    struct CheckedAmount
-    {
-        bool accepted = false;
-        QString amountText; // the amount box's text after the check
-        QString longhand;   // the longhand box's text after the check
-        QString message;    // why it was refused
-    };
-
     struct Services
     {
-        // The number of client records.
-        std::function<Result<int>()> recordCount;
-        // The boxes' texts of record `number` (1 = the first in table order), as stored.
-        std::function<Result<CheckTexts>(int number)> readRecord;
-        // The amount check run on a stored amount text, as on leaving the amount box.
-        std::function<CheckedAmount(const QString& amountText)> checkAmount;
+        ClientStore* store = nullptr; // the client database, its print register beside the clients
         // Where the check format is read: record 1 of this coordinates.dat.
         QString formatPath;
-        // The print register: the earlier printing of a check, if any, and the record of the checks
-        // sent. Either may be left unset (no register is kept).
-        std::function<Result<std::optional<PrintRegister::Entry>>(const CheckTexts& texts)> earlierPrint;
-        std::function<Status()> prepareRegister;
-        std::function<Status(const QList<CheckTexts>& sent, const QString& destination)> recordPrinted;
+        // How long to wait for another program's printing from the same database to end.
+        int lockWaitMs = 60000;
         // Told as the checks are read and composed (records done, records in all), for a progress line.
         std::function<void(int done, int total)> progress;
         std::function<void()> clearProgress; // before a message is written

@@ -62,7 +62,7 @@ PrinterAlignmentWindow::PrinterAlignmentWindow(QWidget* parent) : QDialog(parent
 
     m_preview = new CheckPreviewPane;
     m_preview->setObjectName(QStringLiteral("AlignmentPreview"));
-    const Result<CheckFormat> format = CheckPrintJob::readFirstFormat();
+    const Result<CheckFormat> format = CheckDocument::readFirstFormat();
     if (format)
         m_preview->setFormat(format.value());
 
@@ -186,7 +186,7 @@ bool PrinterAlignmentWindow::printTestPage()
     // The page is painted like a check: the printer's saved offsets move it.
     if (!save())
         return false;
-    const Result<CheckFormat> format = CheckPrintJob::readFirstFormat();
+    const Result<CheckFormat> format = CheckDocument::readFirstFormat();
     if (!format) {
         MessagePort::inform(this, format.error());
         return false;

@@ -1,7 +1,7 @@
 #include "records/printregister.h"
 
-#include "common/clock.h"
 #include "common/money.h"
+#include "records/banknumbers.h"
 #include "records/clientexport.h"
 #include "records/clientstore.h"
 
@@ -84,20 +84,9 @@ Status PrintRegister::prepare()
     return succeeded();
 }
 
-Status PrintRegister::record(const QList<Entry>& entries)
+std::optional<QString> PrintRegister::insert(const QList<Entry>& entries)
 {
-    if (entries.isEmpty())
-        return succeeded();
-    if (const Status prepared = prepare(); !prepared)
-        return prepared;
-    const auto cannotRecord = [this](const QString& reason) {
-        return failed(
-            QStringLiteral("The print register in %1 cannot be written: %2").arg(m_store.where(), reason));
-    };
-    if (const Status began = m_store.beginWriting(); !began)
-        return cannotRecord(began.error());
-    QSqlDatabase db = m_store.database();
-    QSqlQuery query(db);
+    QSqlQuery query(m_store.database());
     query.prepare(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -113,11 +102,30 @@ Status PrintRegister::record(const QList<Entry>& entries)
         if (!query.exec()) {
             const QString reason = m_store.describe(query.lastError());
             query.finish();
-            db.rollback();
-            return cannotRecord(reason);
+            return reason;
         }
     }
     query.finish();
+    return std::nullopt;
+}
+
+Status PrintRegister::record(const QList<Entry>& entries)
+{
+    if (entries.isEmpty())
+        return succeeded();
+    if (const Status prepared = prepare(); !prepared)
+        return prepared;
+    const auto cannotRecord = [this](const QString& reason) {
+        return failed(
+            QStringLiteral("The print register in %1 cannot be written: %2").arg(m_store.where(), reason));
+    };
+    if (const Status began = m_store.beginWriting(); !began)
+        return cannotRecord(began.error());
+    QSqlDatabase db = m_store.database();
+    if (const std::optional<QString> refused = insert(entries)) {
+        db.rollback();
+        return cannotRecord(*refused);
+    }
     if (!db.commit()) {
         const QString reason = m_store.describe(db.lastError());
         db.rollback();
@@ -126,34 +134,48 @@ Status PrintRegister::record(const QList<Entry>& entries)
     return succeeded();
 }
 
-Result<std::optional<PrintRegister::Entry>>
-PrintRegister::lastPrintOf(const QString& transit, const QString& account, const QString& checknumber)
+Status PrintRegister::canRecord(const QList<Entry>& entries)
 {
-    using Found = Result<std::optional<Entry>>;
-    // A draft without all three numbers is no check a bank would take: nothing to compare.
-    if (identity(transit, account, checknumber).isEmpty())
-        return Found::success(std::nullopt);
+    if (entries.isEmpty())
+        return succeeded();
+    if (const Status prepared = prepare(); !prepared)
+        return prepared;
+    const auto cannotRecord = [this](const QString& reason) {
+        return failed(
+            QStringLiteral("The print register in %1 cannot be written: %2").arg(m_store.where(), reason));
+    };
+    if (const Status began = m_store.beginWriting(); !began)
+        return cannotRecord(began.error());
+    const std::optional<QString> refused = insert(entries);
+    m_store.database().rollback();
+    if (refused)
+        return cannotRecord(*refused);
+    return succeeded();
+}
+
+Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrints()
+{
+    using Latest = Result<QHash<QString, Entry>>;
     const Result<bool> present = exists();
     if (!present)
-        return Found::failure(present.error());
+        return Latest::failure(present.error());
+    QHash<QString, Entry> latest;
     if (!present.value())
-        return Found::success(std::nullopt);
+        return Latest::success(latest);
+    // Oldest first, so that a later printing of the same check replaces an earlier one.
     QSqlQuery query(m_store.database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE transit = ? AND account = ? AND checknumber = ? "
-                                 "ORDER BY printedat DESC, id DESC LIMIT 1")
-                      .arg(kColumns, kTable));
-    query.bindValue(0, transit.trimmed());
-    query.bindValue(1, account.trimmed());
-    query.bindValue(2, checknumber.trimmed());
-    if (!query.exec())
-        return Found::failure(m_store.describe(query.lastError()));
-    if (!query.next()) {
-        const bool error = query.lastError().isValid();
-        const QString message = error ? m_store.describe(query.lastError()) : QString();
-        return error ? Found::failure(message) : Found::success(std::nullopt);
+    if (!query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY printedat, id").arg(kColumns, kTable)))
+        return Latest::failure(m_store.describe(query.lastError()));
+    while (query.next()) {
+        Entry entry = entryFrom(query);
+        const QString key = identity(entry.transit, entry.account, entry.checknumber);
+        if (!key.isEmpty())
+            latest.insert(key, std::move(entry));
     }
-    return Found::success(entryFrom(query));
+    if (query.lastError().isValid())
+        return Latest::failure(m_store.describe(query.lastError()));
+    return Latest::success(std::move(latest));
 }
 
 Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter, bool oldestFirst)
@@ -212,39 +234,13 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
 
 QString PrintRegister::identity(const QString& transit, const QString& account, const QString& checknumber)
 {
-    if (transit.trimmed().isEmpty() || account.trimmed().isEmpty() || checknumber.trimmed().isEmpty())
-        return QString();
-    return transit.trimmed() + QLatin1Char('\n') + account.trimmed() + QLatin1Char('\n') +
-           checknumber.trimmed();
-}
-
-Result<QSet<QString>> PrintRegister::printedChecks()
-{
-    using Checks = Result<QSet<QString>>;
-    const Result<bool> present = exists();
-    if (!present)
-        return Checks::failure(present.error());
-    QSet<QString> checks;
-    if (!present.value())
-        return Checks::success(checks);
-    QSqlQuery query(m_store.database());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT DISTINCT transit, account, checknumber FROM %1").arg(kTable)))
-        return Checks::failure(m_store.describe(query.lastError()));
-    while (query.next())
-        checks.insert(
-            identity(query.value(0).toString(), query.value(1).toString(), query.value(2).toString()));
-    if (query.lastError().isValid())
-        return Checks::failure(m_store.describe(query.lastError()));
-    return Checks::success(std::move(checks));
-}
-
-QString PrintRegister::reprintQuestion(const Entry& earlier, const QString& checknumber,
-                                       const QString& client, const QString& amount)
-{
-    return QStringLiteral("Check %1 of %2 for %3 was printed on %4 to %5. Print it again?")
-        .arg(checknumber.trimmed(), client.trimmed(), Money::shownAmount(Money::storedAmount(amount)),
-             Clock::shortDate(earlier.printedAt.toLocalTime().date()), earlier.destination);
+    const auto printed = [](const QString& value) { return BankNumbers::micrCharacters(value).remove(u' '); };
+    const QString parts[] = {printed(transit), printed(account), printed(checknumber)};
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            return QString();
+    }
+    return parts[0] + u'\n' + parts[1] + u'\n' + parts[2];
 }
 
 QStringList PrintRegister::csvHeader()

@@ -5,6 +5,7 @@
 #include <optional>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -49,22 +50,18 @@ public:
 
     // Records the checks sent together, in one write; an entry without a time is given the present one.
     Status record(const QList<Entry>& entries);
-    // The latest printing of the check with these numbers (each compared with its blanks trimmed), or
-    // nothing when it was never printed or one of the numbers is empty.
-    Result<std::optional<Entry>> lastPrintOf(const QString& transit, const QString& account,
-                                             const QString& checknumber);
-    // Every check the register holds, as identity() gives it.
-    Result<QSet<QString>> printedChecks();
-    // The numbers that make a check the same check: transit, account and check number, blanks trimmed;
-    // empty when one of them is empty (such a draft is no check to compare).
+    // Whether the table takes these entries: they are written and taken back again, so that a check is
+    // only sent when its record cannot fail for the table's sake (a column missing or added).
+    Status canRecord(const QList<Entry>& entries);
+    // The latest printing of every check the register holds, by identity().
+    Result<QHash<QString, Entry>> latestPrints();
+    // What makes two drafts the same check: the transit, account and check number as the MICR line
+    // prints them (only the characters the MICR font draws, "D" and the dash symbol alike, blanks left
+    // out); empty when one of them prints nothing (such a draft is no check to compare).
     static QString identity(const QString& transit, const QString& account, const QString& checknumber);
 
     // The entries the filter chooses, newest first; `oldestFirst` gives them in the order printed.
     Result<QList<Entry>> entries(const Filter& filter = {}, bool oldestFirst = false);
-
-    // "Check 1043 of Jane Doe for $349.99 was printed on 12/16/2026 to CheckPDF. Print it again?"
-    static QString reprintQuestion(const Entry& earlier, const QString& checknumber, const QString& client,
-                                   const QString& amount);
 
     // The register as CSV, under the rules of the client export: a header row, then one row per entry
     // in the order printed, formula-like cells guarded unless `raw`.
@@ -72,5 +69,8 @@ public:
     static QStringList csvHeader();
 
 private:
+    // Inserts the entries into the write begun; the reason when one is not taken.
+    std::optional<QString> insert(const QList<Entry>& entries);
+
     ClientStore& m_store;
 };

@@ -193,7 +193,7 @@ private slots:
         } else if (write == QLatin1String("closing a window")) {
             QDialog dialog(m_window.get());
             QTimer::singleShot(0, &dialog, &QDialog::accept);
-            m_window->runModalWindow(&dialog);
+            m_window->runModalWindow(&dialog, MainWindow::AfterWindow::FirstClient);
         } else {
             m_port->queueAnswer(MessagePort::Answer::Yes);
             m_window->toolbarButton(13)->click();

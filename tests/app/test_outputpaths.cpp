@@ -84,6 +84,9 @@ private slots:
         record[ClientRecord::address1] = QStringLiteral("Harbour Supplies");
         record[ClientRecord::amount] = QStringLiteral("25.00");
         record[ClientRecord::transit] = QStringLiteral("021000021");
+        record[ClientRecord::bank1] = QStringLiteral("First Example Bank");
+        record[ClientRecord::account] = QStringLiteral("123456");
+        record[ClientRecord::checknumber] = QStringLiteral("1001");
         QVERIFY(store.value()->insert(record));
     }
     void cleanup() { m_dir.reset(); }

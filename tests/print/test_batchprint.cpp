@@ -209,7 +209,7 @@ private slots:
         ModalAnswer<PrintChecksWindow> answer([&](PrintChecksWindow* window) {
             window->choose(PrintChecksWindow::Choice::Range);
             window->setRange(96, 100); // record 97 holds an amount the check refuses
-            checks = int(window->composed().checks.size());
+            checks = int(window->composed().ready.size());
             summary = window->summaryLabel()->text();
             for (int i = 0; i < window->refusedList()->count(); ++i)
                 refused.append(window->refusedList()->item(i)->text());
@@ -228,7 +228,8 @@ private slots:
         QCOMPARE(refused.size(), 1);
         QVERIFY2(refused.first().startsWith(QStringLiteral("# 97 ")), qPrintable(refused.first()));
         QVERIFY2(refused.first().contains(QStringLiteral("atleast $1.00")), qPrintable(refused.first()));
-        QCOMPARE(m_port->texts(), QStringList{QStringLiteral("4 checks were sent to CheckPDF.")});
+        QCOMPARE(m_port->texts(),
+                 QStringList{QStringLiteral("Printed 4 checks on the printer \"CheckPDF\".")});
         QCOMPARE(PdfReadback::lastCupsJobId(), jobs + 1);
 
         const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
@@ -270,7 +271,7 @@ private slots:
         ModalAnswer<PrintChecksWindow> answer([&](PrintChecksWindow* window) {
             window->choose(PrintChecksWindow::Choice::Range);
             window->setRange(1, 60);
-            countBefore = int(window->composed().checks.size());
+            countBefore = int(window->composed().ready.size());
             window->printerBox()->setCurrentText(QStringLiteral("CheckPDF"));
             connect(window, &PrintChecksWindow::pagePrinted, window, [window](int done, int) {
                 if (done == 5) {
@@ -280,7 +281,7 @@ private slots:
             });
             window->printButton()->click();
             QVERIFY(!window->isPrinting());
-            countAfter = int(window->composed().checks.size());
+            countAfter = int(window->composed().ready.size());
             window->close();
         });
         menuItem(QStringLiteral("Print Checks..."))->trigger();
@@ -335,7 +336,8 @@ private slots:
             QFile::remove(file);
     }
 
-    // The register window lists the checks newest first and filters them.
+    // The register window lists the checks newest first and filters them; closing it leaves the main
+    // window on the client it showed, the focus in the box it was in.
     void registerWindowLists()
     {
         {
@@ -353,6 +355,9 @@ private slots:
             QVERIFY(PrintRegister(*store.value()).record({first, second}).ok());
         }
         openWindow();
+        m_window->recordArea()->recordset().moveToKey(kSought);
+        QLineEdit* memo = m_window->recordArea()->box(ClientRecord::memo2);
+        memo->setFocus();
         ModalAnswer<PrintRegisterWindow> answer([&](PrintRegisterWindow* window) {
             QCOMPARE(window->table()->rowCount(), 2);
             QCOMPARE(window->table()->item(0, 1)->text(), QStringLiteral("Ada Baker"));
@@ -372,6 +377,13 @@ private slots:
         });
         menuItem(QStringLiteral("Print Register..."))->trigger();
         QVERIFY(answer.seen());
+        QCOMPARE(caption(), QStringLiteral("Currently viewing client record # %1").arg(kSought));
+        QCOMPARE(QApplication::focusWidget(), memo);
+        QTest::keyClicks(memo, QStringLiteral("typed after"));
+        m_window->recordArea()->navigator()->nextButton()->click();
+        auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
+        QCOMPARE(store.value()->read(kSought).value()[ClientRecord::memo2], QStringLiteral("typed after"));
+        QCOMPARE(store.value()->read(1).value()[ClientRecord::memo2], QString());
     }
 };
 

@@ -243,7 +243,7 @@ void TestMicrReadBack::readsTheLineBack()
         moved = PrinterOffset::parsePair(offset).value();
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("moved.pdf"));
-        const Status written = CheckPrintJob::writePdf(pdf, {page}, CheckPrintJob::Document::checks(), moved);
+        const Status written = CheckDocument::writePdf(pdf, {page}, CheckPrintJob::Document::checks(), moved);
         QVERIFY2(written, qPrintable(written.error()));
         const QString png = dir.filePath(QStringLiteral("moved"));
         QProcess raster;

@@ -17,7 +17,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("form.pdf"));
         QVERIFY(
-            CheckPrintJob::writePdf(path, {OrderForm::page()}, CheckPrintJob::Document::orderForm()).ok());
+            CheckDocument::writePdf(path, {OrderForm::page()}, CheckPrintJob::Document::orderForm()).ok());
         QCOMPARE(PdfReadback::pageCount(path), 1);
         const QString text = PdfReadback::text(path).simplified();
         for (const QString& expected : fields() + QStringList{"Check Order Form", "fax this form back",

@@ -221,9 +221,10 @@ private slots:
             run({QStringLiteral("--record"), QStringLiteral("4"), QStringLiteral("--pdf"), pdf});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.err.contains(QStringLiteral(
-                     "Record 4 is not printed: The transit number must be 9 digits; it has 8.")),
+                     "Record 4 is not printed: A bank's reader would refuse this check: The transit number "
+                     "must be 9 digits; it has 8.")),
                  qPrintable(refused.err));
-        QVERIFY2(refused.err.contains(QStringLiteral("Record 4 is not printed: The account number")),
+        QVERIFY2(refused.err.contains(QStringLiteral("The account number may hold only digits")),
                  qPrintable(refused.err));
         QVERIFY(refused.err.contains(QStringLiteral("--force")));
         QVERIFY(!QFile::exists(pdf));
@@ -238,7 +239,9 @@ private slots:
         const Run forced = run({QStringLiteral("--record"), QStringLiteral("4"), QStringLiteral("--pdf"), pdf,
                                 QStringLiteral("--force")});
         QVERIFY2(forced.exitCode == 0, qPrintable(forced.err));
-        QVERIFY2(forced.err.contains(QStringLiteral("Record 4: The transit number")), qPrintable(forced.err));
+        QVERIFY2(forced.err.contains(
+                     QStringLiteral("Record 4: A bank's reader would refuse this check: The transit number")),
+                 qPrintable(forced.err));
         QCOMPARE(PdfReadback::pageCount(pdf), 1);
         const QString text = PdfReadback::text(pdf).simplified();
         QVERIFY2(text.contains(QStringLiteral("Typo Traders")), qPrintable(text));

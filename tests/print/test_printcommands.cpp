@@ -171,6 +171,7 @@ void TestPrintCommands::saveAsPdfWritesTheCheck()
 
 void TestPrintCommands::saveAsPdfCancelledWritesNothing()
 {
+    fillBoxes();
     SaveFileChooser::Override chooser(
         [](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
     chooseMenuItem(QStringLiteral("Save Check as PDF..."));
@@ -180,6 +181,7 @@ void TestPrintCommands::saveAsPdfCancelledWritesNothing()
 
 void TestPrintCommands::saveAsPdfFailureNamesTheFile()
 {
+    fillBoxes();
     const QString path = m_dir->filePath(QStringLiteral("no such folder/mine.pdf"));
     SaveFileChooser::Override chooser(
         [&](QWidget*, const QString&, const QString&, const QString&) { return path; });

@@ -4,6 +4,7 @@
 #include "formats/checkformatfile.h"
 #include "print/checkpagebuilder.h"
 #include "print/checkprintjob.h"
+#include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
 
 #include <QAction>
@@ -46,8 +47,15 @@ void TestPrintJob::init()
     m_window = Assembly::makeMainWindow();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    // An amount the check accepts: printing checks the amount before anything else.
-    m_window->findChild<QLineEdit*>(QStringLiteral("txtamount"))->setText(QStringLiteral("25"));
+    // A whole check with an amount the check accepts: printing checks the amount before anything else.
+    ClientRecord record;
+    record[ClientRecord::address1] = QStringLiteral("Jane Doe");
+    record[ClientRecord::bank1] = QStringLiteral("First Example Bank");
+    record[ClientRecord::checknumber] = QStringLiteral("1001");
+    record[ClientRecord::transit] = QStringLiteral("021000021");
+    record[ClientRecord::account] = QStringLiteral("123456");
+    record[ClientRecord::amount] = QStringLiteral("25");
+    fillRecordBoxes(m_window.get(), record);
     m_port->clear();
 }
 
@@ -135,7 +143,7 @@ void TestPrintJob::pdfIsWrittenWholeOrNotAtAll()
     texts.payee = QStringLiteral("Acme");
     const CheckPage page = CheckPageBuilder::build(sampleFormat(), texts);
     const QString path = m_dir->filePath(QStringLiteral("check.pdf"));
-    QVERIFY(CheckPrintJob::writePdf(path, {page, page}).ok());
+    QVERIFY(CheckDocument::writePdf(path, {page, page}).ok());
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray pdf = written.readAll();
@@ -143,7 +151,7 @@ void TestPrintJob::pdfIsWrittenWholeOrNotAtAll()
     QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
 
     const Status failed =
-        CheckPrintJob::writePdf(m_dir->filePath(QStringLiteral("no/such/folder/check.pdf")), {page});
+        CheckDocument::writePdf(m_dir->filePath(QStringLiteral("no/such/folder/check.pdf")), {page});
     QVERIFY(!failed.ok());
     QVERIFY2(failed.error().contains(QStringLiteral("check.pdf")), qPrintable(failed.error()));
 }

@@ -38,6 +38,7 @@ class TestPrintQuestions : public QObject
     {
         ClientRecord record;
         record[ClientRecord::address1] = QStringLiteral("Jane Q. Public");
+        record[ClientRecord::bank1] = QStringLiteral("First Example Bank");
         record[ClientRecord::checknumber] = QStringLiteral("1001");
         record[ClientRecord::payee] = QStringLiteral("Acme Supplies Inc.");
         record[ClientRecord::amount] = QStringLiteral("$234.50");
@@ -144,7 +145,7 @@ private slots:
         const int jobs = PdfReadback::lastCupsJobId();
         m_port->queueAnswer(MessagePort::Answer::No);
         printCheck();
-        QCOMPARE(m_port->shown().size(), 1);
+        QVERIFY2(m_port->shown().size() == 1, qPrintable(m_port->texts().join("\n---\n")));
         const MessagePort::Message asked = m_port->shown().first();
         QCOMPARE(asked.buttons, MessagePort::Buttons::YesNo);
         QCOMPARE(asked.defaultAnswer, MessagePort::Answer::No);

@@ -77,7 +77,7 @@ private slots:
         QVERIFY(!QFile::exists(second));
         const QString firstPath = QDir::toNativeSeparators(QFileInfo(first).absoluteFilePath());
         QVERIFY2(
-            result.err.contains(QStringLiteral("Record 1 is not printed: check 1001 of Harbour Supplies for "
+            result.err.contains(QStringLiteral("Record 1 is not printed: Check 1001 of Harbour Supplies for "
                                                "$25.00 was printed on ")),
             qPrintable(result.err));
         QVERIFY2(

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QLocale>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,7 +62,7 @@ private slots:
         PrintRegister printRegister(*m_store);
         QCOMPARE(printRegister.exists().value(), false);
         QVERIFY(printRegister.entries().value().isEmpty());
-        QVERIFY(!printRegister.lastPrintOf("021000021", "123456789", "1043").value());
+        QVERIFY(printRegister.latestPrints().value().isEmpty());
         QCOMPARE(printRegister.exists().value(), false);
         QVERIFY(printRegister.record({entry("2026-12-16T10:00:00", "Jane Doe", "1043")}).ok());
         QCOMPARE(printRegister.exists().value(), true);
@@ -109,31 +110,93 @@ private slots:
         QCOMPARE(checknumbers(printRegister.entries(filter).value()), listed);
     }
 
-    // The same transit, account and check number, blanks aside, is the same check; the latest printing
-    // is the one named, in the question's own words.
-    void earlierPrintingAndTheQuestion()
+    // The latest printing of each check is the one named.
+    void latestPrintOfEachCheck()
     {
         PrintRegister printRegister(*m_store);
         PrintRegister::Entry first = entry("2026-12-10T09:00:00", "Jane Doe", "1043");
         PrintRegister::Entry second = entry("2026-12-16T09:00:00", "Jane Doe", "1043");
         second.destination = QStringLiteral("Office");
-        QVERIFY(printRegister.record({first, second}).ok());
-        QVERIFY(!printRegister.lastPrintOf("021000021", "123456789", "1044").value());
-        QVERIFY(!printRegister.lastPrintOf("021000021", "999", "1043").value());
-        const auto found = printRegister.lastPrintOf(" 021000021", "123456789 ", " 1043 ");
-        QVERIFY(found && found.value());
-        QCOMPARE(found.value()->destination, QStringLiteral("Office"));
-        second.destination = QStringLiteral("CheckPDF");
-        QCOMPARE(
-            PrintRegister::reprintQuestion(second, "1043", "Jane Doe", "$349.99"),
-            QStringLiteral("Check 1043 of Jane Doe for $349.99 was printed on 12/16/2026 to CheckPDF. Print "
-                           "it again?"));
-        QCOMPARE(printRegister.printedChecks().value().size(), 1);
+        const PrintRegister::Entry other = entry("2026-12-12T09:00:00", "Jane Doe", "1044");
+        // A draft without a check number is no check to compare.
+        const PrintRegister::Entry draft = entry("2026-12-16T10:00:00", "Jane Doe", "");
+        QVERIFY(printRegister.record({second, first, other, draft}).ok());
+        const QHash<QString, PrintRegister::Entry> latest = printRegister.latestPrints().value();
+        QCOMPARE(latest.size(), 2);
+        QCOMPARE(latest.value(PrintRegister::identity("021000021", "123456789", "1043")).destination,
+                 QStringLiteral("Office"));
+        QVERIFY(latest.contains(PrintRegister::identity("021000021", "123456789", "1044")));
+    }
 
-        // A draft without a check number is no check to compare: printing it never asks.
-        QVERIFY(printRegister.record({entry("2026-12-16T10:00:00", "Jane Doe", "")}).ok());
-        QVERIFY(!printRegister.lastPrintOf("021000021", "123456789", " ").value());
+    // Two drafts are the same check when their MICR lines print the same numbers.
+    void identityIsWhatTheMicrLinePrints_data()
+    {
+        QTest::addColumn<QString>("checknumber");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("same");
+        const QString dash = QString(QChar(0x2449));
+        QTest::newRow("blanks around") << " 1041 "
+                                       << "123456789" << true;
+        QTest::newRow("blank inside") << "10 41"
+                                      << "123456789" << true;
+        QTest::newRow("no-break space inside") << QString("10") + QChar(0x00a0) + "41"
+                                               << "123456789" << true;
+        QTest::newRow("zero-width space") << QString("1041") + QChar(0x200b) << "123456789" << true;
+        QTest::newRow("lower-case d is not drawn") << "1041d"
+                                                   << "123456789" << true;
+        QTest::newRow("another number") << "1042"
+                                        << "123456789" << false;
+        QTest::newRow("a dash is part of the account") << "1041"
+                                                       << "1234" + dash + "56789" << false;
+    }
+    void identityIsWhatTheMicrLinePrints()
+    {
+        QFETCH(QString, checknumber);
+        QFETCH(QString, account);
+        QFETCH(bool, same);
+        QCOMPARE(PrintRegister::identity("021000021", account, checknumber) ==
+                     PrintRegister::identity("021000021", "123456789", "1041"),
+                 same);
+        const QString dash = QString(QChar(0x2449));
+        QCOMPARE(PrintRegister::identity("021000021", "1234D56789", "1041D"),
+                 PrintRegister::identity("021000021", "1234" + dash + "56789", "1041" + dash));
+        // A number that prints nothing makes no check.
         QCOMPARE(PrintRegister::identity("021000021", "", "1043"), QString());
+        QCOMPARE(PrintRegister::identity("021000021", "123456789", "x"), QString());
+    }
+
+    // A table that cannot take an entry says so before anything is sent, and keeps nothing of the try.
+    void canRecordTriesWithoutKeeping_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("as made") << "" << true;
+        QTest::newRow("a column added that must be filled")
+            << "ALTER TABLE printregister ADD COLUMN approvedby TEXT NOT NULL DEFAULT 'x' CHECK (approvedby "
+               "<> 'x')"
+            << false;
+        QTest::newRow("a column taken away") << "ALTER TABLE printregister DROP COLUMN payee" << false;
+    }
+    void canRecordTriesWithoutKeeping()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, takes);
+        PrintRegister printRegister(*m_store);
+        QVERIFY(printRegister.prepare().ok());
+        if (!change.isEmpty()) {
+            QSqlQuery alter(m_store->database());
+            QVERIFY2(alter.exec(change), qPrintable(alter.lastError().text()));
+        }
+        const QList<PrintRegister::Entry> entries = {entry("2026-12-16T09:00:00", "Jane Doe", "1043")};
+        const Status tried = printRegister.canRecord(entries);
+        QCOMPARE(tried.ok(), takes);
+        if (!takes)
+            QVERIFY2(tried.error().contains(QStringLiteral("cannot be written")), qPrintable(tried.error()));
+        QSqlQuery count(m_store->database());
+        QVERIFY(count.exec("SELECT count(*) FROM printregister") && count.next());
+        QCOMPARE(count.value(0).toInt(), 0);
+        // The store takes other writes at once: the try left no transaction open.
+        QCOMPARE(printRegister.record(entries).ok(), takes);
     }
 
     // The CSV: a header, the order printed, formula-like cells guarded unless raw, --since.

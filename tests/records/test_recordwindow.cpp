@@ -109,7 +109,7 @@ private:
     {
         QDialog dialog(m_window.get());
         QTimer::singleShot(0, &dialog, &QDialog::accept);
-        m_window->runModalWindow(&dialog);
+        m_window->runModalWindow(&dialog, MainWindow::AfterWindow::FirstClient);
     }
 
     // Starts a second program that holds the database's write lock for the given time.

@@ -91,6 +91,8 @@ class TestSharedStore : public QObject
             record[ClientRecord::amount] = QStringLiteral("%1.50").arg(n);
             record[ClientRecord::longhand] = QString(200, QLatin1Char('x'));
             record[ClientRecord::transit] = QStringLiteral("021000021");
+            record[ClientRecord::account] = QStringLiteral("123456");
+            record[ClientRecord::checknumber] = QString::number(1000 + n);
             QVERIFY(opened.value()->insert(record));
         }
     }

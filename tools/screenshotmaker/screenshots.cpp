@@ -8,6 +8,8 @@
 #include "common/datafolder.h"
 #include "common/messageport.h"
 #include "import/importorderwindow.h"
+#include "print/checkdocument.h"
+#include "print/checkpagebuilder.h"
 #include "print/checkprintjob.h"
 #include "print/micrfont.h"
 #include "print/printeralignmentwindow.h"
@@ -113,8 +115,13 @@ int main(int argc, char* argv[])
     settle(200);
     ok = save(main.get(), out, QStringLiteral("main-window.png")) && ok;
 
-    const Status printed = CheckPrintJob::printCheck(
-        main->checkTexts(), CheckPrintJob::Destination::pdfFile(out.filePath(QStringLiteral("check.pdf"))));
+    // The check as the boxes show it, drawn for the README (a picture, not a check sent to anyone).
+    const Result<CheckFormat> format = CheckDocument::readFirstFormat();
+    const Status printed =
+        format ? CheckDocument::writePdf(
+                     out.filePath(QStringLiteral("check.pdf")),
+                     {CheckPageBuilder::build(format.value(), CheckTexts::fromRecord(area->recordInBoxes()))})
+               : failed(format.error());
     QTextStream(printed ? stdout : stderr) << (printed ? "wrote check.pdf" : printed.error()) << "\n";
     ok = printed.ok() && ok;
 

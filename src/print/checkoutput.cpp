@@ -1,0 +1,52 @@
+#include "print/checkoutput.h"
+
+#include "common/outputfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+
+PdfCheckOutput::PdfCheckOutput(QString path, const PrinterOffset& offset)
+    : m_path(std::move(path)), m_offset(offset)
+{
+}
+
+QString PdfCheckOutput::registerName() const
+{
+    return QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath());
+}
+
+QString PdfCheckOutput::placeText() const
+{
+    return QStringLiteral("into %1").arg(QDir::toNativeSeparators(m_path));
+}
+
+Result<PrintableArea> PdfCheckOutput::printableArea() const
+{
+    const QString name = m_path.isEmpty() ? QStringLiteral("a PDF page") : QDir::toNativeSeparators(m_path);
+    return Result<PrintableArea>::success(
+        {name, QRectF(QPointF(0, 0), QPageSize(QPageSize::Letter).size(QPageSize::Inch)), m_offset});
+}
+
+bool PdfCheckOutput::choose()
+{
+    if (m_chooser)
+        m_path = m_chooser();
+    return !m_path.isEmpty();
+}
+
+std::optional<QString> PdfCheckOutput::refusal() const
+{
+    if (m_path.isEmpty() && m_chooser)
+        return std::nullopt; // the file is chosen once the questions are answered
+    if (const std::optional<QString> reason = OutputFile::refusal(m_path)) {
+        return QStringLiteral("The PDF file %1 cannot be written: %2")
+            .arg(QDir::toNativeSeparators(m_path), *reason);
+    }
+    return std::nullopt;
+}
+
+Status PdfCheckOutput::send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress)
+{
+    return CheckDocument::writePdf(m_path, pages, CheckDocument::Kind::checks(), m_offset, progress);
+}

@@ -1,0 +1,279 @@
+#include "print/checksender.h"
+
+#include "amount/amountcheck.h"
+#include "common/clock.h"
+#include "common/money.h"
+#include "print/checkpagebuilder.h"
+#include "print/pagebounds.h"
+#include "print/printinglock.h"
+#include "records/banknumbers.h"
+#include "records/clientstore.h"
+
+#include <QHash>
+
+CheckToSend CheckToSend::fromBoxes(const ClientRecord& record)
+{
+    CheckToSend check;
+    check.boxes = record;
+    return check;
+}
+
+CheckToSend CheckToSend::stored(int number, qint64 key)
+{
+    CheckToSend check;
+    check.number = number;
+    check.key = key;
+    return check;
+}
+
+CheckSender::CheckSender(ClientStore& store, SendQuestions& questions, Settings settings)
+    : m_store(store), m_questions(questions), m_settings(std::move(settings))
+{
+}
+
+QString CheckSender::noAmountReason()
+{
+    return QStringLiteral("The check has no amount: enter its amount in the Amount box first.");
+}
+
+QString CheckSender::incompleteReason(const QStringList& missing)
+{
+    return QStringLiteral("The check is not complete: it has no %1.").arg(missing.join(QStringLiteral(", ")));
+}
+
+QString CheckSender::bankNumbersReason(const QString& problems)
+{
+    return QStringLiteral("A bank's reader would refuse this check: %1").arg(problems);
+}
+
+QString CheckSender::printedBeforeReason(const PrintRegister::Entry& earlier)
+{
+    return QStringLiteral("Check %1 of %2 for %3 was printed on %4 to %5.")
+        .arg(earlier.checknumber, earlier.client, Money::shownAmount(earlier.amount),
+             Clock::shortDate(earlier.printedAt.toLocalTime().date()), earlier.destination);
+}
+
+QString CheckSender::sameInThisRunReason(int number)
+{
+    return QStringLiteral("It is the same check (transit, account and check number) as record %1.")
+        .arg(number);
+}
+
+QString CheckSender::notRecordedMessage(int sent, const QString& reason)
+{
+    return QStringLiteral("%1, but %2 not be entered in the print register: %3")
+        .arg(sent == 1 ? QStringLiteral("The check was sent")
+                       : QStringLiteral("The %1 checks were sent").arg(sent),
+             sent == 1 ? QStringLiteral("it could") : QStringLiteral("they could"), reason);
+}
+
+QString CheckSender::sentMessage(int sent, const QString& placeText)
+{
+    return QStringLiteral("Printed %1 %2 %3.")
+        .arg(sent)
+        .arg(sent == 1 ? QStringLiteral("check") : QStringLiteral("checks"), placeText);
+}
+
+QStringList CheckSender::missingParts(const CheckTexts& texts)
+{
+    QStringList missing;
+    const auto need = [&missing](const QString& text, const QString& what) {
+        if (text.trimmed().isEmpty())
+            missing.append(what);
+    };
+    need(texts.address[0], QStringLiteral("client name (account line 1)"));
+    need(texts.bank[0], QStringLiteral("bank name (bank line 1)"));
+    // A number counts as given when the MICR line prints something of it.
+    need(BankNumbers::micrCharacters(texts.transit).remove(u' '), QStringLiteral("transit number"));
+    need(BankNumbers::micrCharacters(texts.account).remove(u' '), QStringLiteral("account number"));
+    need(BankNumbers::micrCharacters(texts.checknumber).remove(u' '), QStringLiteral("check number"));
+    need(texts.amount, QStringLiteral("amount"));
+    need(texts.longhand, QStringLiteral("amount in words"));
+    return missing;
+}
+
+PrintRegister::Entry CheckSender::entryFor(const CheckTexts& texts, const QString& destination)
+{
+    PrintRegister::Entry entry;
+    entry.client = texts.address[0];
+    entry.checknumber = texts.checknumber;
+    entry.amount = Money::storedAmount(texts.amount);
+    entry.transit = texts.transit;
+    entry.account = texts.account;
+    entry.payee = texts.payee;
+    entry.destination = destination;
+    return entry;
+}
+
+Result<CheckSender::Composed> CheckSender::compose(const QList<CheckToSend>& checks,
+                                                   const std::function<bool(int done, int total)>& progress)
+{
+    const Result<CheckFormat> format = CheckDocument::readFirstFormat(m_settings.formatPath);
+    if (!format)
+        return Result<Composed>::failure(format.error());
+    PrintRegister printRegister(m_store);
+    const Result<QHash<QString, PrintRegister::Entry>> printed = printRegister.latestPrints();
+    if (!printed) {
+        return Result<Composed>::failure(
+            QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
+    }
+    return composeWith(checks, format.value(), printed.value(), progress);
+}
+
+Result<CheckSender::Composed>
+CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& format,
+                         const QHash<QString, PrintRegister::Entry>& printed,
+                         const std::function<bool(int done, int total)>& progress)
+{
+    using Done = Result<Composed>;
+    using Concern = SendQuestions::Concern;
+    Composed composed;
+    AmountCheck amountCheck;
+    QHash<QString, int> inThisRun; // a check's identity -> the record that sends it now
+    const int total = int(checks.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && !progress(i, total))
+            return Done::failure(stoppedMessage());
+        CheckToSend check = checks.at(i);
+        const auto leaveOut = [&](Concern concern, const QString& reason, bool answeredNo) {
+            m_questions.leftOut(concern, check, reason, answeredNo);
+            composed.leftOut.append({check, concern, reason, answeredNo});
+        };
+        // True when the check goes on: no concern, or the way of sending says to send it anyway.
+        const auto mayGoOn = [&](Concern concern, const QString& reason) {
+            if (m_questions.sendAnyway(concern, check, reason))
+                return true;
+            leaveOut(concern, reason, true);
+            return false;
+        };
+
+        ClientRecord record;
+        if (check.boxes) {
+            record = *check.boxes;
+        } else {
+            const Result<ClientRecord> read = m_store.read(check.key);
+            if (!read)
+                return Done::failure(QStringLiteral("Record %1: %2").arg(check.number).arg(read.error()));
+            record = read.value();
+        }
+        check.texts = CheckTexts::fromRecord(record);
+        if (!check.boxes)
+            check.texts.amount =
+                Money::shownAmount(record[ClientRecord::amount]); // as the amount box shows it
+
+        const AmountCheck::Outcome amount = amountCheck.check(check.texts.amount);
+        if (amount.verdict == AmountCheck::Verdict::Empty) {
+            leaveOut(Concern::NoAmount, noAmountReason(), false);
+            continue;
+        }
+        if (amount.verdict != AmountCheck::Verdict::Accepted) {
+            leaveOut(Concern::AmountRefused, amount.message ? amount.message->text : QString(), false);
+            continue;
+        }
+        check.texts.amount = amount.amountText.value_or(check.texts.amount);
+        if (!check.boxes)
+            check.texts.longhand = amount.longhand.value_or(QString());
+
+        if (const QStringList missing = missingParts(check.texts);
+            !missing.isEmpty() && !mayGoOn(Concern::Incomplete, incompleteReason(missing)))
+            continue;
+        if (const QList<BankNumbers::Problem> wrong =
+                BankNumbers::problems(check.texts.transit, check.texts.account, check.texts.checknumber);
+            !wrong.isEmpty() &&
+            !mayGoOn(Concern::BankNumbers,
+                     bankNumbersReason(BankNumbers::describe(wrong).replace(u'\n', u' '))))
+            continue;
+        // A check sent before, or twice in this run, could be deposited twice.
+        const QString identity =
+            PrintRegister::identity(check.texts.transit, check.texts.account, check.texts.checknumber);
+        if (!identity.isEmpty()) {
+            if (const auto earlier = printed.constFind(identity); earlier != printed.cend()) {
+                if (!mayGoOn(Concern::PrintedBefore, printedBeforeReason(earlier.value())))
+                    continue;
+            } else if (const auto same = inThisRun.constFind(identity); same != inThisRun.cend()) {
+                if (!mayGoOn(Concern::SameInThisRun, sameInThisRunReason(same.value())))
+                    continue;
+            }
+            if (!inThisRun.contains(identity))
+                inThisRun.insert(identity, check.number);
+        }
+
+        CheckPage page = CheckPageBuilder::build(format, check.texts);
+        if (!page.complete())
+            return Done::failure(page.failure->message());
+        composed.totalCents += amount.cents;
+        composed.ready.append({std::move(check), std::move(page)});
+    }
+    if (progress)
+        progress(total, total);
+    return Done::success(std::move(composed));
+}
+
+Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, CheckOutput& output,
+                                            const Progress& progress)
+{
+    using Done = Result<Sent>;
+    // An output that must not be written is refused before anything else.
+    if (const std::optional<QString> refusal = output.refusal())
+        return Done::failure(*refusal);
+    const Result<CheckFormat> format = CheckDocument::readFirstFormat(m_settings.formatPath);
+    if (!format)
+        return Done::failure(format.error());
+
+    // From the register's answers to its record no other program prints from this database.
+    const Result<std::shared_ptr<void>> lock = PrintingLock::take(m_store, m_settings.lockWaitMs);
+    if (!lock)
+        return Done::failure(lock.error());
+    PrintRegister printRegister(m_store);
+    if (const Status prepared = printRegister.prepare(); !prepared)
+        return Done::failure(prepared.error());
+    const Result<QHash<QString, PrintRegister::Entry>> printed = printRegister.latestPrints();
+    if (!printed)
+        return Done::failure(QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
+
+    Sent sent;
+    sent.placeText = output.placeText();
+    Result<Composed> composed = composeWith(checks, format.value(), printed.value(), progress.composing);
+    if (!composed)
+        return Done::failure(composed.error());
+    sent.composed = std::move(composed.value());
+    if (sent.composed.ready.isEmpty())
+        return Done::success(std::move(sent));
+
+    QList<CheckPage> pages;
+    pages.reserve(sent.composed.ready.size());
+    for (const Ready& ready : sent.composed.ready)
+        pages.append(ready.page);
+    // Elements that would miss the paper are named before paper is spent.
+    const Result<PrintableArea> area = output.printableArea();
+    if (!area)
+        return Done::failure(area.error());
+    if (const QList<PageBounds::Finding> findings =
+            PageBounds::findings(pages, area->inches, area->name, area->offset);
+        !findings.isEmpty() && !m_questions.sendOffPage(findings)) {
+        sent.gaveUp = true;
+        return Done::success(std::move(sent));
+    }
+    if (!output.choose()) {
+        sent.gaveUp = true;
+        return Done::success(std::move(sent));
+    }
+    if (const std::optional<QString> refusal = output.refusal())
+        return Done::failure(*refusal);
+
+    // The register must be able to take every check before one is sent.
+    const QString destination = output.registerName();
+    QList<PrintRegister::Entry> entries;
+    entries.reserve(sent.composed.ready.size());
+    for (const Ready& ready : sent.composed.ready)
+        entries.append(entryFor(ready.check.texts, destination));
+    if (const Status takes = printRegister.canRecord(entries); !takes)
+        return Done::failure(QStringLiteral("Nothing was printed: %1").arg(takes.error()));
+
+    if (const Status delivered = output.send(pages, progress.sending); !delivered)
+        return Done::failure(delivered.error());
+    sent.count = int(entries.size());
+    if (const Status recorded = printRegister.record(entries); !recorded)
+        return Done::failure(notRecordedMessage(sent.count, recorded.error()));
+    return Done::success(std::move(sent));
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "common/result.h"
+#include "print/checkdocument.h"
+#include "print/checkoutput.h"
+#include "print/checkpage.h"
+#include "print/checktexts.h"
+#include "print/sendquestions.h"
+#include "records/clientrecord.h"
+#include "records/printregister.h"
+
+#include <functional>
+#include <optional>
+#include <QList>
+#include <QString>
+
+class ClientStore;
+
+// One check a way of sending offers: a stored client record, or the check the main window's boxes show.
+struct CheckToSend
+{
+    int number = 0;  // the record's number, from 1 in table order; 0 for the main window's check
+    qint64 key = -1; // the stored record to read, when `boxes` holds none
+    // The boxes' record, unsaved edits included; its amount box was checked as leaving the box checks
+    // it, and its longhand is printed as the box shows it. A stored record gets the words of its
+    // amount, as leaving the amount box would write them.
+    std::optional<ClientRecord> boxes;
+
+    // Filled as the check is composed: the texts its page shows.
+    CheckTexts texts;
+
+    static CheckToSend fromBoxes(const ClientRecord& record);
+    static CheckToSend stored(int number, qint64 key);
+    // The client's name, as the first account line holds it.
+    QString client() const { return texts.address[0].trimmed(); }
+};
+
+// The one path that sends checks, one or many, to a printer or into a PDF file. For each check it
+// composes the texts from the client record, runs the amount check, the rule that a check is whole,
+// the bank-number rules and the print register's guard against a second print; it asks the way of
+// sending (SendQuestions) about each concern, and about elements that would miss the paper. Then,
+// holding the printing lock on the database from the register's answers to its record, it makes sure
+// the register can take every check, sends them as one document and records them.
+class CheckSender
+{
+public:
+    struct Settings
+    {
+        QString formatPath;     // coordinates.dat: its first check format places every check
+        int lockWaitMs = 10000; // how long to wait for another program's printing to end
+    };
+
+    struct Ready
+    {
+        CheckToSend check;
+        CheckPage page;
+    };
+    struct LeftOut
+    {
+        CheckToSend check;
+        SendQuestions::Concern concern;
+        QString reason;
+        bool answeredNo = false; // asked, and the answer was no
+    };
+    struct Composed
+    {
+        QList<Ready> ready;
+        QList<LeftOut> leftOut;
+        qint64 totalCents = 0;
+    };
+    struct Sent
+    {
+        Composed composed;
+        int count = 0;       // checks sent
+        bool gaveUp = false; // the user answered no to the paper question or chose no file
+        QString placeText;   // "on the printer "CheckPDF"", "into FILE"
+    };
+    struct Progress
+    {
+        std::function<bool(int done, int total)> composing; // false stops before anything is sent
+        CheckDocument::Progress sending;                    // false cancels the document
+    };
+
+    CheckSender(ClientStore& store, SendQuestions& questions, Settings settings);
+
+    // The checks composed and judged, without sending anything or taking the lock: what a choice would
+    // send and what it leaves out, with the questions asked. A failure when the check format, a record
+    // or the print register cannot be read.
+    Result<Composed> compose(const QList<CheckToSend>& checks,
+                             const std::function<bool(int done, int total)>& progress = {});
+    // The whole path, from composing to the register's record. A failure sends nothing, except where
+    // the message says that the checks were sent but not recorded.
+    Result<Sent> send(const QList<CheckToSend>& checks, CheckOutput& output, const Progress& progress = {});
+
+    // The texts of the situations, the same on every way of sending.
+    static QString noAmountReason();
+    static QString incompleteReason(const QStringList& missing);
+    static QString bankNumbersReason(const QString& problems);
+    static QString printedBeforeReason(const PrintRegister::Entry& earlier);
+    static QString sameInThisRunReason(int number);
+    static QString notRecordedMessage(int sent, const QString& reason);
+    static QString sentMessage(int sent, const QString& placeText);
+    static QString stoppedMessage() { return QStringLiteral("The checks were not prepared: stopped."); }
+    // What a check lacks to be whole: its name, bank, transit, account and check number, amount and
+    // words; empty when it is whole.
+    static QStringList missingParts(const CheckTexts& texts);
+
+private:
+    // Composes with the register's latest prints read already.
+    Result<Composed> composeWith(const QList<CheckToSend>& checks, const CheckFormat& format,
+                                 const QHash<QString, PrintRegister::Entry>& printed,
+                                 const std::function<bool(int done, int total)>& progress);
+    static PrintRegister::Entry entryFor(const CheckTexts& texts, const QString& destination);
+
+    ClientStore& m_store;
+    SendQuestions& m_questions;
+    Settings m_settings;
+};

@@ -1,0 +1,293 @@
+#include "common/datafolder.h"
+#include "print/checksender.h"
+#include "print/micrfont.h"
+#include "print/printinglock.h"
+#include "records/clientstore.h"
+#include "records/printregister.h"
+#include "support/pdfreadback.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+using Concern = SendQuestions::Concern;
+
+// A way of sending that answers from a script and remembers what it was asked and told.
+class ScriptedQuestions : public SendQuestions
+{
+public:
+    bool yes = false; // the answer to every concern
+    bool offPageYes = true;
+    QList<Concern> asked;
+    QStringList reasons; // of every question and every check left out
+    QList<Concern> leftOutConcerns;
+    int offPageAsked = 0;
+
+    bool sendAnyway(Concern concern, const CheckToSend&, const QString& reason) override
+    {
+        asked.append(concern);
+        reasons.append(reason);
+        return yes;
+    }
+    bool sendOffPage(const QList<PageBounds::Finding>&) override
+    {
+        ++offPageAsked;
+        return offPageYes;
+    }
+    void leftOut(Concern concern, const CheckToSend&, const QString& reason, bool answeredNo) override
+    {
+        leftOutConcerns.append(concern);
+        if (!answeredNo)
+            reasons.append(reason);
+    }
+};
+
+ClientRecord wholeCheck(const QString& checknumber)
+{
+    ClientRecord record;
+    record[ClientRecord::address1] = QStringLiteral("Jane Doe");
+    record[ClientRecord::bank1] = QStringLiteral("First Example Bank");
+    record[ClientRecord::checknumber] = checknumber;
+    record[ClientRecord::transit] = QStringLiteral("021000021");
+    record[ClientRecord::account] = QStringLiteral("123456789");
+    record[ClientRecord::amount] = QStringLiteral("105.50");
+    record[ClientRecord::payee] = QStringLiteral("Acme Supplies Inc.");
+    return record;
+}
+} // namespace
+
+// The one path that sends checks, on a real check.mdb and real PDF files: every concern asked of the
+// way of sending, what is left out and why, the register consulted under the printing lock and able to
+// take every check before one is sent.
+class TestCheckSender : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ClientStore> m_store;
+
+    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+    CheckSender sender(ScriptedQuestions& questions) const
+    {
+        return CheckSender(*m_store, questions, {path(QStringLiteral("coordinates.dat")), 0});
+    }
+    CheckToSend stored(const ClientRecord& record) const
+    {
+        const qint64 key = m_store->insert(record).value();
+        return CheckToSend::stored(int(key), key);
+    }
+    QList<PrintRegister::Entry> registered() const
+    {
+        return PrintRegister(*m_store).entries({}, true).value();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(MicrFont::registerFont()); }
+
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(DataFolder::use(m_dir->path()).ok());
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"), path("coordinates.dat")));
+        auto opened = ClientStore::open(path(QStringLiteral("check.mdb")));
+        QVERIFY2(opened, qPrintable(opened.error()));
+        m_store = std::move(opened.value());
+    }
+    void cleanup()
+    {
+        m_store.reset();
+        m_dir.reset();
+    }
+
+    // Each concern: asked (or refused outright), left out on No with its reason, sent on Yes.
+    void eachConcern_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("concern");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty amount") << "amount"
+                                      << "" << int(Concern::NoAmount) << false
+                                      << "The check has no amount: enter its amount in the Amount box first.";
+        QTest::newRow("blank amount") << "amount"
+                                      << "  " << int(Concern::NoAmount) << false << "no amount";
+        QTest::newRow("amount below the limit")
+            << "amount"
+            << "0.50" << int(Concern::AmountRefused) << false << "atleast $1.00";
+        QTest::newRow("no bank") << "bank1"
+                                 << "" << int(Concern::Incomplete) << true
+                                 << "The check is not complete: it has no bank name (bank line 1).";
+        QTest::newRow("no name") << "address1"
+                                 << " " << int(Concern::Incomplete) << true
+                                 << "it has no client name (account line 1).";
+        QTest::newRow("no transit number")
+            << "transit"
+            << "" << int(Concern::Incomplete) << true << "it has no transit number.";
+        QTest::newRow("wrong check digit")
+            << "transit"
+            << "021000012" << int(Concern::BankNumbers) << true
+            << "A bank's reader would refuse this check: The transit number 021000012 fails";
+    }
+    void eachConcern()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, concern);
+        QFETCH(bool, asked);
+        QFETCH(QString, reason);
+        ClientRecord record = wholeCheck(QStringLiteral("1041"));
+        const int column = int(ClientRecord::columnNames().indexOf(field));
+        QVERIFY(column >= 0);
+        record[ClientRecord::Field(column)] = value;
+        const CheckToSend check = stored(record);
+
+        for (const bool yes : {false, true}) {
+            ScriptedQuestions questions;
+            questions.yes = yes;
+            CheckSender paths = sender(questions);
+            PdfCheckOutput pdf(path(QStringLiteral("check.pdf")));
+            const Result<CheckSender::Sent> sent = paths.send({check}, pdf);
+            QVERIFY2(sent, qPrintable(sent.error()));
+            QCOMPARE(questions.asked, asked ? QList<Concern>{Concern(concern)} : QList<Concern>{});
+            QVERIFY2(questions.reasons.value(0).contains(reason), qPrintable(questions.reasons.join(u'\n')));
+            const bool sends = asked && yes;
+            QCOMPARE(sent->count, sends ? 1 : 0);
+            QCOMPARE(QFile::exists(pdf.path()), sends);
+            QCOMPARE(registered().size(), sends ? 1 : 0);
+            if (!sends)
+                QCOMPARE(sent->composed.leftOut.value(0).concern, Concern(concern));
+        }
+    }
+
+    // A whole check goes out without a question, once; sending it again asks, naming what the register
+    // holds for the earlier print (not what the record holds now), and the MICR line decides what is the
+    // same check.
+    void printedBeforeNamesTheEarlierPrint()
+    {
+        ClientRecord record = wholeCheck(QStringLiteral("1041D"));
+        record[ClientRecord::amount] = QStringLiteral("1.00");
+        const CheckToSend check = stored(record);
+        ScriptedQuestions questions;
+        CheckSender paths = sender(questions);
+        PdfCheckOutput first(path(QStringLiteral("first.pdf")));
+        const Result<CheckSender::Sent> sent = paths.send({check}, first);
+        QVERIFY2(sent && sent->count == 1, qPrintable(sent.error()));
+        QVERIFY(questions.asked.isEmpty());
+        QCOMPARE(PdfReadback::pageCount(first.path()), 1);
+        const QList<PrintRegister::Entry> entries = registered();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().amount, QStringLiteral("1.00"));
+        QCOMPARE(entries.first().destination, QDir::toNativeSeparators(first.path()));
+
+        // The amount changed since, and the dash is now the symbol itself.
+        record[ClientRecord::checknumber] = QStringLiteral("1041") + QChar(0x2449);
+        record[ClientRecord::amount] = QStringLiteral("105.50");
+        const CheckToSend changed = stored(record);
+        PdfCheckOutput second(path(QStringLiteral("second.pdf")));
+        QCOMPARE(paths.send({changed}, second).value().count, 0);
+        QCOMPARE(questions.asked, QList<Concern>{Concern::PrintedBefore});
+        QCOMPARE(questions.reasons.first(),
+                 QStringLiteral("Check 1041D of Jane Doe for $1.00 was printed on %1 to %2.")
+                     .arg(QLocale().toString(QDate::currentDate(), QStringLiteral("M/d/yyyy")),
+                          QDir::toNativeSeparators(first.path())));
+        QVERIFY(!QFile::exists(second.path()));
+    }
+
+    // Two records of one run that are the same check: the second is asked about.
+    void sameCheckTwiceInOneRun()
+    {
+        const CheckToSend one = stored(wholeCheck(QStringLiteral("1041")));
+        const CheckToSend two = stored(wholeCheck(QStringLiteral(" 10 41 ")));
+        const CheckToSend other = stored(wholeCheck(QStringLiteral("1042")));
+        ScriptedQuestions questions;
+        CheckSender paths = sender(questions);
+        PdfCheckOutput pdf(path(QStringLiteral("run.pdf")));
+        const Result<CheckSender::Sent> sent = paths.send({one, two, other}, pdf);
+        QVERIFY2(sent, qPrintable(sent.error()));
+        QCOMPARE(sent->count, 2);
+        QCOMPARE(questions.asked, QList<Concern>{Concern::SameInThisRun});
+        QCOMPARE(questions.reasons.first(),
+                 QStringLiteral("It is the same check (transit, account and check number) as record %1.")
+                     .arg(one.number));
+        QCOMPARE(PdfReadback::pageCount(pdf.path()), 2);
+        QCOMPARE(registered().size(), 2);
+    }
+
+    // A register table that cannot take the row: nothing is sent, nothing recorded, the reason named.
+    void registerThatCannotTakeTheCheckSendsNothing()
+    {
+        const CheckToSend check = stored(wholeCheck(QStringLiteral("1041")));
+        QVERIFY(PrintRegister(*m_store).prepare().ok());
+        QSqlQuery alter(m_store->database());
+        // A column added since, which must be filled in and which the program does not know of.
+        QVERIFY2(alter.exec("ALTER TABLE printregister ADD COLUMN approvedby TEXT NOT NULL DEFAULT 'x' "
+                            "CHECK (approvedby <> 'x')"),
+                 qPrintable(alter.lastError().text()));
+        ScriptedQuestions questions;
+        CheckSender paths = sender(questions);
+        PdfCheckOutput pdf(path(QStringLiteral("check.pdf")));
+        const Result<CheckSender::Sent> sent = paths.send({check}, pdf);
+        QVERIFY(!sent);
+        QVERIFY2(sent.error().startsWith(QStringLiteral("Nothing was printed: The print register in")),
+                 qPrintable(sent.error()));
+        QVERIFY(!QFile::exists(pdf.path()));
+    }
+
+    // Outputs never land on the printing lock; the answer "no" to the paper question or to the file
+    // chooser sends nothing.
+    void refusedOutputsAndGivingUp()
+    {
+        const CheckToSend check = stored(wholeCheck(QStringLiteral("1041")));
+        ScriptedQuestions questions;
+        CheckSender paths = sender(questions);
+        PdfCheckOutput onLock(path(QStringLiteral("check.mdb-printing.lock")));
+        const Result<CheckSender::Sent> refused = paths.send({check}, onLock);
+        QVERIFY(!refused);
+        QVERIFY2(refused.error().contains(QStringLiteral("check.mdb-printing.lock")),
+                 qPrintable(refused.error()));
+        QVERIFY(registered().isEmpty());
+
+        PdfCheckOutput chosenLater{QString()};
+        int chooserAsked = 0;
+        chosenLater.setPathChooser([&] {
+            ++chooserAsked;
+            return QString();
+        });
+        const Result<CheckSender::Sent> gaveUp = paths.send({check}, chosenLater);
+        QVERIFY2(gaveUp, qPrintable(gaveUp.error()));
+        QVERIFY(gaveUp->gaveUp);
+        QCOMPARE(chooserAsked, 1);
+        QVERIFY(registered().isEmpty());
+    }
+
+    // The printing lock belongs to the database file, whichever link leads to it.
+    void printingLockFollowsTheFile()
+    {
+        const QString linked = path(QStringLiteral("linked"));
+        QVERIFY(QFile::link(m_dir->path(), linked));
+        QCOMPARE(PrintingLock::lockFilePath(QDir(linked).filePath(QStringLiteral("check.mdb"))),
+                 PrintingLock::lockFilePath(path(QStringLiteral("check.mdb"))));
+        auto other = ClientStore::open(QDir(linked).filePath(QStringLiteral("check.mdb")));
+        QVERIFY2(other, qPrintable(other.error()));
+        const Result<std::shared_ptr<void>> held = PrintingLock::take(*m_store, 0);
+        QVERIFY2(held, qPrintable(held.error()));
+        const Result<std::shared_ptr<void>> second = PrintingLock::take(*other.value(), 0);
+        QVERIFY(!second);
+        QVERIFY2(second.error().contains(QStringLiteral("is printing checks")), qPrintable(second.error()));
+
+        // While it is held, the other way in sends nothing.
+        ScriptedQuestions questions;
+        CheckSender waiting(*other.value(), questions, {path(QStringLiteral("coordinates.dat")), 0});
+        PdfCheckOutput pdf(path(QStringLiteral("check.pdf")));
+        QVERIFY(!waiting.send({stored(wholeCheck(QStringLiteral("1041")))}, pdf));
+        QVERIFY(!QFile::exists(pdf.path()));
+    }
+};
+
+QTEST_MAIN(TestCheckSender)
+#include "test_checksender.moc"
