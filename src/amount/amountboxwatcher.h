@@ -10,8 +10,9 @@ class QWidget;
 
 // Runs the amount check each time the focus leaves the amount box for another control of its window:
 // shows the check's message, rewrites the amount box, fills the longhand box and puts the focus back
-// when the amount is refused. The focus going to another window (such as the check's own message box)
-// or to a popup is no leaving of the box, so one leaving runs the check exactly once.
+// when the amount is refused. An empty amount box shows nothing and stays empty, and its longhand box
+// is emptied. The focus going to another window (such as the check's own message box) or to a popup
+// is no leaving of the box, so one leaving runs the check exactly once.
 class AmountBoxWatcher : public QObject
 {
     Q_OBJECT

@@ -83,10 +83,26 @@ AmountCheck::Outcome underLimit()
                    std::nullopt);
 }
 
+// An empty box: it keeps its text and shows no message; the longhand box is emptied, since its words
+// state the amount the box shows, and there is none.
+AmountCheck::Outcome empty()
+{
+    AmountCheck::Outcome outcome;
+    outcome.verdict = AmountCheck::Verdict::Empty;
+    outcome.longhand = QString();
+    return outcome;
+}
+
 } // namespace
 
 AmountCheck::Outcome AmountCheck::check(const QString& boxText)
 {
+    // Only a box of blanks is empty; a lone "$" or "+" is a text that is no amount.
+    if (trimBlanks(boxText).isEmpty()) {
+        m_amountText.clear();
+        return empty();
+    }
+
     m_amountText = withoutDollarSign(trimBlanks(boxText));
     if (m_amountText.startsWith(u'-') || m_amountText.startsWith(u'+')) {
         const bool negative = m_amountText.startsWith(u'-');

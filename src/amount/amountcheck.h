@@ -7,6 +7,7 @@
 
 // The check an amount gets when the user leaves the amount box: refuses what is not an amount the
 // check may be drawn for, and for an accepted amount gives its longhand words and its currency form.
+// An empty box holds no amount: the check shows nothing for it, and it is not accepted for printing.
 // Widget-free: the amount box watcher applies the outcome to the boxes, printing from the command line
 // runs the same check on a stored amount, and a record written with a changed amount stores the words
 // the check gives for it.
@@ -19,6 +20,7 @@ public:
         InvalidCharacter,
         OverLimit,
         UnderLimit,
+        // The box holds nothing but blanks: no amount, so no message, and no words.
         Empty
     };
 
@@ -43,7 +45,7 @@ public:
     Outcome check(const QString& boxText);
 
     // The longhand words a record stores with the amount box's text: those of an accepted amount, none
-    // (empty) for a refused one. Shows nothing; the boxes are not touched.
+    // (empty) for a refused one or an empty box. Shows nothing; the boxes are not touched.
     QString wordsToStore(const QString& boxText);
 
     // The amount box's text as the last check read it: without the blanks around it, the currency

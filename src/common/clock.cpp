@@ -23,3 +23,9 @@ QString Clock::shortDate(const QDate& date)
     format.replace(twoDigitYear, QStringLiteral("yyyy"));
     return QLocale().toString(date, format);
 }
+
+QString Clock::checkDate(const QDate& date)
+{
+    // The C locale keeps the digits ASCII under locales that write their own digits.
+    return QLocale::c().toString(date, QStringLiteral("MM/dd/yyyy"));
+}

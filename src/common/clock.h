@@ -13,6 +13,10 @@ public:
     // The locale's short date, always with a four-digit year.
     static QString shortDate(const QDate& date);
     static QString todayShortDate() { return shortDate(today()); }
+    // A check's date as US checks write it, MM/DD/YYYY with ASCII digits, whatever the locale:
+    // the date the program writes for a new client or an imported order.
+    static QString checkDate(const QDate& date);
+    static QString todayCheckDate() { return checkDate(today()); }
 
 private:
     static QDate s_fixed;

@@ -44,11 +44,18 @@ QString DataFolder::filePath(const QString& fileName)
 const QStringList& DataFolder::ownFileNames()
 {
     static const QStringList names{
-        QStringLiteral("check.mdb"),       QStringLiteral("check.mdb-journal"),
-        QStringLiteral("check.mdb-wal"),   QStringLiteral("check.mdb-shm"),
-        QStringLiteral("coordinates.dat"), QStringLiteral("login.txt"),
-        QStringLiteral("payto.txt"),       QStringLiteral("weboptions.txt"),
-        QStringLiteral("advertise.txt"),   QStringLiteral("printeralignment.txt"),
+        QStringLiteral("check.mdb"),
+        QStringLiteral("check.mdb-journal"),
+        QStringLiteral("check.mdb-wal"),
+        QStringLiteral("check.mdb-shm"),
+        QStringLiteral("check.mdb-printing.lock"),
+        QStringLiteral("coordinates.dat"),
+        QStringLiteral("login.txt"),
+        QStringLiteral("payto.txt"),
+        QStringLiteral("weboptions.txt"),
+        QStringLiteral("advertise.txt"),
+        QStringLiteral("printeralignment.txt"),
+        QStringLiteral("database.txt"),
     };
     return names;
 }

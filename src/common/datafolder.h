@@ -17,7 +17,8 @@ public:
     static QString path();
     static QString filePath(const QString& fileName);
     // The files the program keeps in the folder (check.mdb with the journal files the database makes
-    // beside it, coordinates.dat and the settings files), which no output may replace.
+    // beside it and the lock held on it while checks are printed, coordinates.dat and the settings
+    // files, database.txt among them), which no output may replace.
     static const QStringList& ownFileNames();
 
 private:

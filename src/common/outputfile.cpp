@@ -38,6 +38,23 @@ bool namesAStream(const QString& path)
     return absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/"));
 }
 
+// The file a write to the path reaches: links (also dangling ones) followed, the path made absolute.
+QString fileReached(const QString& path, bool exists)
+{
+    return exists ? QFileInfo(path).canonicalFilePath() : followLinks(path);
+}
+
+// The end of the name of the lock file the program keeps beside a client database file while it prints
+// checks from it ("check.mdb-printing.lock"); known by its name wherever it lies, since the database
+// file need not be the data folder's.
+const QLatin1String kPrintingLockEnd("-printing.lock");
+
+// Why an output never goes to a file of the program's own, "what" saying which file it is.
+QString ownFileRefusal(const QString& what)
+{
+    return QStringLiteral("it is %1, which an output never replaces. Choose another file.").arg(what);
+}
+
 // The data folder's own file that the path names, by name (in any letter case, through links and
 // relative spellings) or by identity (the same file under another name); empty when none.
 QString dataFolderFileNamed(const QString& path, bool exists)
@@ -46,8 +63,7 @@ QString dataFolderFileNamed(const QString& path, bool exists)
     if (folder.isEmpty())
         return QString();
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QString target = exists ? QFileInfo(path).canonicalFilePath() : followLinks(path);
-    const QFileInfo targetInfo(target);
+    const QFileInfo targetInfo(fileReached(path, exists));
     const bool inDataFolder = !canonicalFolder.isEmpty() &&
                               QFileInfo(targetInfo.absolutePath()).canonicalFilePath() == canonicalFolder;
     for (const QString& name : DataFolder::ownFileNames()) {
@@ -85,9 +101,17 @@ Decision decide(const QString& path)
     const QString own = dataFolderFileNamed(path, exists);
     if (!own.isEmpty()) {
         return {Way::Refuse, QString(),
-                QStringLiteral("it is %1, one of the data folder's own files (%2), which an output never "
-                               "replaces. Choose another file.")
-                    .arg(own, QDir::toNativeSeparators(DataFolder::path()))};
+                ownFileRefusal(QStringLiteral("%1, one of the data folder's own files (%2)")
+                                   .arg(own, QDir::toNativeSeparators(DataFolder::path())))};
+    }
+    // Written over, the lock would stop keeping two programs from printing the same checks, and the
+    // output would be deleted with the lock when the printing ends.
+    const QString reachedName = QFileInfo(fileReached(path, exists)).fileName();
+    if (reachedName.endsWith(kPrintingLockEnd, Qt::CaseInsensitive)) {
+        return {Way::Refuse, QString(),
+                ownFileRefusal(QStringLiteral("%1, the lock kept beside a client database while checks are "
+                                              "printed from it")
+                                   .arg(reachedName))};
     }
     if (!exists)
         return {Way::Replace, followLinks(path), QString()};

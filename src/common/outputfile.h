@@ -16,8 +16,9 @@ class QSaveFile;
 // - a character device or a pipe (/dev/null, /dev/stdout, a FIFO, anything under /dev or /proc that
 //   exists): written in place, never replaced;
 // - one of the data folder's own files (check.mdb, coordinates.dat, the settings files) whatever the
-//   spelling of the path, through a link or another hard link; a folder, a block device, a socket:
-//   refused before anything is written.
+//   spelling of the path, through a link or another hard link; the printing lock beside any client
+//   database ("<database>-printing.lock"), wherever the database lives; a folder, a block device, a
+//   socket: refused before anything is written.
 // Messages are reasons without the file's name; the caller says which file it was writing.
 class OutputFile
 {

@@ -135,7 +135,7 @@ public:
                 }
             }
 
-            m_order[ImportedOrder::checkDate] = Clock::todayShortDate();
+            m_order[ImportedOrder::checkDate] = Clock::todayCheckDate();
         }
         m_reader.close();
 

@@ -85,7 +85,7 @@ bool RecordCommands::addRecord(bool dated, const QList<FieldText>& fields, const
         return false;
     }
     if (dated)
-        m_boxes.setFieldText(ClientRecord::checkdate, Clock::todayShortDate());
+        m_boxes.setFieldText(ClientRecord::checkdate, Clock::todayCheckDate());
     DefaultPayee::fillPayeeBox(m_boxes);
     for (const FieldText& value : fields)
         m_boxes.setFieldText(value.field, value.text);

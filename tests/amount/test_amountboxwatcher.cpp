@@ -80,6 +80,11 @@ private slots:
             << "An Invalid character has been entered in the amount section. Please re-enter "
                "a correct amount."
             << "1.00";
+        QTest::newRow("lone dollar sign")
+            << "$"
+            << "An Invalid character has been entered in the amount section. Please re-enter "
+               "a correct amount."
+            << "1.00";
         QTest::newRow("over") << "1000.00"
                               << "Limited value of 999.99 or less in this version."
                               << "999.99";
@@ -101,6 +106,31 @@ private slots:
         QCOMPARE(form.amount->text(), amountAfter);
         QCOMPARE(form.longhand->text(), kEarlierWords);
         QCOMPARE(QApplication::focusWidget(), form.amount);
+    }
+
+    // Leaving an empty box shows nothing, keeps the box as it is and lets the focus go on; the longhand
+    // box is emptied, as there is no amount to state.
+    void leavingAnEmptyBoxShowsNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "  ";
+    }
+    void leavingAnEmptyBoxShowsNothing()
+    {
+        QFETCH(QString, typed);
+        ScriptedMessagePort port;
+        Form form;
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QSignalSpy runs(form.watcher, &AmountBoxWatcher::amountChecked);
+        form.type(typed);
+        QTest::keyClick(form.amount, Qt::Key_Tab);
+        QCOMPARE(runs.count(), 1);
+        QCOMPARE(runs.at(0).at(0).value<AmountCheck::Verdict>(), AmountCheck::Verdict::Empty);
+        QVERIFY(port.shown().isEmpty());
+        QCOMPARE(form.amount->text(), typed);
+        QCOMPARE(form.longhand->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), form.longhand);
     }
 
     // The focus moving to another window is no leaving of the box.

@@ -11,6 +11,7 @@ const QString kEarlierWords = QStringLiteral("Eight and 00/100");
 } // namespace
 
 Q_DECLARE_METATYPE(MessagePort::Icon)
+Q_DECLARE_METATYPE(AmountCheck::Verdict)
 
 class TestAmountCheck : public QObject
 {
@@ -19,11 +20,13 @@ class TestAmountCheck : public QObject
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    // Each row: what the amount box holds, then the boxes after the check (the longhand box held
-    // kEarlierWords before), the message shown (empty: none) and where the focus goes.
+    // Each row: what the amount box holds, then the verdict, the boxes after the check (the longhand
+    // box held kEarlierWords before), the message shown (empty: none) and where the focus goes.
     void check_data()
     {
+        using V = AmountCheck::Verdict;
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<AmountCheck::Verdict>("verdict");
         QTest::addColumn<QString>("amountBox");
         QTest::addColumn<QString>("longhandBox");
         QTest::addColumn<QString>("message");
@@ -33,8 +36,8 @@ private slots:
 
         const auto accepted = [](const char* name, const QString& typed, const QString& box,
                                  const QString& words) {
-            QTest::newRow(name) << typed << box << words << QString() << QString() << MessagePort::Icon::None
-                                << false;
+            QTest::newRow(name) << typed << V::Accepted << box << words << QString() << QString()
+                                << MessagePort::Icon::None << false;
         };
         accepted("cents form", "12.50", "$12.50", "Twelve  and 50/100");
         accepted("blanks and dollar sign", " $7.25 ", "$7.25", "Seven and 25/100");
@@ -56,7 +59,8 @@ private slots:
         const auto refused = [](const char* name, const QString& typed, const QString& box,
                                 const QString& message) {
             const bool invalid = message == kInvalid;
-            QTest::newRow(name) << typed << box << kEarlierWords << message
+            const V verdict = invalid ? V::InvalidCharacter : message == kOver ? V::OverLimit : V::UnderLimit;
+            QTest::newRow(name) << typed << verdict << box << kEarlierWords << message
                                 << (invalid ? QStringLiteral("Invalid character") : QString())
                                 << (invalid ? MessagePort::Icon::Stop : MessagePort::Icon::None) << true;
         };
@@ -72,8 +76,6 @@ private slots:
         refused("negative currency form", "-$5.00", "-$5.00", kUnder);
         refused("negative over the limit", "-5000", "-5000", kUnder);
         refused("letters", "abc", "1.00", kInvalid);
-        refused("empty", "", "1.00", kInvalid);
-        refused("blanks only", "   ", "1.00", kInvalid);
         refused("letter inside", "12a.50", "1.00", kInvalid);
         refused("letter after a zero", "0abc", "1.00", kInvalid);
         refused("group separator", "1,000.00", "1.00", kInvalid);
@@ -81,15 +83,28 @@ private slots:
         refused("two points", "1.2.3", "1.00", kInvalid);
         refused("lone point", ".", "1.00", kInvalid);
         refused("lone sign", "-", "1.00", kInvalid);
+        refused("lone dollar sign", "$", "1.00", kInvalid);
+        refused("lone plus sign", "+", "1.00", kInvalid);
+        refused("plus sign and dollar sign", " + $ ", "1.00", kInvalid);
         refused("negative letters", "-abc", "1.00", kInvalid);
         refused("two signs", "+-5", "1.00", kInvalid);
         refused("exponent", "1e2", "1.00", kInvalid);
         refused("tab", "5.00\t", "1.00", kInvalid);
         refused("blank inside", "1 2.00", "1.00", kInvalid);
+
+        // No amount: the box keeps its text, the longhand box is emptied, nothing is shown.
+        const auto empty = [](const char* name, const QString& typed) {
+            QTest::newRow(name) << typed << V::Empty << typed << QString() << QString() << QString()
+                                << MessagePort::Icon::None << false;
+        };
+        empty("empty", "");
+        empty("blanks only", "   ");
+        empty("no-break spaces", QStringLiteral("\u00a0 \u202f"));
     }
     void check()
     {
         QFETCH(QString, typed);
+        QFETCH(AmountCheck::Verdict, verdict);
         QFETCH(QString, amountBox);
         QFETCH(QString, longhandBox);
         QFETCH(QString, message);
@@ -99,6 +114,7 @@ private slots:
 
         AmountCheck check;
         const AmountCheck::Outcome outcome = check.check(typed);
+        QCOMPARE(outcome.verdict, verdict);
         QCOMPARE(outcome.amountText.value_or(typed), amountBox);
         QCOMPARE(outcome.longhand.value_or(kEarlierWords), longhandBox);
         QCOMPARE(outcome.message.has_value(), !message.isEmpty());
@@ -109,7 +125,6 @@ private slots:
             QCOMPARE(outcome.message->buttons, MessagePort::Buttons::Ok);
         }
         QCOMPARE(outcome.focusBack, focusBack);
-        QCOMPARE(outcome.verdict == AmountCheck::Verdict::Accepted, message.isEmpty());
     }
 
     // What the box shows after an accepted check passes the check again unchanged.
@@ -232,6 +247,7 @@ private slots:
         QCOMPARE(check.wordsToStore(QStringLiteral("abc")), QString());
         QCOMPARE(check.wordsToStore(QStringLiteral("1000")), QString());
         QCOMPARE(check.wordsToStore(QStringLiteral("0.50")), QString());
+        QCOMPARE(check.wordsToStore(QStringLiteral("  ")), QString());
     }
 
     void localeWithoutCurrencyWritesDollars()

@@ -153,6 +153,30 @@ private slots:
         QCOMPARE(longhandBox()->text(), QStringLiteral("One and 00/100"));
     }
 
+    // A stored client whose amount is deleted: leaving the box shows nothing and leaves it empty, and
+    // the next move stores the client with no amount and no words, not as a $1.00 check.
+    void emptiedAmountIsStoredEmpty()
+    {
+        storeTwoClients();
+        openWindow();
+        amountBox()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), amountBox());
+        amountBox()->selectAll();
+        QTest::keyClick(amountBox(), Qt::Key_Delete);
+        QTest::keyClick(amountBox(), Qt::Key_Tab);
+        QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
+        QCOMPARE(amountBox()->text(), QString());
+        QCOMPARE(longhandBox()->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), longhandBox());
+
+        QTest::mouseClick(m_window->findChild<QWidget*>(QStringLiteral("Data1_next")), Qt::LeftButton);
+        QVERIFY(m_port->shown().isEmpty());
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[0][ClientRecord::amount], QString());
+        QCOMPARE(records[0][ClientRecord::longhand], QString());
+    }
+
     // A record written with a changed amount stores that amount's words, or none when the amount check
     // refuses it, whichever way it is written, though the amount box was never left and the longhand
     // box still shows the words of the amount before.

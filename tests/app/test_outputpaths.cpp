@@ -122,6 +122,10 @@ private slots:
                                                     << ""
                                                     << ""
                                                     << "login.txt";
+            QTest::newRow(c + " printing lock") << command << "data/check.mdb-printing.lock"
+                                                << ""
+                                                << ""
+                                                << "check.mdb-printing.lock";
             QTest::newRow(c + " link") << command << "out.file"
                                        << "check.mdb"
                                        << ""

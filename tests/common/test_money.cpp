@@ -198,6 +198,32 @@ private slots:
         Clock::setToday(QDate());
         QCOMPARE(Clock::today(), QDate::currentDate());
     }
+
+    void checkDate_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("US, one-digit month and day") << us << QDate(2026, 12, 5) << "12/05/2026";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << QDate(2026, 3, 9)
+                                << "03/09/2026";
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << QDate(2026, 3, 9)
+                                << "03/09/2026";
+        QTest::newRow("Arabic digits")
+            << QLocale(QLocale::Arabic, QLocale::Egypt) << QDate(2026, 3, 9) << "03/09/2026";
+    }
+    void checkDate()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QLocale::setDefault(locale);
+        QCOMPARE(Clock::checkDate(date), text);
+        Clock::setToday(date);
+        QCOMPARE(Clock::todayCheckDate(), text);
+        Clock::setToday(QDate());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMoney)

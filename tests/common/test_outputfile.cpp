@@ -100,6 +100,14 @@ private slots:
                                          << ""
                                          << ""
                                          << "check.mdb-journal";
+        QTest::newRow("missing printing lock") << "data/check.mdb-printing.lock"
+                                               << ""
+                                               << ""
+                                               << "check.mdb-printing.lock";
+        QTest::newRow("missing server settings") << "data/database.txt"
+                                                 << ""
+                                                 << ""
+                                                 << "database.txt";
         QTest::newRow("symbolic link") << "out.csv"
                                        << "check.mdb"
                                        << ""
@@ -147,6 +155,58 @@ private slots:
         QCOMPARE(QDir(data()).entryList(QDir::Files), before);
         for (const QString& name : before)
             QCOMPARE(fileBytes(data(name)), bytes.value(name));
+    }
+
+    // The printing lock beside a client database file outside the data folder is refused as the data
+    // folder's own lock is; a held lock stays as it was, none is made. A name that holds the lock's
+    // ending before more text is an ordinary file.
+    void printingLocksAreRefusedAnywhere_data()
+    {
+        QTest::addColumn<QString>("target");    // relative to the temporary folder
+        QTest::addColumn<QString>("linkTo");    // made as a symbolic link to this file when set
+        QTest::addColumn<bool>("held");         // the lock "sub/clients.db-printing.lock" exists
+        QTest::addColumn<QString>("refusedAs"); // empty: written
+        QTest::newRow("missing lock") << "sub/clients.db-printing.lock"
+                                      << "" << false << "clients.db-printing.lock";
+        QTest::newRow("held lock") << "sub/clients.db-printing.lock"
+                                   << "" << true << "clients.db-printing.lock";
+        QTest::newRow("other letter case") << "sub/Clients.DB-Printing.LOCK"
+                                           << "" << false << "Clients.DB-Printing.LOCK";
+        QTest::newRow("link to a held lock")
+            << "out.pdf"
+            << "sub/clients.db-printing.lock" << true << "clients.db-printing.lock";
+        QTest::newRow("lock ending inside the name") << "sub/clients.db-printing.lock.pdf"
+                                                     << "" << false << "";
+    }
+    void printingLocksAreRefusedAnywhere()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, linkTo);
+        QFETCH(bool, held);
+        QFETCH(QString, refusedAs);
+        const QString lock = outside(QStringLiteral("sub/clients.db-printing.lock"));
+        if (held)
+            writeTestFile(lock, "4242\nchecks\n");
+        const QString path = outside(target);
+        if (!linkTo.isEmpty())
+            QVERIFY(QFile::link(outside(linkTo), path));
+
+        const Status written = writeWhole(path, "%PDF-");
+        if (refusedAs.isEmpty()) {
+            QVERIFY2(written, qPrintable(written.error()));
+            QCOMPARE(fileBytes(path), QByteArray("%PDF-"));
+            return;
+        }
+        QVERIFY(!written);
+        QCOMPARE(written.error(), QStringLiteral("it is %1, the lock kept beside a client database while "
+                                                 "checks are printed from it, which an output never "
+                                                 "replaces. Choose another file.")
+                                      .arg(refusedAs));
+        QCOMPARE(QFileInfo::exists(lock), held);
+        if (held)
+            QCOMPARE(fileBytes(lock), QByteArray("4242\nchecks\n"));
+        else
+            QVERIFY(!QFileInfo::exists(path));
     }
 
     // Other files are written whole: in the data folder too, through a link (the link stays, its

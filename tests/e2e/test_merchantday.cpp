@@ -63,6 +63,8 @@ using F = CheckFormat::Field;
 const QString kLoginName = QStringLiteral("merchant");
 const QString kPassword = QStringLiteral("Open Sesame 42");
 const QString kPayee = QStringLiteral("Sample Merchant Inc.");
+// The day the clock is set to, as a check writes it.
+const QString kToday = QStringLiteral("03/09/2024");
 
 // The check format the merchant types into Coordinates Setup, in inches.
 CheckFormat typedFormat()
@@ -122,7 +124,7 @@ ClientRecord typedClient()
                      {R::bank3, "Eugene, OR 97401"},
                      {R::branch, "24-1234/1230"},
                      {R::checknumber, "2201"},
-                     {R::checkdate, Clock::todayShortDate()},
+                     {R::checkdate, kToday},
                      {R::payee, kPayee},
                      {R::amount, "125.50"},
                      {R::longhand, "One Hundred Twenty  Five and 50/100"},
@@ -147,7 +149,7 @@ ClientRecord importedClient()
                      {R::bank3, "Portland, OR 97204"},
                      {R::branch, "32-7038/3230"},
                      {R::checknumber, "5012"},
-                     {R::checkdate, Clock::todayShortDate()},
+                     {R::checkdate, kToday},
                      {R::payee, kPayee},
                      {R::amount, "342.18"},
                      {R::longhand, "Three Hundred Forty  Two and 18/100"},
@@ -163,8 +165,7 @@ ClientRecord importedClient()
 ClientRecord firstRecord()
 {
     using R = ClientRecord;
-    return recordOf(
-        {{R::checkdate, Clock::todayShortDate()}, {R::payee, kPayee}, {R::checkcoordname, "Business"}});
+    return recordOf({{R::checkdate, kToday}, {R::payee, kPayee}, {R::checkcoordname, "Business"}});
 }
 
 // ---- the print system and the PDF read back ----
@@ -424,7 +425,7 @@ void TestMerchantDay::logInToTheFirstRecord()
     QCOMPARE(main()->windowTitle(), QStringLiteral("Checkwright  v1.0.0"));
     // The empty table got its first record: today's date and the default payee of payto.txt.
     QCOMPARE(caption(), QStringLiteral("Currently viewing client record # 1"));
-    QCOMPARE(box(ClientRecord::checkdate)->text(), QStringLiteral("3/9/2024"));
+    QCOMPARE(box(ClientRecord::checkdate)->text(), kToday);
     QCOMPARE(box(ClientRecord::payee)->text(), kPayee);
     QCOMPARE(storedRecords().size(), 1);
     // The password stays a hash in login.txt.
@@ -483,7 +484,7 @@ void TestMerchantDay::addAClient()
     QVERIFY(main());
     chooseMenuItem(QStringLiteral("Add new client"), QStringLiteral("Add new client"));
     QCOMPARE(caption(), QStringLiteral("Currently viewing client record # 2"));
-    QCOMPARE(box(ClientRecord::checkdate)->text(), Clock::todayShortDate());
+    QCOMPARE(box(ClientRecord::checkdate)->text(), kToday);
     QCOMPARE(box(ClientRecord::payee)->text(), kPayee);
 
     const ClientRecord client = typedClient();
@@ -616,7 +617,7 @@ void TestMerchantDay::printTheImportedClientsCheck()
     }
     expected.append({"check number", "5012", Face::Sans8, inches(F::checkno_x), inches(F::checkno_y)});
     expected.append({"branch", "32-7038/3230", Face::Sans8, inches(F::branch_x), inches(F::branch_y)});
-    expected.append({"date", "3/9/2024", Face::Sans8, inches(F::date_x), inches(F::date_y)});
+    expected.append({"date", kToday, Face::Sans8, inches(F::date_x), inches(F::date_y)});
     expected.append({"pay-to", "Pay To Order Of", Face::Sans8, inches(F::payto_x), inches(F::payto_y)});
     expected.append({"payee", kPayee, Face::Times10, inches(F::payee_x), inches(F::payee_y)});
     expected.append({"amount", "$342.18", Face::Times10, inches(F::amount_x), inches(F::amount_y)});

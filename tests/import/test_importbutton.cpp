@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(imported[ClientRecord::bank1], QStringLiteral("First Sample Bank"));
         QCOMPARE(imported[ClientRecord::branch], QStringLiteral("11-1111/1111"));
         QCOMPARE(imported[ClientRecord::checknumber], QStringLiteral("1001"));
-        QCOMPARE(imported[ClientRecord::checkdate], Clock::todayShortDate());
+        QCOMPARE(imported[ClientRecord::checkdate], QStringLiteral("03/09/2024"));
         QCOMPARE(imported[ClientRecord::transit], QStringLiteral("123456780"));
         QCOMPARE(imported[ClientRecord::account], QStringLiteral("000123456789"));
         QCOMPARE(imported[ClientRecord::amount], QStringLiteral("25.00")); // stored as a plain decimal

@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(record[ClientRecord::bank2], QStringLiteral("100 Bank Plaza"));
         QCOMPARE(record[ClientRecord::amount], QStringLiteral("25.00")); // stored as a plain decimal
         QCOMPARE(record[ClientRecord::payee], QStringLiteral("Sample Merchant Inc."));
-        QCOMPARE(record[ClientRecord::checkdate], Clock::shortDate(QDate::currentDate()));
+        QCOMPARE(record[ClientRecord::checkdate], Clock::checkDate(QDate::currentDate()));
         QCOMPARE(record[ClientRecord::transit], QStringLiteral("123456780"));
         QCOMPARE(record[ClientRecord::longhand], QStringLiteral("Twenty  Five  and 00/100"));
         QCOMPARE(records.at(1), record);

@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(box(window, F::clientLine1)->text(), QStringLiteral("Jane Q. Sample"));
         QCOMPARE(box(window, F::bankLine3)->text(), QStringLiteral("Springfield, IL 62702"));
         QCOMPARE(box(window, F::total)->text(), QStringLiteral("25.00"));
-        QCOMPARE(box(window, F::checkDate)->text(), Clock::todayShortDate());
+        QCOMPARE(box(window, F::checkDate)->text(), QStringLiteral("03/09/2024"));
     }
 
     void secondImportKeepsUnsuppliedValues()

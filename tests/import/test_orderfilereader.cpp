@@ -35,9 +35,10 @@ ImportedOrder changed(std::initializer_list<std::pair<F, QString>> changes,
     return order;
 }
 
+// The date the clock is set to, as a check writes it.
 QString today()
 {
-    return Clock::todayShortDate();
+    return QStringLiteral("03/09/2024");
 }
 
 QByteArray crlf(const QStringList& lines)
@@ -525,6 +526,16 @@ private slots:
         QCOMPARE(order[F::checkNumber], QStringLiteral("1002"));
         QCOMPARE(order[F::clientLine1], QStringLiteral("Jane Q. Sample"));
         QCOMPARE(order[F::total], QStringLiteral("25.00"));
+    }
+
+    void checkDateIsAUsDateUnderAGermanLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ImportedOrder order;
+        const auto report = OrderFileReader::readPlainOrder(write(crlf({"check_number: 1002"})), order);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(report.outcome, Outcome::Read);
+        QCOMPARE(order[F::checkDate], today());
     }
 
     void importFilePath_data()

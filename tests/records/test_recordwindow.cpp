@@ -179,11 +179,11 @@ private slots:
             writeFile(QStringLiteral("payto.txt"), payto);
         openWindow();
         QCOMPARE(status(), QStringLiteral("Currently viewing client record # 1"));
-        QCOMPARE(box(ClientRecord::checkdate)->text(), QStringLiteral("3/5/2024"));
+        QCOMPARE(box(ClientRecord::checkdate)->text(), QStringLiteral("03/05/2024"));
         QCOMPARE(box(ClientRecord::payee)->text(), payee);
         QCOMPARE(box(ClientRecord::branch)->text(), QString());
         ClientRecord expected;
-        expected[ClientRecord::checkdate] = QStringLiteral("3/5/2024");
+        expected[ClientRecord::checkdate] = QStringLiteral("03/05/2024");
         expected[ClientRecord::payee] = payee;
         QCOMPARE(storedRecords(), QList<ClientRecord>{expected});
         QVERIFY(m_port->shown().isEmpty());
@@ -284,13 +284,19 @@ private slots:
     void newAddsARecordAfterAllOthers_data()
     {
         QTest::addColumn<int>("existing");
-        QTest::newRow("one") << 1;
-        QTest::newRow("three") << 3;
+        QTest::addColumn<QLocale>("locale");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("one") << 1 << us;
+        QTest::newRow("three") << 3 << us;
+        // Today's date stays a US check's date under a locale that writes dates day first.
+        QTest::newRow("one, German") << 1 << QLocale(QLocale::German, QLocale::Germany);
     }
 
     void newAddsARecordAfterAllOthers()
     {
         QFETCH(int, existing);
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
         QList<std::pair<QString, QString>> clients;
         for (int i = 1; i <= existing; ++i)
             clients.append({QStringLiteral("Client %1").arg(i), QStringLiteral("5")});
@@ -303,7 +309,7 @@ private slots:
         const QList<ClientRecord> records = storedRecords();
         QCOMPARE(records.size(), existing + 1);
         ClientRecord expected;
-        expected[ClientRecord::checkdate] = QStringLiteral("3/5/2024");
+        expected[ClientRecord::checkdate] = QStringLiteral("03/05/2024");
         expected[ClientRecord::payee] = QStringLiteral("Acme");
         QCOMPARE(records.last(), expected);
         QCOMPARE(records.first()[ClientRecord::memo1], QStringLiteral("typed before New"));
@@ -334,7 +340,7 @@ private slots:
         openAndCloseAModalWindow();
         QCOMPARE(status(), QStringLiteral("Currently viewing client record # 1"));
         QCOMPARE(storedRecords().size(), 1);
-        QCOMPARE(storedRecords().at(0)[ClientRecord::checkdate], QStringLiteral("3/5/2024"));
+        QCOMPARE(storedRecords().at(0)[ClientRecord::checkdate], QStringLiteral("03/05/2024"));
     }
 
     void deletingAMiddleRecordEndsOnTheFirst()
