@@ -2,9 +2,8 @@
 // printed into one PDF as Print Checks... prints them, and the print register's cost per check. Each
 // figure stands next to the bare library doing the same work in the same run: the same full-text
 // query through Qt SQL, a bare QPdfWriter drawing the same pages, a bare INSERT.
-#include "amount/amountcheck.h"
-#include "print/checkbatch.h"
 #include "print/checkprintjob.h"
+#include "print/checksender.h"
 #include "print/micrfont.h"
 #include "records/clientsearch.h"
 #include "records/clientstore.h"
@@ -157,30 +156,26 @@ void bareFullTextQuery(benchmark::State& state)
     state.SetLabel(typed.toStdString());
 }
 
-CheckFormat sampleFormat()
+// Print Checks with "Print again" ticked: every check is sent, whatever the register holds.
+class SendEverything : public SendQuestions
 {
-    const Result<CheckFormat> format =
-        CheckDocument::readFirstFormat(QStringLiteral(CHECKWRIGHT_SOURCE_DIR "/samples/coordinates.dat"));
-    return format ? format.value() : CheckFormat::blank();
-}
+public:
+    bool sendAnyway(Concern, const CheckToSend&, const QString&) override { return true; }
+    bool sendOffPage(const QList<PageBounds::Finding>&) override { return true; }
+};
 
-CheckBatch::Request batchRequest()
+QList<CheckToSend> batchChecks()
 {
     static const QList<qint64> keys = store().keys().value();
-    CheckBatch::Request request;
+    QList<CheckToSend> checks;
     for (int n = 480001; n <= 480000 + kChecks; ++n)
-        request.numbers.append(n);
-    request.keys = keys;
-    request.format = sampleFormat();
-    request.checkAmount = [check = std::make_shared<AmountCheck>()](const QString& amountText) {
-        const AmountCheck::Outcome outcome = check->check(amountText);
-        CheckBatch::CheckedAmount checked;
-        checked.accepted = outcome.verdict == AmountCheck::Verdict::Accepted;
-        checked.amountText = outcome.amountText.value_or(amountText);
-        checked.longhand = outcome.longhand.value_or(QString());
-        return checked;
-    };
-    return request;
+        checks.append(CheckToSend::stored(n, keys.at(n - 1)));
+    return checks;
+}
+
+QString formatPath()
+{
+    return QStringLiteral(CHECKWRIGHT_SOURCE_DIR "/samples/coordinates.dat");
 }
 
 QTemporaryDir& folder()
@@ -189,24 +184,23 @@ QTemporaryDir& folder()
     return dir;
 }
 
-// 1,000 checks as Print Checks... prints them: records read, amounts checked, pages composed and
-// painted into one PDF, with the progress told after each page.
+// 1,000 checks as Print Checks... prints them, through the one sending path: records read, amounts
+// checked, the register consulted under the printing lock, pages composed and painted into one PDF with
+// the progress told after each page, the register's try and its record.
 void batchPrint(benchmark::State& state)
 {
-    const CheckBatch::Request request = batchRequest();
+    const QList<CheckToSend> checks = batchChecks();
     const QString path = folder().filePath(QStringLiteral("batch.pdf"));
+    SendEverything everything;
+    CheckSender sender(store(), everything, {formatPath()});
     for (auto _ : state) {
-        const Result<CheckBatch::Composed> composed = CheckBatch::compose(store(), request);
-        if (!composed || composed.value().checks.size() != kChecks)
-            state.SkipWithError("composing failed");
-        QList<CheckPage> pages;
-        for (const CheckBatch::Check& check : composed.value().checks)
-            pages.append(check.page);
+        PdfCheckOutput output(path);
+        CheckSender::Progress progress;
         int told = 0;
-        const Status written = CheckDocument::writePdf(path, pages, CheckPrintJob::Document::checks(), {},
-                                                       [&told](int, int) { return ++told > 0; });
-        if (!written)
-            state.SkipWithError("writing the PDF failed");
+        progress.sending = [&told](int, int) { return ++told > 0; };
+        const Result<CheckSender::Sent> sent = sender.send(checks, output, progress);
+        if (!sent || sent.value().count != kChecks)
+            state.SkipWithError(sent ? "not every check was sent" : qPrintable(sent.error()));
     }
     state.counters["checks"] = kChecks;
 }
@@ -214,10 +208,12 @@ void batchPrint(benchmark::State& state)
 // The same pages drawn by a bare QPdfWriter: the elements placed once, the loop only draws them.
 void barePdfWriter(benchmark::State& state)
 {
-    const Result<CheckBatch::Composed> composed = CheckBatch::compose(store(), batchRequest());
+    SendEverything everything;
+    CheckSender sender(store(), everything, {formatPath()});
+    const Result<CheckSender::Composed> composed = sender.compose(batchChecks());
     QList<CheckPage> pages;
-    for (const CheckBatch::Check& check : composed.value().checks)
-        pages.append(check.page);
+    for (const CheckSender::Ready& ready : composed.value().ready)
+        pages.append(ready.page);
     const QString path = folder().filePath(QStringLiteral("bare.pdf"));
     for (auto _ : state) {
         QPdfWriter writer(path);

@@ -4,7 +4,9 @@
 #include "print/checkpagebuilder.h"
 #include "print/checkpainter.h"
 #include "print/checkprintjob.h"
+#include "print/checksender.h"
 #include "print/micrfont.h"
+#include "records/clientstore.h"
 
 #include <benchmark/benchmark.h>
 #include <QFontMetricsF>
@@ -12,6 +14,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 namespace {
@@ -51,16 +54,66 @@ CheckTexts textsOf(int n)
     return texts;
 }
 
-void printJob(benchmark::State& state)
+// "print --all" answers every question yes (--force --reprint), so that each run sends all the checks.
+class SendEverything : public SendQuestions
 {
-    const CheckFormat format = sampleFormat();
+public:
+    bool sendAnyway(Concern, const CheckToSend&, const QString&) override { return true; }
+    bool sendOffPage(const QList<PageBounds::Finding>&) override { return true; }
+};
+
+// A check.mdb of the same 1,000 clients, made once.
+ClientStore& store()
+{
+    static std::unique_ptr<ClientStore> opened = [] {
+        auto made = ClientStore::open(folder().filePath(QStringLiteral("check.mdb")));
+        if (!made)
+            qFatal("%s", qPrintable(made.error()));
+        QSqlDatabase db = made.value()->database();
+        db.transaction();
+        for (int n = 0; n < kChecks; ++n) {
+            const CheckTexts texts = textsOf(n);
+            ClientRecord record;
+            for (int line = 0; line < 5; ++line) {
+                record[ClientRecord::kAddressLines[line]] = texts.address[line];
+                record[ClientRecord::kBankLines[line]] = texts.bank[line];
+            }
+            record[ClientRecord::branch] = texts.branch;
+            record[ClientRecord::checknumber] = texts.checknumber;
+            record[ClientRecord::checkdate] = texts.checkdate;
+            record[ClientRecord::payee] = texts.payee;
+            record[ClientRecord::amount] = QStringLiteral("234.50");
+            record[ClientRecord::memo1] = texts.memo1;
+            record[ClientRecord::sig1] = texts.sig1;
+            record[ClientRecord::transit] = texts.transit;
+            record[ClientRecord::account] = texts.account;
+            if (!made.value()->insert(record))
+                qFatal("insert failed");
+        }
+        db.commit();
+        return std::move(made.value());
+    }();
+    return *opened;
+}
+
+// print --all into one PDF through the one sending path: every record read, its amount checked and
+// words written, the register consulted under the printing lock, pages painted, the register's try and
+// its record.
+void printAll(benchmark::State& state)
+{
+    QList<CheckToSend> checks;
+    const QList<qint64> keys = store().keys().value();
+    for (int n = 0; n < keys.size(); ++n)
+        checks.append(CheckToSend::stored(n + 1, keys.at(n)));
+    SendEverything everything;
+    CheckSender sender(store(), everything,
+                       {QStringLiteral(CHECKWRIGHT_SOURCE_DIR "/samples/coordinates.dat"), 0});
     const QString path = folder().filePath(QStringLiteral("job.pdf"));
     for (auto _ : state) {
-        QList<CheckPage> pages;
-        for (int n = 0; n < kChecks; ++n)
-            pages.append(CheckPageBuilder::build(format, textsOf(n)));
-        if (!CheckDocument::writePdf(path, pages).ok())
-            state.SkipWithError("writing the PDF failed");
+        PdfCheckOutput output(path);
+        const Result<CheckSender::Sent> sent = sender.send(checks, output);
+        if (!sent || sent.value().count != kChecks)
+            state.SkipWithError(sent ? "not every check was sent" : qPrintable(sent.error()));
     }
     state.counters["checks"] = kChecks;
 }
@@ -99,7 +152,7 @@ void barePdfWriter(benchmark::State& state)
 } // namespace
 
 BENCHMARK(barePdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(printJob)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(printAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -378,7 +378,7 @@ private slots:
         menuItem(QStringLiteral("Print Register..."))->trigger();
         QVERIFY(answer.seen());
         QCOMPARE(caption(), QStringLiteral("Currently viewing client record # %1").arg(kSought));
-        QCOMPARE(QApplication::focusWidget(), memo);
+        QCOMPARE(m_window->focusWidget(), memo);
         QTest::keyClicks(memo, QStringLiteral("typed after"));
         m_window->recordArea()->navigator()->nextButton()->click();
         auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));

@@ -202,6 +202,41 @@ private slots:
         QVERIFY(!QFile::exists(path(QStringLiteral("check.mdb"))) == (remove == QLatin1String("check.mdb")));
     }
 
+    // A record that is no whole check (no name, bank or numbers) or has no amount is never printed by
+    // --all; --force prints the incomplete one, never the one without an amount.
+    void incompleteAndAmountlessRecordsAreLeftOut()
+    {
+        {
+            auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+            QVERIFY(store);
+            ClientRecord empty; // as a new client starts, with only its date and payee
+            empty[ClientRecord::checkdate] = QStringLiteral("12/16/2026");
+            empty[ClientRecord::payee] = QStringLiteral("Acme Paper Co");
+            empty[ClientRecord::amount] = QStringLiteral("30");
+            QVERIFY(store.value()->insert(empty).ok());
+            QVERIFY(store.value()->insert(client(QStringLiteral("No Amount Yet"), QString(), "5005")).ok());
+        }
+        const QString pdf = path(QStringLiteral("all.pdf"));
+        const Run all = run({QStringLiteral("--all"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(all.exitCode, 1);
+        QVERIFY2(
+            all.err.contains(QStringLiteral(
+                "Record 4 is not printed: The check is not complete: it has no client name (account line "
+                "1), bank name (bank line 1), transit number, account number, check number. Give --force "
+                "to print it as it is.")),
+            qPrintable(all.err));
+        QVERIFY2(all.err.contains(QStringLiteral("Record 5 is not printed: The check has no amount")),
+                 qPrintable(all.err));
+        QCOMPARE(PdfReadback::pageCount(pdf), 2); // records 1 and 3; record 2's amount is refused
+
+        const Run forced = run({QStringLiteral("--record"), QStringLiteral("4"), QStringLiteral("5"),
+                                QStringLiteral("--force"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(forced.exitCode, 1);
+        QVERIFY2(forced.err.contains(QStringLiteral("Record 5 is not printed: The check has no amount")),
+                 qPrintable(forced.err));
+        QCOMPARE(PdfReadback::pageCount(pdf), 1);
+    }
+
     // A record whose bank numbers a bank's reader would refuse is not printed, named with its number
     // and each reason, unless --force; forced, the MICR line holds only the MICR characters.
     void wrongBankNumbersNeedForce()

@@ -5,6 +5,8 @@
 #include "print/checkprintjob.h"
 #include "print/micrfont.h"
 #include "print/savefilechooser.h"
+#include "records/clientstore.h"
+#include "records/printregister.h"
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
 #include "support/recordboxes.h"
@@ -35,6 +37,7 @@ private slots:
     void init();
     void cleanup();
     void previewPaintsTheCheck();
+    void previewPrintIsRegistered();
     void saveAsPdfWritesTheCheck();
     void saveAsPdfCancelledWritesNothing();
     void saveAsPdfFailureNamesTheFile();
@@ -146,6 +149,56 @@ void TestPrintCommands::previewPaintsTheCheck()
     QCOMPARE(elements, 26); // the whole check, every element painted
     QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
     QCOMPARE(m_port->shown().size(), 0);
+}
+
+// The preview's own Print sends the check through the print register like Print Check: the check
+// printed is entered, and printing it again from the preview asks first (No prints nothing).
+void TestPrintCommands::previewPrintIsRegistered()
+{
+    if (QPrinterInfo::defaultPrinterName() != QLatin1String("CheckPDF"))
+        QSKIP("The cups-pdf queue CheckPDF is not the default printer (tools/test makes it so).");
+    fillBoxes();
+    const auto printFromPreview = [this] {
+        bool printed = false;
+        ModalAnswer<CheckPreviewDialog> preview([&](CheckPreviewDialog* dialog) {
+            QAction* print = dialog->printAction();
+            if (!print || !print->isVisible()) {
+                dialog->reject();
+                return;
+            }
+            ModalAnswer<QPrintDialog> printDialog([](QPrintDialog* chooser) { chooser->accept(); });
+            print->trigger();
+            printed = printDialog.seen();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        chooseMenuItem(QStringLiteral("Print Preview..."));
+        return preview.seen() && printed;
+    };
+    const auto registered = [] {
+        auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
+        return store ? PrintRegister(*store.value()).entries().value() : QList<PrintRegister::Entry>();
+    };
+    const QStringList before = PdfReadback::cupsPdfFiles();
+    int jobs = PdfReadback::lastCupsJobId();
+    QVERIFY(printFromPreview());
+    QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
+    QCOMPARE(PdfReadback::lastCupsJobId(), ++jobs);
+    QCOMPARE(registered().size(), 1);
+    QCOMPARE(registered().first().destination, QStringLiteral("CheckPDF"));
+    QCOMPARE(registered().first().amount, QStringLiteral("25.00"));
+
+    m_port->queueAnswer(MessagePort::Answer::No);
+    QVERIFY(printFromPreview());
+    QCOMPARE(m_port->shown().size(), 1);
+    QVERIFY2(
+        m_port->shown().first().text.startsWith(QStringLiteral("Check 1001 of Harbour Supplies for $25.00")),
+        qPrintable(m_port->shown().first().text));
+    QTest::qWait(300);
+    QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
+    QCOMPARE(registered().size(), 1);
+    for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
+        QFile::remove(file);
 }
 
 void TestPrintCommands::saveAsPdfWritesTheCheck()
