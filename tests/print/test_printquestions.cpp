@@ -169,6 +169,34 @@ private slots:
         QFile::remove(ours.first());
     }
 
+    // A draft that is no whole check asks first (No the default, No prints nothing); an empty Amount box
+    // is never printed, and says why.
+    void incompleteAsksAndEmptyAmountRefuses()
+    {
+        if (QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("No default printer: start cupsd with the cups-pdf queue CheckPDF (tools/test does).");
+        box(ClientRecord::bank1)->clear();
+        const int jobs = PdfReadback::lastCupsJobId();
+        m_port->queueAnswer(MessagePort::Answer::No);
+        printCheck();
+        QVERIFY2(m_port->shown().size() == 1, qPrintable(m_port->texts().join("\n---\n")));
+        QCOMPARE(m_port->shown().first().text,
+                 QStringLiteral("The check is not complete: it has no bank name (bank line 1).\n\nPrint it "
+                                "anyway?"));
+        QCOMPARE(m_port->shown().first().defaultAnswer, MessagePort::Answer::No);
+
+        m_port->clear();
+        box(ClientRecord::bank1)->setText(QStringLiteral("First Example Bank"));
+        QLineEdit* amount = m_window->findChild<QLineEdit*>(kAmountBoxName);
+        amount->clear();
+        printCheck();
+        QCOMPARE(m_port->texts(), QStringList{QStringLiteral(
+                                      "The check has no amount: enter its amount in the Amount box first.")});
+        QCOMPARE(amount->text(), QString()); // not 1.00
+        QTest::qWait(500);
+        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
+    }
+
     // Save Check as PDF asks the same before it asks for a file name; the PDF is placed by the format
     // alone, whatever the default printer's offsets.
     void savingAWrongCheckAsPdfAsksFirst()
