@@ -14,7 +14,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 namespace {
@@ -69,8 +68,6 @@ ClientStore& store()
         auto made = ClientStore::open(folder().filePath(QStringLiteral("check.mdb")));
         if (!made)
             qFatal("%s", qPrintable(made.error()));
-        QSqlDatabase db = made.value()->database();
-        db.transaction();
         for (int n = 0; n < kChecks; ++n) {
             const CheckTexts texts = textsOf(n);
             ClientRecord record;
@@ -90,7 +87,6 @@ ClientStore& store()
             if (!made.value()->insert(record))
                 qFatal("insert failed");
         }
-        db.commit();
         return std::move(made.value());
     }();
     return *opened;

@@ -19,9 +19,9 @@ QString setupHint()
         "Open Setup Printing Coordinates, enter the positions of the check and press Update "
         "(or copy a coordinates.dat into that folder), then print again.");
 }
+} // namespace
 
-// Paints one page moved by an offset: inches become device units by the device's resolution.
-void paintMoved(QPainter& painter, const CheckPage& page, const PrinterOffset& offset)
+void CheckDocument::paintMoved(QPainter& painter, const CheckPage& page, const PrinterOffset& offset)
 {
     painter.save();
     const QPaintDevice* device = painter.device();
@@ -29,7 +29,6 @@ void paintMoved(QPainter& painter, const CheckPage& page, const PrinterOffset& o
     CheckPainter::paint(painter, page);
     painter.restore();
 }
-} // namespace
 
 Result<CheckFormat> CheckDocument::readFirstFormat(const QString& path)
 {

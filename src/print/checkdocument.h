@@ -10,6 +10,7 @@
 #include <QString>
 
 class QPagedPaintDevice;
+class QPainter;
 
 // The steps of putting checks on paper that need no printer: reading the check format that places
 // them, and painting complete pages onto a paged device or into a PDF file.
@@ -39,6 +40,8 @@ public:
     // The same for coordinates.dat in the data folder.
     static Result<CheckFormat> readFirstFormat();
 
+    // Paints one page moved by an offset: inches become device units by the device's resolution.
+    static void paintMoved(QPainter& painter, const CheckPage& page, const PrinterOffset& offset);
     // Paints the pages on any paged device (PDF writer, printer) as one document, each page moved by
     // the offset.
     static Status paintOn(QPagedPaintDevice& device, const QList<CheckPage>& pages,

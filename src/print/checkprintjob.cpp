@@ -23,16 +23,6 @@ Status printerFailure(const QString& description)
     return CheckDocument::printerFailure(description);
 }
 
-// Paints one page moved by an offset: inches become device units by the device's resolution.
-void paintMoved(QPainter& painter, const CheckPage& page, const PrinterOffset& offset)
-{
-    painter.save();
-    const QPaintDevice* device = painter.device();
-    painter.translate(offset.xInches() * device->logicalDpiX(), offset.yInches() * device->logicalDpiY());
-    CheckPainter::paint(painter, page);
-    painter.restore();
-}
-
 // Ends a document that must not be printed, where the print system can abort one.
 void discardDocument(QPrinter& printer, QPainter& painter)
 {
@@ -169,7 +159,7 @@ Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& page
             return printerFailure(
                 QStringLiteral("The printer \"%1\" could not start a new page.").arg(printer.printerName()));
         }
-        paintMoved(painter, pages[i], offset.value());
+        CheckDocument::paintMoved(painter, pages[i], offset.value());
         if (printer.printerState() == QPrinter::Error) {
             discardDocument(printer, painter);
             return printerFailure(QStringLiteral("The printer \"%1\" reported an error; the document was "

@@ -65,7 +65,6 @@ Result<std::shared_ptr<void>> PrintingLock::take(ClientStore& store, int waitMs)
     if (store.dialect().isServer())
         return takeServerLock(store, waitMs);
     auto lock = std::make_shared<QLockFile>(lockFilePath(store.path()));
-    lock->setStaleLockTime(0); // a lock is stale only when its program has ended
     if (lock->tryLock(waitMs))
         return Taken::success(lock);
     if (lock->error() != QLockFile::LockFailedError)

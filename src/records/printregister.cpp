@@ -111,6 +111,16 @@ std::optional<QString> PrintRegister::insert(const QList<Entry>& entries)
 
 Status PrintRegister::record(const QList<Entry>& entries)
 {
+    return write(entries, true);
+}
+
+Status PrintRegister::canRecord(const QList<Entry>& entries)
+{
+    return write(entries, false);
+}
+
+Status PrintRegister::write(const QList<Entry>& entries, bool keep)
+{
     if (entries.isEmpty())
         return succeeded();
     if (const Status prepared = prepare(); !prepared)
@@ -126,30 +136,15 @@ Status PrintRegister::record(const QList<Entry>& entries)
         db.rollback();
         return cannotRecord(*refused);
     }
+    if (!keep) {
+        db.rollback();
+        return succeeded();
+    }
     if (!db.commit()) {
         const QString reason = m_store.describe(db.lastError());
         db.rollback();
         return cannotRecord(reason);
     }
-    return succeeded();
-}
-
-Status PrintRegister::canRecord(const QList<Entry>& entries)
-{
-    if (entries.isEmpty())
-        return succeeded();
-    if (const Status prepared = prepare(); !prepared)
-        return prepared;
-    const auto cannotRecord = [this](const QString& reason) {
-        return failed(
-            QStringLiteral("The print register in %1 cannot be written: %2").arg(m_store.where(), reason));
-    };
-    if (const Status began = m_store.beginWriting(); !began)
-        return cannotRecord(began.error());
-    const std::optional<QString> refused = insert(entries);
-    m_store.database().rollback();
-    if (refused)
-        return cannotRecord(*refused);
     return succeeded();
 }
 

@@ -69,6 +69,8 @@ public:
     static QStringList csvHeader();
 
 private:
+    // Writes the entries in one write, committed when `keep`, else taken back once every one was taken.
+    Status write(const QList<Entry>& entries, bool keep);
     // Inserts the entries into the write begun; the reason when one is not taken.
     std::optional<QString> insert(const QList<Entry>& entries);
 
