@@ -6,6 +6,7 @@
 #include "print/micrfont.h"
 #include "print/savefilechooser.h"
 #include "records/clientstore.h"
+#include "records/printregister.h"
 #include "support/pdfreadback.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
@@ -243,6 +244,13 @@ private slots:
         }
         QVERIFY2(micr, qPrintable(PdfReadback::text(pdf)));
         QVERIFY(placed);
+        // The file written is entered in the print register under its path.
+        auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+        QVERIFY(store);
+        const QList<PrintRegister::Entry> entries = PrintRegister(*store.value()).entries().value();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().destination, QDir::toNativeSeparators(pdf));
+        QCOMPARE(entries.first().account, QStringLiteral("12x456"));
     }
 
     // An element past the printable area is named in one question before printing; No prints nothing.
