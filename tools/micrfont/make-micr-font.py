@@ -1,6 +1,11 @@
 #!/usr/bin/python3
 """Builds Checkwright's MICR font, family "MICR E13B", from the table of bars in micr-e13b-bars.txt.
 
+Each glyph is the union of its bars and, for the 7, the slanted band that joins its stem to its right
+stroke (a parallelogram); the outline's outer corners and stroke ends are then rounded with arcs of the
+radius the table gives (0.5u unless a line says otherwise), and inner corners only where a line asks
+(the 0's counter). The arcs are TrueType quadratic curves of at most 45 degrees each.
+
 Sizes: em 1000 units and an advance of 750 units, so at 12 pt (1/6 in) one character is exactly
 0.125 in wide; the grid unit u = 0.013 in is 78 units and the 9u character height 702 units. Every
 glyph is right-aligned in its cell, its right edge 102 units (about 1.31u) inside the cell's right side.
@@ -18,8 +23,10 @@ import argparse
 import math
 import os
 import sys
+from fractions import Fraction
 
 from fontTools.fontBuilder import FontBuilder
+from fontTools.misc.roundTools import otRound
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 
 UNITS_PER_EM = 1000
@@ -28,6 +35,10 @@ GRID_UNIT = 78  # 0.013 in at 12 pt
 RIGHT_EDGE = 648  # the common right edge of every glyph inside its cell
 ASCENDER = 800
 DESCENDER = -200
+# Corner radii in u unless a glyph's line says otherwise: outer corners and stroke ends are rounded
+# as E-13B draws them, inner corners stay sharp.
+DEFAULT_OUTER_RADIUS = 0.5
+DEFAULT_INNER_RADIUS = 0.0
 # 2024-01-01 00:00:00 UTC in seconds since 1904-01-01, the font's fixed creation and change time.
 FIXED_TIMESTAMP = 3786825600
 
@@ -44,8 +55,26 @@ DEFAULT_BARS = os.path.join(HERE, "micr-e13b-bars.txt")
 DEFAULT_OUTPUT = os.path.join(HERE, "..", "..", "resources", "micr-e13b.ttf")
 
 
+class Glyph:
+    """One line of the table: the glyph's name, width in u, bars, the optional slanted band and the
+    radii of its corners, all in u."""
+
+    def __init__(self, name, width_u):
+        self.name = name
+        self.width_u = width_u
+        self.bars = []  # (x0, x1, y0, y1)
+        self.band = None  # (x0, x1, centre_y, degrees)
+        self.outer_radius = DEFAULT_OUTER_RADIUS
+        self.inner_radius = DEFAULT_INNER_RADIUS
+
+
+def _range(text):
+    low, high = (float(v) for v in text.split("-"))
+    return low, high
+
+
 def read_bars(path):
-    """Returns [(name, width_u, [(x0, x1, y0, y1), ...]), ...] in table order."""
+    """Returns the glyphs of the table in table order."""
     glyphs = []
     with open(path, encoding="utf-8") as table:
         for number, line in enumerate(table, 1):
@@ -54,17 +83,32 @@ def read_bars(path):
                 continue
             parts = [part.strip() for part in line.split("|")]
             head = parts[0].split()
-            if len(head) != 2 or len(parts) < 2:
-                sys.exit(f"{path}:{number}: expected 'name width | x0-x1,y0-y1 | ...'")
-            bars = []
-            for bar in parts[1:]:
-                xs, ys = bar.split(",")
-                x0, x1 = (float(v) for v in xs.split("-"))
-                y0, y1 = (float(v) for v in ys.split("-"))
-                if not (x0 < x1 and y0 < y1):
-                    sys.exit(f"{path}:{number}: empty bar {bar}")
-                bars.append((x0, x1, y0, y1))
-            glyphs.append((head[0], int(head[1]), bars))
+            if len(head) < 2 or len(parts) < 2:
+                sys.exit(f"{path}:{number}: expected 'name width [shaping] | x0-x1,y0-y1 | ...'")
+            glyph = Glyph(head[0], int(head[1]))
+            try:
+                for shaping in head[2:]:
+                    key, value = shaping.split("=")
+                    if key == "outer":
+                        glyph.outer_radius = float(value)
+                    elif key == "inner":
+                        glyph.inner_radius = float(value)
+                    elif key == "band":
+                        xs, rest = value.split(",")
+                        centre, degrees = rest.split("@")
+                        glyph.band = (*_range(xs), float(centre), float(degrees))
+                    else:
+                        raise ValueError(key)
+                for bar in parts[1:]:
+                    xs, ys = bar.split(",")
+                    x0, x1 = _range(xs)
+                    y0, y1 = _range(ys)
+                    if not (x0 < x1 and y0 < y1):
+                        raise ValueError(f"empty bar {bar}")
+                    glyph.bars.append((x0, x1, y0, y1))
+            except ValueError as error:
+                sys.exit(f"{path}:{number}: cannot read {error}")
+            glyphs.append(glyph)
     return glyphs
 
 
@@ -72,29 +116,84 @@ def to_units(value_u):
     return int(math.floor(value_u * GRID_UNIT + 0.5))
 
 
-def outline_of(rectangles):
-    """The outline of a union of axis-aligned rectangles as closed contours, outer contours clockwise
-    and holes counter-clockwise (y up), without overlaps and without collinear points."""
-    xs = sorted({v for r in rectangles for v in (r[0], r[1])})
-    ys = sorted({v for r in rectangles for v in (r[2], r[3])})
-    filled = set()
-    for i in range(len(xs) - 1):
-        for j in range(len(ys) - 1):
-            cx, cy = (xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2
-            if any(r[0] < cx < r[1] and r[2] < cy < r[3] for r in rectangles):
-                filled.add((i, j))
-    # Boundary edges of the filled cells, each directed with the filled side on its right.
+def band_polygon(left, band):
+    """The slanted band as a parallelogram in font units, clockwise (y up): vertical ends at x0 and x1,
+    long sides rising at the band's angle, 1u apart measured square to them, centred on centre_y
+    halfway between its ends."""
+    x0, x1, centre, degrees = band
+    slope = math.tan(math.radians(degrees))
+    half_height = 0.5 / math.cos(math.radians(degrees))  # half of 1u, measured vertically
+    middle = (x0 + x1) / 2
+
+    def at(x, side):
+        return (left + to_units(x), to_units(centre + (x - middle) * slope + side * half_height))
+
+    return [at(x0, -1), at(x0, 1), at(x1, 1), at(x1, -1)]
+
+
+def _cross(ax, ay, bx, by):
+    return ax * by - ay * bx
+
+
+def _strictly_inside(point, polygon):
+    # Clockwise (y up): the inside lies to the right of every edge.
+    px, py = point
+    for k in range(len(polygon)):
+        ax, ay = polygon[k - 1]
+        bx, by = polygon[k]
+        if _cross(bx - ax, by - ay, px - ax, py - ay) >= 0:
+            return False
+    return True
+
+
+def _split_parameters(a, b, polygons):
+    """Where the other polygons' edges meet the edge a-b, as fractions of its length."""
+    ax, ay = a
+    dx, dy = b[0] - ax, b[1] - ay
+    cuts = {Fraction(0), Fraction(1)}
+    for polygon in polygons:
+        for k in range(len(polygon)):
+            (cx, cy), (ex, ey) = polygon[k - 1], polygon[k]
+            fx, fy = ex - cx, ey - cy
+            denominator = _cross(dx, dy, fx, fy)
+            if denominator != 0:
+                t = Fraction(_cross(cx - ax, cy - ay, fx, fy), denominator)
+                s = Fraction(_cross(cx - ax, cy - ay, dx, dy), denominator)
+                if 0 < t < 1 and 0 <= s <= 1:
+                    cuts.add(t)
+            elif _cross(cx - ax, cy - ay, dx, dy) == 0:
+                # Collinear: the other edge's ends cut this one.
+                length = dx * dx + dy * dy
+                for px, py in ((cx, cy), (ex, ey)):
+                    t = Fraction((px - ax) * dx + (py - ay) * dy, length)
+                    if 0 < t < 1:
+                        cuts.add(t)
+    return sorted(cuts)
+
+
+def outline_of(polygons):
+    """The outline of a union of convex polygons (each clockwise, y up, integer corners) as closed
+    contours, outer contours clockwise and holes counter-clockwise, without overlaps and without
+    collinear points. Every edge is cut where other edges meet it; a piece is kept when just outside
+    it, on the side away from its own polygon, lies no polygon (shared and inner edges go)."""
+    epsilon = Fraction(1, 10**9)
+    pieces = set()
+    for index, polygon in enumerate(polygons):
+        others = polygons[:index] + polygons[index + 1:]
+        for k in range(len(polygon)):
+            a, b = polygon[k - 1], polygon[k]
+            cuts = _split_parameters(a, b, others)
+            dx, dy = b[0] - a[0], b[1] - a[1]
+            for t0, t1 in zip(cuts, cuts[1:]):
+                start = (a[0] + t0 * dx, a[1] + t0 * dy)
+                end = (a[0] + t1 * dx, a[1] + t1 * dy)
+                middle = (a[0] + (t0 + t1) / 2 * dx, a[1] + (t0 + t1) / 2 * dy)
+                outside = (middle[0] - epsilon * dy, middle[1] + epsilon * dx)  # left of a-b
+                if not any(_strictly_inside(outside, other) for other in polygons):
+                    pieces.add((start, end))
     edges = {}
-    for i, j in sorted(filled):
-        x0, x1, y0, y1 = xs[i], xs[i + 1], ys[j], ys[j + 1]
-        if (i - 1, j) not in filled:
-            edges.setdefault((x0, y0), []).append((x0, y1))
-        if (i, j + 1) not in filled:
-            edges.setdefault((x0, y1), []).append((x1, y1))
-        if (i + 1, j) not in filled:
-            edges.setdefault((x1, y1), []).append((x1, y0))
-        if (i, j - 1) not in filled:
-            edges.setdefault((x1, y0), []).append((x0, y0))
+    for start, end in sorted(pieces):
+        edges.setdefault(start, []).append(end)
     contours = []
     while edges:
         start = min(edges)
@@ -135,22 +234,93 @@ def _without_collinear(contour):
     return points
 
 
-def draw_glyph(width_u, bars):
-    left = RIGHT_EDGE - width_u * GRID_UNIT
-    rectangles = [(left + to_units(x0), left + to_units(x1), to_units(y0), to_units(y1))
-                  for x0, x1, y0, y1 in bars]
+def _rounded_corners(contour, outer_radius, inner_radius, name):
+    """The arc that replaces each corner of a contour (clockwise outside, y up): it runs from "start" to
+    "end" on the edges beside the corner, around "centre", turning by "turn" radians. Outer corners
+    (turning right) take the outer radius, inner ones the inner radius; 0 keeps a corner sharp."""
+    corners = []
+    n = len(contour)
+    for k in range(n):
+        px, py = (float(v) for v in contour[k - 1])
+        vx, vy = (float(v) for v in contour[k])
+        nx, ny = (float(v) for v in contour[(k + 1) % n])
+        ax, ay = vx - px, vy - py
+        bx, by = nx - vx, ny - vy
+        la, lb = math.hypot(ax, ay), math.hypot(bx, by)
+        ax, ay, bx, by = ax / la, ay / la, bx / lb, by / lb
+        turn = math.atan2(_cross(ax, ay, bx, by), ax * bx + ay * by)  # negative: a right turn
+        radius = outer_radius if turn < 0 else inner_radius
+        tangent = radius * math.tan(abs(turn) / 2)
+        start = (vx - ax * tangent, vy - ay * tangent)
+        end = (vx + bx * tangent, vy + by * tangent)
+        # The centre lies on the inside of the turn, square to the incoming edge.
+        side = -1 if turn < 0 else 1
+        centre = (start[0] - side * ay * radius, start[1] + side * ax * radius)
+        corners.append({"start": start, "end": end, "centre": centre, "radius": radius, "turn": turn,
+                        "tangent": tangent, "before": la, "after": lb})
+    for k in range(n):
+        # Two arcs on one edge must not overlap: the table's strokes leave room for them.
+        if corners[k]["tangent"] + corners[(k + 1) % n]["tangent"] > corners[k]["after"] + 1e-6:
+            sys.exit(f"{name}: an edge at {contour[k]} is too short for the rounding of its corners")
+    return corners
+
+
+def _arc(pen, corner):
+    """The corner's arc as quadratic curves of at most 45 degrees each (within 0.4 % of the radius)."""
+    sweep = corner["turn"]
+    pieces = max(1, math.ceil(abs(sweep) / (math.pi / 4) - 1e-9))
+    cx, cy = corner["centre"]
+    sx, sy = corner["start"]
+    begin = math.atan2(sy - cy, sx - cx)
+    step = sweep / pieces
+    radius = corner["radius"]
+    for piece in range(pieces):
+        middle = begin + (piece + 0.5) * step
+        reach = radius / math.cos(step / 2)  # where the tangents at both ends of the piece meet
+        control = (cx + reach * math.cos(middle), cy + reach * math.sin(middle))
+        if piece == pieces - 1:
+            end = corner["end"]
+        else:
+            angle = begin + (piece + 1) * step
+            end = (cx + radius * math.cos(angle), cy + radius * math.sin(angle))
+        pen.qCurveTo(_whole(control), _whole(end))
+
+
+def _whole(point):
+    return (otRound(point[0]), otRound(point[1]))
+
+
+def draw_glyph(glyph):
+    left = RIGHT_EDGE - glyph.width_u * GRID_UNIT
+    polygons = []
+    for x0, x1, y0, y1 in glyph.bars:
+        x0, x1 = left + to_units(x0), left + to_units(x1)
+        y0, y1 = to_units(y0), to_units(y1)
+        polygons.append([(x0, y0), (x0, y1), (x1, y1), (x1, y0)])
+    if glyph.band:
+        polygons.append(band_polygon(left, glyph.band))
     pen = TTGlyphPen(None)
-    for contour in outline_of(rectangles):
-        pen.moveTo(contour[0])
-        for point in contour[1:]:
-            pen.lineTo(point)
+    outer = glyph.outer_radius * GRID_UNIT
+    inner = glyph.inner_radius * GRID_UNIT
+    for contour in outline_of(polygons):
+        corners = _rounded_corners(contour, outer, inner, glyph.name)
+        pen.moveTo(_whole(corners[0]["end"]))
+        for corner in corners[1:] + corners[:1]:
+            if _whole(corner["start"]) != pen_point(pen):
+                pen.lineTo(_whole(corner["start"]))
+            if corner["tangent"] > 0:
+                _arc(pen, corner)
         pen.closePath()
     return pen.glyph()
 
 
+def pen_point(pen):
+    return tuple(pen.points[-1]) if pen.points else None
+
+
 def build(bars_path, output_path):
     glyphs = read_bars(bars_path)
-    names = [name for name, _, _ in glyphs]
+    names = [glyph.name for glyph in glyphs]
     if sorted(names) != sorted(CHARACTERS):
         sys.exit(f"{bars_path}: expected the glyphs {', '.join(CHARACTERS)}")
 
@@ -164,8 +334,8 @@ def build(bars_path, output_path):
     builder.setupCharacterMap(cmap)
 
     outlines = {".notdef": TTGlyphPen(None).glyph(), "space": TTGlyphPen(None).glyph()}
-    for name, width_u, bars in glyphs:
-        outlines[name] = draw_glyph(width_u, bars)
+    for glyph in glyphs:
+        outlines[glyph.name] = draw_glyph(glyph)
     builder.setupGlyf(outlines)
     metrics = {}
     for name in order:
