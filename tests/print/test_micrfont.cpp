@@ -192,7 +192,7 @@ Mask filled(const Mask& mask)
         const int i = stack.back();
         stack.pop_back();
         const int x = i % kRasterWidth, y = i / kRasterWidth;
-        for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
             const int nx = x + dx, ny = y + dy;
             const int n = ny * kRasterWidth + nx;
             if (nx >= 0 && ny >= 0 && nx < kRasterWidth && ny < kRasterHeight && !mask[n] && !outside[n]) {
