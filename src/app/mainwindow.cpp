@@ -99,7 +99,7 @@ void MainWindow::buildToolbar()
         button->setIcon(Artwork::toolbarIcon(spec.icon));
         button->setAutoRaise(true);
         if (spec.style == ToolbarButtonSpec::Style::Plain) {
-            // The face of a plain button runs its command; a drop-down button's face does nothing.
+            // The face of a plain button runs its command.
             QAction* command = makeAction(spec.tooltip, spec.key, spec.command);
             connect(button, &QToolButton::clicked, command, &QAction::trigger);
         } else {
@@ -108,6 +108,9 @@ void MainWindow::buildToolbar()
                 menu->addAction(makeAction(item.text, item.key, item.command));
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
+            // The face has no command of its own: it opens the menu as the arrow does, so that every
+            // click answers.
+            connect(button, &QToolButton::clicked, button, &QToolButton::showMenu);
             // The web menu reads its settings and the advertising menu its sponsors as they open.
             if (spec.key == QLatin1String("weboptions"))
                 connect(menu, &QMenu::aboutToShow, this, &MainWindow::readWebOptions);

@@ -40,7 +40,14 @@ void openLink(QWidget* owner, const QString& link)
             {}, MessagePort::Icon::Exclamation);
         return;
     }
-    opener()(QUrl(trimmed, QUrl::StrictMode));
+    // Without a web browser (or one that cannot start) the link is shown, so that it can be copied.
+    if (!opener()(QUrl(trimmed, QUrl::StrictMode))) {
+        MessagePort::inform(
+            owner,
+            QStringLiteral("No web browser could open this link. Copy it into your browser:\n%1")
+                .arg(trimmed),
+            {}, MessagePort::Icon::Exclamation);
+    }
 }
 
 QString defaultHomepage()

@@ -264,6 +264,9 @@ QList<CheckToSend> PrintChecksWindow::chosenChecks()
 
 void PrintChecksWindow::refresh()
 {
+    // A new choice starts with an empty progress bar.
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
     m_composed = {};
     m_printedBefore = 0;
     m_refused->clear();
@@ -380,9 +383,14 @@ bool PrintChecksWindow::send(CheckOutput& output)
     const bool cancelled = m_cancelRequested;
     m_printing = false;
     setBusy(false);
+    // The choice is composed again (what was just printed is left out of "not yet printed"); the bar
+    // shows the batch done until the next choice.
     refresh();
+    if (sent && sent->count > 0) {
+        m_progress->setRange(0, sent->count);
+        m_progress->setValue(sent->count);
+    }
     if (cancelled) {
-        m_progress->setValue(0);
         MessagePort::inform(this, CheckDocument::cancelledMessage());
         return false;
     }

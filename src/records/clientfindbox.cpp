@@ -88,6 +88,8 @@ void ClientFindBox::open()
     activateWindow();
     m_text->setFocus(Qt::ShortcutFocusReason);
     m_text->selectAll();
+    // Clients may have changed since the box was last open: what it lists is found again.
+    search();
 }
 
 void ClientFindBox::search()

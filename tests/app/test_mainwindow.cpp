@@ -7,11 +7,13 @@
 #include "support/testfiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -180,6 +182,40 @@ private slots:
         QCOMPARE(ran.count(), 1);
     }
 
+    // The face of a drop-down button opens its menu, as its arrow does: no click goes unanswered, and
+    // none runs a command by itself.
+    void dropDownFacesOpenTheirMenus()
+    {
+        int commandsRun = 0;
+        for (QAction* action : m_window->findChildren<QAction*>())
+            connect(action, &QAction::triggered, this, [&commandsRun] { ++commandsRun; });
+        for (const int index : {1, 2, 3, 6, 7, 8, 10}) {
+            QToolButton* button = m_window->toolbarButton(index);
+            QVERIFY(button && button->menu());
+            QMenu* shown = nullptr;
+            QTimer::singleShot(0, this, [&shown] {
+                shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (shown)
+                    shown->close();
+            });
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 4, button->height() / 2));
+            QVERIFY2(shown == button->menu(), qPrintable(button->toolTip()));
+        }
+        QCOMPARE(commandsRun, 0);
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    // A link no browser opens is shown, so that it can be copied.
+    void aLinkNoBrowserOpensIsShown()
+    {
+        WebLinks::setLinkOpener([](const QUrl&) { return false; });
+        WebLinks::openLink(m_window.get(), QStringLiteral("https://checks.example/order"));
+        QCOMPARE(m_port->shown().size(), 1);
+        QVERIFY2(m_port->shown().first().text.endsWith(QStringLiteral("\nhttps://checks.example/order")),
+                 qPrintable(m_port->shown().first().text));
+        QCOMPARE(m_port->shown().first().icon, MessagePort::Icon::Exclamation);
+    }
+
     void exitAsksAndEndsOnlyOnYes()
     {
         QSignalSpy ending(m_window.get(), &MainWindow::aboutToEnd);
@@ -198,18 +234,6 @@ private slots:
         QTest::mouseClick(m_window->toolbarButton(13), Qt::LeftButton);
         QVERIFY(!m_window->isVisible());
         QCOMPARE(ending.count(), 1);
-    }
-
-    void buttonFacesWithoutCommandDoNothing()
-    {
-        int commandsRun = 0;
-        for (QAction* action : m_window->findChildren<QAction*>())
-            connect(action, &QAction::triggered, this, [&commandsRun] { ++commandsRun; });
-        for (const int i : {1, 2, 3, 6, 7, 8, 10})
-            QTest::mouseClick(m_window->toolbarButton(i), Qt::LeftButton, {}, QPoint(4, 4));
-        QCOMPARE(commandsRun, 0);
-        QVERIFY(m_port->shown().isEmpty());
-        QVERIFY(m_opened.isEmpty());
     }
 
     void aboutSoftwareShowsTheAboutBox()

@@ -179,6 +179,25 @@ private slots:
         QCOMPARE(caption(), QStringLiteral("Currently viewing client record # %1").arg(kSought + 1));
     }
 
+    // Opened again, the find box finds again: a client changed meanwhile is listed as it is now.
+    void findBoxListsChangesOnOpen()
+    {
+        openWindow();
+        m_window->action(ToolbarCommand::FindClient)->trigger();
+        QTest::keyClicks(findBox()->textBox(), QStringLiteral("quimby"));
+        QVERIFY(findBox()->list()->item(0)->text().contains(QStringLiteral("$349.99")));
+        QTest::keyClick(findBox()->textBox(), Qt::Key_Escape);
+        QVERIFY(!findBox()->isVisible());
+        {
+            auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
+            QVERIFY(store.value()->update(kSought, {{ClientRecord::amount, QStringLiteral("512.00")}}).ok());
+        }
+        m_window->action(ToolbarCommand::FindClient)->trigger();
+        QVERIFY(findBox()->isVisible());
+        QVERIFY2(findBox()->list()->item(0)->text().contains(QStringLiteral("$512.00")),
+                 qPrintable(findBox()->list()->item(0)->text()));
+    }
+
     // A click on a listed client makes it current; what was typed into the client shown before is kept.
     void clickOnAFoundClient()
     {
@@ -216,6 +235,9 @@ private slots:
             window->printerBox()->setCurrentText(QStringLiteral("CheckPDF"));
             window->printButton()->click();
             QCOMPARE(window->progressBar()->value(), 4);
+            // Another choice starts with an empty bar.
+            window->setRange(96, 98);
+            QCOMPARE(window->progressBar()->value(), 0);
             window->close();
         });
         menuItem(QStringLiteral("Print Checks..."))->trigger();
