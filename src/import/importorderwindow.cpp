@@ -2,6 +2,7 @@
 #include "common/namedfont.h"
 #include "common/twips.h"
 
+#include "common/datafolder.h"
 #include "common/messageport.h"
 #include "common/text.h"
 #include "import/ordersave.h"
@@ -10,6 +11,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QGridLayout>
@@ -82,7 +84,36 @@ ImportOrderWindow::ImportOrderWindow(Services services, QWidget* parent)
     orderTabs();
 
     fillDrives();
-    setFolder(QDir::currentPath());
+    setFolder(startFolder());
+}
+
+namespace {
+// The folder the last order was read from, while the program runs.
+QString& lastFolderUsed()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString ImportOrderWindow::startFolder()
+{
+    if (!lastFolderUsed().isEmpty() && QFileInfo(lastFolderUsed()).isDir())
+        return lastFolderUsed();
+    const QString data = DataFolder::path();
+    if (!data.isEmpty()) {
+        const QString orders = QDir(data).filePath(QStringLiteral("orders"));
+        if (QFileInfo(orders).isDir())
+            return orders;
+        if (QFileInfo(data).isDir())
+            return data;
+    }
+    return QDir::currentPath();
+}
+
+void ImportOrderWindow::forgetLastFolder()
+{
+    lastFolderUsed().clear();
 }
 
 QWidget* ImportOrderWindow::buildOrderFrame()
@@ -387,6 +418,7 @@ void ImportOrderWindow::importNow()
                             QStringLiteral("No filename given"), MessagePort::Icon::Stop);
         return;
     }
+    lastFolderUsed() = m_folder;
     if (m_layoutChoice->checkedId() == kOutlookImport)
         readOutlook98Order();
     else

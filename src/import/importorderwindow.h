@@ -45,6 +45,11 @@ public:
     QString folder() const { return m_folder; }
     // Moves the folder list to a folder, as a user picking it there.
     void setFolder(const QString& path);
+    // Where the window opens: the folder the last order was read from while the program runs, else the
+    // data folder's "orders" folder, else the data folder itself.
+    static QString startFolder();
+    // A new start: the next window opens on the data folder's orders again.
+    static void forgetLastFolder();
 
     // The readers run on the file the window names, into the window's boxes.
     void readPlainOrder();

@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "common/datafolder.h"
 #include "import/importorderwindow.h"
 #include "support/scriptedmessageport.h"
 
@@ -149,7 +150,38 @@ private slots:
                  QStringLiteral("Normal import"));
         QCOMPARE(window.findChild<QRadioButton*>(QStringLiteral("optimport_0"))->text(),
                  QStringLiteral("Outllook 98 import"));
-        QCOMPARE(window.folder(), QDir::currentPath());
+        QCOMPARE(window.folder(), ImportOrderWindow::startFolder());
+    }
+
+    // The window opens on the data folder's orders (or the data folder itself), then on the folder the
+    // last order was read from.
+    void opensWhereOrdersAre()
+    {
+        QTemporaryDir data;
+        QVERIFY(DataFolder::use(data.path()).ok());
+        ImportOrderWindow::forgetLastFolder();
+        {
+            ImportOrderWindow window(services());
+            QCOMPARE(window.folder(), QDir(data.path()).absolutePath());
+        }
+        QVERIFY(QDir(data.path()).mkdir(QStringLiteral("orders")));
+        {
+            ImportOrderWindow window(services());
+            QCOMPARE(window.folder(), QDir(data.path()).filePath(QStringLiteral("orders")));
+            window.setFolder(m_dir.filePath(QStringLiteral("first")));
+        }
+        {
+            // Looked at, not read from: the orders folder again.
+            ImportOrderWindow window(services());
+            QCOMPARE(window.folder(), QDir(data.path()).filePath(QStringLiteral("orders")));
+            window.setFolder(m_dir.filePath(QStringLiteral("first")));
+            fileLabel(window)->setText(QStringLiteral("order.txt"));
+            window.importNow();
+            QCOMPARE(box(window, F::checkNumber)->text().isEmpty(), false);
+        }
+        ImportOrderWindow window(services());
+        QCOMPARE(window.folder(), QDir(m_dir.filePath(QStringLiteral("first"))).absolutePath());
+        ImportOrderWindow::forgetLastFolder();
     }
 
     void fileListShowsTextFilesOnly()
