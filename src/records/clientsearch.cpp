@@ -1,5 +1,7 @@
 #include "records/clientsearch.h"
 
+#include <algorithm>
+
 #include "records/clientstore.h"
 
 #include <QSqlError>
@@ -138,6 +140,34 @@ QStringList ClientSearch::words(const QString& typed)
     if (!word.isEmpty())
         found.append(word.toLower());
     return found;
+}
+
+namespace {
+// A word as the index keeps it: accents taken off (decomposed, marks dropped), letter case folded.
+QString folded(const QString& word)
+{
+    QString plain;
+    for (const QChar c : word.normalized(QString::NormalizationForm_KD)) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain.append(c);
+    }
+    return plain.toCaseFolded();
+}
+} // namespace
+
+bool ClientSearch::matchesWordStarts(const QString& typed, const QString& text)
+{
+    QStringList textWords = words(text);
+    for (QString& word : textWords)
+        word = folded(word);
+    for (const QString& typedWord : words(typed)) {
+        const QString wanted = folded(typedWord);
+        const bool found = std::any_of(textWords.cbegin(), textWords.cend(),
+                                       [&wanted](const QString& word) { return word.startsWith(wanted); });
+        if (!found)
+            return false;
+    }
+    return true;
 }
 
 QString ClientSearch::matchExpression(const QStringList& words)

@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "records/banknumbers.h"
 #include "records/clientexport.h"
+#include "records/clientsearch.h"
 #include "records/clientstore.h"
 
 #include <QIODevice>
@@ -183,14 +184,6 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
         return Listed::success({});
     QStringList conditions;
     QVariantList values;
-    if (!filter.client.trimmed().isEmpty()) {
-        QString pattern = filter.client.trimmed().toLower();
-        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        conditions.append(QStringLiteral("lower(client) LIKE ? ESCAPE '\\'"));
-        values.append(QLatin1Char('%') + pattern + QLatin1Char('%'));
-    }
     if (filter.from.isValid()) {
         conditions.append(QStringLiteral("printedat >= ?"));
         values.append(startOf(filter.from));
@@ -202,10 +195,6 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
     if (filter.since.isValid()) {
         conditions.append(QStringLiteral("printedat >= ?"));
         values.append(storedTime(filter.since));
-    }
-    if (!filter.checknumber.trimmed().isEmpty()) {
-        conditions.append(QStringLiteral("checknumber = ?"));
-        values.append(filter.checknumber.trimmed());
     }
     const QString where = conditions.isEmpty()
                               ? QString()
@@ -219,9 +208,14 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
         query.bindValue(i, values.at(i));
     if (!query.exec())
         return Listed::failure(m_store.describe(query.lastError()));
+    // Client and check number match as the find matches them, word starts with case and accents aside.
     QList<Entry> listed;
-    while (query.next())
-        listed.append(entryFrom(query));
+    while (query.next()) {
+        Entry entry = entryFrom(query);
+        if (ClientSearch::matchesWordStarts(filter.client, entry.client) &&
+            ClientSearch::matchesWordStarts(filter.checknumber, entry.checknumber))
+            listed.append(std::move(entry));
+    }
     if (query.lastError().isValid())
         return Listed::failure(m_store.describe(query.lastError()));
     return Listed::success(std::move(listed));

@@ -1,3 +1,4 @@
+#include "records/clientsearch.h"
 #include "records/clientstore.h"
 #include "records/printregister.h"
 #include "records/registercommand.h"
@@ -80,7 +81,7 @@ private slots:
         QTest::addColumn<QString>("checknumber");
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("all, newest first") << "" << QDate() << QDate() << "" << QStringList{"3", "2", "1"};
-        QTest::newRow("client, any case, a part")
+        QTest::newRow("client, any case, a word's start")
             << "DOE" << QDate() << QDate() << "" << QStringList{"3", "1"};
         QTest::newRow("client with LIKE signs") << "50%" << QDate() << QDate() << "" << QStringList{};
         QTest::newRow("from a day") << "" << QDate(2026, 12, 15) << QDate() << "" << QStringList{"3", "2"};
@@ -108,6 +109,52 @@ private slots:
         filter.to = to;
         filter.checknumber = checknumber;
         QCOMPARE(checknumbers(printRegister.entries(filter).value()), listed);
+    }
+
+    // The register's filters match as the find box does: word starts, case and accents aside.
+    void filtersMatchAsTheFindDoes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("no accent typed") << "zoe" << QStringList{"Zoë Adams"};
+        QTest::newRow("capitals and accent") << "ZOË" << QStringList{"Zoë Adams"};
+        QTest::newRow("second word's start") << "ada" << QStringList{"Zoë Adams"};
+        QTest::newRow("two words") << "ad zo" << QStringList{"Zoë Adams"};
+        QTest::newRow("inside a word") << "dams" << QStringList{};
+        QTest::newRow("shared start") << "s" << QStringList{"Sam Smith"};
+        QTest::newRow("a number's start") << "100" << QStringList{"Joe Doe 1001"};
+    }
+    void filtersMatchAsTheFindDoes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        PrintRegister printRegister(*m_store);
+        QList<PrintRegister::Entry> printed;
+        for (const QString& name :
+             {QStringLiteral("Zoë Adams"), QStringLiteral("Sam Smith"), QStringLiteral("Joe Doe 1001")}) {
+            ClientRecord record;
+            record[ClientRecord::address1] = name;
+            QVERIFY(m_store->insert(record).ok());
+            printed.append(entry("2026-12-16T10:00:00", name, "7"));
+        }
+        QVERIFY(printRegister.record(printed).ok());
+        ClientSearch search(*m_store);
+        QStringList found;
+        const auto findings = search.find(typed);
+        QVERIFY2(findings, qPrintable(findings.error()));
+        for (const ClientSearch::Found& client : findings.value())
+            found.append(client.name);
+        found.sort();
+        QCOMPARE(found, names);
+        PrintRegister::Filter filter;
+        filter.client = typed;
+        QStringList listed;
+        const Result<QList<PrintRegister::Entry>> entries = printRegister.entries(filter);
+        QVERIFY2(entries, qPrintable(entries.error()));
+        for (const PrintRegister::Entry& entry : entries.value())
+            listed.append(entry.client);
+        listed.sort();
+        QCOMPARE(listed, names);
     }
 
     // The latest printing of each check is the one named.
