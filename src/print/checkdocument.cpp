@@ -87,6 +87,19 @@ Status CheckDocument::paintOn(QPagedPaintDevice& device, const QList<CheckPage>&
     return succeeded();
 }
 
+QString CheckDocument::pdfNotWritten(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The PDF file %1 cannot be written: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+std::optional<QString> CheckDocument::pdfRefusal(const QString& path)
+{
+    if (const std::optional<QString> reason = OutputFile::refusal(path))
+        return pdfNotWritten(path, *reason);
+    return std::nullopt;
+}
+
 Status CheckDocument::writePdf(const QString& path, const QList<CheckPage>& pages, const Kind& kind,
                                const PrinterOffset& offset, const Progress& progress)
 {
@@ -94,8 +107,7 @@ Status CheckDocument::writePdf(const QString& path, const QList<CheckPage>& page
     // pipe is written in place; the data folder's own files are never written over.
     OutputFile file(path);
     if (const Status opened = file.open(); !opened) {
-        return failed(QStringLiteral("The PDF file %1 cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(path), opened.error()));
+        return failed(pdfNotWritten(path, opened.error()));
     }
     {
         QPdfWriter writer(&file.device());
@@ -111,8 +123,7 @@ Status CheckDocument::writePdf(const QString& path, const QList<CheckPage>& page
         }
     }
     if (const Status committed = file.commit(); !committed) {
-        return failed(QStringLiteral("The PDF file %1 cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(path), committed.error()));
+        return failed(pdfNotWritten(path, committed.error()));
     }
     return succeeded();
 }

@@ -6,6 +6,7 @@
 #include "print/printeroffset.h"
 
 #include <functional>
+#include <optional>
 #include <QList>
 #include <QString>
 
@@ -51,6 +52,11 @@ public:
     static Status writePdf(const QString& path, const QList<CheckPage>& pages,
                            const Kind& kind = Kind::checks(), const PrinterOffset& offset = {},
                            const Progress& progress = {});
+
+    // "The PDF file FILE cannot be written: REASON"
+    static QString pdfNotWritten(const QString& path, const QString& reason);
+    // Why no PDF may be written at path (one of the program's own files, a folder); nothing when it may.
+    static std::optional<QString> pdfRefusal(const QString& path);
 
     static QString cancelledMessage()
     {

@@ -1,7 +1,5 @@
 #include "print/checkoutput.h"
 
-#include "common/outputfile.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QPageSize>
@@ -39,11 +37,7 @@ std::optional<QString> PdfCheckOutput::refusal() const
 {
     if (m_path.isEmpty() && m_chooser)
         return std::nullopt; // the file is chosen once the questions are answered
-    if (const std::optional<QString> reason = OutputFile::refusal(m_path)) {
-        return QStringLiteral("The PDF file %1 cannot be written: %2")
-            .arg(QDir::toNativeSeparators(m_path), *reason);
-    }
-    return std::nullopt;
+    return CheckDocument::pdfRefusal(m_path);
 }
 
 Status PdfCheckOutput::send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress)

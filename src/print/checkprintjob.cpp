@@ -1,7 +1,6 @@
 #include "print/checkprintjob.h"
 
 #include "common/datafolder.h"
-#include "common/outputfile.h"
 #include "formats/checkformatfile.h"
 #include "print/checkpagebuilder.h"
 #include "print/checkpainter.h"
@@ -225,11 +224,7 @@ public:
     {
         if (!printsToFile())
             return std::nullopt;
-        if (const std::optional<QString> reason = OutputFile::refusal(m_printer.outputFileName())) {
-            return QStringLiteral("The PDF file %1 cannot be written: %2")
-                .arg(QDir::toNativeSeparators(m_printer.outputFileName()), *reason);
-        }
-        return std::nullopt;
+        return CheckDocument::pdfRefusal(m_printer.outputFileName());
     }
     Status send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress) override
     {
