@@ -6,8 +6,9 @@
 #include "print/checksender.h"
 #include "print/micrfont.h"
 #include "records/clientsearch.h"
-#include "records/clientstore.h"
-#include "records/printregister.h"
+#include "records/wordstarts.h"
+#include "register/printregister.h"
+#include "store/clientstore.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -146,7 +147,7 @@ void bareFullTextQuery(benchmark::State& state)
     qsizetype length = 0;
     for (auto _ : state) {
         length = length % typed.size() + 1;
-        query.bindValue(0, ClientSearch::matchExpression(ClientSearch::words(typed.left(length))));
+        query.bindValue(0, ClientSearch::matchExpression(WordStarts::words(typed.left(length))));
         query.exec();
         int rows = 0;
         while (query.next())

@@ -6,7 +6,7 @@
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
 #include "print/micrfont.h"
-#include "records/clientstore.h"
+#include "store/clientstore.h"
 
 #include <benchmark/benchmark.h>
 #include <QFontMetricsF>

@@ -4,8 +4,8 @@
 // is printed as a figure: resident memory with the large table open, above the same with an empty one.
 #include "common/datafolder.h"
 #include "records/clientrecord.h"
-#include "records/clientstore.h"
 #include "records/recordarea.h"
+#include "store/clientstore.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

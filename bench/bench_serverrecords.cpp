@@ -7,9 +7,9 @@
 // same with an empty one, and the peak.
 #include "common/datafolder.h"
 #include "records/clientrecord.h"
-#include "records/clientstore.h"
 #include "records/recordarea.h"
-#include "records/storelocation.h"
+#include "store/clientstore.h"
+#include "store/storelocation.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

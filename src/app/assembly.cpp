@@ -3,30 +3,23 @@
 #include "amount/amountboxwatcher.h"
 #include "amount/amountcheck.h"
 #include "app/mainwindow.h"
-#include "app/setlogincommand.h"
 #include "common/datafolder.h"
 #include "common/messageport.h"
 #include "common/money.h"
-#include "common/terminalprogress.h"
 #include "formats/checkformatwindow.h"
-#include "import/importcommand.h"
 #include "import/importorderwindow.h"
 #include "print/checkcommands.h"
 #include "print/checkpreviewpane.h"
 #include "print/printcheckswindow.h"
-#include "print/printcommand.h"
 #include "print/printeralignmentwindow.h"
-#include "print/printregisterwindow.h"
 #include "records/banknumbermarker.h"
-#include "records/clientexport.h"
 #include "records/clientfindbox.h"
 #include "records/clientrecordset.h"
 #include "records/clientsearch.h"
-#include "records/clientstore.h"
-#include "records/copyclientscommand.h"
 #include "records/defaultpayee.h"
 #include "records/recordarea.h"
-#include "records/registercommand.h"
+#include "register/printregisterwindow.h"
+#include "store/clientstore.h"
 
 #include <functional>
 #include <memory>
@@ -182,113 +175,6 @@ std::unique_ptr<MainWindow> makeMainWindow()
     });
     addFindBox(main, records);
     return window;
-}
-
-namespace {
-
-// Saves each order file given on the command line as a new client record of check.mdb.
-int runImportCommand(const QStringList& arguments)
-{
-    QTextStream out(stdout);
-    QTextStream errors(stderr);
-    const auto parsed = ImportCommand::parse(arguments);
-    if (!parsed) {
-        errors << parsed.error() << "\n" << ImportCommand::usage() << "\n";
-        return 2;
-    }
-    auto opened = ClientStore::open(StoreLocation::inUse(), ClientStore::Options());
-    if (!opened) {
-        errors << opened.error() << "\n";
-        return 1;
-    }
-    ClientStore& store = *opened.value();
-    const QString payee =
-        DefaultPayee::read(DataFolder::filePath(QStringLiteral("payto.txt"))).value_or(QString());
-
-    ImportCommand::Services services;
-    services.isKnownClient = [&store](const QString& name) { return store.hasClientWithFirstLine(name); };
-    // The record and every imported value are stored together in one transaction.
-    AmountCheck amountCheck;
-    services.saveRecord = [&store, &payee, &amountCheck](const OrderSave::RecordEdits& edits) -> Status {
-        ClientRecord record;
-        for (const OrderSave::FieldEdit& edit : edits.fields)
-            record[edit.field] = edit.text;
-        // The amount column holds the amount as a plain decimal and the longhand its words, as the main
-        // window stores them.
-        record[ClientRecord::amount] = ClientRecordset::storedAmount(edits.amount);
-        record[ClientRecord::longhand] = amountCheck.wordsToStore(edits.amount);
-        record[ClientRecord::payee] = payee;
-        const Result<qint64> inserted = store.insert(record);
-        if (!inserted)
-            return failed(inserted.error());
-        return succeeded();
-    };
-    TerminalProgress progress(QStringLiteral("Importing orders"));
-    services.progress = [&progress](int done, int total) { progress.update(done, total); };
-    services.clearProgress = [&progress] { progress.finish(); };
-    return ImportCommand::run(parsed.value(), services, out, errors);
-}
-
-// Prints client records of check.mdb, opened read-only, as the main window prints them after the
-// amount box was left.
-int runPrintCommand(const QStringList& arguments)
-{
-    QTextStream out(stdout);
-    QTextStream errors(stderr);
-    const auto parsed = PrintCommand::parse(arguments);
-    if (!parsed) {
-        errors << parsed.error() << "\n" << PrintCommand::usage() << "\n";
-        return 2;
-    }
-    ClientStore::Options readOnly;
-    readOnly.access = ClientStore::Access::ReadOnly;
-    auto opened = ClientStore::open(StoreLocation::inUse(), readOnly);
-    if (!opened) {
-        errors << opened.error() << "\n";
-        return 1;
-    }
-    ClientStore& store = *opened.value();
-    PrintCommand::Services services;
-    services.store = &store;
-    services.formatPath = DataFolder::filePath(QStringLiteral("coordinates.dat"));
-    TerminalProgress progress(QStringLiteral("Preparing checks"));
-    services.progress = [&progress](int done, int total) { progress.update(done, total); };
-    services.clearProgress = [&progress] { progress.finish(); };
-    const int exitCode = PrintCommand::run(parsed.value(), services, out, errors);
-    progress.finish();
-    return exitCode;
-}
-
-} // namespace
-
-QList<CliCommand> cliCommands()
-{
-    const CliCommand exportCommand{
-        QStringLiteral("export"), QStringLiteral("export [--csv FILE] [--raw]"),
-        QStringLiteral(
-            "Write every client record of the client database as CSV to FILE (standard output when FILE is - "
-            "or not given); values a spreadsheet would run as formulas get a leading ', unless --raw."),
-        [](const QStringList& arguments) {
-            QTextStream errors(stderr);
-            return ClientExport::run(arguments, errors);
-        }};
-    const CliCommand importCommand{QStringLiteral("import"), ImportCommand::synopsis(),
-                                   ImportCommand::description(), runImportCommand};
-    CliCommand printCommand{QStringLiteral("print"), PrintCommand::synopsis(), PrintCommand::description(),
-                            runPrintCommand};
-    printCommand.needsGui = true; // fonts and painting, no window
-    const CliCommand copyClients{QStringLiteral("copy-clients"), CopyClientsCommand::synopsis(),
-                                 CopyClientsCommand::description(), [](const QStringList& arguments) {
-                                     QTextStream out(stdout);
-                                     QTextStream errors(stderr);
-                                     return CopyClientsCommand::run(arguments, out, errors);
-                                 }};
-    const CliCommand registerCommand{QStringLiteral("register"), RegisterCommand::synopsis(),
-                                     RegisterCommand::description(), [](const QStringList& arguments) {
-                                         QTextStream errors(stderr);
-                                         return RegisterCommand::run(arguments, errors);
-                                     }};
-    return {setLoginCommand(), exportCommand, importCommand, printCommand, registerCommand, copyClients};
 }
 
 } // namespace Assembly

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "app/commandline.h"
-
 #include <memory>
 #include <QList>
 
 class MainWindow;
 
-// Puts the program together: the main window with every subsystem's commands, and the command line.
+// Puts the program together: the main window with every subsystem's commands.
 namespace Assembly {
 std::unique_ptr<MainWindow> makeMainWindow();
-QList<CliCommand> cliCommands();
 } // namespace Assembly

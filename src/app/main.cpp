@@ -1,14 +1,16 @@
 #include "app/assembly.h"
-#include "app/commandline.h"
 #include "app/passwordprompt.h"
 #include "app/qmessageboxport.h"
 #include "app/startup.h"
+#include "cli/commandline.h"
+#include "cli/terminaloutput.h"
 #include "common/datafolder.h"
 #include "print/micrfont.h"
-#include "records/storelocation.h"
+#include "store/storelocation.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <QApplication>
 #include <QDir>
@@ -28,51 +30,6 @@ void nameTheApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("checkwright"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CHECKWRIGHT_VERSION));
-}
-
-// An installed program (prefix/bin beside prefix/share/metainfo with our entry) keeps its data in the
-// per-user folder, never beside the executable, even where that folder is writable.
-bool runsFromInstallation(const QString& executableFolder)
-{
-    return QFileInfo::exists(
-        QDir(executableFolder)
-            .filePath(QStringLiteral("../share/metainfo/org.checkwright.Checkwright.metainfo.xml")));
-}
-
-bool useDataFolder(const QString& given)
-{
-    const QString executableFolder = QCoreApplication::applicationDirPath();
-    const Status used = DataFolder::use(
-        DataFolder::choose(given, runsFromInstallation(executableFolder) ? QString() : executableFolder));
-    if (!used)
-        QTextStream(stderr) << used.error() << "\n";
-    return used.ok();
-}
-
-// Standard output is buffered, so a full disk or a closed pipe shows only when it is flushed: output
-// that did not arrive is a failure, with its message.
-// The client store named by --database or database.txt, else check.mdb; a refused choice is a message.
-bool useClientStore(const QString& databaseOption)
-{
-    const Result<StoreLocation> chosen = StoreLocation::choose(databaseOption);
-    if (!chosen) {
-        QTextStream(stderr) << chosen.error() << "\n";
-        return false;
-    }
-    StoreLocation::use(chosen.value());
-    return true;
-}
-
-int afterStandardOutputWritten(int exitCode)
-{
-    errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return exitCode;
-    const int reason = errno;
-    QTextStream(stderr) << "Cannot write to standard output"
-                        << (reason != 0 ? QStringLiteral(": ") + qt_error_string(reason) : QString())
-                        << ".\n";
-    return 1;
 }
 
 // Without XDG_RUNTIME_DIR (a root shell, cron) Qt warns on standard error that it falls back to a
@@ -96,6 +53,29 @@ void useOwnRuntimeFolder()
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 #endif
 }
+// A command's standard error carries its own messages only: the notes Qt and its database drivers
+// write there (a lost server connection rolled back, a driver's warning) say again, in their own
+// words, what the command's message says. Fatal messages still end the program.
+void keepQtNotesOffTheTerminal(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(qPrintable(message + QLatin1Char('\n')), stderr);
+        std::abort();
+    }
+}
+
+// Standard output as a device that reports a failed write (a full disk, a closed pipe); on a terminal,
+// with control characters made visible.
+std::unique_ptr<QIODevice> standardOutput()
+{
+#if defined(Q_OS_UNIX)
+    if (::isatty(STDOUT_FILENO))
+        return std::make_unique<TerminalOutput>(stdout);
+#endif
+    auto out = std::make_unique<QFile>();
+    out->open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
+    return out;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -103,34 +83,42 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const QList<CliCommand> commands = Assembly::cliCommands();
-    const CommandLine line = parseCommandLine(arguments, commands);
+    const CommandLine commandLine;
+    const CommandLine::Parsed line = commandLine.parse(arguments);
+    // The program's messages, with control characters from data files made visible.
+    TerminalOutput errorOutput(stderr);
+    QTextStream errors(&errorOutput);
 
     switch (line.action) {
-    case CommandLine::Action::ShowHelp:
-        QTextStream(stdout) << usageText(commands);
-        return afterStandardOutputWritten(0);
-    case CommandLine::Action::ShowVersion: {
-        QTextStream out(stdout);
-        out << versionText() << "\n";
+    case CommandLine::Parsed::Action::ShowHelp: {
+        const std::unique_ptr<QIODevice> output = standardOutput();
+        QTextStream out(output.get());
+        out << commandLine.usage();
+        return CommandLine::afterOutput(out, *output, errors, 0);
+    }
+    case CommandLine::Parsed::Action::ShowVersion: {
+        const std::unique_ptr<QIODevice> output = standardOutput();
+        QTextStream out(output.get());
+        out << CommandLine::versionText() << "\n";
         // The store in use, as the program would choose it now (never a password).
         QCoreApplication app(argc, argv);
         nameTheApplication();
-        if (useDataFolder(line.dataDir)) {
+        if (CommandLine::useDataFolder(line.dataDir, errors)) {
             const Result<StoreLocation> chosen = StoreLocation::choose(line.database);
             out << "Client records: " << (chosen ? chosen->description() : chosen.error()) << "\n";
         }
-        out.flush();
-        return afterStandardOutputWritten(0);
+        return CommandLine::afterOutput(out, *output, errors, 0);
     }
-    case CommandLine::Action::UsageError:
-        QTextStream(stderr) << line.error << "\n\n" << usageText(commands);
+    case CommandLine::Parsed::Action::UsageError:
+        errors << line.error << "\n\n" << commandLine.usage();
         return 2;
-    case CommandLine::Action::RunCommand: {
+    case CommandLine::Parsed::Action::RunCommand: {
         useOwnRuntimeFolder();
+        if (qEnvironmentVariableIsEmpty("CHECKWRIGHT_QT_MESSAGES"))
+            qInstallMessageHandler(keepQtNotesOffTheTerminal);
         // Commands open no window; those that draw (printing) get fonts and painting without a display.
         std::unique_ptr<QCoreApplication> app;
-        if (line.command->needsGui) {
+        if (line.command->paints()) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             app = std::make_unique<QGuiApplication>(argc, argv);
@@ -139,23 +127,23 @@ int main(int argc, char* argv[])
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
         nameTheApplication();
-        if (!useDataFolder(line.dataDir) || !useClientStore(line.database))
-            return 1;
 #if defined(Q_OS_UNIX)
         // On a terminal, a server password that the password file does not give is asked for there,
         // without echo; elsewhere (a pipe, a script) it is not asked for: the message says where it goes.
         if (::isatty(STDIN_FILENO)) {
             StoreLocation::setPasswordAsker([](const StoreLocation& location, const QString& reason) {
-                return readPassword((reason.isEmpty() ? QString() : reason + QLatin1Char(' ')) +
-                                    QStringLiteral("Password of the user %1 for %2: ")
-                                        .arg(location.user().isEmpty() ? QStringLiteral("(default)") : location.user(),
-                                             location.serverName()));
+                return readPassword(
+                    (reason.isEmpty() ? QString() : reason + QLatin1Char(' ')) +
+                    QStringLiteral("Password of the user %1 for %2: ")
+                        .arg(location.user().isEmpty() ? QStringLiteral("(default)") : location.user(),
+                             location.serverName()));
             });
         }
 #endif
-        return afterStandardOutputWritten(line.command->run(line.arguments));
+        const std::unique_ptr<QIODevice> output = standardOutput();
+        return commandLine.run(line, *output, errors);
     }
-    case CommandLine::Action::OpenWindows:
+    case CommandLine::Parsed::Action::OpenWindows:
         break;
     }
 
@@ -164,11 +152,13 @@ int main(int argc, char* argv[])
     MicrFont::registerFont(); // the MICR line's font, for the check and the transit and account boxes
     QMessageBoxPort messages;
     MessagePort::install(&messages);
-    if (!useDataFolder(line.dataDir))
+    if (!CommandLine::useDataFolder(line.dataDir, errors))
         return 1;
-    if (!useClientStore(line.database)) {
-        MessagePort::inform(nullptr, StoreLocation::choose(line.database).error(), {},
-                            MessagePort::Icon::Stop);
+    QString storeRefusal;
+    QTextStream storeErrors(&storeRefusal);
+    if (!CommandLine::useClientStore(line.database, storeErrors)) {
+        storeErrors.flush();
+        MessagePort::inform(nullptr, storeRefusal.trimmed(), {}, MessagePort::Icon::Stop);
         return 1;
     }
     // A server password that neither the password file nor an earlier answer gives is asked for once

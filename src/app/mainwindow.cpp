@@ -7,7 +7,7 @@
 #include "common/messageport.h"
 #include "common/productinfo.h"
 #include "records/recordarea.h"
-#include "records/storelocation.h"
+#include "store/storelocation.h"
 
 #include <QAction>
 #include <QApplication>

@@ -31,7 +31,7 @@ LoadEnd loadWebOptions(const QString& path, WebOptions& options)
     if (!QFileInfo::exists(path))
         return LoadEnd::Missing;
     TextLineReader reader;
-    if (!reader.open(path))
+    if (!reader.openSettings(path))
         return LoadEnd::Stopped;
     const QLatin1String secureKey("secure="), noticeKey("secure_notice="), orderKey("checkorderurl="),
         homeKey("homepage=");
@@ -58,7 +58,7 @@ LoadEnd readSponsors(const QString& path, QList<Sponsor>& sponsors)
     if (!QFileInfo::exists(path))
         return LoadEnd::Missing;
     TextLineReader reader;
-    if (!reader.open(path))
+    if (!reader.openSettings(path))
         return LoadEnd::Stopped;
     const QLatin1String nameKey("name="), urlKey("url=");
     while (!reader.atEnd()) {

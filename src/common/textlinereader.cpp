@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -21,6 +22,26 @@ Status TextLineReader::open(const QString& path)
     if (!m_file.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("Cannot open \"%1\": %2")
                           .arg(QDir::toNativeSeparators(path), m_file.errorString()));
+    return succeeded();
+}
+
+Status TextLineReader::openSettings(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        return failed(QStringLiteral("Cannot open \"%1\": it is %2, not a file.")
+                          .arg(QDir::toNativeSeparators(path), info.isDir()
+                                                                   ? QStringLiteral("a folder")
+                                                                   : QStringLiteral("a device or a pipe")));
+    }
+    if (const Status opened = open(path); !opened)
+        return opened;
+    if (!readWhole(kSettingsMaxBytes)) {
+        close();
+        return failed(QStringLiteral("Cannot read \"%1\": it holds more than a settings file can (%2 KB).")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(kSettingsMaxBytes / 1024));
+    }
     return succeeded();
 }
 
@@ -112,7 +133,7 @@ QString TextLineReader::decodeLine(const QByteArray& bytes)
 Result<QStringList> TextLineReader::readAllLines(const QString& path)
 {
     TextLineReader reader;
-    if (const Status opened = reader.open(path); !opened)
+    if (const Status opened = reader.openSettings(path); !opened)
         return Result<QStringList>::failure(opened.error());
     QStringList lines;
     while (!reader.atEnd())

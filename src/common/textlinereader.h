@@ -18,8 +18,15 @@ public:
     TextLineReader(const TextLineReader&) = delete;
     TextLineReader& operator=(const TextLineReader&) = delete;
 
+    // The most a settings file (database.txt, payto.txt, weboptions.txt, ...) may hold.
+    static constexpr qint64 kSettingsMaxBytes = 1024 * 1024;
+
     // Opens the file for reading; the message names the file and the system's reason.
     Status open(const QString& path);
+    // Opens a settings file and takes it whole. Only a regular file is opened (through links): a
+    // folder, a device or a pipe is refused at once, since reading one could wait for ever or never
+    // end; so is a file of more than kSettingsMaxBytes.
+    Status openSettings(const QString& path);
     qint64 size() const { return m_file.size(); }
     // Takes the whole rest of the file into memory when it holds at most maxBytes; false when it holds
     // more. At most maxBytes + 1 bytes are ever read, so an endless or huge input (a device, a pipe)
@@ -32,7 +39,7 @@ public:
     const QString& error() const { return m_error; }
     void close() { m_file.close(); }
 
-    // Every line of a small settings file.
+    // Every line of a settings file, read as openSettings() reads it.
     static Result<QStringList> readAllLines(const QString& path);
     static QString decodeLine(const QByteArray& bytes);
 

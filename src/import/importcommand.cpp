@@ -5,19 +5,19 @@
 #include <QDir>
 #include <QTextStream>
 
-QString ImportCommand::description()
+QString OrderImport::description()
 {
     return QStringLiteral(
         "Save each order e-mail FILE (plain text, or as Outlook 98 exports it with --outlook) as "
         "a new client record.");
 }
 
-QString ImportCommand::usage()
+QString OrderImport::usage()
 {
     return QStringLiteral("Usage: checkwright [--data-dir DIR] ") + synopsis();
 }
 
-Result<ImportCommand::Arguments> ImportCommand::parse(const QStringList& arguments)
+Result<OrderImport::Arguments> OrderImport::parse(const QStringList& arguments)
 {
     Arguments parsed;
     bool optionsEnd = false;
@@ -37,8 +37,8 @@ Result<ImportCommand::Arguments> ImportCommand::parse(const QStringList& argumen
     return Result<Arguments>::success(parsed);
 }
 
-int ImportCommand::run(const Arguments& arguments, const Services& services, QTextStream& out,
-                       QTextStream& errors)
+int OrderImport::run(const Arguments& arguments, const Services& services, QTextStream& out,
+                     QTextStream& errors)
 {
     bool allSaved = true;
     int done = 0;

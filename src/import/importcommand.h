@@ -12,7 +12,7 @@ class QTextStream;
 
 // "checkwright import [--outlook] FILE...": reads each order file into a fresh order with the chosen
 // reader, checks it as Save Import does and saves it as a new client record. Runs without a window.
-class ImportCommand
+class OrderImport
 {
 public:
     struct Arguments

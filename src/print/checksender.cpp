@@ -5,9 +5,9 @@
 #include "common/money.h"
 #include "print/checkpagebuilder.h"
 #include "print/pagebounds.h"
-#include "print/printinglock.h"
 #include "records/banknumbers.h"
-#include "records/clientstore.h"
+#include "store/clientstore.h"
+#include "store/printinglock.h"
 
 #include <QHash>
 

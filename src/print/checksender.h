@@ -7,7 +7,7 @@
 #include "print/checktexts.h"
 #include "print/sendquestions.h"
 #include "records/clientrecord.h"
-#include "records/printregister.h"
+#include "register/printregister.h"
 
 #include <functional>
 #include <optional>

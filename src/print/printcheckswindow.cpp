@@ -5,7 +5,7 @@
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
 #include "records/clientsearch.h"
-#include "records/clientstore.h"
+#include "store/clientstore.h"
 
 #include <algorithm>
 #include <QButtonGroup>

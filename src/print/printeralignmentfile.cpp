@@ -48,8 +48,10 @@ Result<PrinterAlignmentFile::Offsets> PrinterAlignmentFile::read() const
         ++lineNumber;
         if (line.trimmed().isEmpty() || line.startsWith(u'#'))
             continue;
-        const QStringList parts = line.split(u' ');
-        const QString name = parts.mid(2).join(u' ');
+        // Blanks at the end of a line edited by hand are not part of the printer's name, which
+        // never ends in one.
+        const QStringList parts = line.trimmed().split(u' ');
+        const QString name = parts.mid(2).join(u' ').trimmed();
         const std::optional<int> x =
             parts.size() >= 3 ? PrinterOffset::parseHundredths(parts[0]) : std::nullopt;
         const std::optional<int> y =

@@ -1,4 +1,5 @@
 #include "records/clientfindbox.h"
+#include "records/wordstarts.h"
 
 #include "common/money.h"
 
@@ -96,7 +97,7 @@ void ClientFindBox::search()
 {
     m_list->clear();
     const QString typed = m_text->text();
-    if (ClientSearch::words(typed).isEmpty()) {
+    if (WordStarts::words(typed).isEmpty()) {
         m_status->clear();
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "records/clientrecord.h"
-#include "records/clientstore.h"
 #include "records/editbuffer.h"
+#include "store/clientstore.h"
 
 #include <functional>
 #include <memory>

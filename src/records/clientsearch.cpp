@@ -1,8 +1,9 @@
 #include "records/clientsearch.h"
+#include "records/wordstarts.h"
 
 #include <algorithm>
 
-#include "records/clientstore.h"
+#include "store/clientstore.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -57,7 +58,7 @@ QStringList indexDefinition()
 
 // On a PostgreSQL server the index is a GIN index over a text-search vector of the same columns: the
 // name weighs most (A), then the three numbers (B), then the other lines (C). Anything that is not a
-// letter or a digit separates words, as in the SQLite index and in words().
+// letter or a digit separates words, as in the SQLite index and in WordStarts::words().
 QString serverVector(const QString& prefix = QString())
 {
     const auto part = [&prefix](const QStringList& columns, char weight) {
@@ -124,51 +125,6 @@ QString foundColumns(const ClientStore& store)
         .arg(store.dialect().keyColumn());
 }
 } // namespace
-
-QStringList ClientSearch::words(const QString& typed)
-{
-    QStringList found;
-    QString word;
-    for (const QChar c : typed) {
-        if (c.isLetterOrNumber() || c.category() == QChar::Mark_NonSpacing) {
-            word.append(c);
-        } else if (!word.isEmpty()) {
-            found.append(word.toLower());
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        found.append(word.toLower());
-    return found;
-}
-
-namespace {
-// A word as the index keeps it: accents taken off (decomposed, marks dropped), letter case folded.
-QString folded(const QString& word)
-{
-    QString plain;
-    for (const QChar c : word.normalized(QString::NormalizationForm_KD)) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            plain.append(c);
-    }
-    return plain.toCaseFolded();
-}
-} // namespace
-
-bool ClientSearch::matchesWordStarts(const QString& typed, const QString& text)
-{
-    QStringList textWords = words(text);
-    for (QString& word : textWords)
-        word = folded(word);
-    for (const QString& typedWord : words(typed)) {
-        const QString wanted = folded(typedWord);
-        const bool found = std::any_of(textWords.cbegin(), textWords.cend(),
-                                       [&wanted](const QString& word) { return word.startsWith(wanted); });
-        if (!found)
-            return false;
-    }
-    return true;
-}
 
 QString ClientSearch::matchExpression(const QStringList& words)
 {
@@ -272,7 +228,7 @@ Result<QList<ClientSearch::Found>> ClientSearch::findOnServer(const QStringList&
 
 Result<QList<ClientSearch::Found>> ClientSearch::find(const QString& typed, int limit)
 {
-    const QStringList typedWords = words(typed);
+    const QStringList typedWords = WordStarts::words(typed);
     if (typedWords.isEmpty() || limit <= 0)
         return Result<QList<Found>>::success({});
     if (!m_prepared)

@@ -43,14 +43,8 @@ public:
     // order when so many match that ranking them all would keep the user waiting.
     Result<QList<Found>> find(const QString& typed, int limit = kDefaultLimit);
 
-    // The words of a typed text, as the index splits them: letters and digits, lower-cased.
-    static QStringList words(const QString& typed);
     // The full-text query for those words: each word as the start of a word, all of them required.
     static QString matchExpression(const QStringList& words);
-    // The find's rule applied to one text, for lists filtered in the program (the print register):
-    // every typed word is the start of a word of the text, letter case and accents aside ("zoe" finds
-    // "Zoë", "100" finds check 1001). Nothing typed matches everything.
-    static bool matchesWordStarts(const QString& typed, const QString& text);
 
 private:
     // Runs a prepared query of the findings' columns and reads what it found.

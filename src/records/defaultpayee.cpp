@@ -10,7 +10,7 @@ std::optional<QString> DefaultPayee::read(const QString& path)
 {
     static const QString key = QStringLiteral("payto=");
     TextLineReader reader;
-    if (!reader.open(path))
+    if (!reader.openSettings(path))
         return std::nullopt;
     std::optional<QString> payee;
     while (!reader.atEnd()) {

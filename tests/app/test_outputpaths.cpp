@@ -1,4 +1,4 @@
-#include "records/clientstore.h"
+#include "store/clientstore.h"
 #include "support/programrun.h"
 #include "support/testfiles.h"
 

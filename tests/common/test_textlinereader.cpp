@@ -2,8 +2,12 @@
 
 #include "support/testfiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestTextLineReader : public QObject
 {
@@ -70,6 +74,50 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0).size(), 64 * 1024 - 1);
         QCOMPARE(lines.at(1), QStringLiteral("next"));
+    }
+
+    // A settings file is read whole and bounded: a folder, a device, a pipe without a writer or a
+    // huge file is refused at once with its reason, never read for ever.
+    void settingsFilesAreRegularAndSmall_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << "pipe"
+                              << "a device or a pipe";
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "a device or a pipe";
+        QTest::newRow("folder") << "folder"
+                                << "a folder";
+        QTest::newRow("too large") << "large"
+                                   << "more than a settings file can";
+        QTest::newRow("at the limit") << "limit"
+                                      << "";
+    }
+    void settingsFilesAreRegularAndSmall()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("database.txt"));
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else
+            writeTestFile(
+                path, QByteArray(TextLineReader::kSettingsMaxBytes + (kind == QLatin1String("large") ? 1 : 0),
+                                 'x'));
+        const Result<QStringList> lines = TextLineReader::readAllLines(path);
+        if (reason.isEmpty()) {
+            QVERIFY2(lines, qPrintable(lines.error()));
+            QCOMPARE(lines.value().size(), 1);
+            return;
+        }
+        QVERIFY(!lines);
+        QVERIFY2(lines.error().contains(reason), qPrintable(lines.error()));
+        QVERIFY2(lines.error().contains(QStringLiteral("database.txt")), qPrintable(lines.error()));
     }
 
     void missingFileNamesFileAndReason()

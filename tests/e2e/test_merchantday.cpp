@@ -12,8 +12,8 @@
 #include "print/checkpainter.h"
 #include "print/micrfont.h"
 #include "records/clientrecord.h"
-#include "records/clientstore.h"
 #include "records/recordarea.h"
+#include "store/clientstore.h"
 #include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
 

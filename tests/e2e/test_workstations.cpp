@@ -7,8 +7,8 @@
 #include "app/toolbarlayout.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
-#include "records/clientstore.h"
 #include "records/recordarea.h"
+#include "store/clientstore.h"
 #include "support/scriptedmessageport.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "formats/checkformatfile.h"
 #include "formats/checkformatwindow.h"
 #include "records/clientrecord.h"
-#include "records/clientstore.h"
+#include "store/clientstore.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
 

@@ -4,8 +4,8 @@
 #include "common/datafolder.h"
 #include "import/importorderwindow.h"
 #include "records/clientrecord.h"
-#include "records/clientstore.h"
 #include "records/recordarea.h"
+#include "store/clientstore.h"
 #include "support/fileviewclicks.h"
 #include "support/scriptedmessageport.h"
 

@@ -1,6 +1,6 @@
 #include "common/clock.h"
 #include "records/clientrecord.h"
-#include "records/clientstore.h"
+#include "store/clientstore.h"
 #include "support/storedrecords.h"
 
 #include <QProcess>
@@ -223,8 +223,8 @@ private slots:
         const Run result = run(arguments);
         QCOMPARE(result.exitCode, 2);
         QVERIFY(result.out.isEmpty());
-        QVERIFY(result.errors.contains(
-            QStringLiteral("Usage: checkwright [--data-dir DIR] import [--outlook] FILE...")));
+        QVERIFY(result.errors.contains(QStringLiteral(
+            "Usage: checkwright [--data-dir DIR] [--database URL] import [--outlook] FILE...")));
         QVERIFY(!QFile::exists(QDir(data()).filePath(QStringLiteral("check.mdb"))));
     }
 };

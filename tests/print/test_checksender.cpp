@@ -1,9 +1,9 @@
 #include "common/datafolder.h"
 #include "print/checksender.h"
 #include "print/micrfont.h"
-#include "print/printinglock.h"
-#include "records/clientstore.h"
-#include "records/printregister.h"
+#include "register/printregister.h"
+#include "store/clientstore.h"
+#include "store/printinglock.h"
 #include "support/pdfreadback.h"
 
 #include <QFile>

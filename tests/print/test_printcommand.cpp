@@ -1,4 +1,4 @@
-#include "records/clientstore.h"
+#include "store/clientstore.h"
 #include "support/pdfreadback.h"
 #include "support/storedrecords.h"
 

@@ -6,7 +6,7 @@
 #include "print/micrfont.h"
 #include "print/printeralignmentfile.h"
 #include "print/printeralignmentwindow.h"
-#include "records/clientstore.h"
+#include "store/clientstore.h"
 #include "support/pdfreadback.h"
 #include "support/programrun.h"
 #include "support/recordboxes.h"

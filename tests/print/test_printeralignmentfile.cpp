@@ -108,6 +108,14 @@ private slots:
         QVERIFY2(read, qPrintable(read.error()));
         QCOMPARE(read.value().value(QStringLiteral("CheckPDF")), (PrinterOffset{10, -10}));
         QCOMPARE(read.value().value(QStringLiteral("Other")), (PrinterOffset{-50, 50}));
+
+        // A line edited by hand may end in blanks or a tab; its printer is still the one named.
+        write("0.10 -0.10 CheckPDF \n0.20 0.20 Other Printer\t\n");
+        const Result<PrinterAlignmentFile::Offsets> blanks = PrinterAlignmentFile(path()).read();
+        QVERIFY2(blanks, qPrintable(blanks.error()));
+        QCOMPARE(blanks.value().keys(), (QStringList{"CheckPDF", "Other Printer"}));
+        QCOMPARE(PrinterAlignmentFile(path()).offsetFor(QStringLiteral("CheckPDF")).value(),
+                 (PrinterOffset{10, -10}));
     }
 
     // A damaged file is named with its line and never written over.

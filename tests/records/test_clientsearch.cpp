@@ -1,5 +1,6 @@
 #include "records/clientsearch.h"
-#include "records/clientstore.h"
+#include "records/wordstarts.h"
+#include "store/clientstore.h"
 #include "support/manyclients.h"
 
 #include <QFile>
@@ -77,7 +78,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, words);
-        QCOMPARE(ClientSearch::words(typed), words);
+        QCOMPARE(WordStarts::words(typed), words);
         QVERIFY(!ClientSearch::matchExpression(words).contains(QStringLiteral("AND")) ||
                 words.contains("and"));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/clientrecord.h"
-#include "records/clientstore.h"
+#include "store/clientstore.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/storelocation.h"
+#include "store/storelocation.h"
 
 #include <atomic>
 #include <QCoreApplication>

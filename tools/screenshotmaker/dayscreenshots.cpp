@@ -8,10 +8,10 @@
 #include "common/messageport.h"
 #include "print/micrfont.h"
 #include "print/printcheckswindow.h"
-#include "print/printregisterwindow.h"
 #include "records/clientfindbox.h"
-#include "records/clientstore.h"
-#include "records/printregister.h"
+#include "register/printregister.h"
+#include "register/printregisterwindow.h"
+#include "store/clientstore.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,0 +1,260 @@
+#include "cli/printcommand.h"
+
+#include "common/datafolder.h"
+#include "common/terminalprogress.h"
+#include "print/checkdocument.h"
+#include "print/checkprintjob.h"
+#include "print/checksender.h"
+#include "print/printeroffset.h"
+#include "store/clientstore.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+namespace {
+const QCommandLineOption allOption(QStringLiteral("all"), QStringLiteral("Print every client record."));
+const QCommandLineOption recordOption(
+    QStringLiteral("record"),
+    QStringLiteral(
+        "Print record N, counted from 1 in table order; more numbers may follow (--record 1 3 4)."),
+    QStringLiteral("N"));
+const QCommandLineOption pdfOption(QStringLiteral("pdf"),
+                                   QStringLiteral("Write the checks to the PDF file FILE."),
+                                   QStringLiteral("FILE"));
+const QCommandLineOption offsetOption(
+    QStringLiteral("offset"),
+    QStringLiteral("Move a PDF file's pages by X,Y inches (-0.50 to 0.50, \".\" as the decimal point)."),
+    QStringLiteral("X,Y"));
+const QCommandLineOption
+    printerOption(QStringLiteral("printer"),
+                  QStringLiteral("Print on the printer NAME instead of the default printer."),
+                  QStringLiteral("NAME"));
+const QCommandLineOption forceOption(
+    QStringLiteral("force"),
+    QStringLiteral("Print checks that are not whole, or whose bank numbers a bank's reader would refuse."));
+const QCommandLineOption
+    reprintOption(QStringLiteral("reprint"),
+                  QStringLiteral("Print checks that the print register lists as printed."));
+
+struct PrintArguments
+{
+    bool all = false;
+    bool reprint = false;
+    bool force = false;
+    QList<int> records; // numbers counted from 1 in table order, in the order given
+    CheckPrintJob::Destination destination;
+};
+
+std::optional<int> recordNumber(const QString& text)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 1 || text.startsWith(u'+'))
+        return std::nullopt;
+    return number;
+}
+
+// The options as the print job takes them; a failure is a usage error with its reason.
+Result<PrintArguments> printArguments(const QCommandLineParser& parsed)
+{
+    using R = Result<PrintArguments>;
+    PrintArguments arguments;
+    arguments.all = parsed.isSet(allOption);
+    arguments.reprint = parsed.isSet(reprintOption);
+    arguments.force = parsed.isSet(forceOption);
+    // "--record 1 3 4": the numbers after the first are the command's other arguments.
+    const QStringList extra = parsed.positionalArguments();
+    if (!parsed.isSet(recordOption) && !extra.isEmpty())
+        return R::failure(QStringLiteral("Unknown argument \"%1\".").arg(extra.first()));
+    for (const QString& value : parsed.values(recordOption) + extra) {
+        const std::optional<int> number = recordNumber(value);
+        if (!number)
+            return R::failure(
+                QStringLiteral("--record needs record numbers counted from 1, not \"%1\".").arg(value));
+        arguments.records.append(*number);
+    }
+    const QStringList pdfs = parsed.values(pdfOption);
+    const QStringList printers = parsed.values(printerOption);
+    if (pdfs.size() + printers.size() > 1)
+        return R::failure(QStringLiteral("Give one destination: --pdf FILE or --printer NAME."));
+    if (!pdfs.isEmpty()) {
+        if (pdfs.first().isEmpty())
+            return R::failure(QStringLiteral("--pdf needs the name of the PDF file to write."));
+        arguments.destination = CheckPrintJob::Destination::pdfFile(pdfs.first());
+    } else if (!printers.isEmpty()) {
+        if (printers.first().isEmpty())
+            return R::failure(QStringLiteral("--printer needs the name of a printer."));
+        arguments.destination = CheckPrintJob::Destination::printer(printers.first());
+    }
+    if (arguments.all == !arguments.records.isEmpty())
+        return R::failure(QStringLiteral("Choose the records to print: --all or --record N."));
+    if (parsed.isSet(offsetOption)) {
+        const std::optional<PrinterOffset> offset = PrinterOffset::parsePair(parsed.value(offsetOption));
+        if (!offset) {
+            return R::failure(QStringLiteral("--offset needs X,Y: two offsets in inches from -0.50 to 0.50 "
+                                             "with \".\" as the decimal point, such as 0.12,-0.05."));
+        }
+        // A printer's offsets are its own, set in Printer Alignment; a PDF file is moved only when asked.
+        if (arguments.destination.kind != CheckPrintJob::Destination::Kind::PdfFile)
+            return R::failure(
+                QStringLiteral("--offset moves the pages of a PDF file (--pdf FILE); a printer's "
+                               "offsets are set in Print Options > Printer Alignment."));
+        arguments.destination.pdfOffset = *offset;
+    }
+    return R::success(arguments);
+}
+// The command's answers to the sending path: a concern leaves the record out with its reason on the
+// error output, unless --force (a check that is not whole, wrong bank numbers) or --reprint (a check
+// printed before) says to print it; then the reason is a warning. Elements off the paper are warnings.
+class FlagQuestions : public SendQuestions
+{
+public:
+    FlagQuestions(const PrintArguments& arguments, TerminalProgress& progress, QTextStream& errors)
+        : m_arguments(arguments), m_progress(progress), m_errors(errors)
+    {
+    }
+
+    bool sendAnyway(Concern concern, const CheckToSend& check, const QString& reason) override
+    {
+        const bool yes = allowed(concern);
+        if (yes) {
+            clearProgress();
+            m_errors << QStringLiteral("Record %1: %2").arg(check.number).arg(reason) << Qt::endl;
+        }
+        return yes;
+    }
+    bool sendOffPage(const QList<PageBounds::Finding>& findings) override
+    {
+        QStringList warned;
+        for (const PageBounds::Finding& finding : findings) {
+            if (warned.contains(finding.message))
+                continue;
+            clearProgress();
+            m_errors << QStringLiteral("Warning: ") << finding.message << '.' << Qt::endl;
+            warned.append(finding.message);
+        }
+        return true;
+    }
+    void leftOut(Concern concern, const CheckToSend& check, const QString& reason, bool) override
+    {
+        clearProgress();
+        QString line = QStringLiteral("Record %1 is not printed: %2").arg(check.number).arg(reason);
+        if (concern == Concern::Incomplete || concern == Concern::BankNumbers)
+            line += QStringLiteral(" Give --force to print it as it is.");
+        else if (concern == Concern::PrintedBefore || concern == Concern::SameInThisRun)
+            line += QStringLiteral(" Give --reprint to print it again.");
+        m_errors << line << Qt::endl;
+    }
+
+private:
+    bool allowed(Concern concern) const
+    {
+        switch (concern) {
+        case Concern::Incomplete:
+        case Concern::BankNumbers:
+            return m_arguments.force;
+        case Concern::PrintedBefore:
+        case Concern::SameInThisRun:
+            return m_arguments.reprint;
+        case Concern::NoAmount:
+        case Concern::AmountRefused:
+            break;
+        }
+        return false;
+    }
+    void clearProgress() { m_progress.finish(); }
+
+    const PrintArguments& m_arguments;
+    TerminalProgress& m_progress;
+    QTextStream& m_errors;
+};
+} // namespace
+
+QString PrintCommand::description() const
+{
+    return QStringLiteral(
+        "Print the checks of client records of the client database (N counts from 1 in table "
+        "order), one page each in one document, to the default printer, a named "
+        "printer or a PDF file.");
+}
+
+QList<QCommandLineOption> PrintCommand::options() const
+{
+    return {allOption, recordOption, pdfOption, offsetOption, printerOption, forceOption, reprintOption};
+}
+
+QString PrintCommand::synopsis() const
+{
+    return QStringLiteral("print (--all | --record N ...) [--pdf FILE [--offset X,Y] | --printer NAME] "
+                          "[--force] [--reprint]");
+}
+
+std::optional<QString> PrintCommand::usageProblem(const QCommandLineParser& parsed) const
+{
+    if (const Result<PrintArguments> given = printArguments(parsed); !given)
+        return given.error();
+    return std::nullopt;
+}
+
+int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
+{
+    const Result<PrintArguments> given = printArguments(parsed);
+    const PrintArguments& arguments = given.value();
+    QTextStream& out = context.out;
+    QTextStream& errors = context.errors;
+    const QString formatPath = DataFolder::filePath(QStringLiteral("coordinates.dat"));
+    const Result<CheckFormat> format = CheckDocument::readFirstFormat(formatPath);
+    if (!format) {
+        errors << format.error() << Qt::endl;
+        return 1;
+    }
+    const Result<QList<qint64>> keys = context.store->keys();
+    if (!keys) {
+        errors << keys.error() << Qt::endl;
+        return 1;
+    }
+    const int count = int(keys.value().size());
+    QList<int> numbers = arguments.records;
+    if (arguments.all) {
+        if (count == 0) {
+            errors << "The client database holds no client records: there is nothing to print." << Qt::endl;
+            return 1;
+        }
+        for (int n = 1; n <= count; ++n)
+            numbers.append(n);
+    }
+    // Every number is checked before anything is printed.
+    QList<CheckToSend> checks;
+    for (const int n : numbers) {
+        if (n > count) {
+            errors << QStringLiteral("There is no record %1: the client database holds %2 client records.")
+                          .arg(n)
+                          .arg(count)
+                   << Qt::endl;
+            return 1;
+        }
+        checks.append(CheckToSend::stored(n, keys.value().at(n - 1)));
+    }
+
+    TerminalProgress progressLine(QStringLiteral("Preparing checks"));
+    FlagQuestions questions(arguments, progressLine, errors);
+    CheckSender sender(*context.store, questions, {formatPath, m_lockWaitMs});
+    CheckSender::Progress progress;
+    progress.composing = [&progressLine](int done, int total) {
+        progressLine.update(done, total);
+        return true;
+    };
+    const std::unique_ptr<CheckOutput> output = CheckPrintJob::output(arguments.destination);
+    const Result<CheckSender::Sent> sent = sender.send(checks, *output, progress);
+    progressLine.finish();
+    if (!sent) {
+        errors << sent.error() << Qt::endl;
+        return 1;
+    }
+    if (sent->count == 0) {
+        errors << "No check was printed." << Qt::endl;
+        return 1;
+    }
+    out << CheckSender::sentMessage(sent->count, sent->placeText) << Qt::endl;
+    return sent->composed.leftOut.isEmpty() ? 0 : 1;
+}

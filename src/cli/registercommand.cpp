@@ -1,0 +1,86 @@
+#include "cli/registercommand.h"
+
+#include "cli/outputtarget.h"
+#include "register/printregister.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+const QCommandLineOption csvOption(QStringLiteral("csv"),
+                                   QStringLiteral("Write to FILE; - or no --csv writes to standard output."),
+                                   QStringLiteral("FILE|-"));
+const QCommandLineOption sinceOption(
+    QStringLiteral("since"),
+    QStringLiteral("Only the checks sent from DATE on: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], local time."),
+    QStringLiteral("DATE"));
+const QCommandLineOption rawOption(QStringLiteral("raw"),
+                                   QStringLiteral("Write every value exactly as stored."));
+} // namespace
+
+QString RegisterCommand::description() const
+{
+    return QStringLiteral(
+        "Write the print register of the client database (every check printed or saved as PDF) as "
+        "CSV to FILE (standard output when FILE is - or not given), from DATE on when "
+        "--since is given.");
+}
+
+QList<QCommandLineOption> RegisterCommand::options() const
+{
+    return {csvOption, sinceOption, rawOption};
+}
+
+std::optional<QDateTime> RegisterCommand::parseSince(const QString& text)
+{
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression moment(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})[T ](\\d{2}:\\d{2}(:\\d{2})?)$"));
+    const QString trimmed = text.trimmed();
+    if (day.match(trimmed).hasMatch()) {
+        const QDate date = QDate::fromString(trimmed, Qt::ISODate);
+        if (date.isValid())
+            return date.startOfDay();
+        return std::nullopt;
+    }
+    const QRegularExpressionMatch match = moment.match(trimmed);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date = QDate::fromString(match.captured(1), Qt::ISODate);
+    const QTime time = QTime::fromString(match.captured(2), Qt::ISODate);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    // A wall-clock time that a change to summer time leaves out is a real moment to the user: the
+    // moment the clocks skip to, found a minute at a time (gaps are at most a few hours long).
+    QDateTime when(date, time);
+    const int startMinute = time.msecsSinceStartOfDay() / 60000;
+    for (int later = 1; !when.isValid() && later <= 6 * 60; ++later) {
+        const int minute = startMinute + later;
+        when = QDateTime(date.addDays(minute / (24 * 60)), QTime(0, 0).addSecs((minute % (24 * 60)) * 60));
+    }
+    if (!when.isValid())
+        return std::nullopt;
+    return when;
+}
+
+std::optional<QString> RegisterCommand::usageProblem(const QCommandLineParser& parsed) const
+{
+    if (parsed.isSet(sinceOption) && !parseSince(parsed.value(sinceOption))) {
+        return QStringLiteral("--since needs a date as YYYY-MM-DD or YYYY-MM-DDTHH:MM, not \"%1\".")
+            .arg(parsed.value(sinceOption));
+    }
+    return Command::usageProblem(parsed);
+}
+
+int RegisterCommand::run(const QCommandLineParser& parsed, CommandContext& context)
+{
+    QDateTime since;
+    if (parsed.isSet(sinceOption))
+        since = parseSince(parsed.value(sinceOption)).value_or(QDateTime());
+    const OutputTarget target(parsed.value(csvOption));
+    PrintRegister printRegister(*context.store);
+    const bool raw = parsed.isSet(rawOption);
+    return target.write(context,
+                        [&](QIODevice& device) { return printRegister.writeCsv(device, since, raw); });
+}

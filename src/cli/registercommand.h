@@ -1,0 +1,24 @@
+#pragma once
+
+#include "cli/command.h"
+
+#include <optional>
+#include <QDateTime>
+
+// "register [--csv FILE|-] [--since DATE] [--raw]": the print register as CSV, under the rules of the
+// client export. The database is never changed.
+class RegisterCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("register"); }
+    QString description() const override;
+    QList<QCommandLineOption> options() const override;
+    Database database() const override { return Database::ReadOnly; }
+    std::optional<QString> usageProblem(const QCommandLineParser& parsed) const override;
+    int run(const QCommandLineParser& parsed, CommandContext& context) override;
+
+    // DATE as YYYY-MM-DD (from the start of that day) or YYYY-MM-DDTHH:MM[:SS] (from that moment), both
+    // in local time; a moment the clocks skip (the hour a change to summer time leaves out) means the
+    // moment they skip to. Nothing when the text is neither.
+    static std::optional<QDateTime> parseSince(const QString& text);
+};

@@ -1,0 +1,136 @@
+#include "register/printregisterwindow.h"
+
+#include "common/clock.h"
+#include "common/money.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QStringList kHeader = {QStringLiteral("Printed"), QStringLiteral("Client"),  QStringLiteral("Check #"),
+                             QStringLiteral("Amount"),  QStringLiteral("Transit"), QStringLiteral("Account"),
+                             QStringLiteral("Payee"),   QStringLiteral("Sent to")};
+
+// The locale's short date with a four-digit year, as dates are shown everywhere in the program.
+QString fourDigitYearFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    return format.replace(twoDigitYear, QStringLiteral("yyyy"));
+}
+} // namespace
+
+PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
+    : QDialog(parent), m_register(store), m_client(new QLineEdit(this)), m_checknumber(new QLineEdit(this)),
+      m_useFrom(new QCheckBox(QStringLiteral("&From"), this)), m_from(new QDateEdit(this)),
+      m_useTo(new QCheckBox(QStringLiteral("&To"), this)), m_to(new QDateEdit(this)),
+      m_table(new QTableWidget(this)), m_status(new QLabel(this))
+{
+    setObjectName(QStringLiteral("PrintRegisterWindow"));
+    setWindowTitle(QStringLiteral("Print Register"));
+    m_client->setObjectName(QStringLiteral("RegisterClient"));
+    m_client->setAccessibleName(QStringLiteral("Client"));
+    m_checknumber->setObjectName(QStringLiteral("RegisterCheckNumber"));
+    m_checknumber->setAccessibleName(QStringLiteral("Check number"));
+    m_useFrom->setObjectName(QStringLiteral("RegisterUseFrom"));
+    m_useTo->setObjectName(QStringLiteral("RegisterUseTo"));
+    m_from->setObjectName(QStringLiteral("RegisterFrom"));
+    m_to->setObjectName(QStringLiteral("RegisterTo"));
+    m_from->setAccessibleName(QStringLiteral("Printed from"));
+    m_to->setAccessibleName(QStringLiteral("Printed to"));
+    m_table->setObjectName(QStringLiteral("RegisterTable"));
+    m_status->setObjectName(QStringLiteral("RegisterStatus"));
+    for (QDateEdit* date : {m_from, m_to}) {
+        date->setCalendarPopup(true);
+        date->setDate(Clock::today());
+        date->setDisplayFormat(fourDigitYearFormat());
+        date->setEnabled(false);
+    }
+
+    auto* filters = new QGridLayout;
+    filters->addWidget(new QLabel(QStringLiteral("&Client:"), this), 0, 0);
+    filters->addWidget(m_client, 0, 1);
+    filters->addWidget(new QLabel(QStringLiteral("Check &#:"), this), 0, 2);
+    filters->addWidget(m_checknumber, 0, 3);
+    filters->addWidget(m_useFrom, 1, 0);
+    filters->addWidget(m_from, 1, 1);
+    filters->addWidget(m_useTo, 1, 2);
+    filters->addWidget(m_to, 1, 3);
+    qobject_cast<QLabel*>(filters->itemAtPosition(0, 0)->widget())->setBuddy(m_client);
+    qobject_cast<QLabel*>(filters->itemAtPosition(0, 2)->widget())->setBuddy(m_checknumber);
+
+    m_table->setColumnCount(int(kHeader.size()));
+    m_table->setHorizontalHeaderLabels(kHeader);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->setWordWrap(false);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+
+    auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_status);
+    layout->addWidget(close);
+    resize(860, 420);
+
+    connect(m_client, &QLineEdit::textChanged, this, &PrintRegisterWindow::refresh);
+    connect(m_checknumber, &QLineEdit::textChanged, this, &PrintRegisterWindow::refresh);
+    connect(m_useFrom, &QCheckBox::toggled, m_from, &QWidget::setEnabled);
+    connect(m_useTo, &QCheckBox::toggled, m_to, &QWidget::setEnabled);
+    connect(m_useFrom, &QCheckBox::toggled, this, &PrintRegisterWindow::refresh);
+    connect(m_useTo, &QCheckBox::toggled, this, &PrintRegisterWindow::refresh);
+    connect(m_from, &QDateEdit::dateChanged, this, &PrintRegisterWindow::refresh);
+    connect(m_to, &QDateEdit::dateChanged, this, &PrintRegisterWindow::refresh);
+    refresh();
+}
+
+void PrintRegisterWindow::refresh()
+{
+    PrintRegister::Filter filter;
+    filter.client = m_client->text();
+    filter.checknumber = m_checknumber->text();
+    if (m_useFrom->isChecked())
+        filter.from = m_from->date();
+    if (m_useTo->isChecked())
+        filter.to = m_to->date();
+    const Result<QList<PrintRegister::Entry>> entries = m_register.entries(filter);
+    m_table->setRowCount(0);
+    if (!entries) {
+        m_status->setText(QStringLiteral("The print register cannot be read: %1").arg(entries.error()));
+        return;
+    }
+    m_table->setRowCount(int(entries.value().size()));
+    int row = 0;
+    for (const PrintRegister::Entry& entry : entries.value()) {
+        const QDateTime local = entry.printedAt.toLocalTime();
+        const QStringList cells = {Clock::shortDate(local.date()) + QLatin1Char(' ') +
+                                       QLocale().toString(local.time(), QLocale::ShortFormat),
+                                   entry.client,
+                                   entry.checknumber,
+                                   Money::shownAmount(entry.amount),
+                                   entry.transit,
+                                   entry.account,
+                                   entry.payee,
+                                   entry.destination};
+        for (int column = 0; column < cells.size(); ++column)
+            m_table->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+        ++row;
+    }
+    m_table->resizeColumnsToContents();
+    const int count = int(entries.value().size());
+    m_status->setText(count == 1 ? QStringLiteral("1 check.") : QStringLiteral("%1 checks.").arg(count));
+}

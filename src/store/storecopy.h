@@ -1,0 +1,19 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <functional>
+
+class ClientStore;
+
+// Copying client records from one store to another (check.mdb and a server database, either way).
+class StoreCopy
+{
+public:
+    // Appends every client record of `source` to `target` in table order, all in one transaction on the
+    // target, so that the target holds all of them or none. The records are read a batch at a time and
+    // written as they are read: memory stays small however large the table is. `progress` is told the
+    // records copied so far and the number in all. Returns the number copied.
+    static Result<qint64> copyAll(ClientStore& source, ClientStore& target,
+                                  const std::function<void(qint64 done, qint64 total)>& progress = {});
+};

@@ -1,0 +1,118 @@
+#include "store/storedialect.h"
+
+QString StoreDialect::driverName() const
+{
+    return isServer() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+}
+
+QString StoreDialect::driverPackage() const
+{
+    return isServer() ? QStringLiteral("libqt6sql6-psql") : QStringLiteral("libqt6sql6-sqlite");
+}
+
+QString StoreDialect::keyColumn() const
+{
+    return isServer() ? QStringLiteral("recordkey") : QStringLiteral("rowid");
+}
+
+QString StoreDialect::createTable(const QString& table, const QStringList& textColumns) const
+{
+    QStringList definitions;
+    if (isServer())
+        definitions.append(keyColumn() + QStringLiteral(" BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"));
+    for (const QString& column : textColumns)
+        definitions.append(column + QStringLiteral(" TEXT"));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+        .arg(table, definitions.join(QStringLiteral(", ")));
+}
+
+QString StoreDialect::tableColumns(const QString& table) const
+{
+    if (isServer())
+        return QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                              "WHERE table_schema = current_schema() AND table_name = '%1' "
+                              "ORDER BY ordinal_position")
+            .arg(table);
+    return QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table);
+}
+
+bool StoreDialect::typeAltersText(const QString& declaredType) const
+{
+    const QString type = declaredType.toUpper();
+    if (isServer()) {
+        // Texts come back exactly from the text types; any other type converts them, or refuses them.
+        return !(type == QLatin1String("TEXT") || type == QLatin1String("CHARACTER VARYING") ||
+                 type == QLatin1String("CHARACTER"));
+    }
+    // SQLite's own rule for a column's affinity: a type naming INT is INTEGER; CHAR, CLOB or TEXT is
+    // TEXT; BLOB or no type keeps values as they are; REAL, FLOA or DOUB is REAL; any other type is
+    // NUMERIC. INTEGER, REAL and NUMERIC turn number-like texts into numbers.
+    if (type.contains(QLatin1String("INT")))
+        return true;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+        type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("BLOB")) ||
+        type.trimmed().isEmpty())
+        return false;
+    return true;
+}
+
+QString StoreDialect::tableExists() const
+{
+    if (isServer())
+        return QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                              "AND table_name = ?");
+    return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+}
+
+QString StoreDialect::rowNumberColumn(const QString& name) const
+{
+    return name + (isServer() ? QStringLiteral(" BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
+                              : QStringLiteral(" INTEGER PRIMARY KEY"));
+}
+
+QString StoreDialect::indexExists() const
+{
+    if (isServer())
+        return QStringLiteral(
+            "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?");
+    return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+}
+
+QString StoreDialect::createIndex(const QString& name, const QString& table, const QString& expression) const
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, expression);
+}
+
+QString StoreDialect::firstLineForm() const
+{
+    return isServer() ? QStringLiteral("lower(btrim(address1, ' '))")
+                      : QStringLiteral("lower(trim(address1, ' '))");
+}
+
+QString StoreDialect::schemaLock() const
+{
+    return isServer() ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('checkinformation schema'))")
+                      : QString();
+}
+
+QString StoreDialect::beginWrite() const
+{
+    return isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString StoreDialect::insertRow(const QString& table, const QStringList& columns) const
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (isServer())
+        sql += QStringLiteral(" RETURNING ") + keyColumn();
+    return sql;
+}
+
+QString StoreDialect::lockRowSuffix() const
+{
+    return isServer() ? QStringLiteral(" FOR UPDATE") : QString();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "store/storelocation.h"
+
+#include <QString>
+#include <QStringList>
+
+// Every piece of SQL that differs between the engines the client store runs on (SQLite for check.mdb,
+// PostgreSQL for a shared server) lives here; the store itself speaks only through these. A table or
+// index that another part of the program keeps in the same database gets its engine's forms here too.
+class StoreDialect
+{
+public:
+    explicit StoreDialect(StoreLocation::Engine engine) : m_engine(engine) {}
+
+    StoreLocation::Engine engine() const { return m_engine; }
+    bool isServer() const { return m_engine == StoreLocation::Engine::PostgreSql; }
+
+    // The Qt SQL driver and the Debian package that brings it.
+    QString driverName() const;
+    QString driverPackage() const;
+
+    // The column that orders the table in the order its rows were added and addresses one row.
+    QString keyColumn() const;
+    // Makes the table with the given text columns and the key, when it is not there yet.
+    QString createTable(const QString& table, const QStringList& textColumns) const;
+    // Lists the table's columns: each row the column's name and its declared type; no rows when there is
+    // no such table.
+    QString tableColumns(const QString& table) const;
+    // Would a column of this declared type store some texts differently from how they were written
+    // (a number-like text kept as a number)?
+    bool typeAltersText(const QString& declaredType) const;
+
+    // Is the named table there? One bound value: the table's name.
+    QString tableExists() const;
+    // The definition of a column that numbers a table's rows in the order they were added.
+    QString rowNumberColumn(const QString& name) const;
+    // Is the named index there? One bound value: the index's name.
+    QString indexExists() const;
+    QString createIndex(const QString& name, const QString& table, const QString& expression) const;
+    // A first address line in its comparison form (spaces trimmed, letters in lower case).
+    QString firstLineForm() const;
+
+    // Run first in the transaction that makes the table or its index: programs that start on an empty
+    // database at the same moment make them one after the other. Empty where the write lock does it.
+    QString schemaLock() const;
+    // Starts a transaction that writes; SQLite's takes the write lock at once.
+    QString beginWrite() const;
+    // Inserts one row and, on a server, hands back its key as the query's only value.
+    QString insertRow(const QString& table, const QStringList& columns) const;
+    bool insertReturnsKey() const { return isServer(); }
+    // Added to a SELECT of one row inside a write transaction: no other writer changes the row before
+    // this transaction ends (SQLite's write lock already guarantees that).
+    QString lockRowSuffix() const;
+
+private:
+    StoreLocation::Engine m_engine;
+};

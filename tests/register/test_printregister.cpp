@@ -1,0 +1,280 @@
+#include "records/clientsearch.h"
+#include "store/clientstore.h"
+#include "register/printregister.h"
+
+#include <QBuffer>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The print register on a real check.mdb: made on first use beside the clients, newest first, its
+// filters, the earlier printing of a check, and its CSV.
+class TestPrintRegister : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ClientStore> m_store;
+
+    static PrintRegister::Entry entry(const QString& when, const QString& client, const QString& checknumber,
+                                      const QString& amount = QStringLiteral("349.99"))
+    {
+        PrintRegister::Entry made;
+        made.printedAt = QDateTime::fromString(when, Qt::ISODate);
+        made.client = client;
+        made.checknumber = checknumber;
+        made.amount = amount;
+        made.transit = QStringLiteral("021000021");
+        made.account = QStringLiteral("123456789");
+        made.payee = QStringLiteral("Sample Merchant Supplies");
+        made.destination = QStringLiteral("CheckPDF");
+        return made;
+    }
+
+    static QStringList checknumbers(const QList<PrintRegister::Entry>& entries)
+    {
+        QStringList numbers;
+        for (const PrintRegister::Entry& e : entries)
+            numbers.append(e.checknumber);
+        return numbers;
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_dir = std::make_unique<QTemporaryDir>();
+        auto opened = ClientStore::open(m_dir->filePath(QStringLiteral("check.mdb")));
+        QVERIFY2(opened, qPrintable(opened.error()));
+        m_store = std::move(opened.value());
+    }
+    void cleanup()
+    {
+        m_store.reset();
+        m_dir.reset();
+    }
+
+    // Nothing is made until a check is recorded; then a table of its own, the clients' table untouched.
+    void madeOnFirstUse()
+    {
+        PrintRegister printRegister(*m_store);
+        QCOMPARE(printRegister.exists().value(), false);
+        QVERIFY(printRegister.entries().value().isEmpty());
+        QVERIFY(printRegister.latestPrints().value().isEmpty());
+        QCOMPARE(printRegister.exists().value(), false);
+        QVERIFY(printRegister.record({entry("2026-12-16T10:00:00", "Jane Doe", "1043")}).ok());
+        QCOMPARE(printRegister.exists().value(), true);
+        QSqlQuery columns(m_store->database());
+        QVERIFY(columns.exec("SELECT count(*) FROM pragma_table_info('checkinformation')"));
+        QVERIFY(columns.next());
+        QCOMPARE(columns.value(0).toInt(), 23);
+    }
+
+    void newestFirstAndFilters_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("checknumber");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("all, newest first") << "" << QDate() << QDate() << "" << QStringList{"3", "2", "1"};
+        QTest::newRow("client, any case, a word's start")
+            << "DOE" << QDate() << QDate() << "" << QStringList{"3", "1"};
+        QTest::newRow("client with LIKE signs") << "50%" << QDate() << QDate() << "" << QStringList{};
+        QTest::newRow("from a day") << "" << QDate(2026, 12, 15) << QDate() << "" << QStringList{"3", "2"};
+        QTest::newRow("to a day") << "" << QDate() << QDate(2026, 12, 15) << "" << QStringList{"2", "1"};
+        QTest::newRow("one day") << "" << QDate(2026, 12, 15) << QDate(2026, 12, 15) << ""
+                                 << QStringList{"2"};
+        QTest::newRow("check number") << "" << QDate() << QDate() << " 2 " << QStringList{"2"};
+    }
+    void newestFirstAndFilters()
+    {
+        QFETCH(QString, client);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, checknumber);
+        QFETCH(QStringList, listed);
+        PrintRegister printRegister(*m_store);
+        QVERIFY(printRegister
+                    .record({entry("2026-12-14T12:00:00", "Jane Doe", "1"),
+                             entry("2026-12-15T12:00:00", "Sam Smith", "2"),
+                             entry("2026-12-16T12:00:00", "John Doe", "3")})
+                    .ok());
+        PrintRegister::Filter filter;
+        filter.client = client;
+        filter.from = from;
+        filter.to = to;
+        filter.checknumber = checknumber;
+        QCOMPARE(checknumbers(printRegister.entries(filter).value()), listed);
+    }
+
+    // The register's filters match as the find box does: word starts, case and accents aside.
+    void filtersMatchAsTheFindDoes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("no accent typed") << "zoe" << QStringList{"Zoë Adams"};
+        QTest::newRow("capitals and accent") << "ZOË" << QStringList{"Zoë Adams"};
+        QTest::newRow("second word's start") << "ada" << QStringList{"Zoë Adams"};
+        QTest::newRow("two words") << "ad zo" << QStringList{"Zoë Adams"};
+        QTest::newRow("inside a word") << "dams" << QStringList{};
+        QTest::newRow("shared start") << "s" << QStringList{"Sam Smith"};
+        QTest::newRow("a number's start") << "100" << QStringList{"Joe Doe 1001"};
+    }
+    void filtersMatchAsTheFindDoes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        PrintRegister printRegister(*m_store);
+        QList<PrintRegister::Entry> printed;
+        for (const QString& name :
+             {QStringLiteral("Zoë Adams"), QStringLiteral("Sam Smith"), QStringLiteral("Joe Doe 1001")}) {
+            ClientRecord record;
+            record[ClientRecord::address1] = name;
+            QVERIFY(m_store->insert(record).ok());
+            printed.append(entry("2026-12-16T10:00:00", name, "7"));
+        }
+        QVERIFY(printRegister.record(printed).ok());
+        ClientSearch search(*m_store);
+        QStringList found;
+        const auto findings = search.find(typed);
+        QVERIFY2(findings, qPrintable(findings.error()));
+        for (const ClientSearch::Found& client : findings.value())
+            found.append(client.name);
+        found.sort();
+        QCOMPARE(found, names);
+        PrintRegister::Filter filter;
+        filter.client = typed;
+        QStringList listed;
+        const Result<QList<PrintRegister::Entry>> entries = printRegister.entries(filter);
+        QVERIFY2(entries, qPrintable(entries.error()));
+        for (const PrintRegister::Entry& entry : entries.value())
+            listed.append(entry.client);
+        listed.sort();
+        QCOMPARE(listed, names);
+    }
+
+    // The latest printing of each check is the one named.
+    void latestPrintOfEachCheck()
+    {
+        PrintRegister printRegister(*m_store);
+        PrintRegister::Entry first = entry("2026-12-10T09:00:00", "Jane Doe", "1043");
+        PrintRegister::Entry second = entry("2026-12-16T09:00:00", "Jane Doe", "1043");
+        second.destination = QStringLiteral("Office");
+        const PrintRegister::Entry other = entry("2026-12-12T09:00:00", "Jane Doe", "1044");
+        // A draft without a check number is no check to compare.
+        const PrintRegister::Entry draft = entry("2026-12-16T10:00:00", "Jane Doe", "");
+        QVERIFY(printRegister.record({second, first, other, draft}).ok());
+        const QHash<QString, PrintRegister::Entry> latest = printRegister.latestPrints().value();
+        QCOMPARE(latest.size(), 2);
+        QCOMPARE(latest.value(PrintRegister::identity("021000021", "123456789", "1043")).destination,
+                 QStringLiteral("Office"));
+        QVERIFY(latest.contains(PrintRegister::identity("021000021", "123456789", "1044")));
+    }
+
+    // Two drafts are the same check when their MICR lines print the same numbers.
+    void identityIsWhatTheMicrLinePrints_data()
+    {
+        QTest::addColumn<QString>("checknumber");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("same");
+        const QString dash = QString(QChar(0x2449));
+        QTest::newRow("blanks around") << " 1041 "
+                                       << "123456789" << true;
+        QTest::newRow("blank inside") << "10 41"
+                                      << "123456789" << true;
+        QTest::newRow("no-break space inside") << QString("10") + QChar(0x00a0) + "41"
+                                               << "123456789" << true;
+        QTest::newRow("zero-width space") << QString("1041") + QChar(0x200b) << "123456789" << true;
+        QTest::newRow("lower-case d is not drawn") << "1041d"
+                                                   << "123456789" << true;
+        QTest::newRow("another number") << "1042"
+                                        << "123456789" << false;
+        QTest::newRow("a dash is part of the account") << "1041"
+                                                       << "1234" + dash + "56789" << false;
+    }
+    void identityIsWhatTheMicrLinePrints()
+    {
+        QFETCH(QString, checknumber);
+        QFETCH(QString, account);
+        QFETCH(bool, same);
+        QCOMPARE(PrintRegister::identity("021000021", account, checknumber) ==
+                     PrintRegister::identity("021000021", "123456789", "1041"),
+                 same);
+        const QString dash = QString(QChar(0x2449));
+        QCOMPARE(PrintRegister::identity("021000021", "1234D56789", "1041D"),
+                 PrintRegister::identity("021000021", "1234" + dash + "56789", "1041" + dash));
+        // A number that prints nothing makes no check.
+        QCOMPARE(PrintRegister::identity("021000021", "", "1043"), QString());
+        QCOMPARE(PrintRegister::identity("021000021", "123456789", "x"), QString());
+    }
+
+    // A table that cannot take an entry says so before anything is sent, and keeps nothing of the try.
+    void canRecordTriesWithoutKeeping_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("as made") << "" << true;
+        QTest::newRow("a column added that must be filled")
+            << "ALTER TABLE printregister ADD COLUMN approvedby TEXT NOT NULL DEFAULT 'x' CHECK (approvedby "
+               "<> 'x')"
+            << false;
+        QTest::newRow("a column taken away") << "ALTER TABLE printregister DROP COLUMN payee" << false;
+    }
+    void canRecordTriesWithoutKeeping()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, takes);
+        PrintRegister printRegister(*m_store);
+        QVERIFY(printRegister.prepare().ok());
+        if (!change.isEmpty()) {
+            QSqlQuery alter(m_store->database());
+            QVERIFY2(alter.exec(change), qPrintable(alter.lastError().text()));
+        }
+        const QList<PrintRegister::Entry> entries = {entry("2026-12-16T09:00:00", "Jane Doe", "1043")};
+        const Status tried = printRegister.canRecord(entries);
+        QCOMPARE(tried.ok(), takes);
+        if (!takes)
+            QVERIFY2(tried.error().contains(QStringLiteral("cannot be written")), qPrintable(tried.error()));
+        QSqlQuery count(m_store->database());
+        QVERIFY(count.exec("SELECT count(*) FROM printregister") && count.next());
+        QCOMPARE(count.value(0).toInt(), 0);
+        // The store takes other writes at once: the try left no transaction open.
+        QCOMPARE(printRegister.record(entries).ok(), takes);
+    }
+
+    // The CSV: a header, the order printed, formula-like cells guarded unless raw, --since.
+    void csv()
+    {
+        PrintRegister printRegister(*m_store);
+        QVERIFY(printRegister
+                    .record({entry("2026-12-14T12:00:00", "=HYPERLINK(\"x\")", "1"),
+                             entry("2026-12-16T12:00:00", "Doe, Jane", "2")})
+                    .ok());
+        QBuffer guarded;
+        guarded.open(QIODevice::WriteOnly);
+        QVERIFY(printRegister.writeCsv(guarded, QDateTime(), false).ok());
+        const QStringList lines = QString::fromUtf8(guarded.data()).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0),
+                 QStringLiteral("printed,client,checknumber,amount,transit,account,payee,destination"));
+        QVERIFY2(lines.at(1).contains(QStringLiteral(",\"'=HYPERLINK(\"\"x\"\")\",1,349.99,021000021,")),
+                 qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(2).contains(QStringLiteral(",\"Doe, Jane\",2,")), qPrintable(lines.at(2)));
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("2026-12-14T")));
+        QCOMPARE(lines.at(3), QString());
+
+        QBuffer raw;
+        raw.open(QIODevice::WriteOnly);
+        const QDateTime since = QDate(2026, 12, 15).startOfDay();
+        QVERIFY(printRegister.writeCsv(raw, since, true).ok());
+        const QStringList rawLines = QString::fromUtf8(raw.data()).split(QStringLiteral("\r\n"));
+        QCOMPARE(rawLines.size(), 3);
+        QVERIFY(rawLines.at(1).contains(QStringLiteral("\"Doe, Jane\"")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrintRegister)
+#include "test_printregister.moc"

@@ -1,0 +1,715 @@
+#include "records/clientexport.h"
+#include "records/clientrecordset.h"
+#include "records/clientsearch.h"
+#include "store/clientstore.h"
+#include "support/clirun.h"
+#include "records/recordcommands.h"
+#include "support/programrun.h"
+#include "support/scriptedmessageport.h"
+#include "support/testserver.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// The boxes of the main window, as plain texts.
+class PlainBoxes : public EditBuffer
+{
+public:
+    QString fieldText(ClientRecord::Field field) const override { return m_record[field]; }
+    void setFieldText(ClientRecord::Field field, const QString& text) override { m_record[field] = text; }
+    QString amountText() const override { return m_amount; }
+    void setAmountText(const QString& text) override { m_amount = text; }
+
+private:
+    ClientRecord m_record;
+    QString m_amount;
+};
+
+ClientRecord client(const QString& name, const QString& memo = QString())
+{
+    ClientRecord record;
+    record[ClientRecord::address1] = name;
+    record[ClientRecord::bank1] = QStringLiteral("First Example Bank");
+    record[ClientRecord::amount] = QStringLiteral("12.50");
+    record[ClientRecord::transit] = QStringLiteral("021000021");
+    record[ClientRecord::memo1] = memo;
+    return record;
+}
+
+// Another workstation: tests/records/recordswriter run as a program of its own on the same store.
+bool otherWorkstation(const QStringList& arguments)
+{
+    QProcess other;
+    other.start(QStringLiteral(CHECKWRIGHT_RECORDSWRITER), arguments);
+    return other.waitForFinished(30000) && other.exitStatus() == QProcess::NormalExit &&
+           other.exitCode() == 0;
+}
+} // namespace
+
+// Every operation of the client store, run once on check.mdb (SQLite) and once on a database of the
+// private PostgreSQL test server: the same table order, moves, New, Save, Delete, duplicate lookup and
+// export on both, and no edit lost to another workstation's change on either.
+class TestStoreEngines : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestServerDatabase> m_server;
+    StoreLocation m_location;
+
+    // The store under test, as a text another program can be given.
+    QString storeText() const { return m_location.isServer() ? m_server->url() : m_location.path(); }
+
+    std::unique_ptr<ClientStore> openStore()
+    {
+        auto opened = ClientStore::open(m_location, ClientStore::Options());
+        if (!opened)
+            qWarning("%s", qPrintable(opened.error()));
+        return opened ? std::move(opened.value()) : nullptr;
+    }
+
+    void fill(const QList<ClientRecord>& records)
+    {
+        auto store = openStore();
+        QVERIFY(store);
+        for (const ClientRecord& record : records)
+            QVERIFY(store->insert(record).ok());
+    }
+
+    QList<ClientRecord> stored()
+    {
+        QList<ClientRecord> records;
+        auto store = openStore();
+        if (store)
+            (void)store->forEachRecord([&](const ClientRecord& record) {
+                records.append(record);
+                return true;
+            });
+        return records;
+    }
+
+private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("postgresql") << true;
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(bool, server);
+        m_server.reset();
+        if (server) {
+            m_server = std::make_unique<TestServerDatabase>(QStringLiteral("engines"));
+            QVERIFY2(m_server->ok(), qPrintable(m_server->error()));
+            m_location = m_server->location();
+        } else {
+            const QString path = m_dir.filePath(QStringLiteral("check.mdb"));
+            QFile::remove(path);
+            m_location = StoreLocation::file(path);
+        }
+    }
+
+    void cleanup() { m_server.reset(); }
+
+    void theTableIsMadeOnFirstUseAndKeepsTheOrderRowsWereAdded()
+    {
+        fill({client(QStringLiteral("Zed")), client(QStringLiteral("Abe")), client(QStringLiteral("Mia"))});
+        auto store = openStore();
+        QVERIFY(store);
+        const auto keys = store->keys();
+        QVERIFY(keys.ok());
+        QCOMPARE(keys->size(), 3);
+        QVERIFY(std::is_sorted(keys->cbegin(), keys->cend()));
+        QCOMPARE(store->allFirstAddressLines().value(),
+                 (QStringList{QStringLiteral("Zed"), QStringLiteral("Abe"), QStringLiteral("Mia")}));
+        ClientRecord odd = client(QStringLiteral("O'Brien'); DROP TABLE checkinformation; --"));
+        odd[ClientRecord::memo2] = QStringLiteral("\u00e9t\u00e9 \u20ac 0012.50 \"quoted\"");
+        const auto key = store->insert(odd);
+        QVERIFY(key.ok());
+        QCOMPARE(store->read(key.value()).value(), odd);
+    }
+
+    void aTableWithoutAllColumnsIsRefusedNamingTheColumn()
+    {
+        const QString columns = QStringLiteral("address1 TEXT, address2 TEXT");
+        if (m_location.isServer()) {
+            QCOMPARE(m_server->exec(
+                         QStringLiteral("CREATE TABLE checkinformation (recordkey BIGINT, %1)").arg(columns)),
+                     QString());
+        } else {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+            db.setDatabaseName(m_location.path());
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE checkinformation (%1)").arg(columns)));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("make"));
+        const auto opened = ClientStore::open(m_location, ClientStore::Options());
+        QVERIFY(!opened.ok());
+        QVERIFY2(opened.error().contains(QLatin1String("address3")), qPrintable(opened.error()));
+        QVERIFY2(opened.error().contains(QLatin1String("checkcoordname")), qPrintable(opened.error()));
+        // Still refused, so nothing was added to the table.
+        QVERIFY(!ClientStore::open(m_location, ClientStore::Options()).ok());
+    }
+
+    void movesNewSaveAndDeleteFollowTableOrder()
+    {
+        fill({client(QStringLiteral("One")), client(QStringLiteral("Two")), client(QStringLiteral("Three"))});
+        PlainBoxes boxes;
+        ClientRecordset recordset(boxes);
+        recordset.setBusyTimeout(2000);
+        ScriptedMessagePort messages;
+        if (!m_location.isServer())
+            recordset.setDatabasePath(m_location.path());
+        StoreLocation::use(m_location);
+        RecordCommands commands(recordset, boxes, nullptr);
+        QVERIFY(commands.activate());
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("One"));
+        QVERIFY(recordset.moveNext());
+        QVERIFY(recordset.moveNext());
+        QVERIFY(recordset.moveNext()); // the last record stays current
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("Three"));
+        QVERIFY(recordset.movePrevious());
+        QCOMPARE(recordset.position(), 1);
+        // A change is written when the record is left, and shown again on return.
+        boxes.setFieldText(ClientRecord::memo2, QStringLiteral("left behind"));
+        QVERIFY(recordset.moveFirst());
+        QVERIFY(recordset.moveNext());
+        QCOMPARE(boxes.fieldText(ClientRecord::memo2), QStringLiteral("left behind"));
+
+        commands.addNewClient();
+        QCOMPARE(recordset.caption(), QStringLiteral("Currently viewing client record # 4"));
+        QVERIFY(!boxes.fieldText(ClientRecord::checkdate).isEmpty());
+        boxes.setFieldText(ClientRecord::address1, QStringLiteral("Four"));
+        commands.saveCurrent();
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(stored().value(3)[ClientRecord::address1], QStringLiteral("Four"));
+
+        QVERIFY(recordset.moveFirst());
+        QVERIFY(recordset.moveNext());
+        commands.deleteCurrent(); // the middle record: the table is opened again on its first record
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("One"));
+        QStringList names;
+        for (const ClientRecord& record : stored())
+            names.append(record[ClientRecord::address1]);
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Four")}));
+        StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
+
+    void duplicateLookup_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("same") << "Acme Co" << true;
+        QTest::newRow("spaces and case") << "   aCME co  " << true;
+        QTest::newRow("other") << "Acme Corp" << false;
+        QTest::newRow("non-ascii") << QStringLiteral("\u00c9COLE") << true;
+        QTest::newRow("empty") << "" << false;
+    }
+    void duplicateLookup()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, known);
+        fill({client(QStringLiteral("Acme Co")), client(QStringLiteral("\u00e9cole"))});
+        auto store = openStore();
+        QVERIFY(store);
+        const auto found = store->hasClientWithFirstLine(name);
+        QVERIFY2(found.ok(), qPrintable(found.error()));
+        QCOMPARE(found.value(), known);
+    }
+
+    void exportIsTheSameOnBothEngines()
+    {
+        const QList<ClientRecord> records = {
+            client(QStringLiteral("=cmd"), QStringLiteral("a,b")),
+            client(QStringLiteral("Two \"q\""), QStringLiteral("line\nbreak"))};
+        fill(records);
+        auto store = openStore();
+        QVERIFY(store);
+        QBuffer fromStore;
+        fromStore.open(QIODevice::WriteOnly);
+        QVERIFY(ClientExport::writeCsv(*store, fromStore).ok());
+
+        QTemporaryDir reference;
+        auto sqlite = ClientStore::open(reference.filePath(QStringLiteral("check.mdb")));
+        QVERIFY(sqlite.ok());
+        for (const ClientRecord& record : records)
+            QVERIFY(sqlite.value()->insert(record).ok());
+        QBuffer fromFile;
+        fromFile.open(QIODevice::WriteOnly);
+        QVERIFY(ClientExport::writeCsv(*sqlite.value(), fromFile).ok());
+        QCOMPARE(fromStore.data(), fromFile.data());
+        QVERIFY(fromStore.data().contains("'=cmd"));
+    }
+
+    // Another workstation changes or deletes the record shown here before its edits are saved.
+    void editsAreNeverWrittenOverAnotherWorkstationsChange_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("storedMemos"); // memo1 of every stored record, in table order
+        QTest::addColumn<QString>("boxMemo");         // memo1 in the boxes afterwards
+        QTest::addColumn<QString>("boxMemo2");        // memo2 in the boxes afterwards
+        const int yes = int(MessagePort::Answer::Yes);
+        const int no = int(MessagePort::Answer::No);
+        const int cancel = int(MessagePort::Answer::Cancel);
+        QTest::newRow("changed, overwrite") << false << yes << QStringList{"mine", "b"} << "mine"
+                                            << "theirs";
+        QTest::newRow("changed, reload") << false << no << QStringList{"a", "b"} << "a"
+                                         << "theirs";
+        QTest::newRow("changed, keep editing") << false << cancel << QStringList{"a", "b"} << "mine"
+                                               << "";
+        QTest::newRow("deleted, store as new") << true << yes << QStringList{"b", "mine"} << "mine"
+                                               << "";
+        QTest::newRow("deleted, drop") << true << no << QStringList{"b"} << "b"
+                                       << "";
+        QTest::newRow("deleted, keep editing") << true << cancel << QStringList{"b"} << "mine"
+                                               << "";
+    }
+    void editsAreNeverWrittenOverAnotherWorkstationsChange()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(int, answer);
+        QFETCH(QStringList, storedMemos);
+        QFETCH(QString, boxMemo);
+        QFETCH(QString, boxMemo2);
+        fill({client(QStringLiteral("First"), QStringLiteral("a")),
+              client(QStringLiteral("Second"), QStringLiteral("b"))});
+        PlainBoxes boxes;
+        ClientRecordset recordset(boxes);
+        ScriptedMessagePort messages;
+        StoreLocation::use(m_location);
+        RecordCommands commands(recordset, boxes, nullptr);
+        QVERIFY(commands.activate());
+        boxes.setFieldText(ClientRecord::memo1, QStringLiteral("mine"));
+
+        if (deleted)
+            QVERIFY(otherWorkstation({QStringLiteral("remove"), storeText(), QStringLiteral("1")}));
+        else
+            QVERIFY(otherWorkstation({QStringLiteral("change"), storeText(), QStringLiteral("1"),
+                                      QStringLiteral("memo2"), QStringLiteral("theirs")}));
+        messages.queueAnswer(MessagePort::Answer(answer));
+        commands.saveCurrent();
+
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().buttons, MessagePort::Buttons::YesNoCancel);
+        const QString question = messages.shown().first().text;
+        if (deleted) {
+            QVERIFY2(question.contains(QLatin1String("deleted")), qPrintable(question));
+        } else {
+            // Field by field: what was typed here and what the other workstation stored.
+            QVERIFY2(question.contains(QLatin1String("memo1: yours \"mine\", theirs \"a\"")),
+                     qPrintable(question));
+            QVERIFY2(question.contains(QLatin1String("memo2: yours \"\", theirs \"theirs\"")),
+                     qPrintable(question));
+        }
+        QStringList memos;
+        for (const ClientRecord& record : stored())
+            memos.append(record[ClientRecord::memo1]);
+        QCOMPARE(memos, storedMemos);
+        QCOMPARE(boxes.fieldText(ClientRecord::memo1), boxMemo);
+        QCOMPARE(boxes.fieldText(ClientRecord::memo2), boxMemo2);
+        StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
+
+    void deletingARecordAnotherWorkstationDeletedDeletesNothingElse()
+    {
+        fill({client(QStringLiteral("First")), client(QStringLiteral("Second"))});
+        PlainBoxes boxes;
+        ClientRecordset recordset(boxes);
+        ScriptedMessagePort messages;
+        StoreLocation::use(m_location);
+        RecordCommands commands(recordset, boxes, nullptr);
+        QVERIFY(commands.activate());
+        QVERIFY(otherWorkstation({QStringLiteral("remove"), storeText(), QStringLiteral("1")}));
+        commands.deleteCurrent();
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("Another workstation already deleted this client record; nothing "
+                                            "was deleted here.")});
+        QCOMPARE(stored().size(), 1);
+        QCOMPARE(stored().first()[ClientRecord::address1], QStringLiteral("Second"));
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("Second"));
+        StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
+
+    // A server that stops during the session, or lacks the database: a message naming the server and
+    // what to do; what was typed stays in the boxes and the store works again once the server is back.
+    void aFailingServerIsNamedAndLosesNothing()
+    {
+        if (!m_location.isServer())
+            QSKIP("a server's failures");
+        QTemporaryDir own;
+        const QString details = own.filePath(QStringLiteral("details"));
+        QProcess start;
+        start.start(QStringLiteral(CHECKWRIGHT_TESTSERVER_START), {details});
+        QVERIFY(start.waitForFinished(60000) && start.exitCode() == 0);
+        const auto stopServer = [&] {
+            QProcess stop;
+            stop.start(QStringLiteral(CHECKWRIGHT_TESTSERVER_STOP), {details});
+            stop.waitForFinished(60000);
+        };
+        const QByteArray previous = qgetenv("CHECKWRIGHT_TEST_SERVER");
+        qputenv("CHECKWRIGHT_TEST_SERVER", details.toUtf8());
+        auto database = std::make_unique<TestServerDatabase>(QStringLiteral("failing"));
+        qputenv("CHECKWRIGHT_TEST_SERVER", previous);
+        QVERIFY2(database->ok(), qPrintable(database->error()));
+        const StoreLocation location = database->location();
+
+        StoreLocation missing = StoreLocation::fromUrl(database->url() + QStringLiteral("_missing")).value();
+        const auto refused = ClientStore::open(missing, ClientStore::Options());
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.error().contains(missing.serverName()) &&
+                     refused.error().contains(QLatin1String("create the database")),
+                 qPrintable(refused.error()));
+
+        {
+            auto store = ClientStore::open(location, ClientStore::Options());
+            QVERIFY(store.ok());
+            QVERIFY(store.value()->insert(client(QStringLiteral("Kept"))).ok());
+        }
+        PlainBoxes boxes;
+        ClientRecordset recordset(boxes);
+        ScriptedMessagePort messages;
+        StoreLocation::use(location);
+        RecordCommands commands(recordset, boxes, nullptr);
+        QVERIFY(commands.activate());
+        boxes.setFieldText(ClientRecord::memo1, QStringLiteral("typed while the server stopped"));
+        stopServer();
+        commands.saveCurrent();
+        QCOMPARE(messages.shown().size(), 1);
+        const QString message = messages.shown().first().text;
+        QVERIFY2(message.contains(location.serverName()) &&
+                     message.contains(QLatin1String("server is running")),
+                 qPrintable(message));
+        QCOMPARE(boxes.fieldText(ClientRecord::memo1), QStringLiteral("typed while the server stopped"));
+        QVERIFY(recordset.hasPendingEdits());
+        // Moving on is refused the same way, keeping the edits.
+        QVERIFY(!recordset.navigate(ClientRecordset::Move::Next));
+        QCOMPARE(boxes.fieldText(ClientRecord::memo1), QStringLiteral("typed while the server stopped"));
+        database.reset();
+        StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
+
+    // copy-clients between check.mdb and the store under test, both ways: every record in table
+    // order, a target holding records refused unless --append, and the export afterwards identical.
+    void copyClientsRoundTrip()
+    {
+        if (!m_location.isServer())
+            QSKIP("copies between check.mdb and a server");
+        const QString file = m_dir.filePath(QStringLiteral("source.mdb"));
+        const QString back = m_dir.filePath(QStringLiteral("back.mdb"));
+        QFile::remove(file);
+        QFile::remove(back);
+        QList<ClientRecord> records;
+        {
+            auto source = ClientStore::open(file);
+            QVERIFY(source.ok());
+            for (int i = 0; i < 50; ++i) {
+                records.append(
+                    client(QStringLiteral("Client %1").arg(50 - i), QStringLiteral("memo '%1'").arg(i)));
+                QVERIFY(source.value()->insert(records.last()).ok());
+            }
+        }
+        const auto copy = [](const QStringList& arguments, QString* errorText = nullptr) {
+            const CliRun run = runCommandLine(QStringList{QStringLiteral("copy-clients")} + arguments);
+            if (errorText)
+                *errorText = run.err;
+            return run.exitCode;
+        };
+        const QString url = storeText();
+        QCOMPARE(copy({QStringLiteral("--from"), file, QStringLiteral("--to"), url}), 0);
+        QCOMPARE(stored(), records);
+        QString refusal;
+        QCOMPARE(copy({QStringLiteral("--from"), file, QStringLiteral("--to"), url}, &refusal), 1);
+        QVERIFY2(refusal.contains(QLatin1String("--append")), qPrintable(refusal));
+        QCOMPARE(stored().size(), 50);
+        QCOMPARE(copy({QStringLiteral("--from"), url, QStringLiteral("--to"), back}), 0);
+
+        const auto csv = [](const QString& path) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            auto store = ClientStore::open(path);
+            if (store)
+                (void)ClientExport::writeCsv(*store.value(), buffer);
+            return buffer.data();
+        };
+        QCOMPARE(csv(back), csv(file));
+        QCOMPARE(
+            copy({QStringLiteral("--from"), file, QStringLiteral("--to"), url, QStringLiteral("--append")}),
+            0);
+        QCOMPARE(stored().size(), 100);
+        QCOMPARE(copy({QStringLiteral("--from"), file, QStringLiteral("--to"),
+                       QStringLiteral("postgresql://u:secret@h/db")},
+                      &refusal),
+                 1);
+        QVERIFY2(refusal.contains(QLatin1String(".pgpass")) && !refusal.contains(QLatin1String("secret")),
+                 qPrintable(refusal));
+    }
+
+    // The server ends the program's session (a restart, an administrator): the operation under way
+    // fails with a message naming the server, and the next one connects again and works.
+    void aBrokenSessionIsConnectedAgain()
+    {
+        if (!m_location.isServer())
+            QSKIP("a server's sessions");
+        fill({client(QStringLiteral("One")), client(QStringLiteral("Two"))});
+        PlainBoxes boxes;
+        ClientRecordset recordset(boxes);
+        ScriptedMessagePort messages;
+        StoreLocation::use(m_location);
+        RecordCommands commands(recordset, boxes, nullptr);
+        QVERIFY(commands.activate());
+        QCOMPARE(m_server->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                               "WHERE application_name = 'checkwright' AND datname = '%1'")
+                                    .arg(m_server->name())),
+                 QString());
+        boxes.setFieldText(ClientRecord::memo1, QStringLiteral("typed"));
+        commands.saveCurrent();
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.texts().first().contains(m_location.serverName()),
+                 qPrintable(messages.texts().first()));
+        QCOMPARE(boxes.fieldText(ClientRecord::memo1), QStringLiteral("typed"));
+        messages.clear();
+        commands.saveCurrent();
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(stored().first()[ClientRecord::memo1], QStringLiteral("typed"));
+        QVERIFY(recordset.moveNext());
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("Two"));
+        StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
+    }
+
+    // The program's own commands on the store: import (with its duplicate lookup), print and export.
+    // The find answers from its index on both engines, and the index follows later writes.
+    void findByNameLineAndNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("name words") << QStringLiteral("jane doe") << QStringLiteral("Jane Doe");
+        QTest::newRow("address line") << QStringLiteral("springf") << QStringLiteral("Abe Lincoln");
+        QTest::newRow("check number") << QStringLiteral("1043") << QStringLiteral("Jane Doe");
+        QTest::newRow("transit") << QStringLiteral("0110") << QStringLiteral("Mia Rossi");
+        QTest::newRow("account part") << QStringLiteral("4455") << QStringLiteral("Mia Rossi");
+    }
+
+    void findByNameLineAndNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        ClientRecord jane = client(QStringLiteral("Jane Doe"));
+        jane[ClientRecord::checknumber] = QStringLiteral("1043");
+        ClientRecord abe = client(QStringLiteral("Abe Lincoln"));
+        abe[ClientRecord::address3] = QStringLiteral("Springfield, IL 62701");
+        ClientRecord mia = client(QStringLiteral("Mia Rossi"));
+        mia[ClientRecord::transit] = QStringLiteral("011000138");
+        mia[ClientRecord::account] = QStringLiteral("7788-4455");
+        fill({abe, client(QStringLiteral("Janet Dolittle Smith")), jane, mia});
+        auto store = openStore();
+        QVERIFY(store);
+        ClientSearch search(*store);
+        const auto found = search.find(typed);
+        QVERIFY2(found.ok(), qPrintable(found.error()));
+        QVERIFY(!found->isEmpty());
+        QCOMPARE(found->first().name, first);
+        const auto keys = store->keys();
+        QVERIFY(keys->contains(found->first().key));
+        QCOMPARE(store->read(found->first().key).value()[ClientRecord::address1], first);
+
+        // Another workstation renames the client: the next find knows the new name only.
+        const qsizetype number = keys->indexOf(found->first().key) + 1;
+        QVERIFY(otherWorkstation({QStringLiteral("change"), storeText(), QString::number(number),
+                                  QStringLiteral("address1"), QStringLiteral("Zelda Quux")}));
+        QCOMPARE(search.find(QStringLiteral("zelda"))->size(), 1);
+        if (typed == QLatin1String("jane doe"))
+            QVERIFY(search.find(typed)->isEmpty()); // Janet Dolittle Smith has no word starting "doe"
+    }
+
+    void importPrintAndExportThroughTheProgram()
+    {
+        QFile::remove(m_dir.filePath(QStringLiteral("coordinates.dat")));
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"),
+                            m_dir.filePath(QStringLiteral("coordinates.dat"))));
+        QStringList store;
+        if (m_location.isServer())
+            store = QStringList{QStringLiteral("--database"), m_server->url()};
+        const auto run = [&](const QStringList& arguments) {
+            return runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir.path(), m_dir.path(),
+                              store + arguments);
+        };
+        const QString order = QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/outlook_crlf.txt");
+        const ProgramRun imported = run({QStringLiteral("import"), QStringLiteral("--outlook"), order});
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+        const ProgramRun again = run({QStringLiteral("import"), QStringLiteral("--outlook"), order});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains(QLatin1String("This Client has been found to already be an entry.")),
+                 qPrintable(again.err));
+        const QList<ClientRecord> records = stored();
+        QCOMPARE(records.size(), 1);
+
+        const QString pdf = m_dir.filePath(QStringLiteral("check.pdf"));
+        QFile::remove(pdf);
+        const ProgramRun printed = run({QStringLiteral("print"), QStringLiteral("--record"),
+                                        QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
+                    .contains(records.first()[ClientRecord::address1]));
+
+        const ProgramRun exported = run({QStringLiteral("export")});
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY(exported.out.contains(records.first()[ClientRecord::address1].toUtf8()));
+
+        // The check stands in the print register of the same database: printing it again is refused
+        // unless asked for, and the register lists it with where it went.
+        const ProgramRun twice = run({QStringLiteral("print"), QStringLiteral("--record"),
+                                      QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(twice.exitCode, 1);
+        QVERIFY2(twice.err.contains(QLatin1String("--reprint")), qPrintable(twice.err));
+        const ProgramRun listed =
+            run({QStringLiteral("register"), QStringLiteral("--csv"), QStringLiteral("-")});
+        QVERIFY2(listed.exitCode == 0, qPrintable(listed.err));
+        QCOMPARE(listed.out.count('\n'), 2); // the header and one check
+        QVERIFY(listed.out.contains(QFileInfo(pdf).fileName().toUtf8()));
+    }
+
+    // Programs that start on an empty database at the same moment all find the table: one makes it,
+    // the others use it.
+    void programsStartingTogetherShareOneTable()
+    {
+        for (int round = 0; round < 3; ++round) {
+            init();
+            std::vector<std::unique_ptr<QProcess>> programs;
+            for (int i = 0; i < 4; ++i) {
+                programs.push_back(std::make_unique<QProcess>());
+                programs.back()->start(
+                    QStringLiteral(CHECKWRIGHT_RECORDSWRITER),
+                    {QStringLiteral("add"), storeText(), QStringLiteral("Client %1").arg(i)});
+            }
+            for (const auto& program : programs) {
+                QVERIFY(program->waitForFinished(30000));
+                QVERIFY2(program->exitCode() == 0, program->readAllStandardError().constData());
+            }
+            QCOMPARE(stored().size(), 4);
+        }
+    }
+
+    // A user whose password the server checks: a wrong one in the password file is named as such,
+    // without the password; the right one typed once is used for the rest of the run.
+    void aPasswordIsAskedOnceAndKeptInMemory()
+    {
+        if (!m_location.isServer())
+            QSKIP("a server's login");
+        // The role and its rule, made once on the suite's server: the server checks this role's password.
+        (void)m_server->exec(QStringLiteral("CREATE ROLE passworded LOGIN PASSWORD 'right-one'"));
+        QCOMPARE(
+            m_server->exec(QStringLiteral("ALTER DATABASE %1 OWNER TO passworded").arg(m_server->name())),
+            QString());
+        QFile rules(m_server->host() + QStringLiteral("/data/pg_hba.conf"));
+        QVERIFY(rules.open(QIODevice::ReadOnly));
+        QByteArray text = rules.readAll();
+        rules.close();
+        const QByteArray rule = "local all passworded scram-sha-256\n";
+        if (!text.startsWith(rule)) {
+            QVERIFY(rules.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            rules.write(rule + text);
+            rules.close();
+        }
+        QCOMPARE(m_server->exec(QStringLiteral("SELECT pg_reload_conf()")), QString());
+
+        QTemporaryDir home;
+        const QString passwords = home.filePath(QStringLiteral("pgpass"));
+        QFile file(passwords);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("*:*:*:passworded:wrong-one\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        qputenv("PGPASSFILE", passwords.toUtf8());
+        const StoreLocation location =
+            StoreLocation::fromUrl(
+                m_server->url().replace(QLatin1String("checkwright@"), QLatin1String("passworded@")))
+                .value();
+
+        auto refused = ClientStore::open(location, ClientStore::Options());
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.error().contains(location.serverName()) &&
+                     refused.error().contains(QLatin1String("password authentication failed")) &&
+                     refused.error().contains(QLatin1String(".pgpass")) &&
+                     !refused.error().contains(QLatin1String("wrong-one")),
+                 qPrintable(refused.error()));
+
+        QStringList asked;
+        QStringList answers{QStringLiteral("still-wrong"), QStringLiteral("right-one")};
+        StoreLocation::setPasswordAsker(
+            [&](const StoreLocation& server, const QString& reason) -> std::optional<QString> {
+                asked.append(server.serverName() + QLatin1Char('|') + reason);
+                if (answers.isEmpty())
+                    return std::nullopt;
+                return answers.takeFirst();
+            });
+        auto opened = ClientStore::open(location, ClientStore::Options());
+        QVERIFY2(opened.ok(), qPrintable(opened.error()));
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(asked.last().contains(QLatin1String("refused the password")));
+        auto again = ClientStore::open(location, ClientStore::Options());
+        QVERIFY(again.ok());
+        QCOMPARE(asked.size(), 2); // kept in memory, not asked again
+
+        StoreLocation::setPasswordAsker({});
+        StoreLocation::forgetPassword(location);
+        qunsetenv("PGPASSFILE");
+        opened.value().reset();
+        again.value().reset();
+    }
+
+    // copy-clients shows how far it is on a terminal only: a pipe gets the result line and nothing else.
+    void copyClientsShowsProgressOnATerminalOnly()
+    {
+        if (!m_location.isServer())
+            QSKIP("copies to a server");
+        const QString file = m_dir.filePath(QStringLiteral("many.mdb"));
+        QFile::remove(file);
+        {
+            auto source = ClientStore::open(file);
+            QVERIFY(source.ok());
+            int n = 0;
+            QVERIFY(source.value()
+                        ->insertAll([&](ClientRecord& record) {
+                            record = client(QStringLiteral("Client %1").arg(++n));
+                            return Result<bool>::success(n <= 1200);
+                        })
+                        .ok());
+        }
+        const ProgramRun piped =
+            runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir.path(), m_dir.path(),
+                       {QStringLiteral("copy-clients"), QStringLiteral("--from"), file,
+                        QStringLiteral("--to"), storeText()});
+        QCOMPARE(piped.exitCode, 0);
+        QCOMPARE(piped.err, QString());
+        QVERIFY2(piped.out.startsWith("Copied 1200 client record(s) from many.mdb"), piped.out.constData());
+        QCOMPARE(stored().size(), 1200);
+
+        // The same on a terminal (script(1) gives the program one), appended to the records copied above.
+        QProcess terminal;
+        terminal.start(QStringLiteral("script"),
+                       {QStringLiteral("-qec"),
+                        QStringLiteral("'%1' --data-dir '%2' copy-clients --from '%3' --to '%4' --append")
+                            .arg(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir.path(), file, storeText()),
+                        QStringLiteral("/dev/null")});
+        terminal.closeWriteChannel();
+        QVERIFY(terminal.waitForFinished(60000));
+        QCOMPARE(terminal.exitCode(), 0);
+        const QByteArray shown = terminal.readAllStandardOutput();
+        QVERIFY2(shown.contains("\rCopying client records: ") && shown.contains(" of 1200 ("), shown.constData());
+        QCOMPARE(stored().size(), 2400);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoreEngines)
+#include "test_storeengines.moc"
