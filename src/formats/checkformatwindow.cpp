@@ -15,10 +15,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
-#include <QToolBar>
-#include <QToolButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {

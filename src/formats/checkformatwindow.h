@@ -122,7 +122,7 @@ private:
     QLineEdit* m_formatNameBox = nullptr;
     QListWidget* m_formatList = nullptr;
     QLayout* m_outer = nullptr;
-    QWidget* m_body = nullptr;         // what scrolls below the toolbar: the panels and the panes
+    QWidget* m_body = nullptr; // what scrolls below the toolbar: the panels and the panes
     QLayout* m_bodyLayout = nullptr;
     QScrollArea* m_scroll = nullptr;
     QGridLayout* m_leftPanel = nullptr;

@@ -45,10 +45,12 @@ void rulers(CheckPage& page, const QRectF& area, const PrinterOffset& offset)
                                                        Face::Label6, at + 0.02f, top + 0.12f));
         }
     }
-    page.elements.append(PageElement::makeLine(QStringLiteral("left ruler"), left, top, left, y(area.bottom())));
+    page.elements.append(
+        PageElement::makeLine(QStringLiteral("left ruler"), left, top, left, y(area.bottom())));
     for (int t = firstDown; t <= lastDown; ++t) {
         const float at = y(t / 10.0);
-        page.elements.append(PageElement::makeLine(QStringLiteral("left ruler"), left, at, left + tick(t), at));
+        page.elements.append(
+            PageElement::makeLine(QStringLiteral("left ruler"), left, at, left + tick(t), at));
         if (t % 10 == 0 && t > 0) {
             page.elements.append(PageElement::makeText(QStringLiteral("left ruler"), QString::number(t / 10),
                                                        Face::Label6, left + 0.17f, at - 0.04f));

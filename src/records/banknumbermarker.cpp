@@ -61,7 +61,8 @@ int BankNumberMarker::widthShowingWhole(const QLineEdit* box, const QString& tex
     frame.lineWidth = box->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box) : 0;
     frame.midLineWidth = 0;
     frame.state |= QStyle::State_Sunken;
-    const int frameRoom = kProbeWidth - style->subElementRect(QStyle::SE_LineEditContents, &frame, box).width();
+    const int frameRoom =
+        kProbeWidth - style->subElementRect(QStyle::SE_LineEditContents, &frame, box).width();
     // A sign at the box's end takes its small icon, a few pixels around it and a quarter icon of margin.
     const int icon = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, box);
     const int signRoom = icon + 6 + icon / 4;

@@ -233,8 +233,10 @@ private slots:
         std::map<BankNumbers::Kind, QLineEdit*> boxes;
         if (window == u"main") {
             auto main = Assembly::makeMainWindow();
-            boxes[BankNumbers::Kind::Transit] = main->findChild<QLineEdit*>(recordBoxName(ClientRecord::transit));
-            boxes[BankNumbers::Kind::Account] = main->findChild<QLineEdit*>(recordBoxName(ClientRecord::account));
+            boxes[BankNumbers::Kind::Transit] =
+                main->findChild<QLineEdit*>(recordBoxName(ClientRecord::transit));
+            boxes[BankNumbers::Kind::Account] =
+                main->findChild<QLineEdit*>(recordBoxName(ClientRecord::account));
             boxes[BankNumbers::Kind::CheckNumber] =
                 main->findChild<QLineEdit*>(recordBoxName(ClientRecord::checknumber));
             shown = std::move(main);
@@ -244,8 +246,10 @@ private slots:
             services.saveOrder = [](const OrderSave::RecordEdits&) { return false; };
             auto import = std::make_unique<ImportOrderWindow>(services);
             using F = ImportedOrder::Field;
-            boxes[BankNumbers::Kind::Transit] = import->findChild<QLineEdit*>(ImportedOrder::boxName(F::transit));
-            boxes[BankNumbers::Kind::Account] = import->findChild<QLineEdit*>(ImportedOrder::boxName(F::account));
+            boxes[BankNumbers::Kind::Transit] =
+                import->findChild<QLineEdit*>(ImportedOrder::boxName(F::transit));
+            boxes[BankNumbers::Kind::Account] =
+                import->findChild<QLineEdit*>(ImportedOrder::boxName(F::account));
             boxes[BankNumbers::Kind::CheckNumber] =
                 import->findChild<QLineEdit*>(ImportedOrder::boxName(F::checkNumber));
             shown = std::move(import);

@@ -183,7 +183,8 @@ private slots:
         // offsets, lie along the printable area's edges.
         const QRectF printable(0.25, 0.25, 8.0, 10.5);
         const PrinterOffset offset{12, -5};
-        const CheckPage page = AlignmentTestPage::build(format, printable, QStringLiteral("CheckPDF"), offset);
+        const CheckPage page =
+            AlignmentTestPage::build(format, printable, QStringLiteral("CheckPDF"), offset);
         QVERIFY(page.complete());
         // A point of the page as the printer puts it on the paper.
         const auto onPaperX = [&](float x) { return x + offset.xInches() + printable.left(); };
@@ -208,7 +209,7 @@ private slots:
                 QVERIFY2(std::abs(onPaperY(e.y) - (e.text.toInt() - 0.04)) < 1e-4, qPrintable(e.text));
             }
         }
-        QCOMPARE(topTicks, 80); // 0.3 to 8.2 in from the paper's left edge, in tenths
+        QCOMPARE(topTicks, 80);   // 0.3 to 8.2 in from the paper's left edge, in tenths
         QCOMPARE(leftTicks, 105); // 0.3 to 10.7 in from its top edge
         QCOMPARE(topNumbers.join(u' '), QStringLiteral("1 2 3 4 5 6 7 8"));
         QCOMPARE(leftNumbers.size(), 10);
