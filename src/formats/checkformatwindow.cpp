@@ -99,6 +99,8 @@ void CheckFormatWindow::buildWindow()
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("coordinatesScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from box to box, never to the scrolling area itself.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(m_body);
     outer->addWidget(m_scroll, 1);

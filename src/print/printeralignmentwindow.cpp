@@ -81,6 +81,8 @@ PrinterAlignmentWindow::PrinterAlignmentWindow(QWidget* parent) : QDialog(parent
     statusArea->setWidget(m_status);
     statusArea->setWidgetResizable(true);
     statusArea->setFrameShape(QFrame::NoFrame);
+    // Tab goes from box to box, never to the scrolling area itself.
+    statusArea->setFocusPolicy(Qt::NoFocus);
     statusArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     statusArea->setFixedHeight(5 * m_status->fontMetrics().lineSpacing() + 4);
     statusArea->viewport()->setAutoFillBackground(false);

@@ -41,7 +41,7 @@ QString BankNumberMarker::longestValue(BankNumbers::Kind kind)
 {
     switch (kind) {
     case BankNumbers::Kind::Transit:
-        return QStringLiteral("011000016");
+        return QStringLiteral("011000015");
     case BankNumbers::Kind::Account:
         return QStringLiteral("00000000000000000");
     case BankNumbers::Kind::CheckNumber:

@@ -42,6 +42,8 @@ QString outsideScreen(QWidget* window)
         return QStringLiteral("%1 is on no screen").arg(window->objectName());
     const QRect frame = window->frameGeometry();
     const QRect available = screen->availableGeometry();
+    qInfo("%s: frame %s, screen's free area %s", qPrintable(window->objectName()), qPrintable(rectText(frame)),
+          qPrintable(rectText(available)));
     if (available.contains(frame))
         return {};
     return QStringLiteral("%1 (\"%2\") has its frame at %3, outside the screen's free area %4")
@@ -55,9 +57,9 @@ QString textCutOff(QLineEdit* box)
 {
     const QString text = box->text();
     box->setCursorPosition(int(text.size()));
-    const QRect end = box->cursorRect();
+    const QRect end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     box->setCursorPosition(0);
-    const QRect start = box->cursorRect();
+    const QRect start = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int shown = end.center().x() - start.center().x();
     const qreal needed = QFontMetricsF(box->font()).horizontalAdvance(text);
     if (shown + 1 < needed) {
@@ -103,15 +105,6 @@ private:
     QLocale m_locale;
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
-
-    static QList<QWidget*> shownTopLevels()
-    {
-        QList<QWidget*> shown;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->isVisible() && widget->isWindow())
-                shown.append(widget);
-        return shown;
-    }
 
     void openMainWindow()
     {
@@ -200,14 +193,14 @@ private slots:
         });
         action->trigger();
         if (!answer.seen()) {
-            // A window that does not hold the main window back: the find box.
-            for (QWidget* window : shownTopLevels()) {
-                if (window == m_window.get())
-                    continue;
-                QVERIFY(QTest::qWaitForWindowExposed(window));
-                problem = outsideScreen(window);
-                window->close();
-            }
+            // The find box opens over the main window, inside it.
+            auto* box = m_window->findChild<QWidget*>(QStringLiteral("FindBox"));
+            QVERIFY(box && box->isVisible());
+            const QRect place(box->mapTo(m_window.get(), QPoint(0, 0)), box->size());
+            problem = m_window->rect().contains(place)
+                          ? QString()
+                          : QStringLiteral("the find box at %1 is outside the main window %2")
+                                .arg(rectText(place), rectText(m_window->rect()));
         }
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
@@ -259,7 +252,7 @@ private slots:
         for (const auto& [kind, box] : boxes) {
             QVERIFY(box);
             // The transit number with a wrong check digit: 9 digits and the sign, as a user sees it.
-            const QString value = kind == BankNumbers::Kind::Transit ? QStringLiteral("011000015")
+            const QString value = kind == BankNumbers::Kind::Transit ? QStringLiteral("011000016")
                                                                      : BankNumberMarker::longestValue(kind);
             box->setText(value);
             showSign(box);
@@ -271,7 +264,7 @@ private slots:
         }
         // The transit number that clears the check: whole, without the sign.
         QLineEdit* transit = boxes[BankNumbers::Kind::Transit];
-        transit->setText(QStringLiteral("011000016"));
+        transit->setText(QStringLiteral("011000015"));
         QCOMPARE(transit->property("bankNumberProblem").toString(), QString());
         const QString cut = textCutOff(transit);
         QVERIFY2(cut.isEmpty(), qPrintable(cut));

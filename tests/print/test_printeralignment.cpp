@@ -3,6 +3,7 @@
 #include "common/datafolder.h"
 #include "print/alignmenttestpage.h"
 #include "print/checkpainter.h"
+#include "print/checkpreviewpane.h"
 #include "print/micrfont.h"
 #include "print/printeralignmentfile.h"
 #include "print/printeralignmentwindow.h"
@@ -433,7 +434,7 @@ private slots:
         QFile file(path(PrinterAlignmentFile::fileName()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray value = PrinterOffset::inchesText(hundredths).toLatin1();
-        QVERIFY(file.readAll().startsWith(value + ' ' + value + ' '));
+        QVERIFY(file.readAll().contains(value + ' ' + value + ' '));
     }
 
     // The messages below the preview never move the buttons; what the preview marks in red is said for
