@@ -105,7 +105,7 @@ CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& prin
             .arg(printerName, PrinterOffset::inchesText(offset.xHundredths),
                  PrinterOffset::inchesText(offset.yHundredths)),
         Face::Sans8, 1.0f, below));
-    const QStringList help{
+    QStringList help{
         QStringLiteral("Hold this page over a sheet of check stock against the light, top edges together."),
         QStringLiteral(
             "Read on the rulers how far the printed boxes lie from the stock's own: right and down "
@@ -113,6 +113,19 @@ CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& prin
         QStringLiteral(
             "Add that to the offsets in Print Options > Printer Alignment and print this page again."),
     };
+    // A paper narrower or shorter than the check cuts the check's drawing off: the page says so, as
+    // the window did before printing it.
+    const bool narrower = printableOnPaper.width() + 0.005 < PageBounds::kCheckWidthInches;
+    const bool shorter = printableOnPaper.height() + 0.005 < PageBounds::kCheckHeightInches;
+    if (narrower || shorter) {
+        help.append(
+            QStringLiteral("This paper prints %1 by %2 in, less than the %3 by %4 in check: part of the "
+                           "check is cut off. Print on letter-size paper (8.5 by 11 in).")
+                .arg(PageBounds::inchesText(printableOnPaper.width()),
+                     PageBounds::inchesText(printableOnPaper.height()),
+                     PageBounds::inchesText(PageBounds::kCheckWidthInches),
+                     PageBounds::inchesText(PageBounds::kCheckHeightInches)));
+    }
     for (int i = 0; i < help.size(); ++i) {
         page.elements.append(PageElement::makeText(QStringLiteral("help"), help[i], Face::Sans8, 1.0f,
                                                    below + 0.25f + 0.18f * i));

@@ -42,8 +42,8 @@ QString outsideScreen(QWidget* window)
         return QStringLiteral("%1 is on no screen").arg(window->objectName());
     const QRect frame = window->frameGeometry();
     const QRect available = screen->availableGeometry();
-    qInfo("%s: frame %s, screen's free area %s", qPrintable(window->objectName()), qPrintable(rectText(frame)),
-          qPrintable(rectText(available)));
+    qInfo("%s: frame %s, screen's free area %s", qPrintable(window->objectName()),
+          qPrintable(rectText(frame)), qPrintable(rectText(available)));
     if (available.contains(frame))
         return {};
     return QStringLiteral("%1 (\"%2\") has its frame at %3, outside the screen's free area %4")

@@ -212,6 +212,15 @@ private slots:
         QCOMPARE(topTicks, 80);   // 0.3 to 8.2 in from the paper's left edge, in tenths
         QCOMPARE(leftTicks, 105); // 0.3 to 10.7 in from its top edge
         QCOMPARE(topNumbers.join(u' '), QStringLiteral("1 2 3 4 5 6 7 8"));
+        // A printable area narrower than the check is said on the page; a letter page's is not.
+        const auto saysTooSmall = [](const CheckPage& built) {
+            return std::any_of(built.elements.cbegin(), built.elements.cend(), [](const PageElement& e) {
+                return e.text.contains(QStringLiteral("part of the check is cut off"));
+            });
+        };
+        QVERIFY(saysTooSmall(page));
+        QVERIFY(!saysTooSmall(
+            AlignmentTestPage::build(format, QRectF(0, 0, 8.5, 11), QStringLiteral("CheckPDF"), offset)));
         QCOMPARE(leftNumbers.size(), 10);
 
         // The check's outline: 8.5 by 3.5 in from the corner.
