@@ -20,13 +20,14 @@ void box(CheckPage& page, const QString& name, const QRectF& r)
 
 // Ticks every tenth of an inch, longer at the half inch and the inch, a number at every inch, along the
 // top and the left edge of the printable area. They measure from the paper's edges (the printable area
-// lies `area` from them) and are drawn against the printer's offsets, so that on the printed page they
-// stay where the paper is while the check moves by the offsets.
-void rulers(CheckPage& page, const QRectF& area, const PrinterOffset& offset)
+// lies `area` from them, the page's frame begins at `origin`) and are drawn against the printer's
+// offsets, so that on the printed page they stay where the paper is while the check moves by the
+// offsets.
+void rulers(CheckPage& page, const QRectF& area, const QPointF& origin, const PrinterOffset& offset)
 {
     // Where a point of the paper lies in the page's frame, before the page is moved by the offsets.
-    const double frameX = -area.left() - offset.xInches();
-    const double frameY = -area.top() - offset.yInches();
+    const double frameX = -origin.x() - offset.xInches();
+    const double frameY = -origin.y() - offset.yInches();
     const int firstAcross = int(std::ceil(area.left() * 10 - 1e-6));
     const int lastAcross = int(std::floor(area.right() * 10 + 1e-6));
     const int firstDown = int(std::ceil(area.top() * 10 - 1e-6));
@@ -70,10 +71,11 @@ QString AlignmentTestPage::crosshairLabel(const QPointF& at)
 }
 
 CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& printableOnPaper,
-                                   const QString& printerName, const PrinterOffset& offset)
+                                   const QPointF& pageOriginOnPaper, const QString& printerName,
+                                   const PrinterOffset& offset)
 {
     CheckPage page;
-    rulers(page, printableOnPaper, offset);
+    rulers(page, printableOnPaper, pageOriginOnPaper, offset);
     box(page, QStringLiteral("check outline"), PageBounds::checkArea());
 
     // Every element of the check at its place: a text's box as its sample text fills it, labelled with

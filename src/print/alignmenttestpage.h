@@ -25,11 +25,12 @@ public:
     static constexpr double kCrosshairArm = 0.15;
 
     // The page for a check format (record 1 of coordinates.dat) printed with these offsets, its rulers
-    // reaching across the printable area, given in inches from the paper's top-left corner (the page's
-    // own frame begins at the printable area's corner); the printer's name and offsets are written
-    // below the check.
+    // reaching across the printable area; both the area and the corner where the page's own frame
+    // begins (the page layout's paint rectangle) are given in inches from the paper's top-left corner.
+    // The printer's name and offsets are written below the check.
     static CheckPage build(const CheckFormat& format, const QRectF& printableOnPaper,
-                           const QString& printerName, const PrinterOffset& offset);
+                           const QPointF& pageOriginOnPaper, const QString& printerName,
+                           const PrinterOffset& offset);
 
     // The label written beside a crosshair: "+ 1.00, 1.00 in".
     static QString crosshairLabel(const QPointF& at);

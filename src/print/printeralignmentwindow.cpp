@@ -253,7 +253,15 @@ bool PrinterAlignmentWindow::printTestPage()
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Checkwright alignment test page"));
-    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Inch);
+    // The rulers reach across all the printer can print, which may begin outside the page's laid-out
+    // rectangle, and measure from the paper's edges.
+    const Result<CheckPrintJob::PrintableArea> printable = CheckPrintJob::printableArea(printer);
+    if (!printable) {
+        MessagePort::inform(this, printable.error());
+        return false;
+    }
+    const QPointF pageOrigin = printer.pageLayout().paintRect(QPageLayout::Inch).topLeft();
+    const QRectF area = printable->inches.translated(pageOrigin);
     if (const QString tooSmall = paperTooSmall(area.size(), m_shownPrinter); !tooSmall.isEmpty()) {
         MessagePort::Message question;
         question.text = tooSmall + QStringLiteral("\n\nPrint the test page anyway?");
@@ -263,7 +271,8 @@ bool PrinterAlignmentWindow::printTestPage()
         if (MessagePort::instance().ask(this, question) != MessagePort::Answer::Yes)
             return false;
     }
-    const CheckPage page = AlignmentTestPage::build(format.value(), area, m_shownPrinter, m_saved);
+    const CheckPage page =
+        AlignmentTestPage::build(format.value(), area, pageOrigin, m_shownPrinter, m_saved);
     const Status printed = CheckPrintJob::paintPages(printer, {page});
     if (!printed) {
         MessagePort::inform(this, printed.error());

@@ -183,8 +183,8 @@ private slots:
         // offsets, lie along the printable area's edges.
         const QRectF printable(0.25, 0.25, 8.0, 10.5);
         const PrinterOffset offset{12, -5};
-        const CheckPage page =
-            AlignmentTestPage::build(format, printable, QStringLiteral("CheckPDF"), offset);
+        const CheckPage page = AlignmentTestPage::build(format, printable, printable.topLeft(),
+                                                        QStringLiteral("CheckPDF"), offset);
         QVERIFY(page.complete());
         // A point of the page as the printer puts it on the paper.
         const auto onPaperX = [&](float x) { return x + offset.xInches() + printable.left(); };
@@ -220,7 +220,7 @@ private slots:
         };
         QVERIFY(saysTooSmall(page));
         QVERIFY(!saysTooSmall(
-            AlignmentTestPage::build(format, QRectF(0, 0, 8.5, 11), QStringLiteral("CheckPDF"), offset)));
+            AlignmentTestPage::build(format, QRectF(0, 0, 8.5, 11), {}, QStringLiteral("CheckPDF"), offset)));
         QCOMPARE(leftNumbers.size(), 10);
 
         // The check's outline: 8.5 by 3.5 in from the corner.

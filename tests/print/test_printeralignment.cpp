@@ -4,6 +4,7 @@
 #include "print/alignmenttestpage.h"
 #include "print/checkpainter.h"
 #include "print/checkpreviewpane.h"
+#include "print/checkprintjob.h"
 #include "print/micrfont.h"
 #include "print/printeralignmentfile.h"
 #include "print/printeralignmentwindow.h"
@@ -289,7 +290,10 @@ private slots:
         QPrinter probe(QPrinterInfo::printerInfo(window.printerChoice()->currentText()),
                        QPrinter::HighResolution);
         const QPointF origin = probe.pageLayout().paintRectPoints().topLeft();
-        const QSizeF area = probe.pageLayout().paintRect(QPageLayout::Inch).size();
+        // What the printer prints, from the paper's top-left corner.
+        const QRectF onPaper = CheckPrintJob::printableArea(probe).value().inches.translated(
+            probe.pageLayout().paintRect(QPageLayout::Inch).topLeft());
+        const QSizeF area = onPaper.size();
         QPdfWriter points(path(QStringLiteral("metrics.pdf")));
         points.setResolution(72);
         const QFont label = CheckPainter::font(PageElement::Face::Label6, 72, points.logicalDpiY());
@@ -338,21 +342,27 @@ private slots:
             };
             // The top ruler's numbers, one at every inch from the paper's left edge that lies in the
             // printable area, where the paper has them whatever the offsets.
-            const QRectF onPaper = probe.pageLayout().paintRect(QPageLayout::Inch);
             const int firstInch = std::max(1, int(std::ceil(onPaper.left())));
             const int lastInch = int(std::floor(onPaper.right() + 1e-6));
             QVERIFY(lastInch >= 7);
             for (int inch = firstInch; inch <= lastInch; ++inch) {
                 const double x = (inch + 0.02) * 72.0;
+                QStringList seen;
+                for (const PdfReadback::Word& w : pdf.words)
+                    if (w.text == QString::number(inch))
+                        seen << QString::number(w.xMin);
                 QVERIFY2(find(QString::number(inch), x),
-                         qPrintable(QStringLiteral("ruler number %1 not at %2 pt").arg(inch).arg(x)));
+                         qPrintable(QStringLiteral("ruler number %1 not at %2 pt but at %3")
+                                        .arg(inch)
+                                        .arg(x)
+                                        .arg(seen.join(u' '))));
             }
             // The left ruler's numbers, one an inch down from the paper's top edge: their tops an inch
             // apart, the first where the label's cell says, beside the printable area's left edge.
             const double ascentPoints = QFontMetricsF(label, &points).ascent();
             QList<double> tops;
             for (int inch = 1; inch <= 3; ++inch) {
-                const PdfReadback::Word* w = find(QString::number(inch), origin.x() + 0.17 * 72.0);
+                const PdfReadback::Word* w = find(QString::number(inch), (onPaper.left() + 0.17) * 72.0);
                 QVERIFY2(w, qPrintable(QStringLiteral("left ruler number %1").arg(inch)));
                 tops.append(w->yMax);
             }
@@ -480,7 +490,7 @@ private slots:
         // The paper of the queue: a check wider than what it prints is said in the window.
         QPrinter probe(QPrinterInfo::printerInfo(window.printerChoice()->currentText()),
                        QPrinter::HighResolution);
-        const QSizeF area = probe.pageLayout().paintRect(QPageLayout::Inch).size();
+        const QSizeF area = CheckPrintJob::printableArea(probe).value().inches.size();
         QCOMPARE(status->text().contains(QStringLiteral("does not fit the paper")),
                  area.width() + 0.005 < 8.5);
     }
