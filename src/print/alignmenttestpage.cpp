@@ -120,13 +120,13 @@ CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& prin
     const bool narrower = printableOnPaper.width() + 0.005 < PageBounds::kCheckWidthInches;
     const bool shorter = printableOnPaper.height() + 0.005 < PageBounds::kCheckHeightInches;
     if (narrower || shorter) {
+        help.append(QStringLiteral("This paper prints %1 by %2 in, less than the %3 by %4 in check:")
+                        .arg(PageBounds::inchesText(printableOnPaper.width()),
+                             PageBounds::inchesText(printableOnPaper.height()),
+                             PageBounds::inchesText(PageBounds::kCheckWidthInches),
+                             PageBounds::inchesText(PageBounds::kCheckHeightInches)));
         help.append(
-            QStringLiteral("This paper prints %1 by %2 in, less than the %3 by %4 in check: part of the "
-                           "check is cut off. Print on letter-size paper (8.5 by 11 in).")
-                .arg(PageBounds::inchesText(printableOnPaper.width()),
-                     PageBounds::inchesText(printableOnPaper.height()),
-                     PageBounds::inchesText(PageBounds::kCheckWidthInches),
-                     PageBounds::inchesText(PageBounds::kCheckHeightInches)));
+            QStringLiteral("part of the check is cut off. Print on letter-size paper (8.5 by 11 in)."));
     }
     for (int i = 0; i < help.size(); ++i) {
         page.elements.append(PageElement::makeText(QStringLiteral("help"), help[i], Face::Sans8, 1.0f,
