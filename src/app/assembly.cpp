@@ -100,6 +100,8 @@ std::unique_ptr<MainWindow> makeMainWindow()
     BankNumberMarker::watch(records->box(ClientRecord::transit), BankNumbers::Kind::Transit);
     BankNumberMarker::watch(records->box(ClientRecord::account), BankNumbers::Kind::Account);
     BankNumberMarker::watch(records->box(ClientRecord::checknumber), BankNumbers::Kind::CheckNumber);
+    // The marked boxes may have grown to hold their longest numbers: the window takes its size again.
+    main->fitToScreen();
     // Print Check, Print Preview... and Save Check as PDF... send the check the boxes show through the
     // one sending path, after the amount check that leaving the box runs.
     const auto onCheckCommand = [main, records,

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "common/screenfit.h"
 
 #include "app/artwork.h"
 #include "app/weblinks.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -43,15 +45,35 @@ MainWindow::MainWindow(QWidget* parent)
     setAutoFillBackground(true);
 
     buildToolbar();
-    // The record area fills the space below the toolbar.
-    setCentralWidget(m_recordArea);
-    resize(twips(9435), twips(5970));
+    // The record area fills the space below the toolbar; on a screen too small for it (a large scale
+    // factor) it scrolls, so that the window still fits the screen.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("recordScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from box to box, never to the scrolling area itself.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_recordArea);
+    scroll->viewport()->setAutoFillBackground(false);
+    setCentralWidget(scroll);
+    fitToScreen();
 
     connect(action(ToolbarCommand::Exit), &QAction::triggered, this, &MainWindow::confirmExit);
     connect(action(ToolbarCommand::OpenHomepage), &QAction::triggered, this, &MainWindow::openHomepage);
     connect(action(ToolbarCommand::OrderChecksOnline), &QAction::triggered, this,
             &MainWindow::orderChecksOnline);
     connect(action(ToolbarCommand::AboutSoftware), &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::fitToScreen()
+{
+    // The written size, or the size the record area needs below the toolbar where that is more; within
+    // the screen's room, the record area scrolling where the screen is smaller.
+    const QSize needed = m_recordArea->minimumSizeHint();
+    const QSize wanted =
+        QSize(twips(9435), twips(5970))
+            .expandedTo(QSize(needed.width(), m_toolbar->sizeHint().height() + needed.height()));
+    resize(ScreenFit::fitted(wanted, screen()));
 }
 
 QString MainWindow::captionFor(const QString& product, int major, int minor, int revision)

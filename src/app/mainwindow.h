@@ -38,6 +38,8 @@ public:
     void endProgram();
 
     // The record area below the toolbar: the current client's boxes and the record navigator.
+    // Takes the written size, or what the record area needs, within the screen it opens on.
+    void fitToScreen();
     RecordArea* recordArea() const { return m_recordArea; }
 
     // What the main window shows once a window of the program has closed.

@@ -1,5 +1,6 @@
 #include "formats/checkformatwindow.h"
 #include "common/namedfont.h"
+#include "common/screenfit.h"
 #include "common/twips.h"
 
 #include "common/messageport.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,10 +88,27 @@ void CheckFormatWindow::buildWindow()
         connect(m_coordinateBoxes[i], &QLineEdit::textChanged, this, &CheckFormatWindow::boxesEdited);
     }
 
+    // The panels and the panes below them scroll when the screen is too small for them (a large scale
+    // factor); on any other screen the window is as large as they are and shows no scroll bar.
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("coordinatesBody"));
+    auto* bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(4);
+    m_bodyLayout = bodyLayout;
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("coordinatesScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from box to box, never to the scrolling area itself.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_body);
+    outer->addWidget(m_scroll, 1);
+
     auto* panels = new QHBoxLayout;
     panels->setContentsMargins(6, 0, 6, 0);
     panels->setSpacing(6);
-    outer->addLayout(panels);
+    bodyLayout->addLayout(panels);
 
     // Left panel: the client's part of the check.
     auto* left = new QFrame;
@@ -174,16 +194,28 @@ void CheckFormatWindow::buildWindow()
 
 // The window keeps its written size of 8400 x 6570 twips unless its contents need more: a bigger font or
 // an added pane. The height is the one the contents need at the window's width, so that a caption that
-// wraps onto a second line gets the room for it.
+// wraps onto a second line gets the room for it. On a screen too small for that (a large scale factor)
+// the window takes the screen's room and its contents scroll.
 void CheckFormatWindow::fitFixedSize()
 {
     const QSize written(twips(8400), twips(6570));
-    const QSize hint = sizeHint();
-    const int width = std::max(hint.width(), written.width());
-    int height = std::max(hint.height(), written.height());
-    if (layout()->hasHeightForWidth())
-        height = std::max(height, layout()->totalHeightForWidth(width));
-    setFixedSize(width, height);
+    const QMargins margins = m_outer->contentsMargins();
+    const int around = margins.left() + margins.right();
+    const int width = std::max(m_body->sizeHint().width() + around, written.width());
+    int bodyHeight = m_body->sizeHint().height();
+    if (m_bodyLayout->hasHeightForWidth())
+        bodyHeight = std::max(bodyHeight, m_bodyLayout->totalHeightForWidth(width - around));
+    const int height = std::max(written.height(), margins.top() + m_toolbar->sizeHint().height() +
+                                                      m_outer->spacing() + bodyHeight + margins.bottom());
+    const QSize wanted(width, height);
+    QSize size = ScreenFit::fitted(wanted, screen());
+    // A scroll bar takes room from the other direction: give it that room where the screen has it.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (size.height() < wanted.height())
+        size.setWidth(ScreenFit::fitted(QSize(wanted.width() + bar, 0), screen()).width());
+    if (size.width() < wanted.width())
+        size.setHeight(ScreenFit::fitted(QSize(0, size.height() + bar), screen()).height());
+    setFixedSize(size);
 }
 
 // Tab walks the left panel's rows top to bottom, then the right panel's, then the toolbar's buttons;
@@ -303,7 +335,7 @@ CheckFormat CheckFormatWindow::shownFormat() const
 
 void CheckFormatWindow::addPane(QWidget* pane)
 {
-    m_outer->addWidget(pane);
+    m_bodyLayout->addWidget(pane);
     fitFixedSize();
 }
 

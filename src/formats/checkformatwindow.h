@@ -13,6 +13,7 @@ class QGridLayout;
 class QLayout;
 class QLineEdit;
 class QListWidget;
+class QScrollArea;
 class QToolBar;
 
 // The Coordinates Setup window: the boxes of one check format of coordinates.dat. It opens on record 1,
@@ -121,6 +122,9 @@ private:
     QLineEdit* m_formatNameBox = nullptr;
     QListWidget* m_formatList = nullptr;
     QLayout* m_outer = nullptr;
+    QWidget* m_body = nullptr; // what scrolls below the toolbar: the panels and the panes
+    QLayout* m_bodyLayout = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QGridLayout* m_leftPanel = nullptr;
     QGridLayout* m_rightPanel = nullptr;
     bool m_centred = false;

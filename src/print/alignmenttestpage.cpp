@@ -18,28 +18,43 @@ void box(CheckPage& page, const QString& name, const QRectF& r)
     page.elements.append(PageElement::makeLine(name, x0, y1, x0, y0));
 }
 
-// Ticks every tenth of an inch, longer at the half inch and the inch, a number at every inch.
-void rulers(CheckPage& page, const QSizeF& area)
+// Ticks every tenth of an inch, longer at the half inch and the inch, a number at every inch, along the
+// top and the left edge of the printable area. They measure from the paper's edges (the printable area
+// lies `area` from them, the page's frame begins at `origin`) and are drawn against the printer's
+// offsets, so that on the printed page they stay where the paper is while the check moves by the
+// offsets.
+void rulers(CheckPage& page, const QRectF& area, const QPointF& origin, const PrinterOffset& offset)
 {
-    const int across = int(std::floor(area.width() * 10 + 1e-6));
-    const int down = int(std::floor(area.height() * 10 + 1e-6));
+    // Where a point of the paper lies in the page's frame, before the page is moved by the offsets.
+    const double frameX = -origin.x() - offset.xInches();
+    const double frameY = -origin.y() - offset.yInches();
+    const int firstAcross = int(std::ceil(area.left() * 10 - 1e-6));
+    const int lastAcross = int(std::floor(area.right() * 10 + 1e-6));
+    const int firstDown = int(std::ceil(area.top() * 10 - 1e-6));
+    const int lastDown = int(std::floor(area.bottom() * 10 + 1e-6));
     const auto tick = [](int tenth) { return tenth % 10 == 0 ? 0.15f : tenth % 5 == 0 ? 0.10f : 0.05f; };
-    page.elements.append(PageElement::makeLine(QStringLiteral("top ruler"), 0, 0, across / 10.0f, 0));
-    for (int t = 0; t <= across; ++t) {
-        const float x = t / 10.0f;
-        page.elements.append(PageElement::makeLine(QStringLiteral("top ruler"), x, 0, x, tick(t)));
+    const auto x = [frameX](double paperX) { return float(paperX + frameX); };
+    const auto y = [frameY](double paperY) { return float(paperY + frameY); };
+    const float top = y(area.top());
+    const float left = x(area.left());
+    page.elements.append(PageElement::makeLine(QStringLiteral("top ruler"), left, top, x(area.right()), top));
+    for (int t = firstAcross; t <= lastAcross; ++t) {
+        const float at = x(t / 10.0);
+        page.elements.append(PageElement::makeLine(QStringLiteral("top ruler"), at, top, at, top + tick(t)));
         if (t % 10 == 0 && t > 0) {
             page.elements.append(PageElement::makeText(QStringLiteral("top ruler"), QString::number(t / 10),
-                                                       Face::Label6, x + 0.02f, 0.12f));
+                                                       Face::Label6, at + 0.02f, top + 0.12f));
         }
     }
-    page.elements.append(PageElement::makeLine(QStringLiteral("left ruler"), 0, 0, 0, down / 10.0f));
-    for (int t = 0; t <= down; ++t) {
-        const float y = t / 10.0f;
-        page.elements.append(PageElement::makeLine(QStringLiteral("left ruler"), 0, y, tick(t), y));
+    page.elements.append(
+        PageElement::makeLine(QStringLiteral("left ruler"), left, top, left, y(area.bottom())));
+    for (int t = firstDown; t <= lastDown; ++t) {
+        const float at = y(t / 10.0);
+        page.elements.append(
+            PageElement::makeLine(QStringLiteral("left ruler"), left, at, left + tick(t), at));
         if (t % 10 == 0 && t > 0) {
             page.elements.append(PageElement::makeText(QStringLiteral("left ruler"), QString::number(t / 10),
-                                                       Face::Label6, 0.17f, y - 0.04f));
+                                                       Face::Label6, left + 0.17f, at - 0.04f));
         }
     }
 }
@@ -55,11 +70,12 @@ QString AlignmentTestPage::crosshairLabel(const QPointF& at)
     return QStringLiteral("%1, %2 in").arg(at.x(), 0, 'f', 2).arg(at.y(), 0, 'f', 2);
 }
 
-CheckPage AlignmentTestPage::build(const CheckFormat& format, const QSizeF& printableInches,
-                                   const QString& printerName, const PrinterOffset& offset)
+CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& printableOnPaper,
+                                   const QPointF& pageOriginOnPaper, const QString& printerName,
+                                   const PrinterOffset& offset)
 {
     CheckPage page;
-    rulers(page, printableInches);
+    rulers(page, printableOnPaper, pageOriginOnPaper, offset);
     box(page, QStringLiteral("check outline"), PageBounds::checkArea());
 
     // Every element of the check at its place: a text's box as its sample text fills it, labelled with
@@ -91,7 +107,7 @@ CheckPage AlignmentTestPage::build(const CheckFormat& format, const QSizeF& prin
             .arg(printerName, PrinterOffset::inchesText(offset.xHundredths),
                  PrinterOffset::inchesText(offset.yHundredths)),
         Face::Sans8, 1.0f, below));
-    const QStringList help{
+    QStringList help{
         QStringLiteral("Hold this page over a sheet of check stock against the light, top edges together."),
         QStringLiteral(
             "Read on the rulers how far the printed boxes lie from the stock's own: right and down "
@@ -99,6 +115,19 @@ CheckPage AlignmentTestPage::build(const CheckFormat& format, const QSizeF& prin
         QStringLiteral(
             "Add that to the offsets in Print Options > Printer Alignment and print this page again."),
     };
+    // A paper narrower or shorter than the check cuts the check's drawing off: the page says so, as
+    // the window did before printing it.
+    const bool narrower = printableOnPaper.width() + 0.005 < PageBounds::kCheckWidthInches;
+    const bool shorter = printableOnPaper.height() + 0.005 < PageBounds::kCheckHeightInches;
+    if (narrower || shorter) {
+        help.append(QStringLiteral("This paper prints %1 by %2 in, less than the %3 by %4 in check:")
+                        .arg(PageBounds::inchesText(printableOnPaper.width()),
+                             PageBounds::inchesText(printableOnPaper.height()),
+                             PageBounds::inchesText(PageBounds::kCheckWidthInches),
+                             PageBounds::inchesText(PageBounds::kCheckHeightInches)));
+        help.append(
+            QStringLiteral("part of the check is cut off. Print on letter-size paper (8.5 by 11 in)."));
+    }
     for (int i = 0; i < help.size(); ++i) {
         page.elements.append(PageElement::makeText(QStringLiteral("help"), help[i], Face::Sans8, 1.0f,
                                                    below + 0.25f + 0.18f * i));

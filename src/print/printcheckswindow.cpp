@@ -2,6 +2,7 @@
 
 #include "common/messageport.h"
 #include "common/money.h"
+#include "common/screenfit.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
 #include "records/clientsearch.h"
@@ -155,7 +156,7 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     layout->addLayout(printerRow);
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
-    resize(560, 480);
+    resize(ScreenFit::fitted(QSize(560, 480), screen()));
 
     const auto changed = [this] { refresh(); };
     connect(choices, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {

@@ -4,6 +4,8 @@
 #include "print/alignmenttestpage.h"
 #include "print/checkpreviewpane.h"
 #include "print/checkprintjob.h"
+#include "print/inchoffsetbox.h"
+#include "print/pagebounds.h"
 #include "print/printeralignmentfile.h"
 
 #include <cmath>
@@ -16,15 +18,16 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 QDoubleSpinBox* offsetBox(const QString& name, const QString& accessibleName)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new InchOffsetBox;
     box->setObjectName(name);
     box->setAccessibleName(accessibleName);
-    // Shown and typed in the user's locale (a decimal comma where it has one), held in hundredths.
+    // Held in hundredths of an inch.
     box->setRange(-PrinterOffset::kLimitHundredths / 100.0, PrinterOffset::kLimitHundredths / 100.0);
     box->setSingleStep(0.01);
     box->setDecimals(2);
@@ -69,6 +72,21 @@ PrinterAlignmentWindow::PrinterAlignmentWindow(QWidget* parent) : QDialog(parent
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("AlignmentStatus"));
     m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The messages take a space of their own, as high as five lines, and scroll when they need more:
+    // the buttons below never move as a warning comes and goes.
+    auto* statusArea = new QScrollArea;
+    statusArea->setObjectName(QStringLiteral("AlignmentStatusArea"));
+    statusArea->setWidget(m_status);
+    statusArea->setWidgetResizable(true);
+    statusArea->setFrameShape(QFrame::NoFrame);
+    // Tab goes from box to box, never to the scrolling area itself.
+    statusArea->setFocusPolicy(Qt::NoFocus);
+    statusArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    statusArea->setFixedHeight(5 * m_status->fontMetrics().lineSpacing() + 4);
+    statusArea->viewport()->setAutoFillBackground(false);
+    m_status->setAutoFillBackground(false);
 
     auto* buttons = new QDialogButtonBox;
     QPushButton* testPage =
@@ -85,22 +103,23 @@ PrinterAlignmentWindow::PrinterAlignmentWindow(QWidget* parent) : QDialog(parent
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_preview);
-    layout->addWidget(m_status);
+    layout->addWidget(statusArea);
     layout->addWidget(buttons);
 
     connect(m_printer, &QComboBox::currentTextChanged, this, &PrinterAlignmentWindow::printerChosen);
     connect(m_horizontal, &QDoubleSpinBox::valueChanged, this, &PrinterAlignmentWindow::offsetEdited);
     connect(m_vertical, &QDoubleSpinBox::valueChanged, this, &PrinterAlignmentWindow::offsetEdited);
 
+    printerChosen();
     if (m_printer->count() == 0) {
-        m_status->setText(QStringLiteral("No printer is installed: install one to set its offsets."));
+        m_note = QStringLiteral("No printer is installed: install one to set its offsets.");
         for (QWidget* w :
              std::initializer_list<QWidget*>{m_printer, m_horizontal, m_vertical, testPage, saveButton})
             w->setEnabled(false);
     }
-    printerChosen();
     if (!format)
-        m_status->setText(format.error());
+        m_note = format.error();
+    showStatus();
 }
 
 PrinterOffset PrinterAlignmentWindow::shownOffset() const
@@ -127,22 +146,57 @@ void PrinterAlignmentWindow::printerChosen()
     m_shownPrinter = m_printer->currentText();
     const Result<PrinterOffset> offset = PrinterAlignmentFile::inDataFolder().offsetFor(m_shownPrinter);
     m_fileReadable = offset.ok();
+    m_note.clear();
     if (!offset) {
         MessagePort::inform(this, offset.error());
-        m_status->setText(offset.error());
+        m_note = offset.error();
     }
     m_saved = offset ? offset.value() : PrinterOffset{};
     const QSignalBlocker blockHorizontal(m_horizontal);
     const QSignalBlocker blockVertical(m_vertical);
     m_horizontal->setValue(m_saved.xInches());
     m_vertical->setValue(m_saved.yInches());
+    m_paperNote.clear();
     if (!m_shownPrinter.isEmpty()) {
         const Result<CheckPrintJob::PrintableArea> area =
             CheckPrintJob::printableArea(CheckPrintJob::Destination::printer(m_shownPrinter));
-        if (area)
+        if (area) {
             m_preview->setPrintableArea(area->inches, m_shownPrinter);
+            m_paperNote = paperTooSmall(area->inches.size(), m_shownPrinter);
+        }
     }
     offsetEdited();
+}
+
+QString PrinterAlignmentWindow::paperTooSmall(const QSizeF& printableInches, const QString& printerName)
+{
+    // Checks and the test page print at their true size, never scaled: the MICR line must keep its
+    // standard size for a bank's reader, and the rulers must measure true inches.
+    constexpr double kRounding = 0.005;
+    const bool narrower = printableInches.width() + kRounding < PageBounds::kCheckWidthInches;
+    const bool shorter = printableInches.height() + kRounding < PageBounds::kCheckHeightInches;
+    if (!narrower && !shorter)
+        return {};
+    const QString side = narrower ? QStringLiteral("wide") : QStringLiteral("high");
+    const double printable = narrower ? printableInches.width() : printableInches.height();
+    const double check = narrower ? PageBounds::kCheckWidthInches : PageBounds::kCheckHeightInches;
+    return QStringLiteral("The check does not fit the paper of %1: it can print %2 in %3, the check is %4 in "
+                          "%3. Checks and the test page print at their true size, so their %5 part is cut "
+                          "off; set %1 to letter-size paper (8.5 by 11 in).")
+        .arg(printerName, PageBounds::inchesText(printable), side, PageBounds::inchesText(check),
+             narrower ? QStringLiteral("right") : QStringLiteral("lower"));
+}
+
+void PrinterAlignmentWindow::showStatus()
+{
+    QStringList parts;
+    if (!m_note.isEmpty())
+        parts.append(m_note);
+    if (!m_paperNote.isEmpty())
+        parts.append(m_paperNote);
+    if (!m_outsideNote.isEmpty())
+        parts.append(m_outsideNote);
+    m_status->setText(parts.join(QStringLiteral("\n")));
 }
 
 void PrinterAlignmentWindow::offsetEdited()
@@ -153,10 +207,10 @@ void PrinterAlignmentWindow::offsetEdited()
     for (const PageBounds::Finding& finding : m_preview->outsideElements())
         outside.append(finding.message + u'.');
     outside.removeDuplicates();
-    if (!outside.isEmpty())
-        m_status->setText(QStringLiteral("In red, off the paper:\n") + outside.join(u'\n'));
-    else if (m_status->text().startsWith(QStringLiteral("In red")))
-        m_status->clear();
+    // Said for as long as the preview marks something in red, whatever else the window says.
+    m_outsideNote =
+        outside.isEmpty() ? QString() : QStringLiteral("In red, off the paper:\n") + outside.join(u'\n');
+    showStatus();
 }
 
 bool PrinterAlignmentWindow::unsavedChanges() const
@@ -175,9 +229,10 @@ bool PrinterAlignmentWindow::save()
         return false;
     }
     m_saved = offset;
-    m_status->setText(QStringLiteral("Offsets of %1 saved: %2 in across, %3 in down.")
-                          .arg(m_shownPrinter, PrinterOffset::inchesText(offset.xHundredths),
-                               PrinterOffset::inchesText(offset.yHundredths)));
+    m_note = QStringLiteral("Offsets of %1 saved: %2 in across, %3 in down.")
+                 .arg(m_shownPrinter, PrinterOffset::inchesText(offset.xHundredths),
+                      PrinterOffset::inchesText(offset.yHundredths));
+    showStatus();
     return true;
 }
 
@@ -198,17 +253,35 @@ bool PrinterAlignmentWindow::printTestPage()
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Checkwright alignment test page"));
-    const QSizeF area = printer.pageLayout().paintRect(QPageLayout::Inch).size();
-    const CheckPage page = AlignmentTestPage::build(format.value(), area, m_shownPrinter, m_saved);
+    // The rulers reach across all the printer can print, which may begin outside the page's laid-out
+    // rectangle, and measure from the paper's edges.
+    const Result<CheckPrintJob::PrintableArea> printable = CheckPrintJob::printableArea(printer);
+    if (!printable) {
+        MessagePort::inform(this, printable.error());
+        return false;
+    }
+    const QPointF pageOrigin = printer.pageLayout().paintRect(QPageLayout::Inch).topLeft();
+    const QRectF area = printable->inches.translated(pageOrigin);
+    if (const QString tooSmall = paperTooSmall(area.size(), m_shownPrinter); !tooSmall.isEmpty()) {
+        MessagePort::Message question;
+        question.text = tooSmall + QStringLiteral("\n\nPrint the test page anyway?");
+        question.buttons = MessagePort::Buttons::YesNo;
+        question.icon = MessagePort::Icon::Exclamation;
+        question.defaultAnswer = MessagePort::Answer::No;
+        if (MessagePort::instance().ask(this, question) != MessagePort::Answer::Yes)
+            return false;
+    }
+    const CheckPage page =
+        AlignmentTestPage::build(format.value(), area, pageOrigin, m_shownPrinter, m_saved);
     const Status printed = CheckPrintJob::paintPages(printer, {page});
     if (!printed) {
         MessagePort::inform(this, printed.error());
         return false;
     }
-    m_status->setText(
-        QStringLiteral("The test page went to %1. Hold it over a sheet of check stock against the "
-                       "light and read the offsets off the rulers.")
-            .arg(m_shownPrinter));
+    m_note = QStringLiteral("The test page went to %1. Hold it over a sheet of check stock against the "
+                            "light and read the offsets off the rulers.")
+                 .arg(m_shownPrinter);
+    showStatus();
     return true;
 }
 

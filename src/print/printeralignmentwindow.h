@@ -3,6 +3,8 @@
 #include "print/printeroffset.h"
 
 #include <QDialog>
+#include <QSizeF>
+#include <QString>
 
 class CheckPreviewPane;
 class QComboBox;
@@ -37,6 +39,12 @@ protected:
     void done(int result) override;
 
 private:
+    // What the window says when the printer's printable area is smaller than the check; empty when the
+    // check fits.
+    static QString paperTooSmall(const QSizeF& printableInches, const QString& printerName);
+    // The messages below the preview: the last one of a button or of the file, the paper's note and
+    // what the preview shows in red.
+    void showStatus();
     void printerChosen();
     void offsetEdited();
     bool unsavedChanges() const;
@@ -46,6 +54,9 @@ private:
     QDoubleSpinBox* m_vertical;
     CheckPreviewPane* m_preview;
     QLabel* m_status;
+    QString m_note;
+    QString m_paperNote;
+    QString m_outsideNote;
     QString m_shownPrinter;
     PrinterOffset m_saved; // what the file holds for the shown printer
     bool m_fileReadable = true;

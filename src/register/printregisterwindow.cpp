@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/money.h"
+#include "common/screenfit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -85,7 +86,8 @@ PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
     layout->addWidget(m_table, 1);
     layout->addWidget(m_status);
     layout->addWidget(close);
-    resize(860, 420);
+    // As wide as the register's columns need, where the screen has the room.
+    resize(ScreenFit::fitted(QSize(860, 420), screen()));
 
     connect(m_client, &QLineEdit::textChanged, this, &PrintRegisterWindow::refresh);
     connect(m_checknumber, &QLineEdit::textChanged, this, &PrintRegisterWindow::refresh);

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +138,9 @@ QStringList clippedTexts(QWidget* window)
                 break;
             }
             if (holder == window)
+                break;
+            // The contents of a scrolling area are reached by scrolling: outside its view is not cut.
+            if (holder->parentWidget() && qobject_cast<QScrollArea*>(holder->parentWidget()->parentWidget()))
                 break;
         }
     }

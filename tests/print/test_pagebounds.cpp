@@ -178,28 +178,49 @@ private slots:
         set(CheckFormat::checkno_y, "0.3");
         set(CheckFormat::amount_x, "6.7");
         set(CheckFormat::amount_y, "1.38");
-        const CheckPage page =
-            AlignmentTestPage::build(format, {8.0, 10.5}, QStringLiteral("CheckPDF"), {12, -5});
+        // A printable area 0.25 in inside the paper's edges, printed with offsets of 0.12 in right and
+        // 0.05 in up: the rulers count inches from the paper's edges and, once the page is moved by the
+        // offsets, lie along the printable area's edges.
+        const QRectF printable(0.25, 0.25, 8.0, 10.5);
+        const PrinterOffset offset{12, -5};
+        const CheckPage page = AlignmentTestPage::build(format, printable, printable.topLeft(),
+                                                        QStringLiteral("CheckPDF"), offset);
         QVERIFY(page.complete());
+        // A point of the page as the printer puts it on the paper.
+        const auto onPaperX = [&](float x) { return x + offset.xInches() + printable.left(); };
+        const auto onPaperY = [&](float y) { return y + offset.yInches() + printable.top(); };
         int topTicks = 0, leftTicks = 0;
         QStringList topNumbers, leftNumbers;
         for (const PageElement& e : page.elements) {
             if (e.name == QLatin1String("top ruler") && e.kind == PageElement::Kind::Line && e.x == e.toX) {
                 ++topTicks;
-                QCOMPARE(e.y, 0.0f);
+                QVERIFY(std::abs(onPaperY(e.y) - printable.top()) < 1e-4);
             }
-            if (e.name == QLatin1String("left ruler") && e.kind == PageElement::Kind::Line && e.y == e.toY)
+            if (e.name == QLatin1String("left ruler") && e.kind == PageElement::Kind::Line && e.y == e.toY) {
                 ++leftTicks;
+                QVERIFY(std::abs(onPaperX(e.x) - printable.left()) < 1e-4);
+            }
             if (e.name == QLatin1String("top ruler") && e.kind == PageElement::Kind::Text) {
                 topNumbers << e.text;
-                QCOMPARE(e.x, float(e.text.toInt() + 0.02f));
+                QVERIFY2(std::abs(onPaperX(e.x) - (e.text.toInt() + 0.02)) < 1e-4, qPrintable(e.text));
             }
-            if (e.name == QLatin1String("left ruler") && e.kind == PageElement::Kind::Text)
+            if (e.name == QLatin1String("left ruler") && e.kind == PageElement::Kind::Text) {
                 leftNumbers << e.text;
+                QVERIFY2(std::abs(onPaperY(e.y) - (e.text.toInt() - 0.04)) < 1e-4, qPrintable(e.text));
+            }
         }
-        QCOMPARE(topTicks, 81); // 0.0 to 8.0 in tenths
-        QCOMPARE(leftTicks, 106);
+        QCOMPARE(topTicks, 80);   // 0.3 to 8.2 in from the paper's left edge, in tenths
+        QCOMPARE(leftTicks, 105); // 0.3 to 10.7 in from its top edge
         QCOMPARE(topNumbers.join(u' '), QStringLiteral("1 2 3 4 5 6 7 8"));
+        // A printable area narrower than the check is said on the page; a letter page's is not.
+        const auto saysTooSmall = [](const CheckPage& built) {
+            return std::any_of(built.elements.cbegin(), built.elements.cend(), [](const PageElement& e) {
+                return e.text.contains(QStringLiteral("part of the check is cut off"));
+            });
+        };
+        QVERIFY(saysTooSmall(page));
+        QVERIFY(!saysTooSmall(
+            AlignmentTestPage::build(format, QRectF(0, 0, 8.5, 11), {}, QStringLiteral("CheckPDF"), offset)));
         QCOMPARE(leftNumbers.size(), 10);
 
         // The check's outline: 8.5 by 3.5 in from the corner.

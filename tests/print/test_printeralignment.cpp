@@ -3,6 +3,8 @@
 #include "common/datafolder.h"
 #include "print/alignmenttestpage.h"
 #include "print/checkpainter.h"
+#include "print/checkpreviewpane.h"
+#include "print/checkprintjob.h"
 #include "print/micrfont.h"
 #include "print/printeralignmentfile.h"
 #include "print/printeralignmentwindow.h"
@@ -15,12 +17,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -268,8 +272,9 @@ private slots:
         QCOMPARE(file.readAll(), damaged);
     }
 
-    // The test page from the window: its rulers' numbers and crosshair labels at their places, moved by
-    // the printer's offsets; printed again after a change, they move by the change.
+    // The test page from the window: its rulers' numbers measure from the paper's edges and stay there,
+    // its crosshair labels move by the printer's offsets; printed again after a change, they move by
+    // the change.
     void testPageReadsBack()
     {
         const auto formatBytes = [this] {
@@ -285,7 +290,10 @@ private slots:
         QPrinter probe(QPrinterInfo::printerInfo(window.printerChoice()->currentText()),
                        QPrinter::HighResolution);
         const QPointF origin = probe.pageLayout().paintRectPoints().topLeft();
-        const QSizeF area = probe.pageLayout().paintRect(QPageLayout::Inch).size();
+        // What the printer prints, from the paper's top-left corner.
+        const QRectF onPaper = CheckPrintJob::printableArea(probe).value().inches.translated(
+            probe.pageLayout().paintRect(QPageLayout::Inch).topLeft());
+        const QSizeF area = onPaper.size();
         QPdfWriter points(path(QStringLiteral("metrics.pdf")));
         points.setResolution(72);
         const QFont label = CheckPainter::font(PageElement::Face::Label6, 72, points.logicalDpiY());
@@ -300,8 +308,19 @@ private slots:
             const QStringList before = PdfReadback::cupsPdfFiles();
             auto* button = window.findChild<QPushButton*>(QStringLiteral("PrintTestPage"));
             QVERIFY(button);
+            // A check wider than the paper's printable area is said so before the page goes, and
+            // printed at its true size when the user goes on.
+            const bool checkFits = area.width() + 0.005 >= 8.5 && area.height() + 0.005 >= 3.5;
+            m_port->queueAnswer(MessagePort::Answer::Yes);
             button->click();
-            QCOMPARE(m_port->texts(), QStringList());
+            if (checkFits) {
+                QCOMPARE(m_port->texts(), QStringList());
+            } else {
+                QCOMPARE(m_port->texts().size(), 1);
+                QVERIFY2(m_port->texts().first().contains(QStringLiteral("does not fit the paper")),
+                         qPrintable(m_port->texts().first()));
+                m_port->clear();
+            }
             QStringList files;
             for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
                 if (file.contains(QStringLiteral("alignment_test_page")))
@@ -321,28 +340,36 @@ private slots:
                         return &w;
                 return nullptr;
             };
-            // The top ruler's numbers, one an inch across the printable area.
-            const int inchesAcross = int(std::floor(area.width() + 1e-6));
-            QVERIFY(inchesAcross >= 7);
-            for (int inch = 1; inch <= inchesAcross; ++inch) {
-                const double x = origin.x() + (inch + 0.02 + offset.x()) * 72.0;
+            // The top ruler's numbers, one at every inch from the paper's left edge that lies in the
+            // printable area, where the paper has them whatever the offsets.
+            const int firstInch = std::max(1, int(std::ceil(onPaper.left())));
+            const int lastInch = int(std::floor(onPaper.right() + 1e-6));
+            QVERIFY(lastInch >= 7);
+            for (int inch = firstInch; inch <= lastInch; ++inch) {
+                const double x = (inch + 0.02) * 72.0;
+                QStringList seen;
+                for (const PdfReadback::Word& w : pdf.words)
+                    if (w.text == QString::number(inch))
+                        seen << QString::number(w.xMin);
                 QVERIFY2(find(QString::number(inch), x),
-                         qPrintable(QStringLiteral("ruler number %1 not at %2 pt").arg(inch).arg(x)));
+                         qPrintable(QStringLiteral("ruler number %1 not at %2 pt but at %3")
+                                        .arg(inch)
+                                        .arg(x)
+                                        .arg(seen.join(u' '))));
             }
-            // The left ruler's numbers, one an inch down: their tops an inch apart, the first where the
-            // label's cell says.
+            // The left ruler's numbers, one an inch down from the paper's top edge: their tops an inch
+            // apart, the first where the label's cell says, beside the printable area's left edge.
             const double ascentPoints = QFontMetricsF(label, &points).ascent();
             QList<double> tops;
             for (int inch = 1; inch <= 3; ++inch) {
-                const PdfReadback::Word* w =
-                    find(QString::number(inch), origin.x() + (0.17 + offset.x()) * 72.0);
+                const PdfReadback::Word* w = find(QString::number(inch), (onPaper.left() + 0.17) * 72.0);
                 QVERIFY2(w, qPrintable(QStringLiteral("left ruler number %1").arg(inch)));
                 tops.append(w->yMax);
             }
             QVERIFY(std::abs(tops[1] - tops[0] - 72.0) <= 0.72 && std::abs(tops[2] - tops[1] - 72.0) <= 0.72);
             // The label's baseline lies at its cell's top plus the ascent; the word's bottom a little
             // below it (descent). Within 0.01 in plus the descent of a digit, which has none.
-            const double baseline = origin.y() + (1 - 0.04 + offset.y()) * 72.0 + ascentPoints;
+            const double baseline = (1 - 0.04) * 72.0 + ascentPoints;
             QVERIFY2(
                 std::abs(tops[0] - baseline) <= 0.72 + 0.25 * label.pointSizeF(),
                 qPrintable(
@@ -369,37 +396,103 @@ private slots:
         QCOMPARE(formatBytes(), format);
     }
 
-    // The offset boxes take the locale's decimal comma and show what they store.
+    // Under a German locale the offset boxes take "." and the decimal comma alike, and show inches as
+    // the rest of the window (and the program) does: with ".".
+    void offsetBoxesInAGermanLocale_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("hundredths");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("point") << "0.05" << 5 << "0.05 in";
+        QTest::newRow("comma") << "0,12" << 12 << "0.12 in";
+        QTest::newRow("negative, comma") << "-0,3" << -30 << "-0.30 in";
+        QTest::newRow("negative, point") << "-0.07" << -7 << "-0.07 in";
+        // A third decimal cannot be stored: the box shows what it holds.
+        QTest::newRow("third decimal") << "-0,257" << -25 << "-0.25 in";
+    }
     void offsetBoxesInAGermanLocale()
     {
+        QFETCH(QString, typed);
+        QFETCH(int, hundredths);
+        QFETCH(QString, shown);
         const QLocale previous;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         {
             PrinterAlignmentWindow window;
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QLineEdit* edit = window.horizontalBox()->findChild<QLineEdit*>();
-            edit->selectAll();
-            QTest::keyClicks(edit, QStringLiteral("0,12"));
-            QCOMPARE(window.shownOffset().xHundredths, 12);
-            QCOMPARE(window.horizontalBox()->text(), QStringLiteral("0,12 in"));
-            // A third decimal cannot be stored: the box shows what it holds.
-            QLineEdit* down = window.verticalBox()->findChild<QLineEdit*>();
-            down->selectAll();
-            QTest::keyClicks(down, QStringLiteral("-0,257"));
-            window.verticalBox()->interpretText();
-            QCOMPARE(window.shownOffset().yHundredths, -25);
-            QCOMPARE(window.verticalBox()->text(), QStringLiteral("-0,25 in"));
+            for (QDoubleSpinBox* box : {window.horizontalBox(), window.verticalBox()}) {
+                QLineEdit* edit = box->findChild<QLineEdit*>();
+                edit->selectAll();
+                QTest::keyClicks(edit, typed);
+                box->interpretText();
+                QCOMPARE(box->text(), shown);
+            }
+            QCOMPARE(window.shownOffset(), (PrinterOffset{hundredths, hundredths}));
             QVERIFY(window.save());
             const Result<PrinterOffset> stored =
                 PrinterAlignmentFile::inDataFolder().offsetFor(window.printerChoice()->currentText());
-            QCOMPARE(stored.value(), (PrinterOffset{12, -25}));
+            QCOMPARE(stored.value(), (PrinterOffset{hundredths, hundredths}));
+            // The window says inches one way: the messages below the preview as the boxes.
+            const QString status = window.findChild<QLabel*>(QStringLiteral("AlignmentStatus"))->text();
+            QVERIFY2(!status.contains(QRegularExpression(QStringLiteral("\\d,\\d"))), qPrintable(status));
+            QVERIFY2(status.contains(PrinterOffset::inchesText(hundredths) + QStringLiteral(" in")),
+                     qPrintable(status));
         }
         QLocale::setDefault(previous);
         // The file itself always uses ".".
         QFile file(path(PrinterAlignmentFile::fileName()));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("0.12 -0.25 "));
+        const QByteArray value = PrinterOffset::inchesText(hundredths).toLatin1();
+        QVERIFY(file.readAll().contains(value + ' ' + value + ' '));
+    }
+
+    // The messages below the preview never move the buttons; what the preview marks in red is said for
+    // as long as it is marked, after Print Test Page as well; a paper narrower than the check is said.
+    void messagesKeepTheButtonsStill()
+    {
+        PrinterAlignmentWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("PrintTestPage"));
+        auto* status = window.findChild<QLabel*>(QStringLiteral("AlignmentStatus"));
+        QVERIFY(button && status);
+        const auto buttonPlace = [&] { return button->mapTo(&window, QPoint(0, 0)); };
+        const auto redSaid = [&] { return status->text().contains(QStringLiteral("In red, off the paper")); };
+
+        window.horizontalBox()->setValue(0);
+        window.verticalBox()->setValue(0);
+        QCoreApplication::processEvents();
+        const QPoint still = buttonPlace();
+        const QSize size = window.size();
+        // The check's right edge off the paper, then its top as well: more lines of warning.
+        for (const QPointF& offset : {QPointF(0.5, 0), QPointF(0.5, -0.5), QPointF(0, 0)}) {
+            window.horizontalBox()->setValue(offset.x());
+            window.verticalBox()->setValue(offset.y());
+            QCoreApplication::processEvents();
+            QCOMPARE(buttonPlace(), still);
+            QCOMPARE(window.size(), size);
+            QCOMPARE(redSaid(), !window.preview()->outsideElements().isEmpty());
+        }
+        window.horizontalBox()->setValue(0.5);
+        QVERIFY(!window.preview()->outsideElements().isEmpty());
+        m_port->queueAnswer(MessagePort::Answer::Yes);
+        const QStringList before = PdfReadback::cupsPdfFiles();
+        QVERIFY(window.printTestPage());
+        for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
+            if (file.contains(QStringLiteral("alignment_test_page")))
+                QFile::remove(file);
+        QVERIFY2(status->text().contains(QStringLiteral("The test page went to")),
+                 qPrintable(status->text()));
+        QVERIFY2(redSaid(), qPrintable(status->text()));
+        QCOMPARE(buttonPlace(), still);
+
+        // The paper of the queue: a check wider than what it prints is said in the window.
+        QPrinter probe(QPrinterInfo::printerInfo(window.printerChoice()->currentText()),
+                       QPrinter::HighResolution);
+        const QSizeF area = CheckPrintJob::printableArea(probe).value().inches.size();
+        QCOMPARE(status->text().contains(QStringLiteral("does not fit the paper")),
+                 area.width() + 0.005 < 8.5);
     }
 
     // Each printer shows its own offsets in the window, and a change of printer asks before it drops an
