@@ -11,7 +11,7 @@
 #include "print/micrfont.h"
 #include "records/banknumbermarker.h"
 #include "records/clientrecord.h"
-#include "records/clientstore.h"
+#include "store/clientstore.h"
 #include "support/modalanswer.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
