@@ -1,5 +1,6 @@
 #include "amount/amountlimit.h"
 #include "amount/amountlimitwindow.h"
+#include "amount/longhand.h"
 #include "app/assembly.h"
 #include "app/mainwindow.h"
 #include "common/clock.h"
@@ -85,6 +86,10 @@ private:
         menuItem(QStringLiteral("amountlimit"))->trigger();
         if (!answer.seen())
             QTest::qFail("The Amount Limit window did not open.", __FILE__, __LINE__);
+        // The main window is active again, as when the user comes back to it.
+        m_window->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            QTest::qFail("The main window did not become active again.", __FILE__, __LINE__);
         return shown;
     }
 
@@ -174,6 +179,32 @@ private slots:
         QCOMPARE(records.size(), 1);
         QCOMPARE(records[0][ClientRecord::amount], QStringLiteral("1500.00"));
         QCOMPARE(records[0][ClientRecord::longhand], QStringLiteral("One Thousand Five Hundred and 00/100"));
+    }
+
+    // The largest amount with the longest words there are: both boxes show them whole, with no part
+    // scrolled out of sight.
+    void boxesFitTheLongestAmount()
+    {
+        QVERIFY(AmountLimit::store(limitPath(), AmountLimit::kHighestCents));
+        openWindow();
+        typeAndLeave(QStringLiteral("73373373.77"));
+        QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
+        QCOMPARE(amountBox()->text(), QStringLiteral("$73,373,373.77"));
+        QCOMPARE(longhandBox()->text(), Longhand::words(7337337377));
+        for (QLineEdit* box : {amountBox(), longhandBox()}) {
+            // A line edit draws its text 2 pixels in from each side of its contents.
+            const int room =
+                box->contentsRect().width() - box->textMargins().left() - box->textMargins().right() - 4;
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= room,
+                     qPrintable(QStringLiteral("%1: %2 > %3")
+                                    .arg(box->objectName())
+                                    .arg(box->fontMetrics().horizontalAdvance(box->text()))
+                                    .arg(room)));
+        }
+        typeAndLeave(QStringLiteral("99999999.99"));
+        QCOMPARE(amountBox()->text(), QStringLiteral("$99,999,999.99"));
+        QVERIFY(amountBox()->fontMetrics().horizontalAdvance(amountBox()->text()) <=
+                amountBox()->contentsRect().width() - 4);
     }
 
     // What is no limit is refused with a message naming it; the window stays open and the file keeps
