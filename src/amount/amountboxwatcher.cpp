@@ -30,6 +30,8 @@ AmountCheck::Verdict AmountBoxWatcher::checkNow()
 AmountCheck::Verdict AmountBoxWatcher::runCheck()
 {
     m_running = true;
+    if (m_limitSource)
+        m_check.setLimit(m_limitSource());
     const AmountCheck::Outcome outcome = m_check.check(m_amountBox->text());
     if (outcome.message)
         MessagePort::instance().ask(m_amountBox->window(), *outcome.message);

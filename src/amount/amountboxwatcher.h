@@ -2,6 +2,7 @@
 
 #include "amount/amountcheck.h"
 
+#include <functional>
 #include <QObject>
 #include <QPointer>
 
@@ -21,6 +22,9 @@ public:
     AmountBoxWatcher(QLineEdit* amountBox, QLineEdit* longhandBox, QObject* parent = nullptr);
 
     AmountCheck& amountCheck() { return m_check; }
+    // Where each check takes its upper limit from (amountlimit.txt in the program), read afresh each
+    // time, so that a changed limit holds from the next check on. Without one the check keeps its limit.
+    void setLimitSource(std::function<AmountLimit()> source) { m_limitSource = std::move(source); }
 
     // Runs the check now, exactly as leaving the box does (message, boxes, focus), wherever the focus
     // is: every way of printing the check runs it first, since toolbar and navigator buttons never
@@ -38,5 +42,6 @@ private:
     QPointer<QLineEdit> m_amountBox;
     QPointer<QLineEdit> m_longhandBox;
     AmountCheck m_check;
+    std::function<AmountLimit()> m_limitSource;
     bool m_running = false;
 };

@@ -7,7 +7,6 @@ namespace {
 
 const char* const kInvalidCharacter =
     "An Invalid character has been entered in the amount section. Please re-enter a correct amount.";
-const char* const kOverLimit = "Limited value of 999.99 or less in this version.";
 const char* const kUnderLimit = "Invalid entry. Checks must be drawn for atleast $1.00 or more";
 
 bool isBlank(QChar c)
@@ -33,20 +32,24 @@ QString withoutDollarSign(const QString& text)
     return text.startsWith(u'$') ? trimBlanks(text.mid(1)) : text;
 }
 
-// Whether the exact amount is above 999.99; "999.991" is, though it rounds to 999.99.
-bool isOverLimit(const Money::BoxAmount& d)
+// Whether the exact amount is above the limit; "999.991" is above 999.99, though it rounds to 999.99.
+// Compared digit by digit, so that no length of text is too long to judge.
+bool isOverLimit(const Money::BoxAmount& d, qint64 limitCents)
 {
     qsizetype firstDigit = 0;
     while (firstDigit < d.whole.size() && d.whole[firstDigit] == u'0')
         ++firstDigit;
     const QString whole = d.whole.mid(firstDigit);
-    if (whole.size() > 3)
-        return true;
-    if (whole != QLatin1String("999") || !d.fraction.startsWith(QLatin1String("99")))
-        return false;
-    for (qsizetype i = 2; i < d.fraction.size(); ++i) {
-        if (d.fraction[i] != u'0')
-            return true;
+    const QString limitWhole = limitCents >= 100 ? QString::number(limitCents / 100) : QString();
+    if (whole.size() != limitWhole.size())
+        return whole.size() > limitWhole.size();
+    if (whole != limitWhole)
+        return whole > limitWhole;
+    const QString limitFraction = QStringLiteral("%1").arg(limitCents % 100, 2, 10, QLatin1Char('0'));
+    for (qsizetype i = 0; i < d.fraction.size(); ++i) {
+        const QChar limitDigit = i < limitFraction.size() ? limitFraction[i] : QChar(u'0');
+        if (d.fraction[i] != limitDigit)
+            return d.fraction[i] > limitDigit;
     }
     return false;
 }
@@ -71,10 +74,14 @@ AmountCheck::Outcome invalidCharacter()
                    QStringLiteral("1.00"));
 }
 
-AmountCheck::Outcome overLimit()
+// The limit's message; when amountlimit.txt could not be taken, why, since the written limit then
+// refuses the amount.
+AmountCheck::Outcome overLimit(const AmountLimit& limit)
 {
-    return refusal(AmountCheck::Verdict::OverLimit, {QString::fromLatin1(kOverLimit), QString()},
-                   QStringLiteral("999.99"));
+    QString text = limit.overLimitMessage();
+    if (!limit.problem().isEmpty())
+        text += QStringLiteral("\n\n") + limit.problem();
+    return refusal(AmountCheck::Verdict::OverLimit, {text, QString()}, limit.boxText());
 }
 
 AmountCheck::Outcome underLimit()
@@ -119,8 +126,8 @@ AmountCheck::Outcome AmountCheck::check(const QString& boxText)
         return invalidCharacter();
     if (decimal->negative)
         return underLimit();
-    if (isOverLimit(*decimal))
-        return overLimit();
+    if (isOverLimit(*decimal, m_limit.cents()))
+        return overLimit(m_limit);
     // Below 1.00 as typed: a leading "0" (also '01.00') or a leading point.
     if (decimal->whole.isEmpty() || decimal->whole.startsWith(u'0'))
         return underLimit();

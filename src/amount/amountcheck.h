@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amount/amountlimit.h"
 #include "common/messageport.h"
 
 #include <optional>
@@ -10,7 +11,8 @@
 // An empty box holds no amount: the check shows nothing for it, and it is not accepted for printing.
 // Widget-free: the amount box watcher applies the outcome to the boxes, printing from the command line
 // runs the same check on a stored amount, and a record written with a changed amount stores the words
-// the check gives for it.
+// the check gives for it. The upper limit is the amount limit's (999.99 unless amountlimit.txt sets
+// another).
 class AmountCheck
 {
 public:
@@ -39,7 +41,12 @@ public:
         qint64 cents = 0;
     };
 
-    static constexpr qint64 kUpperLimitCents = 99999;
+    static constexpr qint64 kUpperLimitCents = AmountLimit::kWrittenCents;
+
+    // A check with the given upper limit; 999.99 unless told otherwise.
+    explicit AmountCheck(AmountLimit limit = AmountLimit()) : m_limit(std::move(limit)) {}
+    void setLimit(AmountLimit limit) { m_limit = std::move(limit); }
+    const AmountLimit& limit() const { return m_limit; }
 
     // Checks the text of the amount box.
     Outcome check(const QString& boxText);
@@ -53,5 +60,6 @@ public:
     const QString& amountText() const { return m_amountText; }
 
 private:
+    AmountLimit m_limit;
     QString m_amountText;
 };

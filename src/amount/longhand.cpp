@@ -33,26 +33,43 @@ QString tensWords(qint64 tens)
     return decade + u' ' + unitWord(tens % 10);
 }
 
+// The words of 0 to 999 dollars as they stand before "and" in the words of that amount, with the blank
+// that follows them: "" for 0, "Seven ", "Twelve  ", "Seventeen ", "Twenty  Five  ", "One Hundred ",
+// "Three Hundred Forty  Five ". Within hundreds the words of the tens and units are trimmed.
+QString groupWords(qint64 dollars)
+{
+    if (dollars == 0)
+        return QString();
+    if (dollars < 10)
+        return unitWord(dollars);
+    if (dollars < 100)
+        return tensWords(dollars) + u' ';
+    const QString hundreds = unitWord(dollars / 100) + QStringLiteral("Hundred ");
+    const qint64 rest = dollars % 100;
+    if (rest == 0)
+        return hundreds;
+    const QString restWords = rest < 10 ? unitWord(rest) : tensWords(rest);
+    return hundreds + restWords.trimmed() + u' ';
+}
+
 } // namespace
 
 namespace Longhand {
 
 QString words(qint64 cents)
 {
-    if (cents < 0 || cents > 99999)
+    if (cents < 0 || cents > kLargestCents)
         return QString();
     const qint64 dollars = cents / 100;
-    const QString fraction = QStringLiteral("%1/100").arg(cents % 100, 2, 10, QLatin1Char('0'));
-    if (dollars < 10)
-        return unitWord(dollars) + QStringLiteral("and ") + fraction;
-    if (dollars < 100)
-        return tensWords(dollars) + QStringLiteral(" and ") + fraction;
-    const QString hundreds = unitWord(dollars / 100) + QStringLiteral("Hundred");
-    const qint64 rest = dollars % 100;
-    if (rest == 0)
-        return hundreds + QStringLiteral(" and ") + fraction;
-    const QString restWords = rest < 10 ? unitWord(rest) : tensWords(rest);
-    return hundreds + u' ' + restWords.trimmed() + QStringLiteral(" and ") + fraction;
+    const qint64 millions = dollars / 1000000;
+    const qint64 thousands = dollars / 1000 % 1000;
+    QString text;
+    if (millions > 0)
+        text += groupWords(millions) + QStringLiteral("Million ");
+    if (thousands > 0)
+        text += groupWords(thousands) + QStringLiteral("Thousand ");
+    text += groupWords(dollars % 1000);
+    return text + QStringLiteral("and %1/100").arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace Longhand

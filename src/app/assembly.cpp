@@ -2,6 +2,8 @@
 
 #include "amount/amountboxwatcher.h"
 #include "amount/amountcheck.h"
+#include "amount/amountlimit.h"
+#include "amount/amountlimitwindow.h"
 #include "app/mainwindow.h"
 #include "common/datafolder.h"
 #include "common/messageport.h"
@@ -87,13 +89,21 @@ std::unique_ptr<MainWindow> makeMainWindow()
     // check gives for it (none for a refused amount).
     auto* amountWatcher =
         new AmountBoxWatcher(records->amountBox(), records->box(ClientRecord::longhand), records);
+    // Each check takes the limit amountlimit.txt sets at that moment, so a changed limit holds at once.
+    amountWatcher->setLimitSource([] { return AmountLimit::inDataFolder(); });
     // An empty box goes on to printing, which refuses it with its own message.
     main->setAmountCheck([amountWatcher] {
         const AmountCheck::Verdict verdict = amountWatcher->checkNow();
         return verdict == AmountCheck::Verdict::Accepted || verdict == AmountCheck::Verdict::Empty;
     });
     records->recordset().setAmountWords([check = std::make_shared<AmountCheck>()](const QString& amountText) {
+        check->setLimit(AmountLimit::inDataFolder());
         return check->wordsToStore(amountText);
+    });
+    // Amount Limit...: the largest amount a check may be drawn for.
+    on(ToolbarCommand::AmountLimit, [main] {
+        AmountLimitWindow window(AmountLimit::pathInDataFolder(), main);
+        main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
     // The transit, account and check numbers are marked as they are typed when a bank's reader would
     // refuse them; printing such a check asks first.

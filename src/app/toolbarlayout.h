@@ -24,6 +24,7 @@ enum class ToolbarCommand
     FindClient,
     PrintChecks,
     PrintRegister,
+    AmountLimit,
 };
 
 // The main window's toolbar, left to right, as the user sees it. Buttons and items carry a short key as

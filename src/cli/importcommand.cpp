@@ -1,6 +1,7 @@
 #include "cli/importcommand.h"
 
 #include "amount/amountcheck.h"
+#include "amount/amountlimit.h"
 #include "common/datafolder.h"
 #include "common/terminalprogress.h"
 #include "import/importcommand.h"
@@ -46,7 +47,7 @@ int ImportCommand::run(const QCommandLineParser& parsed, CommandContext& context
     OrderImport::Services services;
     services.isKnownClient = [&store](const QString& name) { return store.hasClientWithFirstLine(name); };
     // The record and every imported value are stored together in one transaction.
-    AmountCheck amountCheck;
+    AmountCheck amountCheck(AmountLimit::inDataFolder());
     services.saveRecord = [&store, &payee, &amountCheck](const OrderSave::RecordEdits& edits) -> Status {
         ClientRecord record;
         for (const OrderSave::FieldEdit& edit : edits.fields)

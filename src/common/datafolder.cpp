@@ -56,6 +56,7 @@ const QStringList& DataFolder::ownFileNames()
         QStringLiteral("advertise.txt"),
         QStringLiteral("printeralignment.txt"),
         QStringLiteral("database.txt"),
+        QStringLiteral("amountlimit.txt"),
     };
     return names;
 }

@@ -5,6 +5,8 @@
 #include "common/text.h"
 #include "print/coordinatereader.h"
 
+#include <algorithm>
+
 namespace {
 using F = CheckFormat::Field;
 using Face = PageElement::Face;
@@ -30,6 +32,8 @@ public:
     {
         m_page.elements.append(PageElement::makeLine(name, at(x), at(y), at(endX), at(y)));
     }
+    // The last element keeps within this width (inches); a width of 0 or less sets none.
+    void fitLast(float width) { m_page.elements.last().fitWidth = std::max(0.0f, width); }
     void fail(int number, const QString& description) { m_page.failure = PrintFailure{number, description}; }
 
     CheckPage take() { return std::move(m_page); }
@@ -82,6 +86,9 @@ CheckPage CheckPageBuilder::build(const CheckFormat& format, const CheckTexts& t
     page.line(QStringLiteral("amount underline"), F::amount_line_x, F::amount_line_y, F::amount_line_end_x);
     page.text(QStringLiteral("amount"), texts.amount, Face::Times10, F::amount_x, F::amount_y);
     page.text(QStringLiteral("longhand"), texts.longhand, Face::Sans8, F::longhand_x, F::longhand_y);
+    // The words end before " DOLLARS", which begins at the end of their underline: the long words of
+    // amounts in the millions are drawn smaller to keep within that space.
+    page.fitLast(page.at(F::longhand_line_end_x) - page.at(F::longhand_x));
     page.line(QStringLiteral("longhand underline"), F::longhand_line_x, F::longhand_line_y,
               F::longhand_line_end_x);
     // The caption's top lies 0.1 in above the longhand underline; subtracted before rounding.

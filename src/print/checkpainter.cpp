@@ -2,6 +2,7 @@
 
 #include "print/micrfont.h"
 
+#include <algorithm>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -49,6 +50,14 @@ QFont CheckPainter::font(PageElement::Face face, double dotsPerInchY, int device
     return font;
 }
 
+double CheckPainter::sizeFactor(const PageElement& element, double widthInches)
+{
+    if (element.fitWidth <= 0 || widthInches <= element.fitWidth)
+        return 1.0;
+    // A hair less than the exact ratio: text widths do not shrink exactly with the point size.
+    return std::max(kSmallestFactor, element.fitWidth / widthInches * 0.99);
+}
+
 void CheckPainter::paint(QPainter& painter, const CheckPage& page, double dotsPerInchX, double dotsPerInchY)
 {
     painter.save();
@@ -70,7 +79,15 @@ void CheckPainter::paint(QPainter& painter, const CheckPage& page, double dotsPe
         if (element.text.isEmpty())
             continue;
         const int face = static_cast<int>(element.face);
-        painter.setFont(faces[face]);
+        QFont font = faces[face];
+        if (element.fitWidth > 0) {
+            const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(element.text);
+            const double factor = sizeFactor(element, width / dotsPerInchX);
+            if (factor < 1.0)
+                font.setPointSizeF(font.pointSizeF() * factor);
+        }
+        painter.setFont(font);
+        // A smaller size keeps the face's baseline, so the words still stand on their line.
         painter.drawText(at + QPointF(0, ascents[face]), element.text);
     }
     painter.restore();

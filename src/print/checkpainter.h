@@ -17,4 +17,10 @@ public:
 
     // The font of a face for a device of the given vertical resolution.
     static QFont font(PageElement::Face face, double dotsPerInchY, int deviceDpiY);
+
+    // How much smaller than its face a text is drawn that is `widthInches` wide at its face's size: 1
+    // when it keeps within its fit width (or has none), else just small enough to keep within it, but
+    // never below 6 pt for the 8 pt face (kSmallestFactor), where words stay legible.
+    static double sizeFactor(const PageElement& element, double widthInches);
+    static constexpr double kSmallestFactor = 0.75;
 };

@@ -128,7 +128,8 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& fo
     using Done = Result<Composed>;
     using Concern = SendQuestions::Concern;
     Composed composed;
-    AmountCheck amountCheck;
+    // Every check of one run is judged against the same limit.
+    AmountCheck amountCheck(AmountLimit::read(m_settings.amountLimitPath));
     QHash<QString, int> inThisRun; // a check's identity -> the record that sends it now
     const int total = int(checks.size());
     for (int i = 0; i < total; ++i) {

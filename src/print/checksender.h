@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amount/amountlimit.h"
 #include "common/result.h"
 #include "print/checkdocument.h"
 #include "print/checkoutput.h"
@@ -48,6 +49,8 @@ public:
     {
         QString formatPath;     // coordinates.dat: its first check format places every check
         int lockWaitMs = 10000; // how long to wait for another program's printing to end
+        // amountlimit.txt: the largest amount a check may be drawn for, read each time checks are composed
+        QString amountLimitPath = AmountLimit::pathInDataFolder();
     };
 
     struct Ready

@@ -87,10 +87,18 @@ QRectF PageBounds::extent(const PageElement& element)
     }
     if (element.text.isEmpty())
         return QRectF(element.x, element.y, 0, 0);
-    const QFont font = CheckPainter::font(element.face, kMeasureDpi, kMeasureDpi);
+    QFont font = CheckPainter::font(element.face, kMeasureDpi, kMeasureDpi);
     const QFontMetricsF metrics(font, &measureDevice());
-    return QRectF(element.x, element.y, metrics.horizontalAdvance(element.text) / kMeasureDpi,
-                  (metrics.ascent() + metrics.descent()) / kMeasureDpi);
+    const double width = metrics.horizontalAdvance(element.text) / kMeasureDpi;
+    const double factor = CheckPainter::sizeFactor(element, width);
+    if (factor < 1.0) {
+        // Drawn smaller on the face's baseline: as high as the face, as wide as the smaller size.
+        font.setPointSizeF(font.pointSizeF() * factor);
+        return QRectF(element.x, element.y,
+                      QFontMetricsF(font, &measureDevice()).horizontalAdvance(element.text) / kMeasureDpi,
+                      (metrics.ascent() + metrics.descent()) / kMeasureDpi);
+    }
+    return QRectF(element.x, element.y, width, (metrics.ascent() + metrics.descent()) / kMeasureDpi);
 }
 
 QList<PageBounds::Finding> PageBounds::outsideCheck(const CheckPage& page)

@@ -35,13 +35,16 @@ struct PageElement
     float y = 0;
     float toX = 0; // lines only
     float toY = 0;
+    // Texts only: the width in inches the text must keep within; a wider text is drawn in a smaller size
+    // of its face, on the same baseline (CheckPainter::sizeFactor). 0: the text is as wide as it is.
+    float fitWidth = 0;
 
     static PageElement makeText(QString name, QString text, Face face, float x, float y)
     {
-        return {Kind::Text, std::move(name), std::move(text), face, x, y, 0, 0};
+        return {Kind::Text, std::move(name), std::move(text), face, x, y, 0, 0, 0};
     }
     static PageElement makeLine(QString name, float x, float y, float toX, float toY)
     {
-        return {Kind::Line, std::move(name), {}, Face::Sans8, x, y, toX, toY};
+        return {Kind::Line, std::move(name), {}, Face::Sans8, x, y, toX, toY, 0};
     }
 };

@@ -7,15 +7,40 @@
 #include "records/recordbox.h"
 #include "records/recordnavigator.h"
 
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 using NamedFont::verdana;
 using NamedFont::windowDefault;
+
+// The longest texts the amount boxes are given: the largest amount with the longest words there are
+// (73,373,373.77), and those words; the boxes show them whole.
+const char* const kLongestAmount = "$99,999,999.99";
+const char* const kLongestWords =
+    "Seventy  Three  Million Three Hundred Seventy  Three Thousand Three Hundred "
+    "Seventy  Three and 77/100";
+
+// The width a line box needs to show the text whole in its own font, frame and margins included.
+int widthFor(const QLineEdit* box, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QFontMetrics metrics(box->font());
+    const QSize content(metrics.horizontalAdvance(text) + 2 * 2 /* the text margins of a line edit */ + 2,
+                        metrics.height());
+    return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, box).width();
+}
 
 struct BoxSpec
 {
@@ -42,7 +67,7 @@ const BoxSpec kBoxes[ClientRecord::kFieldCount] = {
     {"Check Date", 10, true, true},
     {"Pay To The Order Of:", 60, false, true},
     {"", 0, false, false},
-    {"Longhand Format", 100, false, true},
+    {"Longhand Format", 101, false, true}, // the longest words of an amount (73,373,373.77)
     {"Memo 1", 30, false, false},
     {"Memo 2", 30, false, false},
     {"Signature 1", 50, false, true},
@@ -210,20 +235,27 @@ void RecordArea::layOut()
     grid->addWidget(amountLabel, 5, 4, Qt::AlignRight);
     auto* amountRow = new QHBoxLayout;
     amountRow->setSpacing(4);
-    m_amount->setFixedWidth(twips(1215));
+    m_amount->setFixedWidth(std::max(twips(1215), widthFor(m_amount, QString::fromLatin1(kLongestAmount))));
     amountRow->addWidget(m_amount);
     amountRow->addWidget(requiredMark());
     amountRow->addStretch(1);
     grid->addLayout(amountRow, 5, 5, 1, 2);
 
-    // Longhand words, then the stars and "DOLLARS" that close the line on the check.
-    place(6, 0, ClientRecord::longhand, 3375);
-    auto* dollars = new QHBoxLayout;
-    dollars->addWidget(label(QStringLiteral("**********"), verdana()));
-    dollars->addSpacing(twips(300));
-    dollars->addWidget(label(QStringLiteral("DOLLARS"), verdana()));
-    dollars->addStretch(1);
-    grid->addLayout(dollars, 6, 4, 1, 3);
+    // Longhand words, then the stars and "DOLLARS" that close the line on the check. The box is wide
+    // enough for the longest words of any amount, and the row reaches across the bank column for them.
+    grid->addWidget(boxLabel(ClientRecord::longhand), 6, 0);
+    auto* longhandRow = new QHBoxLayout;
+    longhandRow->setSpacing(4);
+    QLineEdit* longhand = box(ClientRecord::longhand);
+    longhand->setFixedWidth(std::max(twips(3375), widthFor(longhand, QString::fromLatin1(kLongestWords))));
+    longhandRow->addWidget(longhand);
+    longhandRow->addWidget(requiredMark());
+    longhandRow->addSpacing(twips(150));
+    longhandRow->addWidget(label(QStringLiteral("**********"), verdana()));
+    longhandRow->addSpacing(twips(300));
+    longhandRow->addWidget(label(QStringLiteral("DOLLARS"), verdana()));
+    longhandRow->addStretch(1);
+    grid->addLayout(longhandRow, 6, 1, 1, 6);
 
     // Memo and signature lines under their headings.
     const QFont heading = NamedFont::make(QStringLiteral("Verdana"), 9.75, true);

@@ -1,15 +1,16 @@
 #include "amount/amountcheck.h"
 #include "amount/longhand.h"
 
+#include <algorithm>
 #include <QHash>
 #include <QTest>
+#include <utility>
 
 namespace {
 
-// Reads longhand words back into cents, knowing only how amounts are said in English:
-// [unit "Hundred"] [teen | decade [unit] | unit] "and" "NN/100". Gives -1 for anything else,
-// including a misspelled word, a word out of place or a cents part not of two digits.
-qint64 centsFromWords(const QString& words)
+// Reads the words of 1 to 999 dollars from the tokens at i: [unit "Hundred"] [teen | decade [unit] |
+// unit]. Gives 0 when there are none there.
+int groupFromWords(const QStringList& tokens, qsizetype& i)
 {
     static const QHash<QString, int> units = {{"One", 1},   {"Two", 2},   {"Three", 3},
                                               {"Four", 4},  {"Five", 5},  {"Six", 6},
@@ -20,8 +21,6 @@ qint64 centsFromWords(const QString& words)
     static const QHash<QString, int> decades = {{"Twenty", 20}, {"Thirty", 30}, {"Forty", 40},
                                                 {"Fifty", 50},  {"Sixty", 60},  {"Seventy", 70},
                                                 {"Eighty", 80}, {"Ninety", 90}};
-    const QStringList tokens = words.split(u' ', Qt::SkipEmptyParts);
-    qsizetype i = 0;
     const auto next = [&]() { return i < tokens.size() ? tokens[i] : QString(); };
     int dollars = 0;
     if (units.contains(next()) && i + 1 < tokens.size() && tokens[i + 1] == QLatin1String("Hundred")) {
@@ -37,6 +36,30 @@ qint64 centsFromWords(const QString& words)
     } else if (units.contains(next())) {
         dollars += units.value(tokens[i++]);
     }
+    return dollars;
+}
+
+// Reads longhand words back into cents, knowing only how amounts are said in English:
+// [group "Million"] [group "Thousand"] [group] "and" "NN/100". Gives -1 for anything else,
+// including a misspelled word, a word out of place or a cents part not of two digits.
+qint64 centsFromWords(const QString& words)
+{
+    const QStringList tokens = words.split(u' ', Qt::SkipEmptyParts);
+    qsizetype i = 0;
+    const auto next = [&]() { return i < tokens.size() ? tokens[i] : QString(); };
+    qint64 dollars = 0;
+    for (const auto& [scale, factor] :
+         {std::pair{QStringLiteral("Million"), 1000000}, std::pair{QStringLiteral("Thousand"), 1000}}) {
+        const qsizetype start = i;
+        const int group = groupFromWords(tokens, i);
+        if (group > 0 && next() == scale) {
+            dollars += qint64(group) * factor;
+            ++i;
+        } else {
+            i = start;
+        }
+    }
+    dollars += groupFromWords(tokens, i);
     if (dollars == 0 || next() != QLatin1String("and"))
         return -1;
     ++i;
@@ -44,12 +67,13 @@ qint64 centsFromWords(const QString& words)
     if (i + 1 != tokens.size() || fraction.size() != 6 || !fraction.endsWith(QLatin1String("/100")) ||
         !fraction[0].isDigit() || !fraction[1].isDigit())
         return -1;
-    return qint64(dollars) * 100 + fraction.left(2).toInt();
+    return dollars * 100 + fraction.left(2).toInt();
 }
 
-// The cents of an amount written "D.CC".
-qint64 centsOf(const QString& amount)
+// The cents of an amount written "D.CC", with or without "," between groups of digits.
+qint64 centsOf(QString amount)
 {
+    amount.remove(u',');
     const qsizetype point = amount.indexOf(u'.');
     return amount.left(point).toLongLong() * 100 + amount.mid(point + 1).toLongLong();
 }
@@ -140,18 +164,92 @@ private slots:
         QCOMPARE(last, words);
     }
 
-    // Amounts of a thousand dollars and more, and negative ones, have no words.
+    // From a thousand on, each group of three digits is said as that amount alone is said, and
+    // "Thousand" or "Million" follows its words as "and" follows them alone (two blanks after
+    // "Twelve", one after "Seventeen" and after a hundreds group). Every blank is counted.
+    void wordsFromAThousand_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("1,000.00") << "1,000.00"
+                                  << "One Thousand and 00/100";
+        QTest::newRow("1,001.01") << "1,001.01"
+                                  << "One Thousand One and 01/100";
+        QTest::newRow("12,345.67") << "12,345.67"
+                                   << "Twelve  Thousand Three Hundred Forty  Five and 67/100";
+        QTest::newRow("100,000.00") << "100,000.00"
+                                    << "One Hundred Thousand and 00/100";
+        QTest::newRow("99,999,999.99") << "99,999,999.99"
+                                       << "Ninety  Nine  Million Nine Hundred Ninety  Nine Thousand Nine "
+                                          "Hundred Ninety  Nine and 99/100";
+        QTest::newRow("17,017.00") << "17,017.00"
+                                   << "Seventeen Thousand Seventeen and 00/100";
+        QTest::newRow("25,000.00") << "25,000.00"
+                                   << "Twenty  Five  Thousand and 00/100";
+        QTest::newRow("1,000,000.00") << "1,000,000.00"
+                                      << "One Million and 00/100";
+        QTest::newRow("million and units") << "2,000,005.05"
+                                           << "Two Million Five and 05/100";
+        QTest::newRow("million and thousands") << "40,010,000.00"
+                                               << "Forty  Million Ten  Thousand and 00/100";
+        QTest::newRow("every group") << "1,234,567.89"
+                                     << "One Million Two Hundred Thirty  Four Thousand Five Hundred Sixty  "
+                                        "Seven and 89/100";
+        QTest::newRow("longest words")
+            << "73,373,373.77"
+            << "Seventy  Three  Million Three Hundred Seventy  Three Thousand Three "
+               "Hundred Seventy  Three and 77/100";
+    }
+    void wordsFromAThousand()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, words);
+        QCOMPARE(Longhand::words(centsOf(amount)), words);
+        QCOMPARE(centsFromWords(words), centsOf(amount));
+    }
+
+    // Amounts above 99,999,999.99, and negative ones, have no words.
     void amountsOutOfRangeHaveNoWords_data()
     {
         QTest::addColumn<qint64>("cents");
         QTest::newRow("negative") << qint64(-1);
-        QTest::newRow("one thousand") << qint64(100000);
-        QTest::newRow("far above") << qint64(123456789);
+        QTest::newRow("a hundred million") << Longhand::kLargestCents + 1;
+        QTest::newRow("far above") << qint64(1234567890123);
     }
     void amountsOutOfRangeHaveNoWords()
     {
         QFETCH(qint64, cents);
         QVERIFY(Longhand::words(cents).isEmpty());
+    }
+
+    // No amount has longer words than 73,373,373.77 (101 characters): the boxes and the check are
+    // sized for them. The words are the groups' words one after the other, so the longest words are
+    // those of the longest group in each place.
+    void longestWords()
+    {
+        const qsizetype tail = QStringLiteral("and 00/100").size();
+        qsizetype longest = tail;
+        for (const qint64 scale : {qint64(100), qint64(100000), qint64(100000000)}) {
+            qsizetype group = 0;
+            for (qint64 g = 1; g < 1000 && g * scale <= Longhand::kLargestCents; ++g)
+                group = std::max(group, Longhand::words(g * scale).size() - tail);
+            longest += group;
+        }
+        QCOMPARE(longest, 101);
+        QCOMPARE(Longhand::words(7337337377).size(), longest);
+    }
+
+    // Amounts from a thousand on read back from their words, a sample across the whole range.
+    void largeAmountsReadBack()
+    {
+        for (qint64 cents = 100000; cents <= Longhand::kLargestCents; cents = cents * 3 + 7919) {
+            const QString words = Longhand::words(cents);
+            if (centsFromWords(words) != cents)
+                QFAIL(qPrintable(QStringLiteral("%1 reads back from '%2' as %3")
+                                     .arg(cents)
+                                     .arg(words)
+                                     .arg(centsFromWords(words))));
+        }
     }
 
     // Every amount the check accepts, read back from its words by a separate reader.

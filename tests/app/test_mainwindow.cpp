@@ -131,7 +131,7 @@ private slots:
             {7,
              {"Print Check", "Print Order Form", "Print Preview...", "Save Check as PDF...",
               "Printer Alignment...", "Print Checks...", "Print Register..."}},
-            {10, {"About software"}},
+            {10, {"About software", "Amount Limit..."}},
         };
         for (const auto& [button, expected] : menus) {
             QStringList got;
@@ -158,6 +158,7 @@ private slots:
         QTest::newRow("pdf") << ToolbarCommand::SaveCheckAsPdf << 7 << "Save Check as PDF...";
         QTest::newRow("alignment") << ToolbarCommand::PrinterAlignment << 7 << "Printer Alignment...";
         QTest::newRow("about") << ToolbarCommand::AboutSoftware << 10 << "About software";
+        QTest::newRow("amount limit") << ToolbarCommand::AmountLimit << 10 << "Amount Limit...";
         QTest::newRow("import") << ToolbarCommand::ImportOrder << 11 << QString();
         QTest::newRow("coordinates") << ToolbarCommand::SetupCoordinates << 12 << QString();
         QTest::newRow("exit") << ToolbarCommand::Exit << 13 << QString();

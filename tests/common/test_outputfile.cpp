@@ -108,6 +108,10 @@ private slots:
                                                  << ""
                                                  << ""
                                                  << "database.txt";
+        QTest::newRow("missing amount limit") << "data/amountlimit.txt"
+                                              << ""
+                                              << ""
+                                              << "amountlimit.txt";
         QTest::newRow("symbolic link") << "out.csv"
                                        << "check.mdb"
                                        << ""

@@ -1,3 +1,4 @@
+#include "amount/amountlimit.h"
 #include "common/datafolder.h"
 #include "print/checksender.h"
 #include "print/micrfont.h"
@@ -216,6 +217,102 @@ private slots:
                      .arg(one.number));
         QCOMPARE(PdfReadback::pageCount(pdf.path()), 2);
         QCOMPARE(registered().size(), 2);
+    }
+
+    // The limit of amountlimit.txt in the data folder holds on the sending path: under a limit of
+    // 25000.00 a check of 12,345.67 is printed with its words and one a cent over the limit is left out
+    // with the limit's message. Without the file the written limit of 999.99 refuses both.
+    void followsTheAmountLimit_data()
+    {
+        QTest::addColumn<QByteArray>("limitFile"); // empty: no file
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("25000.00") << QByteArray("25000.00\n") << 1 << "Limited value of 25,000.00 or less.";
+        QTest::newRow("no file") << QByteArray() << 0 << "Limited value of 999.99 or less in this version.";
+    }
+    void followsTheAmountLimit()
+    {
+        QFETCH(QByteArray, limitFile);
+        QFETCH(int, sent);
+        QFETCH(QString, reason);
+        if (!limitFile.isEmpty()) {
+            QFile file(path(QStringLiteral("amountlimit.txt")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(limitFile);
+        }
+        ClientRecord within = wholeCheck(QStringLiteral("1041"));
+        within[ClientRecord::amount] = QStringLiteral("12345.67");
+        ClientRecord over = wholeCheck(QStringLiteral("1042"));
+        over[ClientRecord::amount] = QStringLiteral("25000.01");
+        const CheckToSend checks[] = {stored(within), stored(over)};
+
+        ScriptedQuestions questions;
+        CheckSender paths = sender(questions);
+        PdfCheckOutput pdf(path(QStringLiteral("limit.pdf")));
+        const Result<CheckSender::Sent> result = paths.send({checks[0], checks[1]}, pdf);
+        QVERIFY2(result, qPrintable(result.error()));
+        QCOMPARE(result->count, sent);
+        QCOMPARE(result->composed.leftOut.size(), 2 - sent);
+        for (const CheckSender::LeftOut& left : result->composed.leftOut)
+            QCOMPARE(left.concern, Concern::AmountRefused);
+        QCOMPARE(result->composed.leftOut.last().reason, reason);
+        QCOMPARE(result->composed.leftOut.last().check.number, checks[1].number);
+        if (sent == 0) {
+            QVERIFY(!QFile::exists(pdf.path()));
+            return;
+        }
+        const QString printed = PdfReadback::text(pdf.path()).simplified();
+        QVERIFY2(printed.contains(QStringLiteral("$12,345.67")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("Twelve Thousand Three Hundred Forty Five and 67/100")),
+                 qPrintable(printed));
+        QCOMPARE(registered().size(), 1);
+        QCOMPARE(registered().first().amount, QStringLiteral("12345.67"));
+    }
+
+    // The longest amount and its words fit the sample check: the words are drawn smaller, all of them
+    // before " DOLLARS", and the figures before the amount underline's end.
+    void longestAmountFitsTheCheck()
+    {
+        QVERIFY(AmountLimit::store(path(QStringLiteral("amountlimit.txt")), AmountLimit::kHighestCents));
+        ClientRecord record = wholeCheck(QStringLiteral("1041"));
+        record[ClientRecord::amount] = QStringLiteral("99999987.65");
+        ScriptedQuestions questions;
+        CheckSender paths = sender(questions);
+        PdfCheckOutput pdf(path(QStringLiteral("longest.pdf")));
+        const Result<CheckSender::Sent> result = paths.send({stored(record)}, pdf);
+        QVERIFY2(result && result->count == 1, qPrintable(result ? QString() : result.error()));
+        const QString words = result->composed.ready.first().check.texts.longhand;
+        QCOMPARE(words,
+                 QStringLiteral("Ninety  Nine  Million Nine Hundred Ninety  Nine Thousand Nine Hundred "
+                                "Eighty  Seven and 65/100"));
+        QVERIFY(questions.offPageAsked == 0);
+
+        const PdfReadback::Document document = PdfReadback::read(pdf.path());
+        const QStringList expected = words.split(u' ', Qt::SkipEmptyParts);
+        double dollarsLeft = -1;
+        double wordsRight = -1;
+        QStringList found;
+        for (const PdfReadback::Word& word : document.words) {
+            if (word.text == QLatin1String("DOLLARS"))
+                dollarsLeft = word.xMin;
+        }
+        // The longhand's words, in their order, on the line of "and".
+        for (qsizetype i = 0; i < document.words.size(); ++i) {
+            if (document.words[i].text != QLatin1String("Ninety") ||
+                document.words.value(i + 1).text != QLatin1String("Nine"))
+                continue;
+            for (qsizetype j = i; j < document.words.size() && found.size() < expected.size(); ++j) {
+                found.append(document.words[j].text);
+                wordsRight = std::max(wordsRight, document.words[j].xMax);
+            }
+            break;
+        }
+        QCOMPARE(found, expected);
+        QVERIFY(dollarsLeft > 0);
+        QVERIFY2(wordsRight < dollarsLeft,
+                 qPrintable(QStringLiteral("%1 %2").arg(wordsRight).arg(dollarsLeft)));
+        const QString printed = PdfReadback::text(pdf.path()).simplified();
+        QVERIFY2(printed.contains(QStringLiteral("$99,999,987.65")), qPrintable(printed));
     }
 
     // A register table that cannot take the row: nothing is sent, nothing recorded, the reason named.

@@ -1,6 +1,7 @@
 #include "formats/checkformatfile.h"
 #include "print/alignmenttestpage.h"
 #include "print/checkpagebuilder.h"
+#include "print/checkpainter.h"
 #include "print/micrfont.h"
 #include "print/pagebounds.h"
 
@@ -156,6 +157,37 @@ private slots:
         const PageElement micr = PageElement::makeText(QStringLiteral("MICR line"), QStringLiteral("C1001C"),
                                                        PageElement::Face::Micr12, 2.0f, 3.0f);
         QVERIFY(std::abs(PageBounds::extent(micr).width() - 6 * 0.125) < 0.005);
+    }
+
+    // A text with a width to keep within is measured as it is drawn: smaller when it is wider than
+    // that width, but never below three quarters of its face's size.
+    void textKeptWithinItsWidth_data()
+    {
+        QTest::addColumn<float>("share"); // the width to keep within, as a share of the text's width
+        QTest::addColumn<double>("factor");
+        QTest::newRow("none") << 0.0f << 1.0;
+        QTest::newRow("wide enough") << 100.0f << 1.0;
+        QTest::newRow("shrunk") << 0.9f << 0.0; // 0: between the smallest size and 1
+        QTest::newRow("no smaller than 6 pt") << 0.1f << CheckPainter::kSmallestFactor;
+    }
+    void textKeptWithinItsWidth()
+    {
+        QFETCH(float, share);
+        QFETCH(double, factor);
+        PageElement words = text("longhand", 1.0f, 1.0f, "One Thousand Two Hundred and 00/100");
+        const double fullWidth = PageBounds::extent(words).width();
+        QVERIFY(fullWidth > 1.0 && fullWidth < 3.0);
+        const float fitWidth = share * float(fullWidth);
+        words.fitWidth = fitWidth;
+        const QRectF box = PageBounds::extent(words);
+        if (factor == 0.0) {
+            QVERIFY2(box.width() <= fitWidth, qPrintable(QString::number(box.width())));
+            QVERIFY(box.width() > 0.85 * fitWidth);
+        } else {
+            QVERIFY2(std::abs(box.width() - fullWidth * factor) < 0.02 * fullWidth,
+                     qPrintable(QStringLiteral("%1 %2").arg(box.width()).arg(fullWidth)));
+        }
+        QCOMPARE(CheckPainter::sizeFactor(words, fullWidth) < 1.0, factor != 1.0);
     }
 
     void inchesTexts()
