@@ -17,11 +17,23 @@ Status TextLineReader::open(const QString& path)
     m_pos = 0;
     m_eof = false;
     m_startChecked = false;
+    m_inMemory = false;
     m_error.clear();
     if (!m_file.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("Cannot open \"%1\": %2")
                           .arg(QDir::toNativeSeparators(path), m_file.errorString()));
     return succeeded();
+}
+
+void TextLineReader::openBytes(const QByteArray& bytes)
+{
+    m_file.close();
+    m_buffer = bytes;
+    m_pos = 0;
+    m_eof = true;
+    m_startChecked = false;
+    m_inMemory = true;
+    m_error.clear();
 }
 
 bool TextLineReader::fill(qint64 maxBytes)
@@ -45,6 +57,8 @@ bool TextLineReader::fill(qint64 maxBytes)
 
 bool TextLineReader::readWhole(qint64 maxBytes)
 {
+    if (m_inMemory)
+        return m_buffer.size() - m_pos <= maxBytes;
     // A regular file says its size; a device or a pipe says 0 and is read up to one byte past the limit.
     if (!m_file.isSequential() && m_file.size() - m_file.pos() > maxBytes)
         return false;

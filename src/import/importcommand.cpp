@@ -1,6 +1,6 @@
 #include "import/importcommand.h"
 
-#include "records/banknumbers.h"
+#include "import/orderimport.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -9,7 +9,8 @@ QString ImportCommand::description()
 {
     return QStringLiteral(
         "Save each order e-mail FILE (plain text, or as Outlook 98 exports it with --outlook) as "
-        "a new client record.");
+        "a new client record. A FILE may also be an e-mail as a mail program saves it (.eml) or an "
+        "mbox mail folder, whose messages are saved one by one.");
 }
 
 QString ImportCommand::usage()
@@ -43,43 +44,31 @@ int ImportCommand::run(const Arguments& arguments, const Services& services, QTe
     bool allSaved = true;
     int done = 0;
     const int total = int(arguments.files.size());
+    OrderImport::Services importServices;
+    importServices.isKnownClient = services.isKnownClient;
+    importServices.saveRecord = services.saveRecord;
     for (const QString& file : arguments.files) {
         if (done > 0 && services.progress)
             services.progress(done, total);
         ++done;
-        const QString shownName = QDir::toNativeSeparators(file);
-        const auto refuse = [&](const QString& message) {
-            if (services.clearProgress)
-                services.clearProgress();
-            errors << shownName << ": " << message << Qt::endl;
-            allSaved = false;
-        };
-
-        ImportedOrder order;
-        const OrderFileReader::Report report =
-            arguments.outlook ? OrderFileReader::readOutlook98Order(file, order, services.isKnownClient)
-                              : OrderFileReader::readPlainOrder(file, order);
-        if (report.message) {
-            refuse(report.message->text);
-            continue;
-        }
-        if (const auto missing = OrderSave::firstMissingValue(order)) {
-            refuse(missing->message.text);
-            continue;
-        }
-        if (const Status saved = services.saveRecord(OrderSave::recordEdits(order)); !saved) {
-            refuse(saved.error());
-            continue;
-        }
-        if (services.clearProgress)
-            services.clearProgress();
-        out << OrderSave::savedMessage().text << Qt::endl;
-        // The order is kept as read; numbers a bank's reader would refuse are named for correction.
-        for (const BankNumbers::Problem& problem :
-             BankNumbers::problems(order[ImportedOrder::transit], order[ImportedOrder::account],
-                                   order[ImportedOrder::checkNumber]))
-            errors << shownName << ": " << problem.reason << " Correct it before printing the check."
-                   << Qt::endl;
+        // One line for each order: of the file, or of each message of a mailbox.
+        const bool saved = OrderImport::importFile(
+            file, arguments.outlook, importServices, [&](const OrderImport::Outcome& outcome) {
+                if (services.clearProgress)
+                    services.clearProgress();
+                const QString source = OrderImport::source(file, outcome);
+                if (!outcome.saved) {
+                    errors << source << ": " << outcome.text << Qt::endl;
+                    return;
+                }
+                if (outcome.message > 0)
+                    out << source << ": ";
+                out << outcome.text << Qt::endl;
+                for (const QString& problem : outcome.bankNumberProblems)
+                    errors << source << ": " << problem << " Correct it before printing the check."
+                           << Qt::endl;
+            });
+        allSaved = allSaved && saved;
     }
     if (services.clearProgress)
         services.clearProgress();

@@ -40,8 +40,9 @@ public:
     // The options and files; a failure is a usage error with its reason.
     static Result<Arguments> parse(const QStringList& arguments);
 
-    // Prints "Record saved to database of clients." on out for each saved file, and each refused
-    // file's name and message on errors. A saved order's transit, account or check number that a
+    // Prints "Record saved to database of clients." on out for each saved file (after the file's name
+    // and message number for each message of a mailbox), and each refused order's source and message on
+    // errors. A saved order's transit, account or check number that a
     // bank's reader would refuse is named on errors too; the order is saved as read all the same.
     // Returns 0 when every file was saved, 1 otherwise.
     static int run(const Arguments& arguments, const Services& services, QTextStream& out,
