@@ -4,6 +4,7 @@
 #include "records/banknumbers.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -75,6 +76,8 @@ OrderFileReader::Report OrderImport::readOrder(const QString& path, bool outlook
 
 bool OrderImport::isMailbox(const QString& path)
 {
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -325,17 +325,19 @@ Status OrderMessages::open(const QString& path)
     m_source.reset();
     m_kind = Kind::Text;
     const QString shown = QDir::toNativeSeparators(path);
+    // Only a regular file can be an e-mail file: anything else (a device, a pipe, a missing file) is
+    // left unread here for the text reader, which reads it within its limit or names why it cannot.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return succeeded();
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("Cannot open \"%1\": %2").arg(shown, probe.errorString()));
+        return succeeded();
     const Kind kind = kindOf(probe.read(kKindProbeSize));
     probe.close();
     if (kind == Kind::Text)
         return succeeded();
 
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return failed(QStringLiteral("\"%1\" is not a regular file.").arg(shown));
     const qint64 size = info.size();
     if (kind == Kind::Mailbox && size > kMaxMailboxSize)
         return failed(QStringLiteral("The mailbox \"%1\" is larger than %2; no message in it was read.")
