@@ -53,6 +53,8 @@ bool isHeaderNameCharacter(char c)
 
 QString megabytes(qint64 bytes)
 {
+    if (bytes >= (qint64(1) << 30) && bytes % (qint64(1) << 30) == 0)
+        return QString::number(bytes >> 30) + QStringLiteral(" GB");
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(bytes >> 20) + QStringLiteral(" MB");
 }
 

@@ -255,7 +255,7 @@ private slots:
         const QByteArray mime = "MIME-Version: 1.0\nContent-Type: text/plain\n\nproduct_total: $1.00\n";
         const QByteArray mbox = "From a@b Tue Mar  4 10:15:00 2025\n" + mime;
         QTest::newRow("2 GB mailbox") << "big.mbox" << mbox << (qint64(2) << 30)
-                                      << "not opened: The mailbox \"%1\" is larger than 1,024 MB";
+                                      << "not opened: The mailbox \"%1\" is larger than 1 GB";
         QTest::newRow("40 MB message") << "big.eml" << mime << (qint64(40) << 20)
                                        << "not opened: The e-mail \"%1\" is larger than 32 MB";
         QTest::newRow("40 MB message in a mailbox")
