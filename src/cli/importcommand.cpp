@@ -4,23 +4,26 @@
 #include "amount/amountlimit.h"
 #include "common/datafolder.h"
 #include "common/terminalprogress.h"
-#include "import/importcommand.h"
+#include "import/orderimport.h"
 #include "records/clientrecord.h"
 #include "records/clientrecordset.h"
 #include "records/defaultpayee.h"
 #include "store/clientstore.h"
 
 #include <QCommandLineParser>
+#include <QTextStream>
 
 namespace {
-const QCommandLineOption
-    outlookOption(QStringLiteral("outlook"),
-                  QStringLiteral("Read the files as Outlook 98 exports an order e-mail."));
+const QCommandLineOption outlookOption(QStringLiteral("outlook"),
+                                       QStringLiteral("Read the files as Outlook 98 exports an order e-mail."));
 } // namespace
 
 QString ImportCommand::description() const
 {
-    return OrderImport::description();
+    return QStringLiteral(
+        "Save each order e-mail FILE (plain text, or as Outlook 98 exports it with --outlook) as "
+        "a new client record. A FILE may also be an e-mail as a mail program saves it (.eml) or an "
+        "mbox mail folder, whose messages are saved one by one.");
 }
 
 QList<QCommandLineOption> ImportCommand::options() const
@@ -37,9 +40,8 @@ std::optional<QString> ImportCommand::usageProblem(const QCommandLineParser& par
 
 int ImportCommand::run(const QCommandLineParser& parsed, CommandContext& context)
 {
-    OrderImport::Arguments arguments;
-    arguments.outlook = parsed.isSet(outlookOption);
-    arguments.files = parsed.positionalArguments();
+    const bool outlook = parsed.isSet(outlookOption);
+    const QStringList files = parsed.positionalArguments();
     ClientStore& store = *context.store;
     const QString payee =
         DefaultPayee::read(DataFolder::filePath(QStringLiteral("payto.txt"))).value_or(QString());
@@ -62,8 +64,33 @@ int ImportCommand::run(const QCommandLineParser& parsed, CommandContext& context
             return failed(inserted.error());
         return succeeded();
     };
+
+    // "Record saved to database of clients." on standard output for each saved order (after the file's
+    // name and message number for a message of a mailbox); each refused order's source and reason on
+    // standard error, and so are the numbers of a saved order that a bank's reader would refuse: the
+    // order is saved as read all the same.
     TerminalProgress progress(QStringLiteral("Importing orders"));
-    services.progress = [&progress](int done, int total) { progress.update(done, total); };
-    services.clearProgress = [&progress] { progress.finish(); };
-    return OrderImport::run(arguments, services, context.out, context.errors);
+    bool allSaved = true;
+    int done = 0;
+    for (const QString& file : files) {
+        if (done > 0)
+            progress.update(done, files.size());
+        ++done;
+        const bool saved = OrderImport::importFile(file, outlook, services, [&](const OrderImport::Outcome& outcome) {
+            progress.finish();
+            const QString source = OrderImport::source(file, outcome);
+            if (!outcome.saved) {
+                context.errors << source << ": " << outcome.text << Qt::endl;
+                return;
+            }
+            if (outcome.message > 0)
+                context.out << source << ": ";
+            context.out << outcome.text << Qt::endl;
+            for (const QString& problem : outcome.bankNumberProblems)
+                context.errors << source << ": " << problem << " Correct it before printing the check." << Qt::endl;
+        });
+        allSaved = allSaved && saved;
+    }
+    progress.finish();
+    return allSaved ? 0 : 1;
 }

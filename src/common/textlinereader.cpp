@@ -18,6 +18,7 @@ Status TextLineReader::open(const QString& path)
     m_pos = 0;
     m_eof = false;
     m_startChecked = false;
+    m_inMemory = false;
     m_error.clear();
     if (!m_file.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("Cannot open \"%1\": %2")
@@ -45,6 +46,17 @@ Status TextLineReader::openSettings(const QString& path)
     return succeeded();
 }
 
+void TextLineReader::openBytes(const QByteArray& bytes)
+{
+    m_file.close();
+    m_buffer = bytes;
+    m_pos = 0;
+    m_eof = true;
+    m_startChecked = false;
+    m_inMemory = true;
+    m_error.clear();
+}
+
 bool TextLineReader::fill(qint64 maxBytes)
 {
     if (m_eof)
@@ -66,6 +78,8 @@ bool TextLineReader::fill(qint64 maxBytes)
 
 bool TextLineReader::readWhole(qint64 maxBytes)
 {
+    if (m_inMemory)
+        return m_buffer.size() - m_pos <= maxBytes;
     // A regular file says its size; a device or a pipe says 0 and is read up to one byte past the limit.
     if (!m_file.isSequential() && m_file.size() - m_file.pos() > maxBytes)
         return false;

@@ -27,7 +27,9 @@ public:
     // folder, a device or a pipe is refused at once, since reading one could wait for ever or never
     // end; so is a file of more than kSettingsMaxBytes.
     Status openSettings(const QString& path);
-    qint64 size() const { return m_file.size(); }
+    // Reads lines from text already in memory (an order decoded from an e-mail) as from a file.
+    void openBytes(const QByteArray& bytes);
+    qint64 size() const { return m_inMemory ? m_buffer.size() : m_file.size(); }
     // Takes the whole rest of the file into memory when it holds at most maxBytes; false when it holds
     // more. At most maxBytes + 1 bytes are ever read, so an endless or huge input (a device, a pipe)
     // costs no more time and memory than that. A read failure shows in hasError().
@@ -51,5 +53,6 @@ private:
     qsizetype m_pos = 0;
     bool m_eof = false;
     bool m_startChecked = false;
+    bool m_inMemory = false;
     QString m_error;
 };

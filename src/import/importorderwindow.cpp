@@ -5,11 +5,14 @@
 #include "common/datafolder.h"
 #include "common/messageport.h"
 #include "common/text.h"
+#include "import/orderimport.h"
 #include "import/ordersave.h"
 #include "records/banknumbermarker.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStorageInfo>
@@ -248,7 +252,9 @@ QWidget* ImportOrderWindow::buildFileFrame()
 
     m_fileModel = new QFileSystemModel(this);
     m_fileModel->setFilter(QDir::Files);
-    m_fileModel->setNameFilters({QStringLiteral("*.txt")});
+    // Saved order e-mails: text files, messages as mail programs save them, and mbox mail folders.
+    m_fileModel->setNameFilters({QStringLiteral("*.txt"), QStringLiteral("*.eml"), QStringLiteral("*.mbox"),
+                                 QStringLiteral("*.mbx")});
     m_fileModel->setNameFilterDisables(false);
     m_file = new QListView;
     m_file->setObjectName(QStringLiteral("File1"));
@@ -389,9 +395,7 @@ void ImportOrderWindow::showOrder(const ImportedOrder& order)
 void ImportOrderWindow::runReader(bool outlook)
 {
     ImportedOrder values = order();
-    const auto report =
-        outlook ? OrderFileReader::readOutlook98Order(filePath(), values, m_services.isKnownClient)
-                : OrderFileReader::readPlainOrder(filePath(), values);
+    const auto report = OrderImport::readOrder(filePath(), outlook, values, m_services.isKnownClient);
     // The duplicate message comes before the boxes are emptied; every other message follows the read.
     const bool messageFirst = report.outcome == OrderFileReader::Report::Outcome::Duplicate;
     if (messageFirst && report.message)
@@ -419,10 +423,74 @@ void ImportOrderWindow::importNow()
         return;
     }
     lastFolderUsed() = m_folder;
+    if (OrderImport::isMailbox(filePath())) {
+        importMailbox();
+        return;
+    }
     if (m_layoutChoice->checkedId() == kOutlookImport)
         readOutlook98Order();
     else
         readPlainOrder();
+}
+
+void ImportOrderWindow::importMailbox()
+{
+    const QString path = filePath();
+    if (!MessagePort::confirm(
+            this,
+            QStringLiteral("\"%1\" is a mailbox: each message in it is one order. Save the order of every "
+                           "message as a new client record?")
+                .arg(m_fileNameLabel->text()),
+            QStringLiteral("Import mailbox"), MessagePort::Icon::Question))
+        return;
+
+    OrderImport::Services services;
+    services.isKnownClient = m_services.isKnownClient;
+    services.saveRecord = [this](const OrderSave::RecordEdits& edits) {
+        // The record store has shown the database's error itself.
+        return m_services.saveOrder(edits)
+                   ? succeeded()
+                   : failed(QStringLiteral("The record could not be written to the database of clients."));
+    };
+    QStringList lines;
+    int saved = 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    OrderImport::importFile(path, m_layoutChoice->checkedId() == kOutlookImport, services,
+                            [&](const OrderImport::Outcome& outcome) {
+                                QString line = OrderImport::source(m_fileNameLabel->text(), outcome) +
+                                               QStringLiteral(": ") + outcome.text;
+                                for (const QString& problem : outcome.bankNumberProblems)
+                                    line += QLatin1Char(' ') + problem +
+                                            QStringLiteral(" Correct it before printing the check.");
+                                lines.append(line);
+                                if (outcome.saved)
+                                    ++saved;
+                            });
+    QApplication::restoreOverrideCursor();
+    showMailboxReport(QStringLiteral("%1 of %2 orders saved.").arg(saved).arg(lines.size()), lines);
+}
+
+void ImportOrderWindow::showMailboxReport(const QString& summary, const QStringList& lines)
+{
+    QDialog report(this);
+    report.setObjectName(QStringLiteral("mailboxReport"));
+    report.setWindowTitle(QStringLiteral("Import mailbox"));
+    auto* layout = new QVBoxLayout(&report);
+    auto* heading = new QLabel(summary);
+    heading->setObjectName(QStringLiteral("mailboxSummary"));
+    layout->addWidget(heading);
+    auto* list = new QPlainTextEdit;
+    list->setObjectName(QStringLiteral("mailboxLines"));
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setPlainText(lines.join(QLatin1Char('\n')));
+    heading->setBuddy(list);
+    layout->addWidget(list, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, &report, &QDialog::accept);
+    layout->addWidget(buttons);
+    report.resize(twips(9000), twips(4500));
+    report.exec();
 }
 
 void ImportOrderWindow::saveImport()

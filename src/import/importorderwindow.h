@@ -75,6 +75,10 @@ private:
     ImportedOrder order() const;
     void showOrder(const ImportedOrder& order);
     void runReader(bool outlook);
+    // Import Now on an mbox mail folder: after a question, each message's order is saved or refused on
+    // its own, and a report lists a line for each.
+    void importMailbox();
+    void showMailboxReport(const QString& summary, const QStringList& lines);
 
     Services m_services;
     std::array<QLineEdit*, ImportedOrder::FieldCount> m_boxes{};

@@ -95,6 +95,18 @@ public:
         if (const Status opened = m_reader.open(path); !opened)
             return reportOf(Outcome::Unreadable,
                             errorMessage(opened.error(), QStringLiteral("File could not be read")));
+        return readOpened(path, order);
+    }
+
+    Report runOnText(const QByteArray& text, ImportedOrder& order)
+    {
+        m_reader.openBytes(text);
+        return readOpened(QString(), order);
+    }
+
+private:
+    Report readOpened(const QString& path, ImportedOrder& order)
+    {
         if (!m_reader.readWhole(OrderFileReader::kMaxFileSize)) {
             m_reader.close();
             return reportOf(Outcome::TooLarge,
@@ -156,7 +168,6 @@ public:
         return reportOf(Outcome::Read);
     }
 
-private:
     // The next line into m_current; false at the end of the file, which ends the section being read.
     bool next()
     {
@@ -271,6 +282,17 @@ OrderFileReader::Report OrderFileReader::readOutlook98Order(const QString& path,
                                                             const KnownClientCheck& isKnownClient)
 {
     return ReadRun(Layout::Outlook98, order, &isKnownClient).run(path, order);
+}
+
+OrderFileReader::Report OrderFileReader::readPlainOrderText(const QByteArray& text, ImportedOrder& order)
+{
+    return ReadRun(Layout::Plain, order, nullptr).runOnText(text, order);
+}
+
+OrderFileReader::Report OrderFileReader::readOutlook98OrderText(const QByteArray& text, ImportedOrder& order,
+                                                                const KnownClientCheck& isKnownClient)
+{
+    return ReadRun(Layout::Outlook98, order, &isKnownClient).runOnText(text, order);
 }
 
 QString OrderFileReader::importFilePath(const QString& folder, const QString& fileName)

@@ -42,6 +42,11 @@ public:
     // Reads the Outlook 98 layout and refuses a client that is already stored.
     static Report readOutlook98Order(const QString& path, ImportedOrder& order,
                                      const KnownClientCheck& isKnownClient);
+    // The same readers on an order's text already in memory (decoded from an e-mail), read exactly as a
+    // file of these bytes: the size limit applies to the text.
+    static Report readPlainOrderText(const QByteArray& text, ImportedOrder& order);
+    static Report readOutlook98OrderText(const QByteArray& text, ImportedOrder& order,
+                                         const KnownClientCheck& isKnownClient);
 
     // The file to read: the folder, trimmed, joined with the file name, trimmed. A folder that already
     // ends in a separator (a drive or file system root) takes the name directly.

@@ -119,6 +119,53 @@ private slots:
         QCOMPARE(records.at(1), record);
     }
 
+    // An order e-mail in each form a mail program saves is stored exactly as the same order saved as
+    // plain text.
+    void emailsAreStoredAsTheirText_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* file : {"mail_quotedprintable.eml", "mail_base64.eml", "mail_html.eml",
+                                 "mail_latin1.eml", "mail_alternative.eml"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void emailsAreStoredAsTheirText()
+    {
+        QFETCH(QString, file);
+        const Run result = run({fixture("order_mail.txt"), fixture(file)});
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join(u'\n')));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QStringList(2, QStringLiteral("Record saved to database of clients.")));
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(0)[ClientRecord::address1], QStringLiteral("José Müller"));
+        QCOMPARE(records.at(1), records.at(0));
+    }
+
+    // Each message of a mailbox is one order, saved or refused on its own with a line of its own; the
+    // saved ones are stored as the same orders saved as text.
+    void mailboxSavesEachMessage()
+    {
+        const QString mailbox = fixture("orders.mbox");
+        const Run result = run({mailbox});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(
+            result.out,
+            (QStringList{mailbox + QStringLiteral(", message 1 (Online order 1001 – José Müller): Record "
+                                                  "saved to database of clients."),
+                         mailbox + QStringLiteral(", message 3 (Online order 1003): Record saved to "
+                                                  "database of clients.")}));
+        QCOMPARE(result.errors, QStringList{mailbox + QStringLiteral(", message 2 (Online order 1002): Check "
+                                                                     "Amount text field is missing.")});
+        QCOMPARE(storedRecords().size(), 2);
+
+        QCOMPARE(run({fixture("order_mail.txt"), fixture("plain_crlf.txt")}).exitCode, 0);
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 4);
+        QCOMPARE(records.at(0), records.at(2));
+        QCOMPARE(records.at(1), records.at(3));
+        QCOMPARE(records.at(1)[ClientRecord::address1], QStringLiteral("Jane Q. Sample"));
+    }
+
     void refusedFiles_data()
     {
         QTest::addColumn<QStringList>("arguments");

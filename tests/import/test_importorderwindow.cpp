@@ -1,6 +1,7 @@
 #include "common/clock.h"
 #include "common/datafolder.h"
 #include "import/importorderwindow.h"
+#include "support/modalanswer.h"
 #include "support/scriptedmessageport.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -127,6 +129,8 @@ private slots:
         copyFile(dataFile("plain_crlf.txt"), m_dir.filePath(QStringLiteral("first/order.txt")));
         copyFile(dataFile("outlook_lf.txt"), m_dir.filePath(QStringLiteral("first/outlook.txt")));
         writeFile(m_dir.filePath(QStringLiteral("first/notes.dat")), "name: not listed\r\n");
+        copyFile(dataFile("mail_html.eml"), m_dir.filePath(QStringLiteral("first/order.eml")));
+        copyFile(dataFile("orders.mbox"), m_dir.filePath(QStringLiteral("first/orders.mbox")));
         writeFile(m_dir.filePath(QStringLiteral("second/order.txt")),
                   "check_number: 2002\r\ntransit_number: 999\r\n");
     }
@@ -184,18 +188,71 @@ private slots:
         ImportOrderWindow::forgetLastFolder();
     }
 
-    void fileListShowsTextFilesOnly()
+    void fileListShowsOrderFilesOnly()
     {
         ImportOrderWindow window(services());
         window.show();
         window.setFolder(m_dir.filePath(QStringLiteral("first")));
         auto* list = window.findChild<QListView*>(QStringLiteral("File1"));
-        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 4);
         QStringList shown;
-        for (int row = 0; row < 2; ++row)
+        for (int row = 0; row < 4; ++row)
             shown.append(list->model()->index(row, 0, list->rootIndex()).data().toString());
         shown.sort();
-        QCOMPARE(shown, (QStringList{"order.txt", "outlook.txt"}));
+        QCOMPARE(shown, (QStringList{"order.eml", "order.txt", "orders.mbox", "outlook.txt"}));
+    }
+
+    // An e-mail message reads into the boxes as a text file does, decoded.
+    void importNowEmail()
+    {
+        ScriptedMessagePort port;
+        ImportOrderWindow window(services());
+        openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("order.eml"));
+        press(window, "cmdimportemail");
+        QVERIFY(port.shown().isEmpty());
+        QCOMPARE(box(window, F::clientLine1)->text(), QStringLiteral("José Müller"));
+        QCOMPARE(box(window, F::productName)->text().left(17), QStringLiteral("Widget=Deluxe & C"));
+        QVERIFY(m_calls.isEmpty());
+    }
+
+    // A mailbox: after the question, each message's order is saved or refused on its own, and a report
+    // shows a line for each; No saves nothing.
+    void importNowMailbox()
+    {
+        ScriptedMessagePort port;
+        ImportOrderWindow window(services());
+        openOn(window, m_dir.filePath(QStringLiteral("first")), QStringLiteral("orders.mbox"));
+        port.queueAnswer(MessagePort::Answer::No);
+        press(window, "cmdimportemail");
+        QCOMPARE(port.shown().size(), 1);
+        QCOMPARE(port.shown().at(0).title, QStringLiteral("Import mailbox"));
+        QVERIFY(m_calls.isEmpty());
+
+        QString summary;
+        QStringList lines;
+        ModalAnswer<QDialog> report([&](QDialog* dialog) {
+            summary = dialog->findChild<QLabel*>(QStringLiteral("mailboxSummary"))->text();
+            lines = dialog->findChild<QPlainTextEdit*>(QStringLiteral("mailboxLines"))
+                        ->toPlainText()
+                        .split(QLatin1Char('\n'));
+            dialog->accept();
+        });
+        port.queueAnswer(MessagePort::Answer::Yes);
+        press(window, "cmdimportemail");
+        QVERIFY(report.seen());
+        QCOMPARE(summary, QStringLiteral("2 of 3 orders saved."));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(
+            lines.at(0).startsWith(QStringLiteral("orders.mbox, message 1 (Online order 1001 – José Müller): "
+                                                  "Record saved to database of clients.")),
+            qPrintable(lines.at(0)));
+        QCOMPARE(lines.at(1), QStringLiteral("orders.mbox, message 2 (Online order 1002): Check Amount text "
+                                             "field is missing."));
+        QVERIFY(lines.at(2).startsWith(
+            QStringLiteral("orders.mbox, message 3 (Online order 1003): Record saved")));
+        QCOMPARE(m_calls.count(QStringLiteral("save")), 2);
+        // The boxes are not the mailbox's: they keep what they showed.
+        QVERIFY(box(window, F::clientLine1)->text().isEmpty());
     }
 
     void importNowWithoutFile()

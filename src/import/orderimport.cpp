@@ -1,0 +1,143 @@
+#include "import/orderimport.h"
+
+#include "import/ordermessages.h"
+#include "records/banknumbers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using Report = OrderFileReader::Report;
+
+Report refusal(const QString& text)
+{
+    Report report;
+    report.outcome = Report::Outcome::Unreadable;
+    report.message = MessagePort::Message{text, QStringLiteral("E-mail could not be read"),
+                                          MessagePort::Icon::Stop, MessagePort::Buttons::Ok};
+    return report;
+}
+
+Report readText(const QByteArray& text, bool outlook, ImportedOrder& order,
+                const OrderFileReader::KnownClientCheck& isKnownClient)
+{
+    return outlook ? OrderFileReader::readOutlook98OrderText(text, order, isKnownClient)
+                   : OrderFileReader::readPlainOrderText(text, order);
+}
+
+// Reads, checks and saves one order read by `read`; the outcome's text says what became of it.
+OrderImport::Outcome saveOrder(const std::function<Report(ImportedOrder&)>& read,
+                               const OrderImport::Services& services)
+{
+    OrderImport::Outcome outcome;
+    ImportedOrder order;
+    const Report report = read(order);
+    if (report.message) {
+        outcome.text = report.message->text;
+        return outcome;
+    }
+    if (const auto missing = OrderSave::firstMissingValue(order)) {
+        outcome.text = missing->message.text;
+        return outcome;
+    }
+    if (const Status saved = services.saveRecord(OrderSave::recordEdits(order)); !saved) {
+        outcome.text = saved.error();
+        return outcome;
+    }
+    outcome.saved = true;
+    outcome.text = OrderSave::savedMessage().text;
+    // The order is kept as read; numbers a bank's reader would refuse are named for correction.
+    for (const BankNumbers::Problem& problem : BankNumbers::problems(
+             order[ImportedOrder::transit], order[ImportedOrder::account], order[ImportedOrder::checkNumber]))
+        outcome.bankNumberProblems.append(problem.reason);
+    return outcome;
+}
+
+} // namespace
+
+OrderFileReader::Report OrderImport::readOrder(const QString& path, bool outlook, ImportedOrder& order,
+                                               const OrderFileReader::KnownClientCheck& isKnownClient)
+{
+    OrderMessages messages;
+    if (const Status opened = messages.open(path); !opened)
+        return refusal(opened.error());
+    if (messages.kind() == OrderMessages::Kind::Text) {
+        return outlook ? OrderFileReader::readOutlook98Order(path, order, isKnownClient)
+                       : OrderFileReader::readPlainOrder(path, order);
+    }
+    OrderMessages::Message message;
+    if (!messages.next(message))
+        return refusal(QStringLiteral("\"%1\" holds no e-mail message.").arg(QDir::toNativeSeparators(path)));
+    if (message.refusal)
+        return refusal(*message.refusal);
+    return readText(message.text, outlook, order, isKnownClient);
+}
+
+bool OrderImport::isMailbox(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return OrderMessages::kindOf(file.read(64 * 1024)) == OrderMessages::Kind::Mailbox;
+}
+
+bool OrderImport::importFile(const QString& path, bool outlook, const Services& services,
+                             const std::function<void(const Outcome&)>& told)
+{
+    OrderMessages messages;
+    if (const Status opened = messages.open(path); !opened) {
+        Outcome outcome;
+        outcome.text = opened.error();
+        told(outcome);
+        return false;
+    }
+    if (messages.kind() != OrderMessages::Kind::Mailbox) {
+        const Outcome outcome = saveOrder(
+            [&](ImportedOrder& order) { return readOrder(path, outlook, order, services.isKnownClient); },
+            services);
+        told(outcome);
+        return outcome.saved;
+    }
+
+    bool allSaved = true;
+    bool any = false;
+    OrderMessages::Message message;
+    while (messages.next(message)) {
+        any = true;
+        Outcome outcome;
+        if (message.refusal) {
+            outcome.text = *message.refusal;
+        } else {
+            outcome = saveOrder(
+                [&](ImportedOrder& order) {
+                    return readText(message.text, outlook, order, services.isKnownClient);
+                },
+                services);
+        }
+        outcome.message = message.number;
+        outcome.subject = message.subject;
+        allSaved = allSaved && outcome.saved;
+        told(outcome);
+    }
+    if (!any) {
+        Outcome outcome;
+        outcome.text = QStringLiteral("The mailbox holds no message.");
+        told(outcome);
+        return false;
+    }
+    return allSaved;
+}
+
+QString OrderImport::source(const QString& path, const Outcome& outcome)
+{
+    QString name = QDir::toNativeSeparators(path);
+    if (outcome.message == 0)
+        return name;
+    name += QStringLiteral(", message %1").arg(outcome.message);
+    if (!outcome.subject.isEmpty())
+        name += QStringLiteral(" (%1)").arg(outcome.subject);
+    return name;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <memory>
+#include <optional>
+#include <QByteArray>
+#include <QString>
+
+// The orders in a file as the import reads them: a text file is one order as it is; an e-mail message
+// saved by a mail program (.eml) is one order; an mbox mail folder holds one order per message. Which
+// kind a file is comes from its first bytes, never from its name. For each message, GMime decodes the
+// headers and the chosen body part (quoted-printable, base64, 7bit and 8bit; charsets to Unicode) into
+// the order text: From, To, Cc, Date and Subject, an empty line, then the text/plain part, else the
+// HTML part shown as text. Attachments are never decoded. Every limit below is checked before the
+// work it bounds, so hostile mail is refused in bounded time and memory: a mailbox is read one message
+// at a time, and a message is parsed over the file itself, never copied into memory whole.
+class OrderMessages
+{
+public:
+    // A mailbox larger than this is refused before any message is read.
+    static constexpr qint64 kMaxMailboxSize = qint64(1) << 30;
+    // A message larger than this is refused unparsed (a single .eml file too).
+    static constexpr qint64 kMaxMessageSize = qint64(32) << 20;
+    // Messages read from one mailbox; the rest is refused at once.
+    static constexpr int kMaxMessages = 100000;
+    // Lines starting with "--" (MIME boundaries) in one message: more parts than any order carries.
+    static constexpr int kMaxBoundaryLines = 2000;
+    // Multiparts inside multiparts.
+    static constexpr int kMaxMimeDepth = 20;
+    // The decoded HTML part, before it is turned into text.
+    static constexpr qint64 kMaxHtmlSize = qint64(4) << 20;
+
+    enum class Kind
+    {
+        Text,    // anything else: read as a text file
+        Message, // one e-mail message with MIME headers
+        Mailbox  // an mbox file: messages each behind a "From " line
+    };
+
+    // The kind of a file that begins with these bytes (the first 64 KB are enough).
+    static Kind kindOf(const QByteArray& start);
+
+    struct Message
+    {
+        int number = 0;                 // 1-based, in the order of the file
+        QString subject;                // decoded, for naming the message
+        QByteArray text;                // the order text, read by the order readers as a file of these bytes
+        std::optional<QString> refusal; // why this message yields no order text
+    };
+
+    OrderMessages();
+    ~OrderMessages();
+    OrderMessages(const OrderMessages&) = delete;
+    OrderMessages& operator=(const OrderMessages&) = delete;
+
+    // Opens the file and tells its kind. A failure names the file and why it cannot be read (no access,
+    // too large for its kind, not a regular file).
+    Status open(const QString& path);
+    Kind kind() const { return m_kind; }
+
+    // The next message of a Message or Mailbox file: false when all were given. A Text file has none.
+    bool next(Message& message);
+
+private:
+    struct Source;
+    std::unique_ptr<Source> m_source;
+    Kind m_kind = Kind::Text;
+};
