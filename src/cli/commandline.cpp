@@ -16,10 +16,10 @@
 namespace {
 const QString kProgram = QStringLiteral("checkwright");
 
-// The options before the command; "--data-dir" and "--database" are the data folder's and the store's.
-QString globalSynopsis()
+// The first line of every usage text: the options before the command, then `rest`.
+QString usageLine(const QString& rest)
 {
-    return kProgram + QStringLiteral(" [--data-dir DIR] [--database URL]");
+    return QStringLiteral("Usage: checkwright [--data-dir DIR] [--database URL] ") + rest;
 }
 
 // Text broken into lines of at most `width` characters, each after `indent` blanks.
@@ -110,8 +110,7 @@ CommandLine::Parsed CommandLine::parse(const QStringList& arguments) const
 QString CommandLine::usage() const
 {
     QString text =
-        QStringLiteral("Usage: ") + globalSynopsis() +
-        QStringLiteral(" [COMMAND [ARGUMENTS...]]\n\n"
+        usageLine(QStringLiteral("[COMMAND [ARGUMENTS...]]\n\n"
                        "Without a command, opens Checkwright's windows.\n\n"
                        "Options:\n"
                        "  --data-dir DIR  Keep the data files in DIR (else $CHECKWRIGHT_DATA_DIR, else the\n"
@@ -121,7 +120,7 @@ QString CommandLine::usage() const
                        "                  check.mdb; database.txt in the data folder may name it as well.\n"
                        "                  The password goes into ~/.pgpass, never into the URL.\n"
                        "  -h, --help      Show this help and exit.\n"
-                       "  --version       Show the version and exit.\n");
+                       "  --version       Show the version and exit.\n"));
     if (!m_commands.empty()) {
         text += QStringLiteral("\nCommands (checkwright COMMAND --help tells more):\n");
         for (const std::unique_ptr<Command>& command : m_commands)
@@ -133,7 +132,7 @@ QString CommandLine::usage() const
 
 QString CommandLine::commandUsage(const Command& command) const
 {
-    return QStringLiteral("Usage: ") + globalSynopsis() + QLatin1Char(' ') + command.synopsis();
+    return usageLine(command.synopsis());
 }
 
 QString CommandLine::commandHelp(const Command& command) const

@@ -66,6 +66,8 @@ class TestOutputPaths : public QObject
     {
         if (command == QLatin1String("export"))
             return {QStringLiteral("export"), QStringLiteral("--csv"), target};
+        if (command == QLatin1String("register"))
+            return {QStringLiteral("register"), QStringLiteral("--csv"), target};
         return {QStringLiteral("print"), QStringLiteral("--all"), QStringLiteral("--pdf"), target};
     }
 
@@ -100,8 +102,18 @@ private slots:
         QTest::addColumn<QString>("symlinkTo"); // the target is made as a link to this data file
         QTest::addColumn<QString>("hardLinkTo");
         QTest::addColumn<QString>("names");
-        for (const QString& command : {QStringLiteral("export"), QStringLiteral("print")}) {
+        for (const QString& command : {QStringLiteral("export"), QStringLiteral("print"), QStringLiteral("register")}) {
             const QByteArray c = command.toUtf8();
+            // Settings files are the folder's own before they exist: one written by an output would
+            // be read as the folder's settings at the next start.
+            QTest::newRow(c + " missing database.txt") << command << "data/database.txt"
+                                                       << ""
+                                                       << ""
+                                                       << "database.txt";
+            QTest::newRow(c + " missing amountlimit.txt") << command << "data/amountlimit.txt"
+                                                          << ""
+                                                          << ""
+                                                          << "amountlimit.txt";
             QTest::newRow(c + " check.mdb") << command << "data/check.mdb"
                                             << ""
                                             << ""

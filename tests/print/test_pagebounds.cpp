@@ -9,6 +9,9 @@
 
 // Elements that would miss the paper, named before printing: past each edge of the printable area and
 // of the check; and the alignment test page's rulers, boxes and crosshairs as data.
+// Elements are columns of the test tables: declared before their first use, in every build type.
+Q_DECLARE_METATYPE(PageElement)
+
 class TestPageBounds : public QObject
 {
     Q_OBJECT
@@ -295,7 +298,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(PageElement)
 
 QTEST_MAIN(TestPageBounds)
 #include "test_pagebounds.moc"
