@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
 #include <sys/stat.h>
 
 class TestCommandLine : public QObject
@@ -39,6 +40,13 @@ private:
     }
 
 private slots:
+    // The since forms are read in a zone that changes to summer time: New York's.
+    void initTestCase()
+    {
+        qputenv("TZ", "America/New_York");
+        ::tzset();
+    }
+
     void parsing_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -178,7 +186,7 @@ private slots:
         QTest::newRow("US form") << "12/16/2026" << QDateTime();
         QTest::newRow("no such day") << "2026-02-30" << QDateTime();
         QTest::newRow("empty") << "" << QDateTime();
-        // 2026-03-08 02:00 to 03:00 does not happen in New York (the test runs with TZ=America/New_York).
+        // 2026-03-08 02:00 to 03:00 does not happen in New York.
         QTest::newRow("a moment the clocks skip")
             << "2026-03-08T02:30" << QDateTime(QDate(2026, 3, 8), QTime(3, 0));
         QTest::newRow("no such hour") << "2026-12-16T25:00" << QDateTime();
