@@ -3,14 +3,40 @@
 #include "common/text.h"
 
 #include <atomic>
+#include <libpq-fe.h>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
 #include <QUrl>
 #include <QVariant>
+
+namespace {
+Q_LOGGING_CATEGORY(serverNotices, "checkwright.server")
+
+// What the server says outside an answer (a notice, the connection ended by its administrator) goes to
+// the program's log, where Qt's own notes go, instead of straight to standard error: a failure it
+// causes is reported by the statement that meets it, in the program's words.
+void logServerNotice(void*, const char* message)
+{
+    qCWarning(serverNotices, "%s", message);
+}
+
+void logServerNotices(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    // Qt names the handle's type by the struct behind libpq's typedef.
+    const char* type = handle.isValid() ? handle.typeName() : nullptr;
+    if (type && (qstrcmp(type, "PGconn*") == 0 || qstrcmp(type, "pg_conn*") == 0)) {
+        if (PGconn* connection = *static_cast<PGconn* const*>(handle.constData()))
+            PQsetNoticeProcessor(connection, &logServerNotice, nullptr);
+    }
+}
+} // namespace
 
 namespace {
 const QString kTable = QStringLiteral("checkinformation");
@@ -136,6 +162,7 @@ Result<std::unique_ptr<ClientStore>> ClientStore::open(const QString& path, Opti
     if (!store->m_db.open())
         return Opened::failure(QStringLiteral("The client database %1 in the folder %2 cannot be opened: %3")
                                    .arg(name, folder, store->m_db.lastError().text()));
+    logServerNotices(store->m_db);
     const Status schema = store->prepareSchema(options.access);
     if (!schema)
         return Opened::failure(schema.error());
@@ -193,7 +220,9 @@ QString ClientStore::serverFailure(const QString& reason) const
         advice = QStringLiteral("Check that the server is running and reachable and that the database URL "
                                 "names the right host and port, then try again.");
     }
-    QString text = reason.trimmed();
+    // The driver's text may run over several lines ("server closed the connection unexpectedly\n\tThis
+    // probably means..."): one line reads as one message.
+    QString text = reason.simplified();
     if (text.isEmpty())
         text = QStringLiteral("no answer");
     return QStringLiteral("The client database on %1 cannot be used: %2. %3")
@@ -241,6 +270,7 @@ Result<std::unique_ptr<ClientStore>> ClientStore::openServer(const StoreLocation
             return Opened::failure(store->serverFailure(reason));
         StoreLocation::rememberPassword(location, *typed);
     }
+    logServerNotices(store->m_db);
     const Status schema = store->prepareSchema(options.access);
     if (!schema)
         return Opened::failure(schema.error());
@@ -261,6 +291,7 @@ Status ClientStore::reconnectIfLost()
         return failed(serverFailure(m_db.lastError().databaseText().isEmpty()
                                         ? m_db.lastError().text()
                                         : m_db.lastError().databaseText()));
+    logServerNotices(m_db);
     m_connectionLost = false;
     return prepareReadQuery();
 }

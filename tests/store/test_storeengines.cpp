@@ -1,13 +1,14 @@
 #include "records/clientexport.h"
 #include "records/clientrecordset.h"
 #include "records/clientsearch.h"
+#include "records/recordcommands.h"
 #include "store/clientstore.h"
 #include "support/clirun.h"
-#include "records/recordcommands.h"
 #include "support/programrun.h"
 #include "support/scriptedmessageport.h"
 #include "support/testserver.h"
 
+#include <algorithm>
 #include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -706,8 +707,83 @@ private slots:
         QVERIFY(terminal.waitForFinished(60000));
         QCOMPARE(terminal.exitCode(), 0);
         const QByteArray shown = terminal.readAllStandardOutput();
-        QVERIFY2(shown.contains("\rCopying client records: ") && shown.contains(" of 1200 ("), shown.constData());
+        QVERIFY2(shown.contains("\rCopying client records: ") && shown.contains(" of 1200 ("),
+                 shown.constData());
         QCOMPARE(stored().size(), 2400);
+    }
+
+    // A server that stops while orders are imported: each order that could not be saved is named with
+    // the program's reason, and nothing else reaches standard error (Qt's and the driver's own notes
+    // about the lost connection come through only when asked for).
+    void aServerStoppedMidImportLeavesOnlyTheProgramsMessages_data()
+    {
+        QTest::addColumn<bool>("qtNotesWanted");
+        QTest::newRow("as run") << false;
+        QTest::newRow("Qt's notes asked for") << true;
+    }
+    void aServerStoppedMidImportLeavesOnlyTheProgramsMessages()
+    {
+        QFETCH(bool, qtNotesWanted);
+        if (!m_location.isServer())
+            QSKIP("a server that stops");
+        QTemporaryDir own;
+        const QString details = own.filePath(QStringLiteral("details"));
+        QProcess start;
+        start.start(QStringLiteral(CHECKWRIGHT_TESTSERVER_START), {details});
+        QVERIFY(start.waitForFinished(60000) && start.exitCode() == 0);
+        const QByteArray previous = qgetenv("CHECKWRIGHT_TEST_SERVER");
+        qputenv("CHECKWRIGHT_TEST_SERVER", details.toUtf8());
+        auto database = std::make_unique<TestServerDatabase>(QStringLiteral("stopping"));
+        qputenv("CHECKWRIGHT_TEST_SERVER", previous);
+        QVERIFY2(database->ok(), qPrintable(database->error()));
+
+        QFile sample(QStringLiteral(CHECKWRIGHT_SAMPLES "/orders/order-1042.txt"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const QByteArray order = sample.readAll();
+        const QString orders = own.filePath(QStringLiteral("orders"));
+        QVERIFY(QDir().mkpath(orders));
+        QStringList files;
+        for (int i = 0; i < 3000; ++i) {
+            files.append(
+                QDir(orders).filePath(QStringLiteral("order-%1.txt").arg(i, 4, 10, QLatin1Char('0'))));
+            QFile file(files.last());
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(order) == order.size());
+        }
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (qtNotesWanted)
+            environment.insert(QStringLiteral("CHECKWRIGHT_QT_MESSAGES"), QStringLiteral("1"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(CHECKWRIGHT_EXECUTABLE),
+                      QStringList{QStringLiteral("--data-dir"), own.path(), QStringLiteral("--database"),
+                                  database->url(), QStringLiteral("import")} +
+                          files);
+        QVERIFY(program.waitForStarted());
+        // Stopped once some orders are in.
+        QByteArray out;
+        while (out.count('\n') < 20 && program.state() == QProcess::Running) {
+            program.waitForReadyRead(100);
+            out += program.readAllStandardOutput();
+        }
+        QProcess stop;
+        stop.start(QStringLiteral(CHECKWRIGHT_TESTSERVER_STOP), {details});
+        QVERIFY(stop.waitForFinished(60000));
+        QVERIFY(program.waitForFinished(120000));
+        QCOMPARE(program.exitCode(), 1);
+        const QStringList lines =
+            QString::fromUtf8(program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        const auto isOwn = [&orders](const QString& line) {
+            return line.startsWith(QDir::toNativeSeparators(orders) + QLatin1Char('/'));
+        };
+        const qsizetype ownLines = std::count_if(lines.cbegin(), lines.cend(), isOwn);
+        QVERIFY2(ownLines > 0, qPrintable(lines.join(QLatin1Char('\n'))));
+        if (qtNotesWanted)
+            QVERIFY2(ownLines < lines.size(),
+                     "the stopped server gave Qt nothing to say: the case shows nothing");
+        else
+            QVERIFY2(ownLines == lines.size(), qPrintable(lines.join(QLatin1Char('\n'))));
+        database.reset();
     }
 };
 
