@@ -100,6 +100,14 @@ Result<std::unique_ptr<ClientStore>> ClientStore::open(const QString& path, Opti
     const QFileInfo info(path);
     const QString name = fileNameOf(path);
     const QString folder = folderOf(path);
+    if (info.isDir()) {
+        return Opened::failure(
+            QStringLiteral("%1 is a folder, not a client database file. Name the "
+                           "database file itself, such as %2.")
+                .arg(QDir::toNativeSeparators(info.absoluteFilePath()),
+                     QDir::toNativeSeparators(
+                         QDir(info.absoluteFilePath()).filePath(QStringLiteral("check.mdb")))));
+    }
     if (!info.exists()) {
         if (options.access == Access::ReadOnly)
             return Opened::failure(
@@ -470,7 +478,18 @@ Status ClientStore::commitStatements(const QStringList& statements)
     return succeeded();
 }
 
-Status ClientStore::beginWrite()
+int ClientStore::setLockWait(int waitMs)
+{
+    const int before = m_busyTimeoutMs;
+    m_busyTimeoutMs = waitMs;
+    if (!m_dialect.isServer()) {
+        QSqlQuery query(m_db);
+        query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
+    }
+    return before;
+}
+
+Status ClientStore::beginWrite(std::optional<int> waitMs)
 {
     if (const Status connected = reconnectIfLost(); !connected)
         return connected;
@@ -482,7 +501,7 @@ Status ClientStore::beginWrite()
     }
     QSqlQuery query(m_db);
     query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-    const QDeadlineTimer deadline(m_busyTimeoutMs);
+    const QDeadlineTimer deadline(waitMs.value_or(m_busyTimeoutMs));
     bool began = false;
     for (;;) {
         began = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -613,57 +632,63 @@ Result<qint64> ClientStore::insert(const ClientRecord& record)
 // Runs a prepared change of one record inside the open transaction and commits it; a record that is no
 // longer there (another program deleted it), or a written text that would not read back as it was
 // written, undoes the transaction.
-Status ClientStore::commitChangeOfOneRecord(QSqlQuery& query, qint64 key,
-                                            const ClientRecord::Changes& written)
+Result<ClientStore::WriteOutcome> ClientStore::commitChangeOfOneRecord(QSqlQuery& query, qint64 key,
+                                                                       const ClientRecord::Changes& written)
 {
+    using Outcome = Result<WriteOutcome>;
     if (!query.exec()) {
         const QString message = failure(query);
         m_db.rollback();
-        return failed(message);
+        return Outcome::failure(message);
     }
     if (query.numRowsAffected() == 0) {
+        query.finish();
         m_db.rollback();
-        return failed(deletedMeanwhileMessage());
+        return Outcome::success(WriteOutcome::DeletedMeanwhile);
     }
     query.finish();
     if (const Status exact = checkStoredExactly(key, written); !exact) {
         m_db.rollback();
-        return exact;
+        return Outcome::failure(exact.error());
     }
     if (!m_db.commit()) {
         const QString message = failure(m_db.lastError());
         m_db.rollback();
-        return failed(message);
+        return Outcome::failure(message);
     }
-    return succeeded();
+    return Outcome::success(WriteOutcome::Written);
 }
 
-Status ClientStore::update(qint64 key, const ClientRecord::Changes& changes)
+// Prepares the change of the given fields of one record; an empty set of changes still finds out
+// whether the record is there.
+void ClientStore::prepareUpdate(QSqlQuery& query, qint64 key, const ClientRecord::Changes& changes)
 {
-    if (const Status began = beginWrite(); !began)
-        return began;
-    QSqlQuery query(m_db);
     QStringList assignments;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)
         assignments.append(ClientRecord::columnName(it.key()) + QStringLiteral(" = ?"));
-    // An empty set of changes still checks that the record is there.
     if (assignments.isEmpty())
-        query.prepare(QStringLiteral("UPDATE %1 SET address1 = address1 WHERE %2 = ?")
-                          .arg(kTable, m_dialect.keyColumn()));
-    else
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                          .arg(kTable, assignments.join(QStringLiteral(", ")), m_dialect.keyColumn()));
+        assignments.append(QStringLiteral("address1 = address1"));
+    query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(kTable, assignments.join(QStringLiteral(", ")), m_dialect.keyColumn()));
     int bound = 0;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)
         query.bindValue(bound++, it.value());
     query.bindValue(bound, key);
+}
+
+Result<ClientStore::WriteOutcome> ClientStore::update(qint64 key, const ClientRecord::Changes& changes)
+{
+    if (const Status began = beginWrite(); !began)
+        return Result<WriteOutcome>::failure(began.error());
+    QSqlQuery query(m_db);
+    prepareUpdate(query, key, changes);
     return commitChangeOfOneRecord(query, key, changes);
 }
 
-Status ClientStore::remove(qint64 key)
+Result<ClientStore::WriteOutcome> ClientStore::remove(qint64 key)
 {
     if (const Status began = beginWrite(); !began)
-        return began;
+        return Result<WriteOutcome>::failure(began.error());
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kTable, m_dialect.keyColumn()));
     query.bindValue(0, key);
@@ -763,6 +788,33 @@ Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>
 Result<ClientStore::GuardedWrite> ClientStore::updateIfUnchanged(qint64 key, const ClientRecord& shown,
                                                                  const ClientRecord::Changes& changes)
 {
+    return writeIfUnchanged(key, shown, [&]() {
+        if (changes.isEmpty()) {
+            m_db.rollback();
+            return Result<WriteOutcome>::success(WriteOutcome::Written);
+        }
+        QSqlQuery query(m_db);
+        prepareUpdate(query, key, changes);
+        return commitChangeOfOneRecord(query, key, changes);
+    });
+}
+
+Result<ClientStore::GuardedWrite> ClientStore::removeIfUnchanged(qint64 key, const ClientRecord& shown)
+{
+    return writeIfUnchanged(key, shown, [&]() {
+        QSqlQuery query(m_db);
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kTable, m_dialect.keyColumn()));
+        query.bindValue(0, key);
+        return commitChangeOfOneRecord(query, key, {});
+    });
+}
+
+// Begins a write, reads the record inside it and runs the write only when the record still holds what
+// was shown; the write commits the transaction, every other way out rolls it back.
+Result<ClientStore::GuardedWrite>
+ClientStore::writeIfUnchanged(qint64 key, const ClientRecord& shown,
+                              const std::function<Result<WriteOutcome>()>& write)
+{
     using Guarded = Result<GuardedWrite>;
     if (const Status began = beginWrite(); !began)
         return Guarded::failure(began.error());
@@ -786,7 +838,7 @@ Result<ClientStore::GuardedWrite> ClientStore::updateIfUnchanged(qint64 key, con
         m_db.rollback();
         if (error)
             return Guarded::failure(message);
-        result.outcome = GuardedWrite::Outcome::DeletedMeanwhile;
+        result.outcome = WriteOutcome::DeletedMeanwhile;
         return Guarded::success(result);
     }
     for (const ClientRecord::Field field : ClientRecord::kAllFields)
@@ -794,25 +846,13 @@ Result<ClientStore::GuardedWrite> ClientStore::updateIfUnchanged(qint64 key, con
     current.finish();
     if (result.stored != shown) {
         m_db.rollback();
-        result.outcome = GuardedWrite::Outcome::ChangedMeanwhile;
+        result.outcome = WriteOutcome::ChangedMeanwhile;
         return Guarded::success(result);
     }
-    QSqlQuery query(m_db);
-    QStringList assignments;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        assignments.append(ClientRecord::columnName(it.key()) + QStringLiteral(" = ?"));
-    if (assignments.isEmpty()) {
-        m_db.rollback();
-        return Guarded::success(result);
-    }
-    query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                      .arg(kTable, assignments.join(QStringLiteral(", ")), m_dialect.keyColumn()));
-    int bound = 0;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        query.bindValue(bound++, it.value());
-    query.bindValue(bound, key);
-    if (const Status written = commitChangeOfOneRecord(query, key, changes); !written)
+    const Result<WriteOutcome> written = write();
+    if (!written)
         return Guarded::failure(written.error());
+    result.outcome = written.value();
     return Guarded::success(result);
 }
 

@@ -1,9 +1,9 @@
 #include "records/clientexport.h"
 #include "records/clientrecordset.h"
 #include "records/clientsearch.h"
+#include "records/recordcommands.h"
 #include "store/clientstore.h"
 #include "support/clirun.h"
-#include "records/recordcommands.h"
 #include "support/programrun.h"
 #include "support/scriptedmessageport.h"
 #include "support/testserver.h"
@@ -318,8 +318,36 @@ private slots:
         StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
     }
 
-    void deletingARecordAnotherWorkstationDeletedDeletesNothingElse()
+    // Another workstation changes or deletes the record shown here before Delete is pressed: nothing
+    // is deleted unseen; a change is shown and the user chooses.
+    void deleteNeverRemovesAnotherWorkstationsChangeUnseen_data()
     {
+        QTest::addColumn<QString>("otherDoes");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("storedNames"); // address1 of every stored record, in table order
+        QTest::addColumn<QString>("boxName");         // address1 in the boxes afterwards
+        QTest::addColumn<QString>("boxMemo2");        // memo2 in the boxes afterwards
+        const int yes = int(MessagePort::Answer::Yes);
+        const int no = int(MessagePort::Answer::No);
+        const int cancel = int(MessagePort::Answer::Cancel);
+        QTest::newRow("changed, delete all the same") << "change" << yes << QStringList{"Second"} << "Second"
+                                                      << "";
+        QTest::newRow("changed, keep and show theirs")
+            << "change" << no << QStringList{"First", "Second"} << "First"
+            << "theirs";
+        QTest::newRow("changed, delete nothing now")
+            << "change" << cancel << QStringList{"First", "Second"} << "First"
+            << "";
+        QTest::newRow("deleted") << "remove" << -1 << QStringList{"Second"} << "Second"
+                                 << "";
+    }
+    void deleteNeverRemovesAnotherWorkstationsChangeUnseen()
+    {
+        QFETCH(QString, otherDoes);
+        QFETCH(int, answer);
+        QFETCH(QStringList, storedNames);
+        QFETCH(QString, boxName);
+        QFETCH(QString, boxMemo2);
         fill({client(QStringLiteral("First")), client(QStringLiteral("Second"))});
         PlainBoxes boxes;
         ClientRecordset recordset(boxes);
@@ -327,14 +355,31 @@ private slots:
         StoreLocation::use(m_location);
         RecordCommands commands(recordset, boxes, nullptr);
         QVERIFY(commands.activate());
-        QVERIFY(otherWorkstation({QStringLiteral("remove"), storeText(), QStringLiteral("1")}));
+        if (otherDoes == QLatin1String("remove"))
+            QVERIFY(otherWorkstation({QStringLiteral("remove"), storeText(), QStringLiteral("1")}));
+        else
+            QVERIFY(otherWorkstation({QStringLiteral("change"), storeText(), QStringLiteral("1"),
+                                      QStringLiteral("memo2"), QStringLiteral("theirs")}));
+        if (answer >= 0)
+            messages.queueAnswer(MessagePort::Answer(answer));
         commands.deleteCurrent();
-        QCOMPARE(messages.texts(),
-                 QStringList{QStringLiteral("Another workstation already deleted this client record; nothing "
-                                            "was deleted here.")});
-        QCOMPARE(stored().size(), 1);
-        QCOMPARE(stored().first()[ClientRecord::address1], QStringLiteral("Second"));
-        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("Second"));
+
+        QCOMPARE(messages.shown().size(), 1);
+        const QString shown = messages.shown().first().text;
+        if (answer >= 0) {
+            QCOMPARE(messages.shown().first().buttons, MessagePort::Buttons::YesNoCancel);
+            QVERIFY2(shown.contains(QLatin1String("memo2: shown here \"\", theirs \"theirs\"")),
+                     qPrintable(shown));
+        } else {
+            QCOMPARE(shown, QStringLiteral("Another workstation already deleted this client record; nothing "
+                                           "was deleted here."));
+        }
+        QStringList names;
+        for (const ClientRecord& record : stored())
+            names.append(record[ClientRecord::address1]);
+        QCOMPARE(names, storedNames);
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), boxName);
+        QCOMPARE(boxes.fieldText(ClientRecord::memo2), boxMemo2);
         StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
     }
 
@@ -706,7 +751,8 @@ private slots:
         QVERIFY(terminal.waitForFinished(60000));
         QCOMPARE(terminal.exitCode(), 0);
         const QByteArray shown = terminal.readAllStandardOutput();
-        QVERIFY2(shown.contains("\rCopying client records: ") && shown.contains(" of 1200 ("), shown.constData());
+        QVERIFY2(shown.contains("\rCopying client records: ") && shown.contains(" of 1200 ("),
+                 shown.constData());
         QCOMPARE(stored().size(), 2400);
     }
 };
