@@ -3,11 +3,17 @@
 #include "common/datafolder.h"
 #include "common/textlinereader.h"
 
+#include <filesystem>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace {
 const QString kSettingsFile = QStringLiteral("database.txt");
@@ -308,14 +314,67 @@ QString StoreLocation::description() const
     return text;
 }
 
+namespace {
+// The user a connection without one logs in as: PGUSER, else the operating system's user, as libpq does.
+QString defaultServerUser()
+{
+    const QString fromEnvironment = qEnvironmentVariable("PGUSER");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+#ifdef Q_OS_UNIX
+    if (const passwd* entry = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString();
+#else
+    return qEnvironmentVariable("USERNAME");
+#endif
+}
+
+// The server a connection reaches: without a host, PGHOST's; a socket folder however its path is spelt;
+// a host name in any letter case.
+QString serverHost(const QString& host)
+{
+    const QString given = host.isEmpty() ? qEnvironmentVariable("PGHOST") : host;
+    if (given.startsWith(QLatin1Char('/')) || given.startsWith(QLatin1Char('@')))
+        return QDir::cleanPath(given);
+    return given.toLower();
+}
+
+// The file a path reaches, for comparing paths of files that do not exist yet: links followed, the
+// folder's spelling made canonical.
+QString fileReached(const QString& path)
+{
+    QString resolved = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(resolved);
+        if (!info.isSymLink())
+            break;
+        resolved = info.symLinkTarget();
+    }
+    const QFileInfo info(resolved);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') +
+                           info.fileName());
+}
+} // namespace
+
 bool StoreLocation::samePlaceAs(const StoreLocation& other) const
 {
     if (m_engine != other.m_engine)
         return false;
-    if (m_engine == Engine::Sqlite)
-        return QFileInfo(m_path).absoluteFilePath() == QFileInfo(other.m_path).absoluteFilePath();
-    return m_host == other.m_host && m_port == other.m_port && m_database == other.m_database &&
-           m_user == other.m_user;
+    if (m_engine == Engine::Sqlite) {
+        // One file under two names (a link, a linked folder, another hard link) is one store.
+        namespace fs = std::filesystem;
+        const fs::path mine = QFileInfo(m_path).filesystemAbsoluteFilePath();
+        const fs::path theirs = QFileInfo(other.m_path).filesystemAbsoluteFilePath();
+        std::error_code error;
+        if (fs::exists(mine, error) && fs::exists(theirs, error))
+            return fs::equivalent(mine, theirs, error);
+        return fileReached(m_path) == fileReached(other.m_path);
+    }
+    const auto user = [](const QString& given) { return given.isEmpty() ? defaultServerUser() : given; };
+    return serverHost(m_host) == serverHost(other.m_host) && m_port == other.m_port &&
+           m_database == other.m_database && user(m_user) == user(other.m_user);
 }
 
 std::optional<QString> StoreLocation::rememberedPassword(const StoreLocation& location)
