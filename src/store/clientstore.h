@@ -6,6 +6,7 @@
 #include "store/storelocation.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <QList>
@@ -135,12 +136,20 @@ private:
     Status beginWrite(std::optional<int> waitMs = std::nullopt);
     Status reconnectIfLost();
     QString serverFailure(const QString& reason) const;
-    Status prepareReadQuery();
+    Status prepareStatements();
+    void dropPreparedStatements();
+    // A statement prepared once per session and kept; nothing when it cannot be prepared (the reason is
+    // then the query's last error).
+    Result<QSqlQuery*> prepared(std::optional<QSqlQuery>& kept, const QString& statement);
+    Result<QSqlQuery*> preparedUpdate(const ClientRecord::Changes& changes, bool guarded);
     Result<WriteOutcome> commitChangeOfOneRecord(QSqlQuery& query, qint64 key,
                                                  const ClientRecord::Changes& written);
     Result<GuardedWrite> writeIfUnchanged(qint64 key, const ClientRecord& shown,
                                           const std::function<Result<WriteOutcome>()>& write);
-    void prepareUpdate(QSqlQuery& query, qint64 key, const ClientRecord::Changes& changes);
+    Result<QSqlQuery*> boundUpdate(qint64 key, const ClientRecord::Changes& changes);
+    Result<GuardedWrite> writeInOneStatement(qint64 key, const ClientRecord& shown,
+                                             const ClientRecord::Changes* changes);
+    QString unchangedCondition() const;
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
     bool isLock(const QSqlError& error) const;
     QString lockedMessage() const;
@@ -159,7 +168,20 @@ private:
     bool m_connectionLost = false;
     QString m_connectionName;
     QSqlDatabase m_db;
+    // The statements of one record, built once from ClientRecord's column names.
+    QString m_selectByKey; // every column of the record with the key
+    QString m_removeByKey;
+    QString m_insertRow;
+    // The same, prepared once per session: a server then parses and plans each only once.
     std::optional<QSqlQuery> m_readQuery;
+    std::optional<QSqlQuery> m_lockQuery;
+    std::optional<QSqlQuery> m_removeQuery;
+    std::optional<QSqlQuery> m_insertQuery;
+    std::optional<QSqlQuery> m_guardedRemoveQuery;
+    // The update of each set of fields written so far, by the set's bits (1 << field); with kGuardedBit,
+    // the update that also checks the record's values.
+    std::map<quint32, QSqlQuery> m_updateQueries;
+    static constexpr quint32 kGuardedBit = quint32(1) << 31;
     int m_busyTimeoutMs = 5000;
     // The declared type of each column whose type makes SQLite turn number-like texts into numbers.
     QMap<ClientRecord::Field, QString> m_numericColumns;
