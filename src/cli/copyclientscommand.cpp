@@ -60,6 +60,10 @@ int CopyClientsCommand::run(const QCommandLineParser& parsed, CommandContext& co
         errors << "The source and the target are the same store: " << source->description() << "\n";
         return 1;
     }
+    if (const std::optional<QString> refusal = StoreCopy::targetRefusal(target.value())) {
+        errors << *refusal << "\n";
+        return 1;
+    }
     if (!source->isServer() && !QFileInfo::exists(source->path())) {
         errors << "There is no client database " << source->path() << ".\n";
         return 1;

@@ -141,7 +141,7 @@ ClientRecordset::Outcome ClientRecordset::writeChanges(const ClientRecord::Chang
     const Result<ClientStore::GuardedWrite> written = m_store->updateIfUnchanged(key, m_loaded, changes);
     if (!written)
         return storeFailure(written.error());
-    if (written->outcome == ClientStore::GuardedWrite::Outcome::Written) {
+    if (written->outcome == ClientStore::WriteOutcome::Written) {
         applyWritten(changes);
         m_lastModified = key;
         return Outcome::success();
@@ -153,7 +153,7 @@ ClientRecordset::Outcome ClientRecordset::resolve(qint64 key, const ClientRecord
                                                   const ClientStore::GuardedWrite& found)
 {
     Conflict conflict;
-    conflict.deleted = found.outcome == ClientStore::GuardedWrite::Outcome::DeletedMeanwhile;
+    conflict.deleted = found.outcome == ClientStore::WriteOutcome::DeletedMeanwhile;
     conflict.shown = m_loaded;
     conflict.stored = found.stored;
     conflict.edits = changes;
@@ -169,9 +169,11 @@ ClientRecordset::Outcome ClientRecordset::resolve(qint64 key, const ClientRecord
         return kept;
     case ConflictChoice::Overwrite: {
         if (!conflict.deleted) {
-            const Status written = m_store->update(key, changes);
+            const Result<ClientStore::WriteOutcome> written = m_store->update(key, changes);
             if (!written)
                 return storeFailure(written.error());
+            if (written.value() == ClientStore::WriteOutcome::DeletedMeanwhile)
+                return Outcome::failure(Failure::DeletedMeanwhile, ClientStore::deletedMeanwhileMessage());
             m_lastModified = key;
             return bindRecord(m_position);
         }
@@ -346,16 +348,59 @@ ClientRecordset::Outcome ClientRecordset::deleteCurrent()
     if (!m_store || m_adding || m_position < 0)
         return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
     const qint64 key = m_keys.at(m_position);
-    const Status removed = m_store->remove(key);
+    const Result<ClientStore::GuardedWrite> removed = m_store->removeIfUnchanged(key, m_loaded);
     if (!removed)
         return storeFailure(removed.error());
+    if (removed->outcome != ClientStore::WriteOutcome::Written)
+        return resolveDelete(key, removed.value());
+    forgetDeleted(key);
+    return Outcome::success();
+}
+
+// The record is no longer in the table: there is no current record until the next move.
+void ClientRecordset::forgetDeleted(qint64 key)
+{
     m_keys.removeAt(m_position);
     m_afterDelete = m_position;
     m_position = -1;
     m_loaded = ClientRecord();
     if (m_lastModified == key)
         m_lastModified.reset();
-    return Outcome::success();
+}
+
+ClientRecordset::Outcome ClientRecordset::resolveDelete(qint64 key, const ClientStore::GuardedWrite& found)
+{
+    if (found.outcome == ClientStore::WriteOutcome::DeletedMeanwhile)
+        return Outcome::failure(Failure::DeletedMeanwhile, ClientStore::deletedMeanwhileMessage());
+    Conflict conflict;
+    conflict.action = Conflict::Action::Delete;
+    conflict.shown = m_loaded;
+    conflict.stored = found.stored;
+    const ConflictChoice choice =
+        m_conflictResolver ? m_conflictResolver(conflict) : ConflictChoice::KeepEditing;
+    Outcome kept = Outcome::failure(
+        Failure::Conflict, QStringLiteral("Another program changed this client record after it was shown "
+                                          "here; nothing was deleted."));
+    if (m_conflictResolver)
+        kept.markReported(); // the user saw the other change and chose
+    switch (choice) {
+    case ConflictChoice::KeepEditing:
+        return kept;
+    case ConflictChoice::Reload:
+        if (const Outcome shown = bindRecord(m_position); !shown)
+            return shown;
+        return kept;
+    case ConflictChoice::Overwrite: {
+        const Result<ClientStore::WriteOutcome> removed = m_store->remove(key);
+        if (!removed)
+            return storeFailure(removed.error());
+        if (removed.value() == ClientStore::WriteOutcome::DeletedMeanwhile)
+            return Outcome::failure(Failure::DeletedMeanwhile, ClientStore::deletedMeanwhileMessage());
+        forgetDeleted(key);
+        return Outcome::success();
+    }
+    }
+    return kept;
 }
 
 ClientRecordset::Outcome ClientRecordset::moveFirst()
@@ -457,8 +502,7 @@ ClientRecordset::Outcome ClientRecordset::moveToKey(qint64 key)
         index = indexOfKey(key);
     }
     if (index < 0) {
-        return report(storeFailure(
-            QStringLiteral("The client record is no longer in the database; another program deleted it.")));
+        return report(Outcome::failure(Failure::DeletedMeanwhile, ClientStore::deletedMeanwhileMessage()));
     }
     m_adding = false;
     return report(bindRecord(index));

@@ -31,11 +31,12 @@ public:
     enum class Failure
     {
         None,
-        NoCurrentRecord, // the operation needs a current record and there is none
-        CannotOpen,      // the database could not be opened
-        NotAddingNew,    // a new record was to be stored but none was begun
-        Store,           // the database refused a read or a write
-        Conflict,        // another program changed or deleted the record meanwhile; nothing was written
+        NoCurrentRecord,  // the operation needs a current record and there is none
+        CannotOpen,       // the database could not be opened
+        NotAddingNew,     // a new record was to be stored but none was begun
+        Store,            // the database refused a read or a write
+        Conflict,         // another program changed or deleted the record meanwhile; nothing was written
+        DeletedMeanwhile, // the record to be deleted is no longer in the table; nothing was deleted
     };
 
     // The end of an operation: success, or why it failed and the description shown for it. A failure
@@ -89,7 +90,9 @@ public:
     Outcome storeNew();
     // The record most recently added or changed becomes current.
     Outcome makeLastModifiedCurrent();
-    // Remove the current record; there is no current record until the next move.
+    // Remove the current record, if it still holds the values it was shown with; there is no current
+    // record until the next move. When another program changed it meanwhile, the resolver is asked
+    // whether to delete it all the same; when it deleted it, nothing is deleted here.
     Outcome deleteCurrent();
     Outcome moveFirst();
     Outcome movePrevious();
@@ -131,6 +134,12 @@ public:
     // changed or deleted it meanwhile, the resolver is asked what to do with the edits.
     struct Conflict
     {
+        enum class Action
+        {
+            Save,
+            Delete,
+        };
+        Action action = Action::Save; // what was to be done with the record
         bool deleted = false;
         ClientRecord shown;          // the record as it was shown here
         ClientRecord stored;         // the record as the other program stored it (not when deleted)
@@ -138,9 +147,10 @@ public:
     };
     enum class ConflictChoice
     {
-        Overwrite,   // write the edits over the other change (or store them as a new record if deleted)
+        Overwrite,   // write the edits over the other change (or store them as a new record if deleted);
+                     // delete the record all the same
         Reload,      // drop the edits and show the record as stored (the first record if deleted)
-        KeepEditing, // write nothing now; the edits stay in the boxes
+        KeepEditing, // write or delete nothing now; the edits stay in the boxes
     };
     using ConflictResolver = std::function<ConflictChoice(const Conflict& conflict)>;
     // Without a resolver the edits stay in the boxes and the failure is reported.
@@ -158,6 +168,8 @@ private:
     Outcome savePending();
     Outcome writeChanges(const ClientRecord::Changes& changes);
     Outcome resolve(qint64 key, const ClientRecord::Changes& changes, const ClientStore::GuardedWrite& found);
+    Outcome resolveDelete(qint64 key, const ClientStore::GuardedWrite& found);
+    void forgetDeleted(qint64 key);
     Outcome bindRecord(int index);
     void takeBaseline();
     void applyWritten(const ClientRecord::Changes& changes);

@@ -1,42 +1,37 @@
 #pragma once
 
 #include "common/result.h"
+#include "store/findindex.h"
 
 #include <QList>
 #include <QString>
 
 class ClientStore;
-class QSqlQuery;
 
 // Finding clients by what the user remembers of them: a word of the name or of an address line, or the
-// start of a check, transit or account number. The database keeps a full-text index beside the table
-// checkinformation, made the first time it is needed and kept in step by the database's own triggers,
-// so that every writer (this program, another copy of it, any other SQLite program) keeps it right.
-// The table's columns are never changed. Every statement of the find is written here, in one place.
+// start of a check, transit or account number, each typed word as the start of a word of theirs
+// (WordStarts). The store's full-text index (FindIndex) answers, made the first time it is needed; while
+// it cannot be made (another program holds the lock) the find passes over the table, matching exactly as
+// the index does, and tries to make it again at the next find. Another program's object holding the
+// index's name is left alone: the find then always passes over the table, and says so once.
 class ClientSearch
 {
 public:
-    // One client found: its key and the texts a list of findings shows.
-    struct Found
-    {
-        qint64 key = 0;
-        QString name;        // address1
-        QString addressLine; // address2
-        QString checknumber;
-        QString transit;
-        QString account;
-        QString amount; // as stored
-    };
+    using Found = FindIndex::Found;
 
     static constexpr int kDefaultLimit = 50;
+    // How long a find waits for another program's lock: the user is typing, and the next key tries again.
+    static constexpr int kLockWaitMs = 250;
 
-    explicit ClientSearch(ClientStore& store) : m_store(store) {}
+    explicit ClientSearch(ClientStore& store) : m_store(store), m_index(store) {}
 
     // Makes the index when the database has none yet (one write, filled from the table). A database
-    // that cannot take it (write-protected, a lock held too long, an SQLite without full-text search)
-    // is still searched, by a pass over the table.
+    // that cannot take it now (write-protected, locked, an SQLite without full-text search) is still
+    // searched, by a pass over the table; the index is tried again at the next find.
     Status prepare();
     bool hasIndex() const { return m_indexed; }
+    // Another program's object holds the index's name, so every find passes over the table.
+    bool indexNameTaken() const { return m_nameTaken; }
 
     // The clients whose name, address lines, check, transit or account number hold every word typed
     // (each word as the start of a word of theirs), at most `limit`, the best matches first; in table
@@ -44,17 +39,13 @@ public:
     Result<QList<Found>> find(const QString& typed, int limit = kDefaultLimit);
 
     // The full-text query for those words: each word as the start of a word, all of them required.
-    static QString matchExpression(const QStringList& words);
+    static QString matchExpression(const QStringList& words) { return FindIndex::matchExpression(words); }
 
 private:
-    // Runs a prepared query of the findings' columns and reads what it found.
-    Result<QList<Found>> foundBy(QSqlQuery& query);
-    Result<QList<Found>> findIndexed(const QStringList& words, int limit);
-    Result<QList<Found>> findByPass(const QStringList& words, int limit);
-    // On a PostgreSQL server: a text-search index of the same columns, kept in step by the server itself.
-    Result<QList<Found>> findOnServer(const QStringList& words, int limit);
+    Result<QList<Found>> findByPass(const QString& typed, int limit);
 
     ClientStore& m_store;
-    bool m_prepared = false;
+    FindIndex m_index;
     bool m_indexed = false;
+    bool m_nameTaken = false;
 };

@@ -14,6 +14,21 @@ RecordCommands::RecordCommands(ClientRecordset& recordset, EditBuffer& boxes, QW
 
 QString RecordCommands::conflictText(const ClientRecordset::Conflict& conflict)
 {
+    if (conflict.action == ClientRecordset::Conflict::Action::Delete) {
+        QStringList lines;
+        for (const ClientRecord::Field field : ClientRecord::kAllFields) {
+            if (conflict.shown[field] != conflict.stored[field])
+                lines.append(
+                    QStringLiteral("%1: shown here \"%2\", theirs \"%3\"")
+                        .arg(ClientRecord::columnName(field), conflict.shown[field], conflict.stored[field]));
+        }
+        return QStringLiteral(
+                   "Another workstation changed this client record after it was shown here:\n\n%1\n\n"
+                   "Yes: delete it all the same.\n"
+                   "No: keep it and show it as the other workstation stored it.\n"
+                   "Cancel: delete nothing now.")
+            .arg(lines.join(QLatin1Char('\n')));
+    }
     if (conflict.deleted)
         return QStringLiteral("Another workstation deleted this client record after it was shown here.\n\n"
                               "Yes: store what the boxes show as a new client record.\n"
@@ -139,13 +154,18 @@ void RecordCommands::saveCurrent()
 void RecordCommands::deleteCurrent()
 {
     ClientRecordset::Outcome outcome = m_recordset.deleteCurrent();
-    if (!outcome && outcome.description() == ClientStore::deletedMeanwhileMessage()) {
+    if (outcome.failure() == ClientRecordset::Failure::DeletedMeanwhile) {
         // Nothing else is deleted in its place: the table is shown afresh.
         MessagePort::inform(m_owner, QStringLiteral("Another workstation already deleted this client record; "
                                                     "nothing was deleted here."));
         outcome = m_recordset.openTable();
         if (!outcome)
             showError(outcome);
+        m_recordset.setCaption(statusText(m_recordset.position()));
+        return;
+    }
+    if (outcome.failure() == ClientRecordset::Failure::Conflict && outcome.reported()) {
+        // The user saw the other workstation's change and chose to keep the record.
         m_recordset.setCaption(statusText(m_recordset.position()));
         return;
     }

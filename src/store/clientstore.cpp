@@ -89,6 +89,10 @@ ClientStore::ClientStore(StoreLocation location, QString connectionName)
     : m_path(location.path()), m_location(std::move(location)), m_dialect(m_location.engine()),
       m_connectionName(std::move(connectionName))
 {
+    const QString key = m_dialect.keyColumn();
+    m_selectByKey = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectColumns(), kTable, key);
+    m_removeByKey = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kTable, key);
+    m_insertRow = m_dialect.insertRow(kTable, ClientRecord::columnNames());
 }
 
 QString ClientStore::deletedMeanwhileMessage()
@@ -105,7 +109,7 @@ QString ClientStore::where() const
 
 ClientStore::~ClientStore()
 {
-    m_readQuery.reset();
+    dropPreparedStatements();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -126,6 +130,14 @@ Result<std::unique_ptr<ClientStore>> ClientStore::open(const QString& path, Opti
     const QFileInfo info(path);
     const QString name = fileNameOf(path);
     const QString folder = folderOf(path);
+    if (info.isDir()) {
+        return Opened::failure(
+            QStringLiteral("%1 is a folder, not a client database file. Name the "
+                           "database file itself, such as %2.")
+                .arg(QDir::toNativeSeparators(info.absoluteFilePath()),
+                     QDir::toNativeSeparators(
+                         QDir(info.absoluteFilePath()).filePath(QStringLiteral("check.mdb")))));
+    }
     if (!info.exists()) {
         if (options.access == Access::ReadOnly)
             return Opened::failure(
@@ -166,19 +178,76 @@ Result<std::unique_ptr<ClientStore>> ClientStore::open(const QString& path, Opti
     const Status schema = store->prepareSchema(options.access);
     if (!schema)
         return Opened::failure(schema.error());
-    if (const Status prepared = store->prepareReadQuery(); !prepared)
+    if (const Status prepared = store->prepareStatements(); !prepared)
         return Opened::failure(prepared.error());
     return Opened::success(std::move(store));
 }
 
-Status ClientStore::prepareReadQuery()
+void ClientStore::dropPreparedStatements()
 {
     m_readQuery.reset();
-    m_readQuery.emplace(m_db);
-    if (!m_readQuery->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                  .arg(selectColumns(), kTable, m_dialect.keyColumn())))
-        return failed(failure(*m_readQuery));
+    m_lockQuery.reset();
+    m_removeQuery.reset();
+    m_insertQuery.reset();
+    m_guardedRemoveQuery.reset();
+    m_updateQueries.clear();
+}
+
+// The reading statement is prepared at the opening, so that a table the program cannot read fails there;
+// the writing ones at their first use.
+Status ClientStore::prepareStatements()
+{
+    dropPreparedStatements();
+    if (const Result<QSqlQuery*> read = prepared(m_readQuery, m_selectByKey); !read)
+        return failed(read.error());
     return succeeded();
+}
+
+Result<QSqlQuery*> ClientStore::prepared(std::optional<QSqlQuery>& kept, const QString& statement)
+{
+    if (kept)
+        return Result<QSqlQuery*>::success(&*kept);
+    kept.emplace(m_db);
+    kept->setForwardOnly(true);
+    if (!kept->prepare(statement)) {
+        const QString reason = failure(*kept);
+        kept.reset();
+        return Result<QSqlQuery*>::failure(reason);
+    }
+    return Result<QSqlQuery*>::success(&*kept);
+}
+
+// "and every column still holds the value bound for it", for the statements that write a record only if
+// it is as it was shown: a column without a value (NULL) is shown as an empty text.
+QString ClientStore::unchangedCondition() const
+{
+    QString condition;
+    for (const QString& column : ClientRecord::columnNames())
+        condition += QStringLiteral(" AND coalesce(%1, '') = ?").arg(column);
+    return condition;
+}
+
+Result<QSqlQuery*> ClientStore::preparedUpdate(const ClientRecord::Changes& changes, bool guarded)
+{
+    quint32 fields = guarded ? kGuardedBit : 0;
+    QStringList assignments;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        fields |= quint32(1) << it.key();
+        assignments.append(ClientRecord::columnName(it.key()) + QStringLiteral(" = ?"));
+    }
+    const auto found = m_updateQueries.find(fields);
+    if (found != m_updateQueries.end())
+        return Result<QSqlQuery*>::success(&found->second);
+    // An empty set of changes still finds out whether the record is there.
+    if (assignments.isEmpty())
+        assignments.append(ClientRecord::columnName(ClientRecord::address1) + QStringLiteral(" = ") +
+                           ClientRecord::columnName(ClientRecord::address1));
+    QSqlQuery query(m_db);
+    if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                           .arg(kTable, assignments.join(QStringLiteral(", ")), m_dialect.keyColumn(),
+                                guarded ? unchangedCondition() : QString())))
+        return Result<QSqlQuery*>::failure(failure(query));
+    return Result<QSqlQuery*>::success(&m_updateQueries.emplace(fields, std::move(query)).first->second);
 }
 
 Result<std::unique_ptr<ClientStore>> ClientStore::open(const StoreLocation& location, Options options)
@@ -274,7 +343,7 @@ Result<std::unique_ptr<ClientStore>> ClientStore::openServer(const StoreLocation
     const Status schema = store->prepareSchema(options.access);
     if (!schema)
         return Opened::failure(schema.error());
-    if (const Status prepared = store->prepareReadQuery(); !prepared)
+    if (const Status prepared = store->prepareStatements(); !prepared)
         return Opened::failure(prepared.error());
     return Opened::success(std::move(store));
 }
@@ -285,7 +354,7 @@ Status ClientStore::reconnectIfLost()
 {
     if (!m_dialect.isServer() || !m_connectionLost)
         return succeeded();
-    m_readQuery.reset();
+    dropPreparedStatements();
     m_db.close();
     if (!m_db.open())
         return failed(serverFailure(m_db.lastError().databaseText().isEmpty()
@@ -293,7 +362,7 @@ Status ClientStore::reconnectIfLost()
                                         : m_db.lastError().databaseText()));
     logServerNotices(m_db);
     m_connectionLost = false;
-    return prepareReadQuery();
+    return prepareStatements();
 }
 
 // The table's columns, lower-cased, with their declared types; empty when there is no table.
@@ -501,7 +570,18 @@ Status ClientStore::commitStatements(const QStringList& statements)
     return succeeded();
 }
 
-Status ClientStore::beginWrite()
+int ClientStore::setLockWait(int waitMs)
+{
+    const int before = m_busyTimeoutMs;
+    m_busyTimeoutMs = waitMs;
+    if (!m_dialect.isServer()) {
+        QSqlQuery query(m_db);
+        query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
+    }
+    return before;
+}
+
+Status ClientStore::beginWrite(std::optional<int> waitMs)
 {
     if (const Status connected = reconnectIfLost(); !connected)
         return connected;
@@ -513,7 +593,7 @@ Status ClientStore::beginWrite()
     }
     QSqlQuery query(m_db);
     query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-    const QDeadlineTimer deadline(m_busyTimeoutMs);
+    const QDeadlineTimer deadline(waitMs.value_or(m_busyTimeoutMs));
     bool began = false;
     for (;;) {
         began = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -542,23 +622,24 @@ Status ClientStore::checkStoredExactly(qint64 key, const ClientRecord::Changes& 
     }
     if (fields.isEmpty())
         return succeeded();
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                      .arg(columns.join(QStringLiteral(", ")), kTable, m_dialect.keyColumn()));
+    QSqlQuery& query = *m_readQuery;
     query.bindValue(0, key);
-    if (!query.exec() || !query.next())
-        return failed(query.lastError().isValid()
-                          ? failure(query)
-                          : QStringLiteral("The stored client record could not be read back."));
+    if (!query.exec() || !query.next()) {
+        const QString reason = query.lastError().isValid()
+                                   ? failure(query)
+                                   : QStringLiteral("The stored client record could not be read back.");
+        query.finish();
+        return failed(reason);
+    }
     QStringList changed;
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        const QString stored = query.value(int(i)).toString();
+        const QString stored = query.value(fields.at(i)).toString();
         const QString& meant = written.value(fields.at(i));
         if (stored != meant)
             changed.append(QStringLiteral("%1 (%2) \"%3\" as \"%4\"")
                                .arg(columns.at(i), m_numericColumns.value(fields.at(i)), meant, stored));
     }
+    query.finish();
     if (!changed.isEmpty()) {
         return failed(QStringLiteral("The client database %1 would not keep these values as "
                                      "they were written, because of the types of their columns: %2. Nothing "
@@ -614,12 +695,17 @@ Result<qint64> ClientStore::insert(const ClientRecord& record)
 {
     if (const Status began = beginWrite(); !began)
         return Result<qint64>::failure(began.error());
-    QSqlQuery query(m_db);
-    query.prepare(m_dialect.insertRow(kTable, ClientRecord::columnNames()));
+    const Result<QSqlQuery*> prepared = this->prepared(m_insertQuery, m_insertRow);
+    if (!prepared) {
+        m_db.rollback();
+        return Result<qint64>::failure(prepared.error());
+    }
+    QSqlQuery& query = *prepared.value();
     for (const ClientRecord::Field field : ClientRecord::kAllFields)
         query.bindValue(field, record[field]);
     if (!query.exec() || (m_dialect.insertReturnsKey() && !query.next())) {
         const QString message = failure(query);
+        query.finish();
         m_db.rollback();
         return Result<qint64>::failure(message);
     }
@@ -644,61 +730,70 @@ Result<qint64> ClientStore::insert(const ClientRecord& record)
 // Runs a prepared change of one record inside the open transaction and commits it; a record that is no
 // longer there (another program deleted it), or a written text that would not read back as it was
 // written, undoes the transaction.
-Status ClientStore::commitChangeOfOneRecord(QSqlQuery& query, qint64 key,
-                                            const ClientRecord::Changes& written)
+Result<ClientStore::WriteOutcome> ClientStore::commitChangeOfOneRecord(QSqlQuery& query, qint64 key,
+                                                                       const ClientRecord::Changes& written)
 {
+    using Outcome = Result<WriteOutcome>;
     if (!query.exec()) {
         const QString message = failure(query);
+        query.finish();
         m_db.rollback();
-        return failed(message);
+        return Outcome::failure(message);
     }
     if (query.numRowsAffected() == 0) {
+        query.finish();
         m_db.rollback();
-        return failed(deletedMeanwhileMessage());
+        return Outcome::success(WriteOutcome::DeletedMeanwhile);
     }
     query.finish();
     if (const Status exact = checkStoredExactly(key, written); !exact) {
         m_db.rollback();
-        return exact;
+        return Outcome::failure(exact.error());
     }
     if (!m_db.commit()) {
         const QString message = failure(m_db.lastError());
         m_db.rollback();
-        return failed(message);
+        return Outcome::failure(message);
     }
-    return succeeded();
+    return Outcome::success(WriteOutcome::Written);
 }
 
-Status ClientStore::update(qint64 key, const ClientRecord::Changes& changes)
+// The kept update of the given fields, bound to these values and this record.
+Result<QSqlQuery*> ClientStore::boundUpdate(qint64 key, const ClientRecord::Changes& changes)
 {
-    if (const Status began = beginWrite(); !began)
-        return began;
-    QSqlQuery query(m_db);
-    QStringList assignments;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        assignments.append(ClientRecord::columnName(it.key()) + QStringLiteral(" = ?"));
-    // An empty set of changes still checks that the record is there.
-    if (assignments.isEmpty())
-        query.prepare(QStringLiteral("UPDATE %1 SET address1 = address1 WHERE %2 = ?")
-                          .arg(kTable, m_dialect.keyColumn()));
-    else
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                          .arg(kTable, assignments.join(QStringLiteral(", ")), m_dialect.keyColumn()));
+    const Result<QSqlQuery*> query = preparedUpdate(changes, false);
+    if (!query)
+        return query;
     int bound = 0;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        query.bindValue(bound++, it.value());
-    query.bindValue(bound, key);
-    return commitChangeOfOneRecord(query, key, changes);
+        query.value()->bindValue(bound++, it.value());
+    query.value()->bindValue(bound, key);
+    return query;
 }
 
-Status ClientStore::remove(qint64 key)
+Result<ClientStore::WriteOutcome> ClientStore::update(qint64 key, const ClientRecord::Changes& changes)
 {
     if (const Status began = beginWrite(); !began)
-        return began;
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kTable, m_dialect.keyColumn()));
-    query.bindValue(0, key);
-    return commitChangeOfOneRecord(query, key, {});
+        return Result<WriteOutcome>::failure(began.error());
+    const Result<QSqlQuery*> query = boundUpdate(key, changes);
+    if (!query) {
+        m_db.rollback();
+        return Result<WriteOutcome>::failure(query.error());
+    }
+    return commitChangeOfOneRecord(*query.value(), key, changes);
+}
+
+Result<ClientStore::WriteOutcome> ClientStore::remove(qint64 key)
+{
+    if (const Status began = beginWrite(); !began)
+        return Result<WriteOutcome>::failure(began.error());
+    const Result<QSqlQuery*> query = prepared(m_removeQuery, m_removeByKey);
+    if (!query) {
+        m_db.rollback();
+        return Result<WriteOutcome>::failure(query.error());
+    }
+    query.value()->bindValue(0, key);
+    return commitChangeOfOneRecord(*query.value(), key, {});
 }
 
 Result<bool> ClientStore::hasClientWithFirstLine(const QString& name)
@@ -794,15 +889,110 @@ Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>
 Result<ClientStore::GuardedWrite> ClientStore::updateIfUnchanged(qint64 key, const ClientRecord& shown,
                                                                  const ClientRecord::Changes& changes)
 {
+    if (m_dialect.isServer() && m_numericColumns.isEmpty() && !changes.isEmpty())
+        return writeInOneStatement(key, shown, &changes);
+    return writeIfUnchanged(key, shown, [&]() {
+        if (changes.isEmpty()) {
+            m_db.rollback();
+            return Result<WriteOutcome>::success(WriteOutcome::Written);
+        }
+        const Result<QSqlQuery*> query = boundUpdate(key, changes);
+        if (!query) {
+            m_db.rollback();
+            return Result<WriteOutcome>::failure(query.error());
+        }
+        return commitChangeOfOneRecord(*query.value(), key, changes);
+    });
+}
+
+Result<ClientStore::GuardedWrite> ClientStore::removeIfUnchanged(qint64 key, const ClientRecord& shown)
+{
+    if (m_dialect.isServer() && m_numericColumns.isEmpty())
+        return writeInOneStatement(key, shown, nullptr);
+    return writeIfUnchanged(key, shown, [&]() {
+        const Result<QSqlQuery*> query = prepared(m_removeQuery, m_removeByKey);
+        if (!query) {
+            m_db.rollback();
+            return Result<WriteOutcome>::failure(query.error());
+        }
+        query.value()->bindValue(0, key);
+        return commitChangeOfOneRecord(*query.value(), key, {});
+    });
+}
+
+// On a server, the check and the change (or the removal, without changes) are one statement, which the
+// server runs atomically: one exchange with the server instead of four. When it changes nothing, the
+// record is read to tell a change from a removal.
+Result<ClientStore::GuardedWrite> ClientStore::writeInOneStatement(qint64 key, const ClientRecord& shown,
+                                                                   const ClientRecord::Changes* changes)
+{
+    using Guarded = Result<GuardedWrite>;
+    if (const Status connected = reconnectIfLost(); !connected)
+        return Guarded::failure(connected.error());
+    const Result<QSqlQuery*> prepared =
+        changes ? preparedUpdate(*changes, true)
+                : this->prepared(m_guardedRemoveQuery, m_removeByKey + unchangedCondition());
+    if (!prepared)
+        return Guarded::failure(prepared.error());
+    QSqlQuery& query = *prepared.value();
+    int bound = 0;
+    if (changes) {
+        for (auto it = changes->cbegin(); it != changes->cend(); ++it)
+            query.bindValue(bound++, it.value());
+    }
+    query.bindValue(bound++, key);
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        query.bindValue(bound++, shown[field].isNull() ? QStringLiteral("") : shown[field]);
+    if (!query.exec()) {
+        const QString message = failure(query);
+        query.finish();
+        return Guarded::failure(message);
+    }
+    const int affected = query.numRowsAffected();
+    query.finish();
+    GuardedWrite result;
+    if (affected > 0)
+        return Guarded::success(result);
+    QSqlQuery& current = *m_readQuery;
+    current.bindValue(0, key);
+    if (!current.exec()) {
+        const QString message = failure(current);
+        current.finish();
+        return Guarded::failure(message);
+    }
+    if (!current.next()) {
+        const bool error = current.lastError().isValid();
+        const QString message = error ? failure(current) : QString();
+        current.finish();
+        if (error)
+            return Guarded::failure(message);
+        result.outcome = WriteOutcome::DeletedMeanwhile;
+        return Guarded::success(result);
+    }
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        result.stored[field] = current.value(field).toString();
+    current.finish();
+    result.outcome = WriteOutcome::ChangedMeanwhile;
+    return Guarded::success(result);
+}
+
+// Begins a write, reads the record inside it and runs the write only when the record still holds what
+// was shown; the write commits the transaction, every other way out rolls it back.
+Result<ClientStore::GuardedWrite>
+ClientStore::writeIfUnchanged(qint64 key, const ClientRecord& shown,
+                              const std::function<Result<WriteOutcome>()>& write)
+{
     using Guarded = Result<GuardedWrite>;
     if (const Status began = beginWrite(); !began)
         return Guarded::failure(began.error());
     // Read inside the write transaction: SQLite holds the write lock already, a server locks the row, so
     // nobody changes it between this check and the write.
-    QSqlQuery current(m_db);
-    current.setForwardOnly(true);
-    current.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-                        .arg(selectColumns(), kTable, m_dialect.keyColumn(), m_dialect.lockRowSuffix()));
+    const Result<QSqlQuery*> locking = prepared(m_lockQuery, m_selectByKey + m_dialect.lockRowSuffix());
+    if (!locking) {
+        m_db.rollback();
+        return Guarded::failure(locking.error());
+    }
+    QSqlQuery& current = *locking.value();
     current.bindValue(0, key);
     if (!current.exec()) {
         const QString message = failure(current);
@@ -817,7 +1007,7 @@ Result<ClientStore::GuardedWrite> ClientStore::updateIfUnchanged(qint64 key, con
         m_db.rollback();
         if (error)
             return Guarded::failure(message);
-        result.outcome = GuardedWrite::Outcome::DeletedMeanwhile;
+        result.outcome = WriteOutcome::DeletedMeanwhile;
         return Guarded::success(result);
     }
     for (const ClientRecord::Field field : ClientRecord::kAllFields)
@@ -825,25 +1015,13 @@ Result<ClientStore::GuardedWrite> ClientStore::updateIfUnchanged(qint64 key, con
     current.finish();
     if (result.stored != shown) {
         m_db.rollback();
-        result.outcome = GuardedWrite::Outcome::ChangedMeanwhile;
+        result.outcome = WriteOutcome::ChangedMeanwhile;
         return Guarded::success(result);
     }
-    QSqlQuery query(m_db);
-    QStringList assignments;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        assignments.append(ClientRecord::columnName(it.key()) + QStringLiteral(" = ?"));
-    if (assignments.isEmpty()) {
-        m_db.rollback();
-        return Guarded::success(result);
-    }
-    query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                      .arg(kTable, assignments.join(QStringLiteral(", ")), m_dialect.keyColumn()));
-    int bound = 0;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        query.bindValue(bound++, it.value());
-    query.bindValue(bound, key);
-    if (const Status written = commitChangeOfOneRecord(query, key, changes); !written)
+    const Result<WriteOutcome> written = write();
+    if (!written)
         return Guarded::failure(written.error());
+    result.outcome = written.value();
     return Guarded::success(result);
 }
 
@@ -853,7 +1031,7 @@ Status ClientStore::insertAll(const std::function<Result<bool>(ClientRecord&)>& 
     if (const Status began = beginWrite(); !began)
         return began;
     QSqlQuery query(m_db);
-    if (!query.prepare(m_dialect.insertRow(kTable, ClientRecord::columnNames()))) {
+    if (!query.prepare(m_insertRow)) {
         const QString message = failure(query);
         m_db.rollback();
         return failed(message);

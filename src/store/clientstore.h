@@ -6,6 +6,7 @@
 #include "store/storelocation.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <QList>
@@ -67,28 +68,31 @@ public:
     Result<ClientRecord> read(qint64 key);
     // Stores one complete record in one transaction; the result is its key, after every other key.
     Result<qint64> insert(const ClientRecord& record);
-    // Writes the given fields (field number -> text) of one record in one transaction. Fails when the
-    // record is no longer in the table.
-    Status update(qint64 key, const ClientRecord::Changes& changes);
+    // What became of a write of one record.
+    enum class WriteOutcome
+    {
+        Written,
+        ChangedMeanwhile, // another program changed the record after it was shown; nothing was written
+        DeletedMeanwhile, // the record is no longer in the table; nothing was written
+    };
+    // Writes the given fields (field number -> text) of one record in one transaction, whatever the
+    // record holds now. Nothing is written when the record is no longer in the table.
+    Result<WriteOutcome> update(qint64 key, const ClientRecord::Changes& changes);
     // A write that first checks, inside its transaction, that the record still holds the values it was
     // shown with. When another program changed or deleted it meanwhile nothing is written and the
     // result says so, with the record as it is stored now.
     struct GuardedWrite
     {
-        enum class Outcome
-        {
-            Written,
-            ChangedMeanwhile,
-            DeletedMeanwhile
-        };
-        Outcome outcome = Outcome::Written;
+        WriteOutcome outcome = WriteOutcome::Written;
         ClientRecord stored; // the record as stored now, when it was changed meanwhile
     };
     Result<GuardedWrite> updateIfUnchanged(qint64 key, const ClientRecord& shown,
                                            const ClientRecord::Changes& changes);
-    // Fails when the record is no longer in the table.
-    Status remove(qint64 key);
-    // The message given when a record to be written or removed is no longer in the table.
+    // Removes the record whatever it holds now; nothing happens when it is no longer in the table.
+    Result<WriteOutcome> remove(qint64 key);
+    // Removes the record only if it still holds the values it was shown with, as updateIfUnchanged.
+    Result<GuardedWrite> removeIfUnchanged(qint64 key, const ClientRecord& shown);
+    // The message given when a record to be read, written or removed is no longer in the table.
     static QString deletedMeanwhileMessage();
     // Stores records in table order in one transaction: all of them or none. next fills the next record
     // and gives true, gives false after the last, or fails, which undoes the whole transaction.
@@ -117,6 +121,11 @@ public:
     // index, the print register). Their writes start with beginWriting(), as the store's own do.
     QSqlDatabase database() const { return m_db; }
     Status beginWriting() { return beginWrite(); }
+    // The same, waiting at most waitMs for another program's write lock (a write the user did not ask
+    // for, such as making the find's index, gives way at once).
+    Status beginWriting(int waitMs) { return beginWrite(waitMs); }
+    // How long reads and writes wait for another program's lock from now on; gives the wait before.
+    int setLockWait(int waitMs);
     // Runs the statements in the write begun with beginWriting() and commits it; a failure rolls the whole
     // write back and is the database's reason.
     Status commitStatements(const QStringList& statements);
@@ -124,11 +133,23 @@ public:
     QString describe(const QSqlError& error) { return failure(error); }
 
 private:
-    Status beginWrite();
+    Status beginWrite(std::optional<int> waitMs = std::nullopt);
     Status reconnectIfLost();
     QString serverFailure(const QString& reason) const;
-    Status prepareReadQuery();
-    Status commitChangeOfOneRecord(QSqlQuery& query, qint64 key, const ClientRecord::Changes& written);
+    Status prepareStatements();
+    void dropPreparedStatements();
+    // A statement prepared once per session and kept; nothing when it cannot be prepared (the reason is
+    // then the query's last error).
+    Result<QSqlQuery*> prepared(std::optional<QSqlQuery>& kept, const QString& statement);
+    Result<QSqlQuery*> preparedUpdate(const ClientRecord::Changes& changes, bool guarded);
+    Result<WriteOutcome> commitChangeOfOneRecord(QSqlQuery& query, qint64 key,
+                                                 const ClientRecord::Changes& written);
+    Result<GuardedWrite> writeIfUnchanged(qint64 key, const ClientRecord& shown,
+                                          const std::function<Result<WriteOutcome>()>& write);
+    Result<QSqlQuery*> boundUpdate(qint64 key, const ClientRecord::Changes& changes);
+    Result<GuardedWrite> writeInOneStatement(qint64 key, const ClientRecord& shown,
+                                             const ClientRecord::Changes* changes);
+    QString unchangedCondition() const;
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
     bool isLock(const QSqlError& error) const;
     QString lockedMessage() const;
@@ -147,7 +168,20 @@ private:
     bool m_connectionLost = false;
     QString m_connectionName;
     QSqlDatabase m_db;
+    // The statements of one record, built once from ClientRecord's column names.
+    QString m_selectByKey; // every column of the record with the key
+    QString m_removeByKey;
+    QString m_insertRow;
+    // The same, prepared once per session: a server then parses and plans each only once.
     std::optional<QSqlQuery> m_readQuery;
+    std::optional<QSqlQuery> m_lockQuery;
+    std::optional<QSqlQuery> m_removeQuery;
+    std::optional<QSqlQuery> m_insertQuery;
+    std::optional<QSqlQuery> m_guardedRemoveQuery;
+    // The update of each set of fields written so far, by the set's bits (1 << field); with kGuardedBit,
+    // the update that also checks the record's values.
+    std::map<quint32, QSqlQuery> m_updateQueries;
+    static constexpr quint32 kGuardedBit = quint32(1) << 31;
     int m_busyTimeoutMs = 5000;
     // The declared type of each column whose type makes SQLite turn number-like texts into numbers.
     QMap<ClientRecord::Field, QString> m_numericColumns;

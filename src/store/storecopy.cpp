@@ -1,8 +1,40 @@
 #include "store/storecopy.h"
 
+#include "common/datafolder.h"
+#include "common/outputfile.h"
 #include "store/clientstore.h"
+#include "store/storelocation.h"
 
 #include <limits>
+#include <QDir>
+#include <QFileInfo>
+
+std::optional<QString> StoreCopy::targetRefusal(const StoreLocation& target)
+{
+    if (target.isServer())
+        return std::nullopt;
+    const QString shown = QDir::toNativeSeparators(target.path());
+    const QFileInfo info(target.path());
+    if (info.isDir())
+        return QStringLiteral("The target %1 is a folder, not a client database file; nothing was copied. "
+                              "Name the database file itself, such as %2.")
+            .arg(shown, QDir::toNativeSeparators(QDir(target.path()).filePath(QStringLiteral("check.mdb"))));
+    // The data folder's check.mdb is a client database like any other; its other files are not.
+    const bool dataFolderDatabase =
+        !DataFolder::path().isEmpty() &&
+        target.samePlaceAs(StoreLocation::file(DataFolder::filePath(QStringLiteral("check.mdb"))));
+    if (!dataFolderDatabase) {
+        if (const std::optional<QString> refusal = OutputFile::refusal(target.path()))
+            return QStringLiteral("The target %1 is not written: %2 Nothing was copied.")
+                .arg(shown, *refusal);
+    }
+    if (info.exists() && !ClientStore::looksLikeSqlite(target.path()))
+        return QStringLiteral("The target %1 is not a client database (not an SQLite database file); "
+                              "nothing was copied. Name a client database or a file that does not exist "
+                              "yet.")
+            .arg(shown);
+    return std::nullopt;
+}
 
 Result<qint64> StoreCopy::copyAll(ClientStore& source, ClientStore& target,
                                   const std::function<void(qint64 done, qint64 total)>& progress)

@@ -3,11 +3,17 @@
 #include "common/datafolder.h"
 #include "common/textlinereader.h"
 
+#include <filesystem>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace {
 const QString kSettingsFile = QStringLiteral("database.txt");
@@ -46,6 +52,66 @@ const QString kWhereThePasswordGoes =
                    "in the password file of the PostgreSQL client (~/.pgpass, or the file named by "
                    "PGPASSFILE), or leave it out and Checkwright asks for it once.");
 
+// A URL taken apart at its user part: "scheme://" (empty for a text without one), what stands before the
+// "@" that ends the server's address (nothing when there is none) and the rest. A URL with an "@" after
+// the server's address (in the path or the settings) cannot be read: where its user part ends is
+// unclear, so all of it may be a password.
+struct UrlParts
+{
+    bool readable = true;
+    QString scheme;
+    std::optional<QString> userInfo;
+    QString rest;
+};
+
+UrlParts splitUrl(const QString& text)
+{
+    UrlParts parts;
+    const qsizetype schemeEnd = text.indexOf(QLatin1String("://"));
+    QString afterScheme = text;
+    if (schemeEnd >= 0) {
+        parts.scheme = text.left(schemeEnd + 3);
+        afterScheme = text.mid(schemeEnd + 3);
+    }
+    qsizetype addressEnd = afterScheme.size();
+    for (const QChar end : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype found = afterScheme.indexOf(end);
+        if (found >= 0 && found < addressEnd)
+            addressEnd = found;
+    }
+    const qsizetype lastAt = afterScheme.lastIndexOf(QLatin1Char('@'));
+    if (lastAt >= addressEnd) {
+        parts.readable = false;
+        parts.rest = afterScheme.mid(lastAt + 1);
+        return parts;
+    }
+    if (lastAt >= 0)
+        parts.userInfo = afterScheme.left(lastAt);
+    parts.rest = afterScheme.mid(lastAt + 1);
+    return parts;
+}
+
+// The settings after "?" without a password setting.
+QString withoutPasswordSetting(const QString& text)
+{
+    const qsizetype question = text.indexOf(QLatin1Char('?'));
+    if (question < 0)
+        return text;
+    QStringList kept;
+    for (const QString& pair : text.mid(question + 1).split(QLatin1Char('&'))) {
+        const QString key = decoded(pair.section(QLatin1Char('='), 0, 0)).trimmed().toLower();
+        if (key != QLatin1String("password"))
+            kept.append(pair);
+    }
+    const QString settings = kept.join(QLatin1Char('&'));
+    return settings.isEmpty() ? text.left(question) : text.left(question + 1) + settings;
+}
+
+bool holdsPasswordSetting(const QString& text)
+{
+    return withoutPasswordSetting(text) != text;
+}
+
 const QStringList kSslModes = {QStringLiteral("disable"),   QStringLiteral("allow"),
                                QStringLiteral("prefer"),    QStringLiteral("require"),
                                QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
@@ -66,10 +132,33 @@ bool StoreLocation::looksLikeUrl(const QString& text)
            trimmed.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
+QString StoreLocation::shownUrl(const QString& text)
+{
+    const UrlParts parts = splitUrl(text);
+    if (!parts.readable)
+        return QStringLiteral("...@") + withoutPasswordSetting(parts.rest);
+    QString shown = parts.scheme;
+    if (parts.userInfo)
+        shown += parts.userInfo->section(QLatin1Char(':'), 0, 0) + QLatin1Char('@');
+    return shown + withoutPasswordSetting(parts.rest);
+}
+
 Result<StoreLocation> StoreLocation::fromUrl(const QString& url)
 {
     using Parsed = Result<StoreLocation>;
     const QString text = url.trimmed();
+    const QString shown = shownUrl(text);
+    // A password is looked for before anything else, so that no other message repeats a part of it.
+    const UrlParts parts = splitUrl(text);
+    if (!parts.readable)
+        return Parsed::failure(QStringLiteral("The database URL \"%1\" cannot be read: it holds an \"@\" "
+                                              "after the server's address. An \"@\" in a user name or a "
+                                              "setting is written %40. ")
+                                   .arg(shown) +
+                               kWhereThePasswordGoes);
+    if ((parts.userInfo && parts.userInfo->contains(QLatin1Char(':'))) || holdsPasswordSetting(parts.rest))
+        return Parsed::failure(QStringLiteral("The database URL \"%1\" holds a password. ").arg(shown) +
+                               kWhereThePasswordGoes);
     static const QRegularExpression form(
         QStringLiteral("^postgres(?:ql)?://(?:([^@/?]*)@)?([^/?]*)(?:/([^?]*))?(?:\\?(.*))?$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -77,13 +166,10 @@ Result<StoreLocation> StoreLocation::fromUrl(const QString& url)
     if (!match.hasMatch())
         return Parsed::failure(QStringLiteral("\"%1\" is not a PostgreSQL URL of the form "
                                               "postgresql://user@host:port/database?sslmode=require.")
-                                   .arg(text));
+                                   .arg(shown));
     StoreLocation location;
     location.m_engine = Engine::PostgreSql;
-    const QString userInfo = match.captured(1);
-    if (userInfo.contains(QLatin1Char(':')))
-        return Parsed::failure(QStringLiteral("The database URL holds a password. ") + kWhereThePasswordGoes);
-    location.m_user = decoded(userInfo);
+    location.m_user = decoded(match.captured(1));
 
     QString hostPort = match.captured(2);
     QString portText;
@@ -91,7 +177,7 @@ Result<StoreLocation> StoreLocation::fromUrl(const QString& url)
         const qsizetype close = hostPort.indexOf(QLatin1Char(']'));
         if (close < 0)
             return Parsed::failure(
-                QStringLiteral("The server address in \"%1\" lacks its closing ].").arg(text));
+                QStringLiteral("The server address in \"%1\" lacks its closing ].").arg(shown));
         location.m_host = hostPort.mid(1, close - 1);
         const QString rest = hostPort.mid(close + 1);
         if (rest.startsWith(QLatin1Char(':')))
@@ -112,9 +198,6 @@ Result<StoreLocation> StoreLocation::fromUrl(const QString& url)
             const qsizetype equals = pair.indexOf(QLatin1Char('='));
             const QString key = decoded(equals < 0 ? pair : pair.left(equals)).toLower();
             const QString value = equals < 0 ? QString() : decoded(pair.mid(equals + 1));
-            if (key == QLatin1String("password"))
-                return Parsed::failure(QStringLiteral("The database URL holds a password. ") +
-                                       kWhereThePasswordGoes);
             if (key == QLatin1String("sslmode")) {
                 if (!kSslModes.contains(value))
                     return Parsed::failure(QStringLiteral("The sslmode \"%1\" is not one of %2.")
@@ -133,7 +216,7 @@ Result<StoreLocation> StoreLocation::fromUrl(const QString& url)
                     QStringLiteral("The database URL \"%1\" holds the setting \"%2\", which "
                                    "Checkwright does not use; it knows host, port, user, "
                                    "dbname and sslmode.")
-                        .arg(text, key));
+                        .arg(shown, key));
             }
         }
     }
@@ -149,7 +232,7 @@ Result<StoreLocation> StoreLocation::fromUrl(const QString& url)
         return Parsed::failure(
             QStringLiteral("The database URL \"%1\" names no database; write it after the server, as in "
                            "postgresql://user@host:5432/clients.")
-                .arg(text));
+                .arg(shown));
     return Parsed::success(location);
 }
 
@@ -159,7 +242,7 @@ Result<StoreLocation> StoreLocation::fromText(const QString& text)
         return fromUrl(text);
     if (text.contains(QLatin1String("://")))
         return Result<StoreLocation>::failure(
-            QStringLiteral("\"%1\" is neither a postgresql:// URL nor a file.").arg(text));
+            QStringLiteral("\"%1\" is neither a postgresql:// URL nor a file.").arg(shownUrl(text)));
     return Result<StoreLocation>::success(file(text));
 }
 
@@ -168,8 +251,8 @@ Result<StoreLocation> StoreLocation::choose(const QString& databaseOption)
     using Chosen = Result<StoreLocation>;
     if (!databaseOption.isEmpty()) {
         if (!looksLikeUrl(databaseOption))
-            return Chosen::failure(
-                QStringLiteral("--database takes a postgresql:// URL, not \"%1\".").arg(databaseOption));
+            return Chosen::failure(QStringLiteral("--database takes a postgresql:// URL, not \"%1\".")
+                                       .arg(shownUrl(databaseOption)));
         return fromUrl(databaseOption);
     }
     const QString settings = DataFolder::filePath(kSettingsFile);
@@ -231,14 +314,67 @@ QString StoreLocation::description() const
     return text;
 }
 
+namespace {
+// The user a connection without one logs in as: PGUSER, else the operating system's user, as libpq does.
+QString defaultServerUser()
+{
+    const QString fromEnvironment = qEnvironmentVariable("PGUSER");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+#ifdef Q_OS_UNIX
+    if (const passwd* entry = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString();
+#else
+    return qEnvironmentVariable("USERNAME");
+#endif
+}
+
+// The server a connection reaches: without a host, PGHOST's; a socket folder however its path is spelt;
+// a host name in any letter case.
+QString serverHost(const QString& host)
+{
+    const QString given = host.isEmpty() ? qEnvironmentVariable("PGHOST") : host;
+    if (given.startsWith(QLatin1Char('/')) || given.startsWith(QLatin1Char('@')))
+        return QDir::cleanPath(given);
+    return given.toLower();
+}
+
+// The file a path reaches, for comparing paths of files that do not exist yet: links followed, the
+// folder's spelling made canonical.
+QString fileReached(const QString& path)
+{
+    QString resolved = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(resolved);
+        if (!info.isSymLink())
+            break;
+        resolved = info.symLinkTarget();
+    }
+    const QFileInfo info(resolved);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') +
+                           info.fileName());
+}
+} // namespace
+
 bool StoreLocation::samePlaceAs(const StoreLocation& other) const
 {
     if (m_engine != other.m_engine)
         return false;
-    if (m_engine == Engine::Sqlite)
-        return QFileInfo(m_path).absoluteFilePath() == QFileInfo(other.m_path).absoluteFilePath();
-    return m_host == other.m_host && m_port == other.m_port && m_database == other.m_database &&
-           m_user == other.m_user;
+    if (m_engine == Engine::Sqlite) {
+        // One file under two names (a link, a linked folder, another hard link) is one store.
+        namespace fs = std::filesystem;
+        const fs::path mine = QFileInfo(m_path).filesystemAbsoluteFilePath();
+        const fs::path theirs = QFileInfo(other.m_path).filesystemAbsoluteFilePath();
+        std::error_code error;
+        if (fs::exists(mine, error) && fs::exists(theirs, error))
+            return fs::equivalent(mine, theirs, error);
+        return fileReached(m_path) == fileReached(other.m_path);
+    }
+    const auto user = [](const QString& given) { return given.isEmpty() ? defaultServerUser() : given; };
+    return serverHost(m_host) == serverHost(other.m_host) && m_port == other.m_port &&
+           m_database == other.m_database && user(m_user) == user(other.m_user);
 }
 
 std::optional<QString> StoreLocation::rememberedPassword(const StoreLocation& location)

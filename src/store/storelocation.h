@@ -28,6 +28,9 @@ public:
     // A server URL, or else the path of an SQLite file.
     static Result<StoreLocation> fromText(const QString& text);
     static bool looksLikeUrl(const QString& text);
+    // A URL (or any text given as a store) as messages show it: without a password, and a URL that
+    // cannot be read without whatever stands before its last "@".
+    static QString shownUrl(const QString& text);
 
     // The store the program uses: the URL given with --database, else the "url=" line of database.txt
     // in the data folder, else check.mdb in the data folder. A database.txt that cannot be read or

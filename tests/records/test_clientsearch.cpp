@@ -2,6 +2,7 @@
 #include "records/wordstarts.h"
 #include "store/clientstore.h"
 #include "support/manyclients.h"
+#include "support/scriptedmessageport.h"
 
 #include <QFile>
 #include <QProcess>
@@ -166,9 +167,10 @@ private slots:
         {
             auto other = ClientStore::open(m_path);
             QVERIFY(other);
-            QVERIFY(other.value()
-                        ->update(1234, {{ClientRecord::address1, QStringLiteral("Jane Rutherford")}})
-                        .ok());
+            QCOMPARE(other.value()
+                         ->update(1234, {{ClientRecord::address1, QStringLiteral("Jane Rutherford")}})
+                         .value(),
+                     ClientStore::WriteOutcome::Written);
         }
         QVERIFY(keysFound(search, QStringLiteral("Quimby")).isEmpty());
         QCOMPARE(keysFound(search, QStringLiteral("Rutherford")), QList<qint64>{1234});
@@ -191,6 +193,16 @@ private slots:
     // the same, by a pass over the table, and the index is made by a later find.
     void lockedDatabaseIsSearchedWithoutIndex()
     {
+        {
+            auto writer = ClientStore::open(m_path);
+            QVERIFY(writer);
+            ClientRecord jose = ManyClients::client(3001);
+            jose[ClientRecord::address1] = QStringLiteral("José Núñez");
+            ClientRecord number = ManyClients::client(3002);
+            number[ClientRecord::address1] = QStringLiteral("Number1 Supply");
+            QVERIFY(writer.value()->insert(jose));
+            QVERIFY(writer.value()->insert(number));
+        }
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
         {
             other.setDatabaseName(m_path);
@@ -208,14 +220,126 @@ private slots:
         QCOMPARE(keysFound(search, QStringLiteral("Quimby")), QList<qint64>{1234});
         QCOMPARE(keysFound(search, QStringLiteral("4455667788")), QList<qint64>{1234});
         QCOMPARE(keysFound(search, QStringLiteral("larkspur 77")), QList<qint64>{1234});
+        // The pass matches as the index does: word starts, accents aside.
+        QCOMPARE(keysFound(search, QStringLiteral("jose")).size(), 1);
+        QVERIFY(keysFound(search, QStringLiteral("umber1")).isEmpty());
+        const auto many = search.find(QStringLiteral("jane quimby ").repeated(2500));
+        QVERIFY2(many, qPrintable(many.error()));
+        QCOMPARE(many->size(), 1);
         other.rollback();
         other.close();
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-        ClientSearch later(*store.value());
-        QVERIFY(later.prepare().ok());
-        QVERIFY(later.hasIndex());
-        QCOMPARE(keysFound(later, QStringLiteral("Quimby")), QList<qint64>{1234});
+        // The same search makes the index at its next find.
+        QCOMPARE(keysFound(search, QStringLiteral("Quimby")), QList<qint64>{1234});
+        QVERIFY(search.hasIndex());
+    }
+
+    // Another program's table or trigger under a name of the find's index is never dropped or replaced:
+    // the find passes over the table and says so once.
+    void anotherProgramsObjectsKeepTheirNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("table") << "checkinformation_find"
+                               << "CREATE TABLE checkinformation_find (note TEXT); "
+                                  "INSERT INTO checkinformation_find VALUES ('mine');";
+        QTest::newRow("trigger")
+            << "checkinformation_find_insert"
+            << "CREATE TABLE audit (name TEXT); CREATE TRIGGER checkinformation_find_insert "
+               "AFTER INSERT ON checkinformation BEGIN INSERT INTO audit VALUES "
+               "(new.address1); END;";
+        QTest::newRow("a table of the index's own") << "checkinformation_find_data"
+                                                    << "CREATE TABLE checkinformation_find_data (x);";
+    }
+    void anotherProgramsObjectsKeepTheirNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, sql);
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            QSKIP("sqlite3 is not installed");
+        QVERIFY(sqlite3(m_path, sql));
+        const auto definitions = [this] {
+            QProcess process;
+            process.start(QStringLiteral("sqlite3"),
+                          {m_path, QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name; "
+                                                  "SELECT * FROM checkinformation_find;")});
+            process.waitForFinished(30000);
+            return process.readAllStandardOutput() + process.readAllStandardError();
+        };
+        const QByteArray before = definitions();
+        QVERIFY(before.contains(name.toUtf8()));
+        ScriptedMessagePort messages;
+        auto store = ClientStore::open(m_path);
+        QVERIFY(store);
+        ClientSearch search(*store.value());
+        QCOMPARE(keysFound(search, QStringLiteral("Quimby")), QList<qint64>{1234});
+        QCOMPARE(keysFound(search, QStringLiteral("ostlund larkspur")), QList<qint64>{1234});
+        QVERIFY(!search.hasIndex());
+        QVERIFY(search.indexNameTaken());
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.texts().first().contains(QLatin1String("checkinformation_find")),
+                 qPrintable(messages.texts().first()));
+        store.value().reset();
+        QCOMPARE(definitions(), before);
+    }
+
+    // The pass over the table finds exactly what the index finds, however many words are typed.
+    void thePassMatchesAsTheIndexDoes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("without accents") << "jose nunez";
+        QTest::newRow("one word without its accent") << "jose";
+        QTest::newRow("with accents") << "José";
+        QTest::newRow("inside a word is no start") << "umber1";
+        QTest::newRow("the start of a word") << "number1";
+        QTest::newRow("inside a name") << "uimby";
+        QTest::newRow("words of two columns") << "quimby 58213";
+        QTest::newRow("punctuation") << "jane-quimby";
+        QTest::newRow("5,000 words") << QStringLiteral("jane quimby ").repeated(2500);
+        QTest::newRow("5,000 different words") << [] {
+            QStringList words{QStringLiteral("jane")};
+            for (int i = 0; i < 4999; ++i)
+                words.append(QStringLiteral("w%1").arg(i));
+            return words.join(u' ');
+        }();
+    }
+    void thePassMatchesAsTheIndexDoes()
+    {
+        QFETCH(QString, typed);
+        auto store = ClientStore::open(m_path);
+        QVERIFY(store);
+        ClientRecord jose = ManyClients::client(3001);
+        jose[ClientRecord::address1] = QStringLiteral("José Núñez");
+        ClientRecord number = ManyClients::client(3002);
+        number[ClientRecord::address1] = QStringLiteral("Number1 Supply");
+        QVERIFY(store.value()->insert(jose));
+        QVERIFY(store.value()->insert(number));
+        ClientSearch indexed(*store.value());
+        QVERIFY(indexed.prepare().ok());
+        QVERIFY(indexed.hasIndex());
+        const auto found = indexed.find(typed, 10000);
+        QVERIFY2(found, qPrintable(found.error()));
+        QList<qint64> byIndex;
+        for (const ClientSearch::Found& client : found.value())
+            byIndex.append(client.key);
+        std::sort(byIndex.begin(), byIndex.end());
+
+        // Another program's trigger under one of the index's names: the index is no longer used.
+        QSqlQuery drop(store.value()->database());
+        QVERIFY(drop.exec(QStringLiteral("DROP TRIGGER checkinformation_find_update")));
+        QVERIFY(drop.exec(QStringLiteral("CREATE TRIGGER checkinformation_find_update AFTER UPDATE ON "
+                                         "checkinformation BEGIN SELECT 1; END")));
+        drop.finish();
+        ScriptedMessagePort messages;
+        ClientSearch passing(*store.value());
+        const auto passed = passing.find(typed, 10000);
+        QVERIFY2(passed, qPrintable(passed.error()));
+        QVERIFY(!passing.hasIndex());
+        QList<qint64> byPass;
+        for (const ClientSearch::Found& client : passed.value())
+            byPass.append(client.key);
+        QCOMPARE(byPass, byIndex);
     }
 };
 

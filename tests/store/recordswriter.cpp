@@ -77,13 +77,16 @@ int main(int argc, char* argv[])
         if (!keys || number < 1 || number > keys.value().size())
             return 1;
         const qint64 key = keys.value().at(number - 1);
+        const auto written = [](const Result<ClientStore::WriteOutcome>& outcome) {
+            return outcome && outcome.value() == ClientStore::WriteOutcome::Written;
+        };
         if (mode == QLatin1String("remove"))
-            return other.value()->remove(key) ? 0 : 1;
+            return written(other.value()->remove(key)) ? 0 : 1;
         const int field = int(ClientRecord::columnNames().indexOf(args.value(4)));
         if (field < 0)
             return 2;
         ClientRecord::Changes change{{ClientRecord::Field(field), args.value(5)}};
-        return other.value()->update(key, change) ? 0 : 1;
+        return written(other.value()->update(key, change)) ? 0 : 1;
     }
 
     auto opened = ClientStore::open(StoreLocation::fromText(path).value(), ClientStore::Options());

@@ -1,7 +1,7 @@
 #include "records/clientexport.h"
 #include "records/clientrecordset.h"
-#include "store/clientstore.h"
 #include "records/defaultpayee.h"
+#include "store/clientstore.h"
 
 #include <csignal>
 #include <QCryptographicHash>
@@ -103,16 +103,16 @@ private slots:
         QCOMPARE(store.read(first.value()).value(), record);
 
         ClientRecord::Changes change{{ClientRecord::memo2, QStringLiteral("changed")}};
-        QVERIFY(store.update(first.value(), change).ok());
+        QCOMPARE(store.update(first.value(), change).value(), ClientStore::WriteOutcome::Written);
         record[ClientRecord::memo2] = QStringLiteral("changed");
         QCOMPARE(store.read(first.value()).value(), record);
         QCOMPARE(store.keys().value(), (QList<qint64>{first.value(), second.value()}));
 
-        QVERIFY(store.remove(first.value()).ok());
+        QCOMPARE(store.remove(first.value()).value(), ClientStore::WriteOutcome::Written);
         QCOMPARE(store.keys().value(), QList<qint64>{second.value()});
         // A record another program removed cannot be written or removed again.
-        QVERIFY(!store.update(first.value(), change).ok());
-        QVERIFY(!store.remove(first.value()).ok());
+        QCOMPARE(store.update(first.value(), change).value(), ClientStore::WriteOutcome::DeletedMeanwhile);
+        QCOMPARE(store.remove(first.value()).value(), ClientStore::WriteOutcome::DeletedMeanwhile);
         QVERIFY(!store.read(first.value()).ok());
     }
 
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(first[ClientRecord::checkcoordname], QStringLiteral("FORMAT1"));
         QCOMPARE(store.read(keys.at(2)).value(), ClientRecord());
         ClientRecord::Changes change{{ClientRecord::amount, QStringLiteral("30.00")}};
-        QVERIFY(store.update(keys.at(0), change).ok());
+        QCOMPARE(store.update(keys.at(0), change).value(), ClientStore::WriteOutcome::Written);
         QCOMPARE(store.read(keys.at(0)).value()[ClientRecord::amount], QStringLiteral("30.00"));
     }
 
@@ -188,7 +188,7 @@ private slots:
         ClientRecord::Changes change;
         change.insert(field, text);
         change.insert(ClientRecord::memo1, QStringLiteral("changed too"));
-        const Status updated = store.update(key, change);
+        const Result<ClientStore::WriteOutcome> updated = store.update(key, change);
         ClientRecord inserted;
         inserted[field] = text;
         const Result<qint64> added = store.insert(inserted);
@@ -397,7 +397,8 @@ private slots:
         QTest::newRow("file name missing")
             << QByteArray("sqlite")
             << QStringList{QStringLiteral("export"), QStringLiteral("--raw"), QStringLiteral("--csv")} << 2
-            << QStringLiteral("Usage: checkwright [--data-dir DIR] [--database URL] export [--csv FILE] [--raw]");
+            << QStringLiteral(
+                   "Usage: checkwright [--data-dir DIR] [--database URL] export [--csv FILE] [--raw]");
     }
 
     void exportFailures()

@@ -9,7 +9,9 @@
 #include "support/testserver.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <QBuffer>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -319,8 +321,36 @@ private slots:
         StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
     }
 
-    void deletingARecordAnotherWorkstationDeletedDeletesNothingElse()
+    // Another workstation changes or deletes the record shown here before Delete is pressed: nothing
+    // is deleted unseen; a change is shown and the user chooses.
+    void deleteNeverRemovesAnotherWorkstationsChangeUnseen_data()
     {
+        QTest::addColumn<QString>("otherDoes");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("storedNames"); // address1 of every stored record, in table order
+        QTest::addColumn<QString>("boxName");         // address1 in the boxes afterwards
+        QTest::addColumn<QString>("boxMemo2");        // memo2 in the boxes afterwards
+        const int yes = int(MessagePort::Answer::Yes);
+        const int no = int(MessagePort::Answer::No);
+        const int cancel = int(MessagePort::Answer::Cancel);
+        QTest::newRow("changed, delete all the same") << "change" << yes << QStringList{"Second"} << "Second"
+                                                      << "";
+        QTest::newRow("changed, keep and show theirs")
+            << "change" << no << QStringList{"First", "Second"} << "First"
+            << "theirs";
+        QTest::newRow("changed, delete nothing now")
+            << "change" << cancel << QStringList{"First", "Second"} << "First"
+            << "";
+        QTest::newRow("deleted") << "remove" << -1 << QStringList{"Second"} << "Second"
+                                 << "";
+    }
+    void deleteNeverRemovesAnotherWorkstationsChangeUnseen()
+    {
+        QFETCH(QString, otherDoes);
+        QFETCH(int, answer);
+        QFETCH(QStringList, storedNames);
+        QFETCH(QString, boxName);
+        QFETCH(QString, boxMemo2);
         fill({client(QStringLiteral("First")), client(QStringLiteral("Second"))});
         PlainBoxes boxes;
         ClientRecordset recordset(boxes);
@@ -328,14 +358,31 @@ private slots:
         StoreLocation::use(m_location);
         RecordCommands commands(recordset, boxes, nullptr);
         QVERIFY(commands.activate());
-        QVERIFY(otherWorkstation({QStringLiteral("remove"), storeText(), QStringLiteral("1")}));
+        if (otherDoes == QLatin1String("remove"))
+            QVERIFY(otherWorkstation({QStringLiteral("remove"), storeText(), QStringLiteral("1")}));
+        else
+            QVERIFY(otherWorkstation({QStringLiteral("change"), storeText(), QStringLiteral("1"),
+                                      QStringLiteral("memo2"), QStringLiteral("theirs")}));
+        if (answer >= 0)
+            messages.queueAnswer(MessagePort::Answer(answer));
         commands.deleteCurrent();
-        QCOMPARE(messages.texts(),
-                 QStringList{QStringLiteral("Another workstation already deleted this client record; nothing "
-                                            "was deleted here.")});
-        QCOMPARE(stored().size(), 1);
-        QCOMPARE(stored().first()[ClientRecord::address1], QStringLiteral("Second"));
-        QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("Second"));
+
+        QCOMPARE(messages.shown().size(), 1);
+        const QString shown = messages.shown().first().text;
+        if (answer >= 0) {
+            QCOMPARE(messages.shown().first().buttons, MessagePort::Buttons::YesNoCancel);
+            QVERIFY2(shown.contains(QLatin1String("memo2: shown here \"\", theirs \"theirs\"")),
+                     qPrintable(shown));
+        } else {
+            QCOMPARE(shown, QStringLiteral("Another workstation already deleted this client record; nothing "
+                                           "was deleted here."));
+        }
+        QStringList names;
+        for (const ClientRecord& record : stored())
+            names.append(record[ClientRecord::address1]);
+        QCOMPARE(names, storedNames);
+        QCOMPARE(boxes.fieldText(ClientRecord::address1), boxName);
+        QCOMPARE(boxes.fieldText(ClientRecord::memo2), boxMemo2);
         StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
     }
 
@@ -455,6 +502,107 @@ private slots:
 
     // The server ends the program's session (a restart, an administrator): the operation under way
     // fails with a message naming the server, and the next one connects again and works.
+    // Two spellings of one store are one store: copying it onto itself, even with --append, is refused
+    // and doubles nothing.
+    void copyClientsRefusesTheSameStoreSpeltAnotherWay_data()
+    {
+        QTest::addColumn<bool>("forServer");
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("linked folder") << false << "linked/check.mdb";
+        QTest::newRow("hard link") << false << "hard.mdb";
+        QTest::newRow("roundabout path") << false << "sub/../check.mdb";
+        QTest::newRow("socket folder with a trailing /") << true << "trailing %2F";
+        QTest::newRow("user left out") << true << "no user";
+    }
+    void copyClientsRefusesTheSameStoreSpeltAnotherWay()
+    {
+        QFETCH(bool, forServer);
+        QFETCH(QString, spelling);
+        if (forServer != m_location.isServer())
+            QSKIP("a spelling of the other engine");
+        fill({client(QStringLiteral("First")), client(QStringLiteral("Second"))});
+        QString target;
+        const QByteArray previousUser = qgetenv("PGUSER");
+        if (!forServer) {
+            namespace fs = std::filesystem;
+            const QString linked = m_dir.filePath(QStringLiteral("linked"));
+            QFile::remove(linked);
+            QVERIFY(QFile::link(m_dir.path(), linked));
+            QFile::remove(m_dir.filePath(QStringLiteral("hard.mdb")));
+            std::error_code error;
+            fs::create_hard_link(
+                QFileInfo(m_location.path()).filesystemAbsoluteFilePath(),
+                QFileInfo(m_dir.filePath(QStringLiteral("hard.mdb"))).filesystemAbsoluteFilePath(), error);
+            QVERIFY2(!error, error.message().c_str());
+            QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("sub")));
+            target = m_dir.filePath(spelling);
+        } else if (spelling == QLatin1String("no user")) {
+            target = storeText().replace(QLatin1String("checkwright@"), QString());
+            QVERIFY(target != storeText());
+            qputenv("PGUSER", "checkwright");
+        } else {
+            const QString host = QString::fromUtf8(QUrl::toPercentEncoding(m_server->host()));
+            target = storeText().replace(host, host + QStringLiteral("%2F"));
+            QVERIFY(target != storeText());
+        }
+        const CliRun run =
+            runCommandLine({QStringLiteral("copy-clients"), QStringLiteral("--from"), storeText(),
+                            QStringLiteral("--to"), target, QStringLiteral("--append")});
+        qputenv("PGUSER", previousUser);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QLatin1String("the same store")), qPrintable(run.err));
+        QCOMPARE(stored().size(), 2);
+    }
+
+    // A target file that is not a client database is refused before anything is written there.
+    void copyClientsWritesOnlyIntoADatabase_data()
+    {
+        QTest::addColumn<QString>("target");   // under the temporary folder; "data" is the data folder
+        QTest::addColumn<QByteArray>("bytes"); // what the target holds before; a folder when "folder"
+        QTest::addColumn<QString>("says");
+        QTest::newRow("folder") << "folder" << QByteArray("folder") << "is a folder";
+        QTest::newRow("login.txt not there yet") << "data/login.txt" << QByteArray() << "login.txt";
+        QTest::newRow("payto.txt") << "data/payto.txt" << QByteArray("Pay to the order of\n") << "payto.txt";
+        QTest::newRow("a text file") << "notes.txt" << QByteArray("my notes\n") << "not a client database";
+        QTest::newRow("an empty file") << "empty.mdb" << QByteArray("") << "not a client database";
+    }
+    void copyClientsWritesOnlyIntoADatabase()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
+        if (m_location.isServer())
+            QSKIP("the targets are files");
+        fill({client(QStringLiteral("First"))});
+        QDir place(m_dir.filePath(QStringLiteral("targets")));
+        QVERIFY(place.removeRecursively());
+        QVERIFY(place.mkpath(QStringLiteral("data")));
+        const QString path = place.filePath(target);
+        const bool existed = !bytes.isNull();
+        if (bytes == "folder") {
+            QVERIFY(place.mkpath(target));
+        } else if (existed) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const CliRun run =
+            runCommandLine({QStringLiteral("--data-dir"), place.filePath(QStringLiteral("data")),
+                            QStringLiteral("copy-clients"), QStringLiteral("--from"), storeText(),
+                            QStringLiteral("--to"), path});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(says), qPrintable(run.err));
+        if (bytes == "folder") {
+            QVERIFY(QDir(path).isEmpty());
+        } else if (existed) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), bytes);
+        } else {
+            QVERIFY(!QFileInfo::exists(path));
+        }
+    }
+
     void aBrokenSessionIsConnectedAgain()
     {
         if (!m_location.isServer())

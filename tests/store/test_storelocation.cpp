@@ -100,6 +100,54 @@ private slots:
         QVERIFY2(!parsed.error().contains(QLatin1String("s3cret")), qPrintable(parsed.error()));
     }
 
+    // A URL is shown without its password in every message, whichever way it was given; a URL that
+    // cannot be read is shown without whatever stands before its last "@".
+    void passwordsNeverReachAMessage_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("secrets"); // no message holds any of these
+        QTest::newRow("password holding ?") << "postgresql://shop:s3cr?et@db.example/clients"
+                                            << "...@db.example/clients" << QStringList{"s3cr", "shop"};
+        QTest::newRow("password holding /") << "postgresql://shop:s3/cret@db.example/clients"
+                                            << "...@db.example/clients" << QStringList{"s3", "cret", "shop"};
+        QTest::newRow("password like a port and a database")
+            << "postgresql://shop:12/cret@db.example/clients"
+            << "...@db.example/clients" << QStringList{"12", "cret"};
+        QTest::newRow("password in the user part")
+            << "postgresql://shop:s3cret@db.example/clients"
+            << "postgresql://shop@db.example/clients" << QStringList{"s3cret"};
+        QTest::newRow("password and a bad port")
+            << "postgresql://shop:s3cret@db.example:99999/clients"
+            << "postgresql://shop@db.example:99999/clients" << QStringList{"s3cret"};
+        QTest::newRow("password setting after another")
+            << "postgresql://shop@db.example/clients?connect_timeout=10&password=s3cret"
+            << "postgresql://shop@db.example/clients?connect_timeout=10" << QStringList{"s3cret"};
+        QTest::newRow("password setting before another")
+            << "postgresql://shop@db.example/clients?Password=s3c%26ret&sslmode=require"
+            << "postgresql://shop@db.example/clients?sslmode=require" << QStringList{"s3c", "ret"};
+        QTest::newRow("another scheme") << "mysql://shop:s3cret@db/clients"
+                                        << "mysql://shop@db/clients" << QStringList{"s3cret"};
+    }
+    void passwordsNeverReachAMessage()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, secrets);
+        QCOMPARE(StoreLocation::shownUrl(url), shown);
+        writeSettings(QByteArray("url=") + url.toUtf8() + '\n');
+        const QList<Result<StoreLocation>> given{StoreLocation::fromText(url), StoreLocation::choose(url),
+                                                 StoreLocation::choose(QString())};
+        for (const Result<StoreLocation>& location : given) {
+            QVERIFY(!location.ok());
+            const QString& message = location.error();
+            for (const QString& secret : secrets)
+                QVERIFY2(!message.contains(secret), qPrintable(message));
+            if (url.startsWith(QLatin1String("postgres")))
+                QVERIFY2(message.contains(shown), qPrintable(message));
+        }
+    }
+
     void withoutSettingsTheStoreIsCheckMdb()
     {
         const Result<StoreLocation> chosen = StoreLocation::choose(QString());

@@ -1,0 +1,306 @@
+#include "store/findindex.h"
+
+#include "store/clientstore.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const QString kTable = QStringLiteral("checkinformation");
+const QString kIndex = QStringLiteral("checkinformation_find");
+// The columns the find looks in, in the index's order.
+const QStringList kColumns = {QStringLiteral("address1"), QStringLiteral("address2"),
+                              QStringLiteral("address3"), QStringLiteral("address4"),
+                              QStringLiteral("address5"), QStringLiteral("checknumber"),
+                              QStringLiteral("transit"),  QStringLiteral("account")};
+// How much a word found in each column counts: the name most, then the numbers, then the other lines.
+const QString kRanking = QStringLiteral("bm25(%1, 10.0, 3.0, 3.0, 3.0, 3.0, 5.0, 5.0, 5.0)").arg(kIndex);
+const QString kInsertTrigger = kIndex + QStringLiteral("_insert");
+const QString kDeleteTrigger = kIndex + QStringLiteral("_delete");
+const QString kUpdateTrigger = kIndex + QStringLiteral("_update");
+
+QString columnList(const QString& prefix = QString())
+{
+    QStringList columns;
+    for (const QString& column : kColumns)
+        columns.append(prefix + column);
+    return columns.join(QStringLiteral(", "));
+}
+
+// The index and the triggers that keep it in step with every write to the table, whoever writes, by
+// name. The database keeps each definition as written, which tells this program's objects from
+// another program's of the same name.
+struct Definition
+{
+    QString name;
+    QString type; // as sqlite_master names it
+    QString sql;
+};
+
+QList<Definition> indexDefinitions()
+{
+    const QString added = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, %3);")
+                              .arg(kIndex, columnList(), columnList(QStringLiteral("new.")));
+    const QString removed = QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
+                                .arg(kIndex, columnList(), columnList(QStringLiteral("old.")));
+    return {
+        {kIndex, QStringLiteral("table"),
+         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='rowid', "
+                        "tokenize='unicode61 remove_diacritics 2', prefix='1 2 3 4 5 6')")
+             .arg(kIndex, columnList(), kTable)},
+        {kInsertTrigger, QStringLiteral("trigger"),
+         QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+             .arg(kInsertTrigger, kTable, added)},
+        {kDeleteTrigger, QStringLiteral("trigger"),
+         QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
+             .arg(kDeleteTrigger, kTable, removed)},
+        {kUpdateTrigger, QStringLiteral("trigger"),
+         QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 BEGIN %3 %4 END")
+             .arg(kUpdateTrigger, kTable, removed, added)},
+    };
+}
+
+// The names an FTS5 table keeps its own tables under.
+const QStringList kShadowSuffixes = {QStringLiteral("_data"), QStringLiteral("_idx"),
+                                     QStringLiteral("_docsize"), QStringLiteral("_config"),
+                                     QStringLiteral("_content")};
+
+// On a PostgreSQL server the index is a GIN index over a text-search vector of the same columns: the
+// name weighs most (A), then the three numbers (B), then the other lines (C). Anything that is not a
+// letter or a digit separates words, as in the SQLite index and in WordStarts::words().
+QString serverVector(const QString& prefix = QString())
+{
+    const auto part = [&prefix](const QStringList& columns, char weight) {
+        QStringList texts;
+        for (const QString& column : columns)
+            texts.append(QStringLiteral("coalesce(%1%2, '')").arg(prefix, column));
+        return QStringLiteral(
+                   "setweight(to_tsvector('simple', regexp_replace(%1, '[^[:alnum:]]+', ' ', 'g')), "
+                   "'%2')")
+            .arg(texts.join(QStringLiteral(" || ' ' || ")), QString(QLatin1Char(weight)));
+    };
+    return part({kColumns[0]}, 'A') + QStringLiteral(" || ") + part(kColumns.mid(5, 3), 'B') +
+           QStringLiteral(" || ") + part(kColumns.mid(1, 4), 'C');
+}
+
+// A server's query: every typed word as the start of a word, all of them.
+QString serverQuery(const QStringList& words)
+{
+    QStringList terms;
+    for (QString word : words)
+        terms.append(QLatin1Char('\'') + word.replace(QLatin1Char('\''), QStringLiteral("''")) +
+                     QStringLiteral("':*"));
+    return terms.join(QStringLiteral(" & "));
+}
+
+FindIndex::Found foundFrom(const QSqlQuery& query)
+{
+    FindIndex::Found found;
+    found.key = query.value(0).toLongLong();
+    found.name = query.value(1).toString();
+    found.addressLine = query.value(2).toString();
+    found.checknumber = query.value(3).toString();
+    found.transit = query.value(4).toString();
+    found.account = query.value(5).toString();
+    found.amount = query.value(6).toString();
+    return found;
+}
+
+QString foundColumns(const ClientStore& store)
+{
+    return QStringLiteral("c.%1, c.address1, c.address2, c.checknumber, c.transit, c.account, c.amount")
+        .arg(store.dialect().keyColumn());
+}
+} // namespace
+
+QString FindIndex::matchExpression(const QStringList& words)
+{
+    QStringList terms;
+    for (QString word : words) {
+        word.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        terms.append(QLatin1Char('"') + word + QStringLiteral("\"*"));
+    }
+    return terms.join(QLatin1Char(' '));
+}
+
+Result<FindIndex::State> FindIndex::state()
+{
+    using Found = Result<State>;
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    if (m_store.dialect().isServer()) {
+        query.prepare(m_store.dialect().indexExists());
+        query.bindValue(0, kIndex);
+        if (!query.exec())
+            return Found::failure(m_store.describe(query.lastError()));
+        return Found::success(query.next() ? State::Ready : State::Missing);
+    }
+    QStringList names;
+    for (const Definition& definition : indexDefinitions())
+        names.append(definition.name);
+    for (const QString& suffix : kShadowSuffixes)
+        names.append(kIndex + suffix);
+    query.prepare(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE name IN (%1)")
+                      .arg(QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        query.bindValue(int(i), names.at(i));
+    if (!query.exec())
+        return Found::failure(m_store.describe(query.lastError()));
+    QMap<QString, QString> present; // name -> definition as stored
+    while (query.next())
+        present.insert(query.value(0).toString(), query.value(2).toString());
+    if (query.lastError().isValid())
+        return Found::failure(m_store.describe(query.lastError()));
+    int ours = 0;
+    for (const Definition& definition : indexDefinitions()) {
+        const auto found = present.constFind(definition.name);
+        if (found == present.cend())
+            continue;
+        if (found.value() != definition.sql)
+            return Found::success(State::Foreign);
+        ++ours;
+    }
+    // The index's own tables are there exactly when the index is.
+    const bool indexThere = present.contains(kIndex);
+    for (const QString& suffix : kShadowSuffixes) {
+        if (!indexThere && present.contains(kIndex + suffix))
+            return Found::success(State::Foreign);
+    }
+    return Found::success(ours == indexDefinitions().size() ? State::Ready : State::Missing);
+}
+
+Status FindIndex::make(int waitMs)
+{
+    const bool server = m_store.dialect().isServer();
+    if (const Status began = m_store.beginWriting(waitMs); !began)
+        return began;
+    // Another program may have made it, or a foreign object may have come, while this one waited.
+    const Result<State> now = state();
+    if (!now || now.value() != State::Missing) {
+        m_store.database().rollback();
+        if (!now)
+            return failed(now.error());
+        if (now.value() == State::Foreign)
+            return failed(QStringLiteral("another program's object holds the name %1").arg(kIndex));
+        return succeeded();
+    }
+    QStringList statements;
+    if (server) {
+        statements = {m_store.dialect().schemaLock(),
+                      QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3))")
+                          .arg(kIndex, kTable, serverVector())};
+    } else {
+        // Leftovers of this program's index without all its triggers would be out of step with the table:
+        // they are made afresh. state() has found every object of these names to be this program's.
+        const QList<Definition> definitions = indexDefinitions();
+        for (auto it = definitions.crbegin(); it != definitions.crend(); ++it)
+            statements.append(QStringLiteral("DROP %1 IF EXISTS %2").arg(it->type.toUpper(), it->name));
+        for (const Definition& definition : definitions)
+            statements.append(definition.sql);
+        statements.append(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(kIndex));
+    }
+    return m_store.commitStatements(statements);
+}
+
+Result<QList<FindIndex::Found>> FindIndex::foundBy(QSqlQuery& query)
+{
+    using Findings = Result<QList<Found>>;
+    if (!query.exec())
+        return Findings::failure(m_store.describe(query.lastError()));
+    QList<Found> found;
+    while (query.next())
+        found.append(foundFrom(query));
+    if (query.lastError().isValid())
+        return Findings::failure(m_store.describe(query.lastError()));
+    return Findings::success(std::move(found));
+}
+
+Result<QList<FindIndex::Found>> FindIndex::find(const QStringList& words, int limit, int mostRanked)
+{
+    return m_store.dialect().isServer() ? findOnServer(words, limit, mostRanked)
+                                        : findIndexed(words, limit, mostRanked);
+}
+
+Result<QList<FindIndex::Found>> FindIndex::findOnServer(const QStringList& typedWords, int limit,
+                                                        int mostRanked)
+{
+    using Findings = Result<QList<Found>>;
+    const QString vector = serverVector(QStringLiteral("c."));
+    const QString expression = serverQuery(typedWords);
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 c WHERE %2 @@ to_tsquery('simple', ?) "
+                       "LIMIT ?) s")
+            .arg(kTable, vector));
+    query.bindValue(0, expression);
+    query.bindValue(1, mostRanked + 1);
+    if (!query.exec() || !query.next())
+        return Findings::failure(m_store.describe(query.lastError()));
+    const bool ranked = query.value(0).toInt() <= mostRanked;
+    query.finish();
+
+    const QString key = QStringLiteral("c.") + m_store.dialect().keyColumn();
+    const QString order =
+        ranked ? QStringLiteral("ts_rank(%1, to_tsquery('simple', ?)) DESC, %2").arg(vector, key) : key;
+    query.prepare(
+        QStringLiteral("SELECT %1 FROM %2 c WHERE %3 @@ to_tsquery('simple', ?) ORDER BY %4 LIMIT ?")
+            .arg(foundColumns(m_store), kTable, vector, order));
+    int bound = 0;
+    query.bindValue(bound++, expression);
+    if (ranked)
+        query.bindValue(bound++, expression);
+    query.bindValue(bound, limit);
+    return foundBy(query);
+}
+
+Result<QList<FindIndex::Found>> FindIndex::findIndexed(const QStringList& typedWords, int limit,
+                                                       int mostRanked)
+{
+    using Findings = Result<QList<Found>>;
+    const QString expression = matchExpression(typedWords);
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?)").arg(kIndex));
+    query.bindValue(0, expression);
+    query.bindValue(1, mostRanked + 1);
+    if (!query.exec() || !query.next())
+        return Findings::failure(m_store.describe(query.lastError()));
+    const bool ranked = query.value(0).toInt() <= mostRanked;
+    query.finish();
+
+    const QString order = ranked ? kRanking : QStringLiteral("f.rowid");
+    query.prepare(QStringLiteral("SELECT %1 FROM %2 f JOIN %3 c ON c.rowid = f.rowid WHERE %2 MATCH ? "
+                                 "ORDER BY %4 LIMIT ?")
+                      .arg(foundColumns(m_store), kIndex, kTable, order));
+    query.bindValue(0, expression);
+    query.bindValue(1, limit);
+    return foundBy(query);
+}
+
+Status
+FindIndex::forEachClient(const std::function<bool(const Found& found, const QStringList& texts)>& visit)
+{
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT %1, %2 FROM %3 c ORDER BY c.%4")
+                        .arg(foundColumns(m_store), columnList(QStringLiteral("c.")), kTable,
+                             m_store.dialect().keyColumn())))
+        return failed(m_store.describe(query.lastError()));
+    QStringList texts;
+    while (query.next()) {
+        const Found found = foundFrom(query);
+        texts.clear();
+        for (qsizetype i = 0; i < kColumns.size(); ++i)
+            texts.append(query.value(int(7 + i)).toString());
+        if (!visit(found, texts)) {
+            query.finish();
+            return succeeded();
+        }
+    }
+    if (query.lastError().isValid())
+        return failed(m_store.describe(query.lastError()));
+    return succeeded();
+}

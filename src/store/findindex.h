@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <functional>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ClientStore;
+class QSqlQuery;
+
+// The find's full-text index beside the table checkinformation and every statement of the find: on
+// SQLite an FTS5 table kept in step by triggers, so that every writer (this program, another copy of it,
+// any other SQLite program) keeps it right; on a PostgreSQL server a text-search index the server keeps
+// itself. The index and its triggers are known as this program's by their exact definitions: an object
+// of the same name that another program made is never dropped or replaced, and the find then passes
+// over the table instead.
+class FindIndex
+{
+public:
+    // One client found: its key and the texts a list of findings shows.
+    struct Found
+    {
+        qint64 key = 0;
+        QString name;        // address1
+        QString addressLine; // address2
+        QString checknumber;
+        QString transit;
+        QString account;
+        QString amount; // as stored
+    };
+    enum class State
+    {
+        Ready,   // the index and its triggers are there, as this program makes them
+        Missing, // not there yet, or only part of it: it can be made
+        Foreign, // another program's object holds one of the index's names
+    };
+
+    explicit FindIndex(ClientStore& store) : m_store(store) {}
+
+    Result<State> state();
+    // Makes the index (or what is missing of it), filled from the table, in one write that waits at most
+    // waitMs for another program's lock. Only objects of this program's are dropped, and only the
+    // leftovers of an index that lacks a part.
+    Status make(int waitMs);
+    // The clients with every word as the start of one of their words (as the index splits them), at
+    // most limit, the best matches first; in table order beyond mostRanked matches.
+    Result<QList<Found>> find(const QStringList& words, int limit, int mostRanked);
+    // Every client in table order with the texts the find looks in (name, address lines, check, transit
+    // and account number); visit returns false to stop.
+    Status forEachClient(const std::function<bool(const Found& found, const QStringList& texts)>& visit);
+
+    // The full-text query for those words: each word as the start of a word, all of them required.
+    static QString matchExpression(const QStringList& words);
+
+private:
+    Result<QList<Found>> foundBy(QSqlQuery& query);
+    Result<QList<Found>> findIndexed(const QStringList& words, int limit, int mostRanked);
+    Result<QList<Found>> findOnServer(const QStringList& words, int limit, int mostRanked);
+
+    ClientStore& m_store;
+};
