@@ -101,9 +101,9 @@ QRectF PageBounds::extent(const PageElement& element)
     return QRectF(element.x, element.y, width, (metrics.ascent() + metrics.descent()) / kMeasureDpi);
 }
 
-QList<PageBounds::Finding> PageBounds::outsideCheck(const CheckPage& page)
+QList<PageBounds::Finding> PageBounds::outsideCheck(const CheckPage& page, double checkHeightInches)
 {
-    return outside(page, checkArea(), {}, QStringLiteral("the check"));
+    return outside(page, checkArea(checkHeightInches), {}, QStringLiteral("the check"));
 }
 
 QList<PageBounds::Finding> PageBounds::outsidePrintableArea(const CheckPage& page,
@@ -115,13 +115,22 @@ QList<PageBounds::Finding> PageBounds::outsidePrintableArea(const CheckPage& pag
                    QStringLiteral("the printable area of %1").arg(printerName));
 }
 
-QList<PageBounds::Finding> PageBounds::findings(const QList<CheckPage>& pages, const QRectF& printableInches,
-                                                const QString& printerName, const PrinterOffset& offset)
+QList<PageBounds::Finding> PageBounds::findings(const QList<CheckPage>& checks, const QRectF& printableInches,
+                                                const QString& printerName, const PrinterOffset& offset,
+                                                const SheetLayout& layout)
 {
+    const QString where = QStringLiteral("the printable area of %1").arg(printerName);
     QList<Finding> found;
-    for (const CheckPage& page : pages) {
-        found += outsidePrintableArea(page, printableInches, printerName, offset);
-        found += outsideCheck(page);
+    for (int i = 0; i < checks.size(); ++i) {
+        const int slot = layout.slotOf(i);
+        const QPointF shift = offset.inches() + QPointF(0, layout.slotOffsetInches(slot));
+        QList<Finding> onPaper = outside(checks[i], printableInches, shift, where);
+        if (layout.perSheet > 1) {
+            for (Finding& finding : onPaper)
+                finding.message = QStringLiteral("Slot %1: %2").arg(slot).arg(finding.message);
+        }
+        found += onPaper;
+        found += outsideCheck(checks[i], layout.checkHeightInches());
     }
     return found;
 }
