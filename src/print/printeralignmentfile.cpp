@@ -144,10 +144,11 @@ Status PrinterAlignmentFile::store(const QString& printerName, const PrinterOffs
         return failed(kept.error());
     PrinterAlignment alignment = kept.value();
     alignment.offset = offset;
-    return store(printerName, alignment);
+    return storeAlignment(printerName, alignment);
 }
 
-Status PrinterAlignmentFile::store(const QString& printerName, const PrinterAlignment& alignment) const
+Status PrinterAlignmentFile::storeAlignment(const QString& printerName,
+                                            const PrinterAlignment& alignment) const
 {
     const PrinterOffset& offset = alignment.offset;
     const QString shown = QDir::toNativeSeparators(m_path);

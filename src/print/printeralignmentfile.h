@@ -51,7 +51,7 @@ public:
     Result<PrinterOffset> offsetFor(const QString& printerName) const;
     // Sets one printer's alignment (zero offsets and the standard height leave no line) and writes the
     // file whole, atomically. A file that cannot be read is left as it is and the failure says why.
-    Status store(const QString& printerName, const PrinterAlignment& alignment) const;
+    Status storeAlignment(const QString& printerName, const PrinterAlignment& alignment) const;
     // Sets one printer's offsets, its check height kept.
     Status store(const QString& printerName, const PrinterOffset& offset) const;
 

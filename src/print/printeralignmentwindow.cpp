@@ -191,7 +191,7 @@ void PrinterAlignmentWindow::printerChosen()
         question.icon = MessagePort::Icon::Question;
         if (MessagePort::instance().ask(this, question) == MessagePort::Answer::Yes) {
             const Status stored =
-                PrinterAlignmentFile::inDataFolder().store(m_shownPrinter, shownAlignment());
+                PrinterAlignmentFile::inDataFolder().storeAlignment(m_shownPrinter, shownAlignment());
             if (!stored)
                 MessagePort::inform(this, stored.error());
         }
@@ -281,7 +281,7 @@ bool PrinterAlignmentWindow::save()
     if (m_shownPrinter.isEmpty())
         return false;
     const PrinterAlignment alignment = shownAlignment();
-    const Status stored = PrinterAlignmentFile::inDataFolder().store(m_shownPrinter, alignment);
+    const Status stored = PrinterAlignmentFile::inDataFolder().storeAlignment(m_shownPrinter, alignment);
     if (!stored) {
         MessagePort::inform(this, stored.error());
         return false;
