@@ -41,7 +41,7 @@ QDoubleSpinBox* offsetBox(const QString& name, const QString& accessibleName)
 // The height of one check of the stock, held in hundredths of an inch within the heights a stock of
 // three checks a letter sheet allows. A value outside them is refused with a message and the box keeps
 // what it held.
-QDoubleSpinBox* checkHeightBox()
+QDoubleSpinBox* makeCheckHeightBox()
 {
     auto* box = new InchOffsetBox;
     box->setObjectName(QStringLiteral("CheckHeight"));
@@ -80,7 +80,7 @@ PrinterAlignmentWindow::PrinterAlignmentWindow(QWidget* parent) : QDialog(parent
         m_printer->setCurrentIndex(defaultIndex);
     m_horizontal = offsetBox(QStringLiteral("HorizontalOffset"), QStringLiteral("Horizontal offset"));
     m_vertical = offsetBox(QStringLiteral("VerticalOffset"), QStringLiteral("Vertical offset"));
-    m_checkHeight = checkHeightBox();
+    m_checkHeight = makeCheckHeightBox();
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Printer:"), m_printer);
@@ -152,6 +152,13 @@ PrinterAlignmentWindow::PrinterAlignmentWindow(QWidget* parent) : QDialog(parent
     if (!format)
         m_note = format.error();
     showStatus();
+}
+
+PrinterAlignmentWindow::~PrinterAlignmentWindow()
+{
+    // The window hides as it goes, which ends the editing of a box that has the focus: nothing of this
+    // window may answer then.
+    m_checkHeight->disconnect(this);
 }
 
 PrinterOffset PrinterAlignmentWindow::shownOffset() const

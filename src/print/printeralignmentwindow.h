@@ -25,6 +25,7 @@ class PrinterAlignmentWindow : public QDialog
 
 public:
     explicit PrinterAlignmentWindow(QWidget* parent = nullptr);
+    ~PrinterAlignmentWindow() override;
 
     QComboBox* printerChoice() const { return m_printer; }
     QDoubleSpinBox* horizontalBox() const { return m_horizontal; }
