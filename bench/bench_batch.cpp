@@ -199,6 +199,9 @@ void batchPrint(benchmark::State& state)
     CheckSender::Settings settings{formatPath()};
     settings.perSheet = int(state.range(0));
     CheckSender sender(store(), everything, settings);
+    // Each run starts from an empty print register, so that its figures do not grow with the checks
+    // that earlier runs recorded in the same database.
+    QSqlQuery(store().database()).exec(QStringLiteral("DELETE FROM printregister"));
     for (auto _ : state) {
         PdfCheckOutput output(path);
         CheckSender::Progress progress;

@@ -9,7 +9,6 @@
 #include "print/sheetlayout.h"
 #include "store/clientstore.h"
 
-#include <algorithm>
 #include <QCommandLineParser>
 #include <QTextStream>
 
@@ -60,12 +59,12 @@ struct PrintArguments
     int startAt = 1;
 };
 
-// A whole number written with digits only ("3", not "+3" or "3.0").
-std::optional<int> smallNumber(const QString& text)
+// A whole number from 1, written with digits ("3", not "+3").
+std::optional<int> positiveNumber(const QString& text)
 {
     bool ok = false;
     const int number = text.toInt(&ok);
-    if (!ok || text.isEmpty() || !text.front().isDigit())
+    if (!ok || number < 1 || text.startsWith(u'+'))
         return std::nullopt;
     return number;
 }
@@ -75,8 +74,8 @@ Status readSheetOptions(const QCommandLineParser& parsed, PrintArguments& argume
 {
     if (parsed.isSet(perSheetOption)) {
         const QString given = parsed.value(perSheetOption);
-        const std::optional<int> perSheet = smallNumber(given);
-        if (!perSheet || *perSheet < 1 || *perSheet > SheetLayout::kMostPerSheet)
+        const std::optional<int> perSheet = positiveNumber(given);
+        if (!perSheet || *perSheet > SheetLayout::kMostPerSheet)
             return failed(QStringLiteral("--per-sheet needs the number of checks on one sheet, 1 to %1, not "
                                          "\"%2\".")
                               .arg(SheetLayout::kMostPerSheet)
@@ -85,8 +84,8 @@ Status readSheetOptions(const QCommandLineParser& parsed, PrintArguments& argume
     }
     if (parsed.isSet(startAtOption)) {
         const QString given = parsed.value(startAtOption);
-        const std::optional<int> startAt = smallNumber(given);
-        if (!startAt || *startAt < 1 || *startAt > SheetLayout::kMostPerSheet)
+        const std::optional<int> startAt = positiveNumber(given);
+        if (!startAt || *startAt > SheetLayout::kMostPerSheet)
             return failed(
                 QStringLiteral("--start-at needs the slot the first check takes on the first sheet, "
                                "1 to the checks per sheet (--per-sheet), not \"%1\".")
@@ -94,10 +93,9 @@ Status readSheetOptions(const QCommandLineParser& parsed, PrintArguments& argume
         // Slot 1 is where every sheet begins anyway; a later slot needs a sheet that has one.
         if (*startAt > arguments.perSheet) {
             if (arguments.perSheet == 1)
-                return failed(QStringLiteral("--start-at %1 needs --per-sheet %2 or more: with one check "
+                return failed(QStringLiteral("--start-at %1 needs --per-sheet %1 or more: with one check "
                                              "per sheet every check begins a sheet.")
-                                  .arg(*startAt)
-                                  .arg(std::max(2, *startAt)));
+                                  .arg(*startAt));
             return failed(QStringLiteral("--start-at %1 lies past the last slot of a sheet of %2 checks "
                                          "(--per-sheet %2): give 1 to %2.")
                               .arg(*startAt)
@@ -106,15 +104,6 @@ Status readSheetOptions(const QCommandLineParser& parsed, PrintArguments& argume
         arguments.startAt = *startAt;
     }
     return succeeded();
-}
-
-std::optional<int> recordNumber(const QString& text)
-{
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (!ok || number < 1 || text.startsWith(u'+'))
-        return std::nullopt;
-    return number;
 }
 
 // The options as the print job takes them; a failure is a usage error with its reason.
@@ -130,7 +119,7 @@ Result<PrintArguments> printArguments(const QCommandLineParser& parsed)
     if (!parsed.isSet(recordOption) && !extra.isEmpty())
         return R::failure(QStringLiteral("Unknown argument \"%1\".").arg(extra.first()));
     for (const QString& value : parsed.values(recordOption) + extra) {
-        const std::optional<int> number = recordNumber(value);
+        const std::optional<int> number = positiveNumber(value);
         if (!number)
             return R::failure(
                 QStringLiteral("--record needs record numbers counted from 1, not \"%1\".").arg(value));

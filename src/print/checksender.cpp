@@ -279,7 +279,6 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
     if (const Status delivered = output.send(sheets, progress.sending); !delivered)
         return Done::failure(delivered.error());
     sent.count = int(entries.size());
-    sent.sheets = int(sheets.size());
     if (const Status recorded = printRegister.record(entries); !recorded)
         return Done::failure(notRecordedMessage(sent.count, recorded.error()));
     return Done::success(std::move(sent));

@@ -80,7 +80,6 @@ public:
     {
         Composed composed;
         int count = 0;       // checks sent
-        int sheets = 0;      // pages they were sent on
         bool gaveUp = false; // the user answered no to the paper question or chose no file
         QString placeText;   // "on the printer "CheckPDF"", "into FILE"
     };

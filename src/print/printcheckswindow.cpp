@@ -345,6 +345,7 @@ void PrintChecksWindow::refresh()
 void PrintChecksWindow::perSheetChanged()
 {
     // The first sheet may begin in any slot the sheet has; a later slot is kept while the sheet has it.
+    const QSignalBlocker composedOnce(m_startAt);
     m_startAt->setMaximum(m_perSheet->value());
     m_startAt->setEnabled(m_perSheet->value() > 1);
     refresh();
