@@ -102,6 +102,21 @@ class TestPrinterAlignment : public QObject
         file.write(text);
     }
 
+    // The one test page printed since `before`, read back and removed; nothing when there is not
+    // exactly one.
+    static std::optional<PdfReadback::Document> takeTestPage(const QStringList& before)
+    {
+        QStringList files;
+        for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
+            if (file.contains(QStringLiteral("alignment_test_page")))
+                files.append(file);
+        if (files.size() != 1)
+            return std::nullopt;
+        const PdfReadback::Document pdf = PdfReadback::read(files.first());
+        QFile::remove(files.first());
+        return pdf;
+    }
+
     static QAction* menuItem(MainWindow* window, const QString& text)
     {
         for (QToolButton* button : window->findChildren<QToolButton*>()) {
@@ -321,13 +336,9 @@ private slots:
                          qPrintable(m_port->texts().first()));
                 m_port->clear();
             }
-            QStringList files;
-            for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
-                if (file.contains(QStringLiteral("alignment_test_page")))
-                    files.append(file);
-            QCOMPARE(files.size(), 1);
-            const PdfReadback::Document pdf = PdfReadback::read(files.first());
-            QFile::remove(files.first());
+            const std::optional<PdfReadback::Document> printed = takeTestPage(before);
+            QVERIFY(printed);
+            const PdfReadback::Document& pdf = *printed;
             QCOMPARE(pdf.pages, 1);
             // Saved for that printer as it was printed.
             QCOMPARE(
@@ -431,13 +442,9 @@ private slots:
         QVERIFY(window.printTestPage());
         QCOMPARE(PrinterAlignmentFile::inDataFolder().alignmentFor(printer).value().checkHeightHundredths,
                  367);
-        QStringList files;
-        for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
-            if (file.contains(QStringLiteral("alignment_test_page")))
-                files.append(file);
-        QCOMPARE(files.size(), 1);
-        const PdfReadback::Document pdf = PdfReadback::read(files.first());
-        QFile::remove(files.first());
+        const std::optional<PdfReadback::Document> printed = takeTestPage(before);
+        QVERIFY(printed);
+        const PdfReadback::Document& pdf = *printed;
 
         QPrinter probe(QPrinterInfo::printerInfo(printer), QPrinter::HighResolution);
         const QPointF origin = probe.pageLayout().paintRectPoints().topLeft();
