@@ -1,10 +1,12 @@
 // A merchant's day at 1,000,000 clients: the find at each key typed, 1,000 checks composed and
-// printed into one PDF as Print Checks... prints them, and the print register's cost per check. Each
+// printed into one PDF as Print Checks... prints them (one and three a sheet), and the print register's
+// cost per check. Each
 // figure stands next to the bare library doing the same work in the same run: the same full-text
 // query through Qt SQL, a bare QPdfWriter drawing the same pages, a bare INSERT.
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
 #include "print/micrfont.h"
+#include "print/sheetlayout.h"
 #include "records/clientsearch.h"
 #include "records/wordstarts.h"
 #include "register/printregister.h"
@@ -187,13 +189,19 @@ QTemporaryDir& folder()
 
 // 1,000 checks as Print Checks... prints them, through the one sending path: records read, amounts
 // checked, the register consulted under the printing lock, pages composed and painted into one PDF with
-// the progress told after each page, the register's try and its record.
+// the progress told after each page, the register's try and its record. The argument is the number of
+// checks a sheet: with three, the checks are laid three to a page (334 pages).
 void batchPrint(benchmark::State& state)
 {
     const QList<CheckToSend> checks = batchChecks();
     const QString path = folder().filePath(QStringLiteral("batch.pdf"));
     SendEverything everything;
-    CheckSender sender(store(), everything, {formatPath()});
+    CheckSender::Settings settings{formatPath()};
+    settings.perSheet = int(state.range(0));
+    CheckSender sender(store(), everything, settings);
+    // Each run starts from an empty print register, so that its figures do not grow with the checks
+    // that earlier runs recorded in the same database.
+    QSqlQuery(store().database()).exec(QStringLiteral("DELETE FROM printregister"));
     for (auto _ : state) {
         PdfCheckOutput output(path);
         CheckSender::Progress progress;
@@ -206,15 +214,17 @@ void batchPrint(benchmark::State& state)
     state.counters["checks"] = kChecks;
 }
 
-// The same pages drawn by a bare QPdfWriter: the elements placed once, the loop only draws them.
+// The same pages drawn by a bare QPdfWriter: the elements placed once (laid on sheets as the sending
+// path lays them), the loop only draws them.
 void barePdfWriter(benchmark::State& state)
 {
     SendEverything everything;
     CheckSender sender(store(), everything, {formatPath()});
     const Result<CheckSender::Composed> composed = sender.compose(batchChecks());
-    QList<CheckPage> pages;
+    QList<CheckPage> checks;
     for (const CheckSender::Ready& ready : composed.value().ready)
-        pages.append(ready.page);
+        checks.append(ready.page);
+    const QList<CheckPage> pages = SheetLayout{int(state.range(0))}.sheets(checks);
     const QString path = folder().filePath(QStringLiteral("bare.pdf"));
     for (auto _ : state) {
         QPdfWriter writer(path);
@@ -306,8 +316,8 @@ void bareInsert(benchmark::State& state)
 
 BENCHMARK(bareFullTextQuery)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(findPerKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(barePdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(batchPrint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(barePdfWriter)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(batchPrint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(bareInsert)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(registerOneCheck)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(registerBatchPerCheck)->Unit(benchmark::kMillisecond)->Iterations(5);

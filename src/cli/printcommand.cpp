@@ -6,6 +6,7 @@
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
 #include "print/printeroffset.h"
+#include "print/sheetlayout.h"
 #include "store/clientstore.h"
 
 #include <QCommandLineParser>
@@ -32,6 +33,17 @@ const QCommandLineOption
 const QCommandLineOption forceOption(
     QStringLiteral("force"),
     QStringLiteral("Print checks that are not whole, or whose bank numbers a bank's reader would refuse."));
+const QCommandLineOption perSheetOption(
+    QStringLiteral("per-sheet"),
+    QStringLiteral("Print N checks on one sheet of check stock, 1 to 3 (default 1): slot 1 at the check "
+                   "format's place, each further slot one check height lower (the printer's check height "
+                   "in Printer Alignment; 3.50 in for a PDF file)."),
+    QStringLiteral("N"));
+const QCommandLineOption startAtOption(
+    QStringLiteral("start-at"),
+    QStringLiteral("Begin the first sheet in slot K, 1 to N, to use up a partly used sheet; the later "
+                   "sheets begin in slot 1 (default 1)."),
+    QStringLiteral("K"));
 const QCommandLineOption
     reprintOption(QStringLiteral("reprint"),
                   QStringLiteral("Print checks that the print register lists as printed."));
@@ -43,15 +55,55 @@ struct PrintArguments
     bool force = false;
     QList<int> records; // numbers counted from 1 in table order, in the order given
     CheckPrintJob::Destination destination;
+    int perSheet = 1;
+    int startAt = 1;
 };
 
-std::optional<int> recordNumber(const QString& text)
+// A whole number from 1, written with digits ("3", not "+3").
+std::optional<int> positiveNumber(const QString& text)
 {
     bool ok = false;
     const int number = text.toInt(&ok);
     if (!ok || number < 1 || text.startsWith(u'+'))
         return std::nullopt;
     return number;
+}
+
+// --per-sheet and --start-at; a failure names the value and what may be given.
+Status readSheetOptions(const QCommandLineParser& parsed, PrintArguments& arguments)
+{
+    if (parsed.isSet(perSheetOption)) {
+        const QString given = parsed.value(perSheetOption);
+        const std::optional<int> perSheet = positiveNumber(given);
+        if (!perSheet || *perSheet > SheetLayout::kMostPerSheet)
+            return failed(QStringLiteral("--per-sheet needs the number of checks on one sheet, 1 to %1, not "
+                                         "\"%2\".")
+                              .arg(SheetLayout::kMostPerSheet)
+                              .arg(given));
+        arguments.perSheet = *perSheet;
+    }
+    if (parsed.isSet(startAtOption)) {
+        const QString given = parsed.value(startAtOption);
+        const std::optional<int> startAt = positiveNumber(given);
+        if (!startAt || *startAt > SheetLayout::kMostPerSheet)
+            return failed(
+                QStringLiteral("--start-at needs the slot the first check takes on the first sheet, "
+                               "1 to the checks per sheet (--per-sheet), not \"%1\".")
+                    .arg(given));
+        // Slot 1 is where every sheet begins anyway; a later slot needs a sheet that has one.
+        if (*startAt > arguments.perSheet) {
+            if (arguments.perSheet == 1)
+                return failed(QStringLiteral("--start-at %1 needs --per-sheet %1 or more: with one check "
+                                             "per sheet every check begins a sheet.")
+                                  .arg(*startAt));
+            return failed(QStringLiteral("--start-at %1 lies past the last slot of a sheet of %2 checks "
+                                         "(--per-sheet %2): give 1 to %2.")
+                              .arg(*startAt)
+                              .arg(arguments.perSheet));
+        }
+        arguments.startAt = *startAt;
+    }
+    return succeeded();
 }
 
 // The options as the print job takes them; a failure is a usage error with its reason.
@@ -67,7 +119,7 @@ Result<PrintArguments> printArguments(const QCommandLineParser& parsed)
     if (!parsed.isSet(recordOption) && !extra.isEmpty())
         return R::failure(QStringLiteral("Unknown argument \"%1\".").arg(extra.first()));
     for (const QString& value : parsed.values(recordOption) + extra) {
-        const std::optional<int> number = recordNumber(value);
+        const std::optional<int> number = positiveNumber(value);
         if (!number)
             return R::failure(
                 QStringLiteral("--record needs record numbers counted from 1, not \"%1\".").arg(value));
@@ -88,6 +140,8 @@ Result<PrintArguments> printArguments(const QCommandLineParser& parsed)
     }
     if (arguments.all == !arguments.records.isEmpty())
         return R::failure(QStringLiteral("Choose the records to print: --all or --record N."));
+    if (const Status sheets = readSheetOptions(parsed, arguments); !sheets)
+        return R::failure(sheets.error());
     if (parsed.isSet(offsetOption)) {
         const std::optional<PrinterOffset> offset = PrinterOffset::parsePair(parsed.value(offsetOption));
         if (!offset) {
@@ -174,19 +228,20 @@ QString PrintCommand::description() const
 {
     return QStringLiteral(
         "Print the checks of client records of the client database (N counts from 1 in table "
-        "order), one page each in one document, to the default printer, a named "
-        "printer or a PDF file.");
+        "order), one check a sheet or up to three (--per-sheet), in one document, to the default "
+        "printer, a named printer or a PDF file.");
 }
 
 QList<QCommandLineOption> PrintCommand::options() const
 {
-    return {allOption, recordOption, pdfOption, offsetOption, printerOption, forceOption, reprintOption};
+    return {allOption,      recordOption,  pdfOption,   offsetOption, printerOption,
+            perSheetOption, startAtOption, forceOption, reprintOption};
 }
 
 QString PrintCommand::synopsis() const
 {
     return QStringLiteral("print (--all | --record N ...) [--pdf FILE [--offset X,Y] | --printer NAME] "
-                          "[--force] [--reprint]");
+                          "[--per-sheet N [--start-at K]] [--force] [--reprint]");
 }
 
 std::optional<QString> PrintCommand::usageProblem(const QCommandLineParser& parsed) const
@@ -238,7 +293,10 @@ int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
 
     TerminalProgress progressLine(QStringLiteral("Preparing checks"));
     FlagQuestions questions(arguments, progressLine, errors);
-    CheckSender sender(*context.store, questions, {formatPath, m_lockWaitMs});
+    CheckSender::Settings settings{formatPath, m_lockWaitMs};
+    settings.perSheet = arguments.perSheet;
+    settings.startAt = arguments.startAt;
+    CheckSender sender(*context.store, questions, settings);
     CheckSender::Progress progress;
     progress.composing = [&progressLine](int done, int total) {
         progressLine.update(done, total);

@@ -4,8 +4,9 @@
 
 // "checkwright print (--all | --record N ...) [--pdf FILE | --printer NAME]": prints client records as
 // the main window prints them after the amount box was left (the amount checked, the amount box in
-// currency form, the longhand words written), one page per check, all in one document, through the one
-// path that sends checks. A record whose amount is refused or empty is not printed; the others are. A
+// currency form, the longhand words written), one check per sheet or up to three (--per-sheet N,
+// the first sheet beginning in slot --start-at K), all in one document, through the one path that
+// sends checks. A record whose amount is refused or empty is not printed; the others are. A
 // record that is no whole check, or whose transit, account or check number a bank's reader would refuse,
 // is not printed either, unless --force is given; one the print register lists as printed, unless
 // --reprint is. Elements that fall outside the check or the printer's printable area are named on the

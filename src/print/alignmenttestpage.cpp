@@ -3,6 +3,7 @@
 #include "print/checkpagebuilder.h"
 #include "print/checktexts.h"
 #include "print/pagebounds.h"
+#include "print/sheetlayout.h"
 
 #include <cmath>
 
@@ -58,6 +59,16 @@ void rulers(CheckPage& page, const QRectF& area, const QPointF& origin, const Pr
         }
     }
 }
+// A crosshair at a point, labelled with its place.
+void crosshair(CheckPage& page, const QPointF& at)
+{
+    const auto x = float(at.x()), y = float(at.y()), arm = float(AlignmentTestPage::kCrosshairArm);
+    page.elements.append(PageElement::makeLine(QStringLiteral("crosshair"), x - arm, y, x + arm, y));
+    page.elements.append(PageElement::makeLine(QStringLiteral("crosshair"), x, y - arm, x, y + arm));
+    page.elements.append(PageElement::makeText(QStringLiteral("crosshair"),
+                                               AlignmentTestPage::crosshairLabel(at), Face::Label6, x + 0.03f,
+                                               y + 0.03f));
+}
 } // namespace
 
 QList<QPointF> AlignmentTestPage::crosshairs()
@@ -65,18 +76,51 @@ QList<QPointF> AlignmentTestPage::crosshairs()
     return {{1.0, 1.0}, {4.0, 2.0}, {7.5, 1.0}, {1.0, 3.0}, {7.5, 3.0}};
 }
 
+QList<QPointF> AlignmentTestPage::lowerSlotCrosshairs()
+{
+    // Clear of the help text below the first check.
+    return {{7.5, 1.0}, {4.0, 2.0}};
+}
+
 QString AlignmentTestPage::crosshairLabel(const QPointF& at)
 {
     return QStringLiteral("%1, %2 in").arg(at.x(), 0, 'f', 2).arg(at.y(), 0, 'f', 2);
 }
 
+QString AlignmentTestPage::slotLabel(int slot, int checkHeightHundredths)
+{
+    return QStringLiteral("Check %1 at %2 in")
+        .arg(slot)
+        .arg(SheetLayout::checkHeightText((slot - 1) * checkHeightHundredths));
+}
+
+QPointF AlignmentTestPage::slotLabelPlace(int checkHeightHundredths)
+{
+    // Right of the MICR line, just above the check's lower edge.
+    return {6.0, checkHeightHundredths / 100.0 - 0.3};
+}
+
 CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& printableOnPaper,
                                    const QPointF& pageOriginOnPaper, const QString& printerName,
-                                   const PrinterOffset& offset)
+                                   const PrinterOffset& offset, int checkHeightHundredths)
 {
     CheckPage page;
     rulers(page, printableOnPaper, pageOriginOnPaper, offset);
-    box(page, QStringLiteral("check outline"), PageBounds::checkArea());
+    // Each check of a sheet of three: its outline and its label; crosshairs in the lower two.
+    const SheetLayout sheet{SheetLayout::kMostPerSheet, 1, checkHeightHundredths};
+    const QPointF labelPlace = slotLabelPlace(checkHeightHundredths);
+    for (int slot = 1; slot <= SheetLayout::kMostPerSheet; ++slot) {
+        const double top = sheet.slotOffsetInches(slot);
+        box(page, slot == 1 ? QStringLiteral("check outline") : QStringLiteral("check %1 outline").arg(slot),
+            PageBounds::checkArea(sheet.checkHeightInches()).translated(0, top));
+        page.elements.append(PageElement::makeText(QStringLiteral("check %1 label").arg(slot),
+                                                   slotLabel(slot, checkHeightHundredths), Face::Sans8,
+                                                   float(labelPlace.x()), float(labelPlace.y() + top)));
+        if (slot == 1)
+            continue;
+        for (const QPointF& mark : lowerSlotCrosshairs())
+            crosshair(page, mark + QPointF(0, top));
+    }
 
     // Every element of the check at its place: a text's box as its sample text fills it, labelled with
     // the element's name just inside its top-left corner; a line as it is printed.
@@ -92,26 +136,25 @@ CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& prin
                                                    float(extent.left() + 0.01), float(extent.top() + 0.01)));
     }
 
-    for (const QPointF& at : crosshairs()) {
-        const auto x = float(at.x()), y = float(at.y()), arm = float(kCrosshairArm);
-        page.elements.append(PageElement::makeLine(QStringLiteral("crosshair"), x - arm, y, x + arm, y));
-        page.elements.append(PageElement::makeLine(QStringLiteral("crosshair"), x, y - arm, x, y + arm));
-        page.elements.append(PageElement::makeText(QStringLiteral("crosshair"), crosshairLabel(at),
-                                                   Face::Label6, x + 0.03f, y + 0.03f));
-    }
+    for (const QPointF& at : crosshairs())
+        crosshair(page, at);
 
-    const float below = float(PageBounds::kCheckHeightInches) + 0.4f;
+    const float below = float(sheet.checkHeightInches()) + 0.4f;
     page.elements.append(PageElement::makeText(
         QStringLiteral("title"),
-        QStringLiteral("Checkwright alignment test page for %1: offsets %2 in across, %3 in down")
+        QStringLiteral("Checkwright alignment test page for %1: offsets %2 in across, %3 in down; "
+                       "checks %4 in high")
             .arg(printerName, PrinterOffset::inchesText(offset.xHundredths),
-                 PrinterOffset::inchesText(offset.yHundredths)),
+                 PrinterOffset::inchesText(offset.yHundredths),
+                 SheetLayout::checkHeightText(checkHeightHundredths)),
         Face::Sans8, 1.0f, below));
     QStringList help{
         QStringLiteral("Hold this page over a sheet of check stock against the light, top edges together."),
         QStringLiteral(
             "Read on the rulers how far the printed boxes lie from the stock's own: right and down "
             "are plus."),
+        QStringLiteral("On stock of three checks a sheet, checks 2 and 3 land in the outlines below: "
+                       "correct the check height if they do not."),
         QStringLiteral(
             "Add that to the offsets in Print Options > Printer Alignment and print this page again."),
     };

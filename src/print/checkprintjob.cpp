@@ -62,9 +62,9 @@ Result<QPrinterInfo> printerOf(const CheckPrintJob::Destination& destination,
 Result<CheckPrintJob::PrintableArea> CheckPrintJob::printableArea(const QPrinter& printer)
 {
     using R = Result<PrintableArea>;
-    const Result<PrinterOffset> offset = offsetFor(printer);
-    if (!offset)
-        return R::failure(offset.error());
+    const Result<PrinterAlignment> alignment = alignmentFor(printer);
+    if (!alignment)
+        return R::failure(alignment.error());
     QPageLayout layout = printer.pageLayout();
     layout.setUnits(QPageLayout::Inch);
     const QRectF paper = layout.fullRect();
@@ -73,7 +73,7 @@ Result<CheckPrintJob::PrintableArea> CheckPrintJob::printableArea(const QPrinter
     const QRectF inches(needed.left() - laidOut.left(), needed.top() - laidOut.top(),
                         paper.width() - needed.left() - needed.right(),
                         paper.height() - needed.top() - needed.bottom());
-    return R::success({printer.printerName(), inches, offset.value()});
+    return R::success({printer.printerName(), inches, alignment->offset, alignment->checkHeightHundredths});
 }
 
 Result<CheckPrintJob::PrintableArea> CheckPrintJob::printableArea(const Destination& destination)
@@ -120,12 +120,20 @@ Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destinatio
     return paintPages(printer, pages, progress);
 }
 
-Result<PrinterOffset> CheckPrintJob::offsetFor(const QPrinter& printer)
+Result<PrinterAlignment> CheckPrintJob::alignmentFor(const QPrinter& printer)
 {
     // A PDF file (a print dialog's "print to file" as well) is not that printer's paper.
     if (printer.printerName().isEmpty() || printer.outputFormat() == QPrinter::PdfFormat)
-        return Result<PrinterOffset>::success({});
-    return PrinterAlignmentFile::inDataFolder().offsetFor(printer.printerName());
+        return Result<PrinterAlignment>::success({});
+    return PrinterAlignmentFile::inDataFolder().alignmentFor(printer.printerName());
+}
+
+Result<PrinterOffset> CheckPrintJob::offsetFor(const QPrinter& printer)
+{
+    const Result<PrinterAlignment> alignment = alignmentFor(printer);
+    if (!alignment)
+        return Result<PrinterOffset>::failure(alignment.error());
+    return Result<PrinterOffset>::success(alignment->offset);
 }
 
 Status CheckPrintJob::paintPages(QPrinter& printer, const QList<CheckPage>& pages, const Progress& progress)

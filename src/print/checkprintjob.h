@@ -5,6 +5,7 @@
 #include "print/checkdocument.h"
 #include "print/checkoutput.h"
 #include "print/checkpage.h"
+#include "print/printeralignmentfile.h"
 #include "print/printeroffset.h"
 
 #include <functional>
@@ -63,6 +64,9 @@ public:
     static Status paintPages(QPrinter& printer, const QList<CheckPage>& pages, const Progress& progress = {});
     // The offsets of a printer as paintPages applies them; zero when the printer writes a PDF file.
     static Result<PrinterOffset> offsetFor(const QPrinter& printer);
+    // The printer's offsets and the height of its stock's checks, from printeralignment.txt; none (and
+    // 3.50 in checks) when the printer writes a PDF file.
+    static Result<PrinterAlignment> alignmentFor(const QPrinter& printer);
     // A failure when the printer does not exist or its offsets cannot be read.
     static Result<PrintableArea> printableArea(const Destination& destination);
     static Result<PrintableArea> printableArea(const QPrinter& printer);

@@ -217,6 +217,8 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
     // An output that must not be written is refused before anything else.
     if (const std::optional<QString> refusal = output.refusal())
         return Done::failure(*refusal);
+    if (const std::optional<QString> problem = SheetLayout::problem(m_settings.perSheet, m_settings.startAt))
+        return Done::failure(*problem);
     const Result<CheckFormat> format = CheckDocument::readFirstFormat(m_settings.formatPath);
     if (!format)
         return Done::failure(format.error());
@@ -245,12 +247,14 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
     pages.reserve(sent.composed.ready.size());
     for (const Ready& ready : sent.composed.ready)
         pages.append(ready.page);
-    // Elements that would miss the paper are named before paper is spent.
+    // Elements that would miss the paper, in whichever slot of a sheet their check lands, are named
+    // before paper is spent.
     const Result<PrintableArea> area = output.printableArea();
     if (!area)
         return Done::failure(area.error());
+    const SheetLayout layout{m_settings.perSheet, m_settings.startAt, area->checkHeightHundredths};
     if (const QList<PageBounds::Finding> findings =
-            PageBounds::findings(pages, area->inches, area->name, area->offset);
+            PageBounds::findings(pages, area->inches, area->name, area->offset, layout);
         !findings.isEmpty() && !m_questions.sendOffPage(findings)) {
         sent.gaveUp = true;
         return Done::success(std::move(sent));
@@ -271,7 +275,8 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
     if (const Status takes = printRegister.canRecord(entries); !takes)
         return Done::failure(QStringLiteral("Nothing was printed: %1").arg(takes.error()));
 
-    if (const Status delivered = output.send(pages, progress.sending); !delivered)
+    const QList<CheckPage> sheets = layout.sheets(pages);
+    if (const Status delivered = output.send(sheets, progress.sending); !delivered)
         return Done::failure(delivered.error());
     sent.count = int(entries.size());
     if (const Status recorded = printRegister.record(entries); !recorded)

@@ -41,7 +41,8 @@ struct CheckToSend
 // the bank-number rules and the print register's guard against a second print; it asks the way of
 // sending (SendQuestions) about each concern, and about elements that would miss the paper. Then,
 // holding the printing lock on the database from the register's answers to its record, it makes sure
-// the register can take every check, sends them as one document and records them.
+// the register can take every check, lays the checks on sheets of stock (one, two or three a sheet,
+// SheetLayout), sends them as one document and records them, one entry per check.
 class CheckSender
 {
 public:
@@ -51,6 +52,10 @@ public:
         int lockWaitMs = 10000; // how long to wait for another program's printing to end
         // amountlimit.txt: the largest amount a check may be drawn for, read each time checks are composed
         QString amountLimitPath = AmountLimit::pathInDataFolder();
+        // Checks on one sheet of stock (1 to 3) and the slot the first check takes on the first sheet,
+        // which may be partly used; the height of a check is the printer's (its alignment).
+        int perSheet = 1;
+        int startAt = 1;
     };
 
     struct Ready

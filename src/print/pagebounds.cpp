@@ -27,18 +27,31 @@ QString capitalised(const QString& name)
     return name.isEmpty() ? name : name.left(1).toUpper() + name.mid(1);
 }
 
+// What each element of a page covers (PageBounds::extent), measured once for every area it is held
+// against.
+QList<QRectF> extents(const CheckPage& page)
+{
+    QList<QRectF> boxes;
+    boxes.reserve(page.elements.size());
+    for (const PageElement& element : page.elements)
+        boxes.append(PageBounds::extent(element));
+    return boxes;
+}
+
 // The findings of one page against one area: what lies past its right, left, bottom or top edge.
-// `where` names the area ("the check", "the printable area of CheckPDF").
-QList<PageBounds::Finding> outside(const CheckPage& page, const QRectF& area, const QPointF& shift,
-                                   const QString& where)
+// `boxes` are the elements' extents; `where` names the area ("the check", "the printable area of
+// CheckPDF").
+QList<PageBounds::Finding> outside(const CheckPage& page, const QList<QRectF>& boxes, const QRectF& area,
+                                   const QPointF& shift, const QString& where)
 {
     // Coordinates are single precision: a hair past an edge is still on it.
     constexpr double kTolerance = 0.001;
     QList<PageBounds::Finding> found;
-    for (const PageElement& element : page.elements) {
+    for (qsizetype i = 0; i < page.elements.size(); ++i) {
+        const PageElement& element = page.elements[i];
         if (element.kind == PageElement::Kind::Text && element.text.isEmpty())
             continue;
-        const QRectF box = PageBounds::extent(element).translated(shift);
+        const QRectF box = boxes[i].translated(shift);
         const QString name = capitalised(element.name);
         // `at` is the element's place on the axis, `reach` its far side there.
         const auto across = [&](double at, double reach, double edge, const char* ends, const char* axis) {
@@ -101,9 +114,9 @@ QRectF PageBounds::extent(const PageElement& element)
     return QRectF(element.x, element.y, width, (metrics.ascent() + metrics.descent()) / kMeasureDpi);
 }
 
-QList<PageBounds::Finding> PageBounds::outsideCheck(const CheckPage& page)
+QList<PageBounds::Finding> PageBounds::outsideCheck(const CheckPage& page, double checkHeightInches)
 {
-    return outside(page, checkArea(), {}, QStringLiteral("the check"));
+    return outside(page, extents(page), checkArea(checkHeightInches), {}, QStringLiteral("the check"));
 }
 
 QList<PageBounds::Finding> PageBounds::outsidePrintableArea(const CheckPage& page,
@@ -111,17 +124,28 @@ QList<PageBounds::Finding> PageBounds::outsidePrintableArea(const CheckPage& pag
                                                             const QString& printerName,
                                                             const PrinterOffset& offset)
 {
-    return outside(page, printableInches, offset.inches(),
+    return outside(page, extents(page), printableInches, offset.inches(),
                    QStringLiteral("the printable area of %1").arg(printerName));
 }
 
-QList<PageBounds::Finding> PageBounds::findings(const QList<CheckPage>& pages, const QRectF& printableInches,
-                                                const QString& printerName, const PrinterOffset& offset)
+QList<PageBounds::Finding> PageBounds::findings(const QList<CheckPage>& checks, const QRectF& printableInches,
+                                                const QString& printerName, const PrinterOffset& offset,
+                                                const SheetLayout& layout)
 {
+    const QString where = QStringLiteral("the printable area of %1").arg(printerName);
     QList<Finding> found;
-    for (const CheckPage& page : pages) {
-        found += outsidePrintableArea(page, printableInches, printerName, offset);
-        found += outsideCheck(page);
+    for (int i = 0; i < checks.size(); ++i) {
+        const int slot = layout.slotOf(i);
+        const QPointF shift = offset.inches() + QPointF(0, layout.slotOffsetInches(slot));
+        const QList<QRectF> boxes = extents(checks[i]);
+        QList<Finding> onPaper = outside(checks[i], boxes, printableInches, shift, where);
+        if (layout.perSheet > 1) {
+            for (Finding& finding : onPaper)
+                finding.message = QStringLiteral("Slot %1: %2").arg(slot).arg(finding.message);
+        }
+        found += onPaper;
+        found +=
+            outside(checks[i], boxes, checkArea(layout.checkHeightInches()), {}, QStringLiteral("the check"));
     }
     return found;
 }

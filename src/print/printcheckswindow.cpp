@@ -66,8 +66,9 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
       m_notPrinted(new QRadioButton(QStringLiteral("&Not yet printed (not in the print register)"), this)),
       m_from(new QSpinBox(this)), m_to(new QSpinBox(this)), m_findText(new QLineEdit(this)),
       m_reprint(new QCheckBox(QStringLiteral("Print &again checks printed before"), this)),
-      m_summary(new QLabel(this)), m_refused(new QListWidget(this)), m_printer(new QComboBox(this)),
-      m_progress(new QProgressBar(this)), m_preview(new QPushButton(QStringLiteral("Pre&view..."), this)),
+      m_perSheet(new QSpinBox(this)), m_startAt(new QSpinBox(this)), m_summary(new QLabel(this)),
+      m_refused(new QListWidget(this)), m_printer(new QComboBox(this)), m_progress(new QProgressBar(this)),
+      m_preview(new QPushButton(QStringLiteral("Pre&view..."), this)),
       m_print(new QPushButton(QStringLiteral("&Print"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
       m_close(new QPushButton(QStringLiteral("&Close"), this))
@@ -86,6 +87,17 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     m_findText->setAccessibleName(QStringLiteral("Find clients"));
     m_findText->setPlaceholderText(QStringLiteral("name, address, check, transit or account number"));
     m_reprint->setObjectName(QStringLiteral("Reprint"));
+    m_perSheet->setObjectName(QStringLiteral("PerSheet"));
+    m_perSheet->setAccessibleName(QStringLiteral("Checks per sheet"));
+    m_perSheet->setRange(1, SheetLayout::kMostPerSheet);
+    m_perSheet->setToolTip(QStringLiteral("Checks on one sheet of check stock, one below the other; each "
+                                          "further check lies one check height (Printer Alignment) lower"));
+    m_startAt->setObjectName(QStringLiteral("StartAt"));
+    m_startAt->setAccessibleName(QStringLiteral("First sheet starts at slot"));
+    m_startAt->setRange(1, 1);
+    m_startAt->setEnabled(false);
+    m_startAt->setToolTip(QStringLiteral("The slot the first check takes on the first sheet, to use up a "
+                                         "partly used sheet; the later sheets begin in slot 1"));
     m_summary->setObjectName(QStringLiteral("Summary"));
     m_refused->setObjectName(QStringLiteral("Refused"));
     m_refused->setAccessibleName(QStringLiteral("Records not printed"));
@@ -136,6 +148,14 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
 
     auto* printerRow = new QFormLayout;
     printerRow->addRow(QStringLiteral("Printe&r:"), m_printer);
+    auto* sheetRow = new QHBoxLayout;
+    sheetRow->addWidget(m_perSheet);
+    auto* startAtLabel = new QLabel(QStringLiteral("first sheet starts at &slot"), this);
+    startAtLabel->setBuddy(m_startAt);
+    sheetRow->addWidget(startAtLabel);
+    sheetRow->addWidget(m_startAt);
+    sheetRow->addStretch(1);
+    printerRow->addRow(QStringLiteral("Checks per s&heet:"), sheetRow);
 
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
@@ -176,6 +196,8 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
             refresh();
     });
     connect(m_reprint, &QCheckBox::toggled, this, changed);
+    connect(m_perSheet, &QSpinBox::valueChanged, this, &PrintChecksWindow::perSheetChanged);
+    connect(m_startAt, &QSpinBox::valueChanged, this, changed);
     connect(m_print, &QPushButton::clicked, this, &PrintChecksWindow::printChecks);
     connect(m_preview, &QPushButton::clicked, this, &PrintChecksWindow::previewChecks);
     connect(m_cancel, &QPushButton::clicked, this, &PrintChecksWindow::cancelPrinting);
@@ -281,7 +303,7 @@ void PrintChecksWindow::refresh()
     if (!m_openError.isEmpty())
         return unavailable(m_openError);
     ListingQuestions questions(this, m_reprint->isChecked());
-    CheckSender sender(*m_services.store, questions, {m_services.formatPath});
+    CheckSender sender(*m_services.store, questions, senderSettings());
     const Result<CheckSender::Composed> composed = sender.compose(chosenChecks());
     if (!composed)
         return unavailable(composed.error());
@@ -302,10 +324,15 @@ void PrintChecksWindow::refresh()
                 .arg(client.isEmpty() ? QString() : QStringLiteral("(%1)").arg(client), left.reason));
     }
     const int checks = int(m_composed.ready.size());
-    QString summary = QStringLiteral("%1 %2, total %3")
-                          .arg(checks)
-                          .arg(checks == 1 ? QStringLiteral("check") : QStringLiteral("checks"),
-                               Money::currencyText(m_composed.totalCents));
+    QString summary = QStringLiteral("%1 %2").arg(checks).arg(checks == 1 ? QStringLiteral("check")
+                                                                          : QStringLiteral("checks"));
+    if (m_perSheet->value() > 1) {
+        const int sheets = SheetLayout{m_perSheet->value(), m_startAt->value()}.sheetCount(checks);
+        summary += QStringLiteral(" on %1 %2")
+                       .arg(sheets)
+                       .arg(sheets == 1 ? QStringLiteral("sheet") : QStringLiteral("sheets"));
+    }
+    summary += QStringLiteral(", total %1").arg(Money::currencyText(m_composed.totalCents));
     if (listed > 0)
         summary += QStringLiteral("; %1 not printed (listed below)").arg(listed);
     if (m_printedBefore > 0)
@@ -315,12 +342,30 @@ void PrintChecksWindow::refresh()
     m_preview->setEnabled(checks > 0);
 }
 
+void PrintChecksWindow::perSheetChanged()
+{
+    // The first sheet may begin in any slot the sheet has; a later slot is kept while the sheet has it.
+    const QSignalBlocker composedOnce(m_startAt);
+    m_startAt->setMaximum(m_perSheet->value());
+    m_startAt->setEnabled(m_perSheet->value() > 1);
+    refresh();
+}
+
+CheckSender::Settings PrintChecksWindow::senderSettings() const
+{
+    CheckSender::Settings settings{m_services.formatPath};
+    settings.perSheet = m_perSheet->value();
+    settings.startAt = m_startAt->value();
+    return settings;
+}
+
 void PrintChecksWindow::setBusy(bool busy)
 {
     for (QWidget* widget :
          std::initializer_list<QWidget*>{m_all, m_range, m_found, m_notPrinted, m_from, m_to, m_findText,
-                                         m_reprint, m_printer, m_preview, m_print, m_close})
+                                         m_reprint, m_perSheet, m_printer, m_preview, m_print, m_close})
         widget->setEnabled(!busy);
+    m_startAt->setEnabled(!busy && m_perSheet->value() > 1);
     m_cancel->setEnabled(busy);
 }
 
@@ -332,7 +377,15 @@ void PrintChecksWindow::previewChecks()
     pages.reserve(m_composed.ready.size());
     for (const CheckSender::Ready& ready : m_composed.ready)
         pages.append(ready.page);
-    CheckPreviewDialog preview(CheckPreviewDialog::previewPrinter(), pages, this);
+    // The sheets as the printer chosen lays them, with the height of its stock's checks.
+    SheetLayout layout{m_perSheet->value(), m_startAt->value()};
+    if (!m_printer->currentText().isEmpty()) {
+        const Result<CheckPrintJob::PrintableArea> area =
+            CheckPrintJob::printableArea(CheckPrintJob::Destination::printer(m_printer->currentText()));
+        if (area)
+            layout.checkHeightHundredths = area->checkHeightHundredths;
+    }
+    CheckPreviewDialog preview(CheckPreviewDialog::previewPrinter(), layout.sheets(pages), this);
     // The preview's Print sends the chosen checks through the same path as Print.
     preview.setPrintHandler([this](QPrinter& printer) {
         const std::unique_ptr<CheckOutput> output = CheckPrintJob::output(printer);
@@ -379,7 +432,7 @@ bool PrintChecksWindow::send(CheckOutput& output)
     // What another program printed since the list was made is left out now: the choice is composed
     // again under the printing lock.
     ListingQuestions questions(this, m_reprint->isChecked());
-    CheckSender sender(*m_services.store, questions, {m_services.formatPath});
+    CheckSender sender(*m_services.store, questions, senderSettings());
     const Result<CheckSender::Sent> sent = sender.send(chosenChecks(), output, progress);
     const bool cancelled = m_cancelRequested;
     m_printing = false;

@@ -18,8 +18,10 @@ class QSpinBox;
 // "Print Checks": many checks printed as one document. The window chooses the records (all, a range
 // of record numbers, the clients a find finds, or those the print register does not list yet), says
 // how many checks that makes and their total, lists the refused records with their reason, previews
-// the checks and prints them on the printer chosen there, with a progress bar and Cancel. A cancelled
-// or failed document sends nothing, and the register records only the checks sent.
+// the checks and prints them on the printer chosen there, with a progress bar and Cancel. The checks go
+// one to a sheet or up to three (stock with three checks a letter sheet), the first sheet beginning in
+// the slot chosen, so that a partly used sheet is used up. A cancelled or failed document sends nothing,
+// and the register records only the checks sent.
 class PrintChecksWindow : public QDialog
 {
     Q_OBJECT
@@ -60,6 +62,8 @@ public:
     QLabel* summaryLabel() const { return m_summary; }
     QListWidget* refusedList() const { return m_refused; }
     QCheckBox* reprintBox() const { return m_reprint; }
+    QSpinBox* perSheetBox() const { return m_perSheet; }
+    QSpinBox* startAtBox() const { return m_startAt; }
 
     // Prints the checks on the printer chosen; the outcome is shown in a message box.
     void printChecks();
@@ -83,6 +87,8 @@ private:
     QList<CheckToSend> chosenChecks();
     // Sends the checks chosen now to the output, with the progress bar and Cancel.
     bool send(CheckOutput& output);
+    CheckSender::Settings senderSettings() const;
+    void perSheetChanged();
 
     Services m_services;
     QList<qint64> m_keys;
@@ -100,6 +106,8 @@ private:
     QSpinBox* m_to;
     QLineEdit* m_findText;
     QCheckBox* m_reprint;
+    QSpinBox* m_perSheet;
+    QSpinBox* m_startAt;
     QLabel* m_summary;
     QListWidget* m_refused;
     QComboBox* m_printer;

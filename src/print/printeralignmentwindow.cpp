@@ -14,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -37,6 +38,28 @@ QDoubleSpinBox* offsetBox(const QString& name, const QString& accessibleName)
     return box;
 }
 
+// The height of one check of the stock, held in hundredths of an inch within the heights a stock of
+// three checks a letter sheet allows. A value outside them is refused with a message and the box keeps
+// what it held.
+QDoubleSpinBox* makeCheckHeightBox()
+{
+    auto* box = new InchOffsetBox;
+    box->setObjectName(QStringLiteral("CheckHeight"));
+    box->setAccessibleName(QStringLiteral("Check height"));
+    box->setRange(SheetLayout::kLeastCheckHeight / 100.0, SheetLayout::kMostCheckHeight / 100.0);
+    box->setSingleStep(0.01);
+    box->setDecimals(2);
+    box->setSuffix(QStringLiteral(" in"));
+    box->setValue(SheetLayout::kDefaultCheckHeight / 100.0);
+    box->setKeyboardTracking(true);
+    box->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    box->setToolTip(QStringLiteral("How high one check of the stock is, %1 to %2 in: the second check of a "
+                                   "sheet prints this much below the first, the third twice as much")
+                        .arg(SheetLayout::checkHeightText(SheetLayout::kLeastCheckHeight),
+                             SheetLayout::checkHeightText(SheetLayout::kMostCheckHeight)));
+    return box;
+}
+
 int hundredths(const QDoubleSpinBox* box)
 {
     return int(std::lround(box->value() * 100));
@@ -57,11 +80,16 @@ PrinterAlignmentWindow::PrinterAlignmentWindow(QWidget* parent) : QDialog(parent
         m_printer->setCurrentIndex(defaultIndex);
     m_horizontal = offsetBox(QStringLiteral("HorizontalOffset"), QStringLiteral("Horizontal offset"));
     m_vertical = offsetBox(QStringLiteral("VerticalOffset"), QStringLiteral("Vertical offset"));
+    m_checkHeight = makeCheckHeightBox();
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Printer:"), m_printer);
     form->addRow(QStringLiteral("&Horizontal offset (right is +):"), m_horizontal);
     form->addRow(QStringLiteral("&Vertical offset (down is +):"), m_vertical);
+    form->addRow(QStringLiteral("Check h&eight (%1 to %2):")
+                     .arg(SheetLayout::checkHeightText(SheetLayout::kLeastCheckHeight),
+                          SheetLayout::checkHeightText(SheetLayout::kMostCheckHeight)),
+                 m_checkHeight);
 
     m_preview = new CheckPreviewPane;
     m_preview->setObjectName(QStringLiteral("AlignmentPreview"));
@@ -109,17 +137,28 @@ PrinterAlignmentWindow::PrinterAlignmentWindow(QWidget* parent) : QDialog(parent
     connect(m_printer, &QComboBox::currentTextChanged, this, &PrinterAlignmentWindow::printerChosen);
     connect(m_horizontal, &QDoubleSpinBox::valueChanged, this, &PrinterAlignmentWindow::offsetEdited);
     connect(m_vertical, &QDoubleSpinBox::valueChanged, this, &PrinterAlignmentWindow::offsetEdited);
+    connect(m_checkHeight->findChild<QLineEdit*>(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_checkHeightTyped = text; });
+    connect(m_checkHeight, &QDoubleSpinBox::editingFinished, this,
+            &PrinterAlignmentWindow::checkHeightEdited);
 
     printerChosen();
     if (m_printer->count() == 0) {
         m_note = QStringLiteral("No printer is installed: install one to set its offsets.");
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{m_printer, m_horizontal, m_vertical, testPage, saveButton})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_printer, m_horizontal, m_vertical, m_checkHeight,
+                                                          testPage, saveButton})
             w->setEnabled(false);
     }
     if (!format)
         m_note = format.error();
     showStatus();
+}
+
+PrinterAlignmentWindow::~PrinterAlignmentWindow()
+{
+    // The window hides as it goes, which ends the editing of a box that has the focus: nothing of this
+    // window may answer then.
+    m_checkHeight->disconnect(this);
 }
 
 PrinterOffset PrinterAlignmentWindow::shownOffset() const
@@ -130,6 +169,26 @@ PrinterOffset PrinterAlignmentWindow::shownOffset() const
     return {hundredths(m_horizontal), hundredths(m_vertical)};
 }
 
+PrinterAlignment PrinterAlignmentWindow::shownAlignment() const
+{
+    m_checkHeight->interpretText();
+    return {shownOffset(), hundredths(m_checkHeight)};
+}
+
+void PrinterAlignmentWindow::checkHeightEdited()
+{
+    QString typed = m_checkHeightTyped.trimmed();
+    m_checkHeightTyped.clear();
+    if (typed.endsWith(m_checkHeight->suffix().trimmed()))
+        typed = typed.chopped(m_checkHeight->suffix().trimmed().size()).trimmed();
+    const bool refused = !typed.isEmpty() && !SheetLayout::parseCheckHeight(typed);
+    m_checkHeightNote = refused ? SheetLayout::checkHeightRefusal(typed) +
+                                      QStringLiteral(" The check height stays %1 in.")
+                                          .arg(SheetLayout::checkHeightText(hundredths(m_checkHeight)))
+                                : QString();
+    showStatus();
+}
+
 void PrinterAlignmentWindow::printerChosen()
 {
     if (!m_shownPrinter.isEmpty() && unsavedChanges()) {
@@ -138,24 +197,28 @@ void PrinterAlignmentWindow::printerChosen()
         question.buttons = MessagePort::Buttons::YesNo;
         question.icon = MessagePort::Icon::Question;
         if (MessagePort::instance().ask(this, question) == MessagePort::Answer::Yes) {
-            const Status stored = PrinterAlignmentFile::inDataFolder().store(m_shownPrinter, shownOffset());
+            const Status stored =
+                PrinterAlignmentFile::inDataFolder().storeAlignment(m_shownPrinter, shownAlignment());
             if (!stored)
                 MessagePort::inform(this, stored.error());
         }
     }
     m_shownPrinter = m_printer->currentText();
-    const Result<PrinterOffset> offset = PrinterAlignmentFile::inDataFolder().offsetFor(m_shownPrinter);
-    m_fileReadable = offset.ok();
+    const Result<PrinterAlignment> alignment =
+        PrinterAlignmentFile::inDataFolder().alignmentFor(m_shownPrinter);
+    m_fileReadable = alignment.ok();
     m_note.clear();
-    if (!offset) {
-        MessagePort::inform(this, offset.error());
-        m_note = offset.error();
+    m_checkHeightNote.clear();
+    if (!alignment) {
+        MessagePort::inform(this, alignment.error());
+        m_note = alignment.error();
     }
-    m_saved = offset ? offset.value() : PrinterOffset{};
+    m_saved = alignment ? alignment.value() : PrinterAlignment{};
     const QSignalBlocker blockHorizontal(m_horizontal);
     const QSignalBlocker blockVertical(m_vertical);
-    m_horizontal->setValue(m_saved.xInches());
-    m_vertical->setValue(m_saved.yInches());
+    m_horizontal->setValue(m_saved.offset.xInches());
+    m_vertical->setValue(m_saved.offset.yInches());
+    m_checkHeight->setValue(m_saved.checkHeightHundredths / 100.0);
     m_paperNote.clear();
     if (!m_shownPrinter.isEmpty()) {
         const Result<CheckPrintJob::PrintableArea> area =
@@ -192,6 +255,8 @@ void PrinterAlignmentWindow::showStatus()
     QStringList parts;
     if (!m_note.isEmpty())
         parts.append(m_note);
+    if (!m_checkHeightNote.isEmpty())
+        parts.append(m_checkHeightNote);
     if (!m_paperNote.isEmpty())
         parts.append(m_paperNote);
     if (!m_outsideNote.isEmpty())
@@ -215,23 +280,26 @@ void PrinterAlignmentWindow::offsetEdited()
 
 bool PrinterAlignmentWindow::unsavedChanges() const
 {
-    return m_fileReadable && shownOffset() != m_saved;
+    return m_fileReadable && shownAlignment() != m_saved;
 }
 
 bool PrinterAlignmentWindow::save()
 {
     if (m_shownPrinter.isEmpty())
         return false;
-    const PrinterOffset offset = shownOffset();
-    const Status stored = PrinterAlignmentFile::inDataFolder().store(m_shownPrinter, offset);
+    const PrinterAlignment alignment = shownAlignment();
+    const Status stored = PrinterAlignmentFile::inDataFolder().storeAlignment(m_shownPrinter, alignment);
     if (!stored) {
         MessagePort::inform(this, stored.error());
         return false;
     }
-    m_saved = offset;
+    m_saved = alignment;
     m_note = QStringLiteral("Offsets of %1 saved: %2 in across, %3 in down.")
-                 .arg(m_shownPrinter, PrinterOffset::inchesText(offset.xHundredths),
-                      PrinterOffset::inchesText(offset.yHundredths));
+                 .arg(m_shownPrinter, PrinterOffset::inchesText(alignment.offset.xHundredths),
+                      PrinterOffset::inchesText(alignment.offset.yHundredths));
+    if (alignment.checkHeightHundredths != SheetLayout::kDefaultCheckHeight)
+        m_note += QStringLiteral(" Checks %1 in high.")
+                      .arg(SheetLayout::checkHeightText(alignment.checkHeightHundredths));
     showStatus();
     return true;
 }
@@ -271,8 +339,8 @@ bool PrinterAlignmentWindow::printTestPage()
         if (MessagePort::instance().ask(this, question) != MessagePort::Answer::Yes)
             return false;
     }
-    const CheckPage page =
-        AlignmentTestPage::build(format.value(), area, pageOrigin, m_shownPrinter, m_saved);
+    const CheckPage page = AlignmentTestPage::build(format.value(), area, pageOrigin, m_shownPrinter,
+                                                    m_saved.offset, m_saved.checkHeightHundredths);
     const Status printed = CheckPrintJob::paintPages(printer, {page});
     if (!printed) {
         MessagePort::inform(this, printed.error());

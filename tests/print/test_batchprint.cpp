@@ -28,6 +28,7 @@
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -279,6 +280,79 @@ private slots:
         QCOMPARE(numbers, (QStringList{"100096", "100098", "100099", "100100"}));
         QCOMPARE(entries.last().amount, QStringLiteral("106.25"));
         QCOMPARE(entries.last().client, ManyClients::client(96)[ClientRecord::address1]);
+    }
+
+    // Three checks a sheet chosen with the keys, the first sheet from slot 2: one job on CheckPDF of
+    // three pages, the checks in slots 2, 3 / 1, 2, 3 / 1, 2, each one check height (3.50 in) below
+    // the one above it; the register takes each check.
+    void threeASheetFromSlotTwo()
+    {
+        skipWithoutCheckPdf();
+        openWindow();
+        const QStringList before = PdfReadback::cupsPdfFiles();
+        QString summary;
+        ModalAnswer<PrintChecksWindow> answer([&](PrintChecksWindow* window) {
+            window->choose(PrintChecksWindow::Choice::Range);
+            window->setRange(101, 107);
+            QSpinBox* perSheet = window->perSheetBox();
+            QSpinBox* startAt = window->startAtBox();
+            QVERIFY(!startAt->isEnabled());
+            perSheet->setFocus();
+            QTest::keyClick(perSheet, Qt::Key_Up);
+            QTest::keyClick(perSheet, Qt::Key_Up);
+            QTest::keyClick(perSheet, Qt::Key_Up); // a sheet holds three at most
+            QCOMPARE(perSheet->value(), 3);
+            QVERIFY(startAt->isEnabled());
+            startAt->setFocus();
+            QTest::keyClick(startAt, Qt::Key_Up);
+            QCOMPARE(startAt->value(), 2);
+            summary = window->summaryLabel()->text();
+            window->printerBox()->setCurrentText(QStringLiteral("CheckPDF"));
+            window->printButton()->click();
+            // Back to one a sheet: the first sheet begins in slot 1 again.
+            perSheet->setFocus();
+            QTest::keyClick(perSheet, Qt::Key_Down);
+            QTest::keyClick(perSheet, Qt::Key_Down);
+            QCOMPARE(startAt->value(), 1);
+            QVERIFY(!startAt->isEnabled());
+            window->close();
+        });
+        menuItem(QStringLiteral("Print Checks..."))->trigger();
+        QVERIFY(answer.seen());
+        QVERIFY2(summary.startsWith(QStringLiteral("7 checks on 3 sheets, total $")), qPrintable(summary));
+        QCOMPARE(m_port->texts(),
+                 QStringList{QStringLiteral("Printed 7 checks on the printer \"CheckPDF\".")});
+        QCOMPARE(registerEntries().size(), 7);
+
+        const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
+        QCOMPARE(files.size(), 1);
+        const PdfReadback::Document pdf = PdfReadback::read(files.first());
+        QFile::remove(files.first());
+        QCOMPARE(pdf.pages, 3);
+        const auto checkNumber = [&pdf](int n) -> std::optional<PdfReadback::Word> {
+            for (const PdfReadback::Word& word : pdf.words)
+                if (word.text == QString::number(100000 + n))
+                    return word;
+            return std::nullopt;
+        };
+        // Record 103 is the first check of the second sheet: slot 1, the check format's own place.
+        const std::optional<PdfReadback::Word> top = checkNumber(103);
+        QVERIFY(top);
+        const QList<int> pages = {1, 1, 2, 2, 2, 3, 3};
+        const QList<int> slotOf = {2, 3, 1, 2, 3, 1, 2};
+        for (int i = 0; i < 7; ++i) {
+            const std::optional<PdfReadback::Word> word = checkNumber(101 + i);
+            QVERIFY(word);
+            QCOMPARE(word->page, pages[i]);
+            const double y = top->yMin + (slotOf[i] - 1) * 3.5 * 72;
+            QVERIFY2(std::abs(word->xMin - top->xMin) <= 0.72 && std::abs(word->yMin - y) <= 0.72,
+                     qPrintable(QStringLiteral("check %1 at %2, %3 pt; expected %4, %5 pt")
+                                    .arg(101 + i)
+                                    .arg(word->xMin)
+                                    .arg(word->yMin)
+                                    .arg(top->xMin)
+                                    .arg(y)));
+        }
     }
 
     // Cancel while the pages are being painted: no job reaches the print system and the register gains

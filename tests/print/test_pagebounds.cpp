@@ -146,6 +146,35 @@ private slots:
         QVERIFY(found[0].message.endsWith(QStringLiteral("outside the check, which ends at 8.5 in")));
     }
 
+    // Three checks a sheet: a check is measured where its slot puts it, so an element near the bottom of
+    // the check format lies on the paper in slot 1 and 2 and off it in slot 3, named with its slot; the
+    // check's own edge is the stock's check height.
+    void lowerSlotsMeasuredWhereTheyLand()
+    {
+        const CheckPage check = pageOf({text("MICR line", 2.0f, 3.3f)});
+        const QRectF letter(0, 0, 8.25, 10.4);
+        const SheetLayout threeASheet{3, 2, 350};
+        // Four checks from slot 2: slots 2, 3, 1, 2; only the one in slot 3 falls off the printable area.
+        const QList<PageBounds::Finding> found = PageBounds::findings(
+            {check, check, check, check}, letter, QStringLiteral("CheckPDF"), {}, threeASheet);
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found[0].message.startsWith(
+                     QStringLiteral("Slot 3: MICR line at 10.3 in from the top reaches 10.")),
+                 qPrintable(found[0].message));
+        QVERIFY2(found[0].message.endsWith(QStringLiteral(
+                     "outside the printable area of CheckPDF, which ends at 10.4 in from the top")),
+                 qPrintable(found[0].message));
+        // One check a sheet: nothing falls off.
+        QVERIFY(PageBounds::findings({check, check}, letter, QStringLiteral("CheckPDF")).isEmpty());
+        // Checks 3.30 in high: the element lies below the check's own edge, in every slot.
+        const QList<PageBounds::Finding> low =
+            PageBounds::findings({check}, QRectF(0, 0, 8.5, 11), QStringLiteral("CheckPDF"), {}, {3, 1, 330});
+        QCOMPARE(low.size(), 1);
+        QVERIFY2(
+            low[0].message.endsWith(QStringLiteral("outside the check, which ends at 3.3 in from the top")),
+            qPrintable(low[0].message));
+    }
+
     void textExtentGrowsWithTheText()
     {
         const QRectF shortText = PageBounds::extent(text("payee", 1.0f, 1.0f, "Ab"));
@@ -264,6 +293,21 @@ private slots:
             if (e.name == QLatin1String("check outline"))
                 outline |= QRectF(QPointF(e.x, e.y), QPointF(e.toX, e.toY)).normalized();
         QCOMPARE(outline, QRectF(0, 0, 8.5, 3.5));
+        // The second and third check of a sheet of three below it, each labelled with its place.
+        for (int slot = 2; slot <= 3; ++slot) {
+            QRectF lower;
+            bool labelled = false;
+            for (const PageElement& e : page.elements) {
+                if (e.name == QStringLiteral("check %1 outline").arg(slot))
+                    lower |= QRectF(QPointF(e.x, e.y), QPointF(e.toX, e.toY)).normalized();
+                const QPointF place = AlignmentTestPage::slotLabelPlace(350) + QPointF(0, (slot - 1) * 3.5);
+                labelled |= e.text == AlignmentTestPage::slotLabel(slot, 350) &&
+                            std::abs(e.x - place.x()) < 1e-4 && std::abs(e.y - place.y()) < 1e-4;
+            }
+            QCOMPARE(lower, QRectF(0, (slot - 1) * 3.5, 8.5, 3.5));
+            QVERIFY(labelled);
+        }
+        QCOMPARE(AlignmentTestPage::slotLabel(3, 367), QStringLiteral("Check 3 at 7.34 in"));
 
         // Every text element of the check has its box and its label at its place.
         const CheckPage check = CheckPageBuilder::build(format, CheckTexts::sample());
@@ -297,7 +341,6 @@ private slots:
         QVERIFY(title);
     }
 };
-
 
 QTEST_MAIN(TestPageBounds)
 #include "test_pagebounds.moc"

@@ -1,3 +1,4 @@
+#include "register/printregister.h"
 #include "store/clientstore.h"
 #include "support/pdfreadback.h"
 #include "support/storedrecords.h"
@@ -151,25 +152,124 @@ private slots:
         QCOMPARE(storedRecords(), before);
     }
 
+    // Seven checks three a sheet, the first sheet used from slot 2: three pages holding the checks in
+    // slots 2, 3 / 1, 2, 3 / 1, 2, each check where the check format places it moved down by its slot's
+    // offset (3.50 in a slot), as the same check printed alone shows it; the register takes each check.
+    void sevenChecksThreeASheetFromSlotTwo()
+    {
+        QVERIFY(QFile::remove(path(QStringLiteral("check.mdb"))));
+        {
+            auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+            QVERIFY2(store, qPrintable(store.error()));
+            for (int n = 1; n <= 7; ++n)
+                QVERIFY(store.value()
+                            ->insert(client(QStringLiteral("Sheeted%1").arg(n),
+                                            QStringLiteral("%1.00").arg(10 + n), QString::number(5000 + n)))
+                            .ok());
+        }
+        const QString pdf = path(QStringLiteral("sheets.pdf"));
+        const Run sheets = run({"--all", "--per-sheet", "3", "--start-at", "2", "--pdf", pdf});
+        QVERIFY2(sheets.exitCode == 0, qPrintable(sheets.err));
+        QVERIFY2(sheets.out.contains(QStringLiteral("Printed 7 checks")), qPrintable(sheets.out));
+        QCOMPARE(PdfReadback::pageCount(pdf), 3);
+        {
+            auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+            QCOMPARE(PrintRegister(*store.value()).entries().value().size(), 7);
+        }
+
+        // Each check's name and check number alone on a sheet: the format's own place.
+        const QString alone = path(QStringLiteral("alone.pdf"));
+        QCOMPARE(run({"--record", "1", "--reprint", "--pdf", alone}).exitCode, 0);
+        const PdfReadback::Document reference = PdfReadback::read(alone);
+        const auto wordOf = [](const PdfReadback::Document& document,
+                               const QString& text) -> std::optional<PdfReadback::Word> {
+            for (const PdfReadback::Word& word : document.words)
+                if (word.text == text)
+                    return word;
+            return std::nullopt;
+        };
+        const std::optional<PdfReadback::Word> name = wordOf(reference, QStringLiteral("Sheeted1"));
+        const std::optional<PdfReadback::Word> number = wordOf(reference, QStringLiteral("5001"));
+        QVERIFY(name && number);
+        QVERIFY(qAbs(number->xMin - 7.5 * 72) < 0.72); // checkno_x of the sample format
+
+        const PdfReadback::Document printed = PdfReadback::read(pdf);
+        const QList<int> pages = {1, 1, 2, 2, 2, 3, 3};
+        const QList<int> slotOf = {2, 3, 1, 2, 3, 1, 2};
+        for (int n = 1; n <= 7; ++n) {
+            const double down = (slotOf[n - 1] - 1) * 3.5 * 72;
+            for (const auto& [text, place] : {std::pair{QStringLiteral("Sheeted%1").arg(n), *name},
+                                              std::pair{QString::number(5000 + n), *number}}) {
+                const std::optional<PdfReadback::Word> word = wordOf(printed, text);
+                QVERIFY2(word, qPrintable(text));
+                QCOMPARE(word->page, pages[n - 1]);
+                QVERIFY2(qAbs(word->xMin - place.xMin) <= 0.72 &&
+                             qAbs(word->yMin - (place.yMin + down)) <= 0.72,
+                         qPrintable(QStringLiteral("%1 at %2, %3 pt; expected %4, %5 pt")
+                                        .arg(text)
+                                        .arg(word->xMin)
+                                        .arg(word->yMin)
+                                        .arg(place.xMin)
+                                        .arg(place.yMin + down)));
+            }
+        }
+    }
+
+    // Usage errors stop the command before anything is opened, and say what is wrong.
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("nothing chosen") << QStringList{};
-        QTest::newRow("all and record") << QStringList{"--all", "--record", "1"};
-        QTest::newRow("record zero") << QStringList{"--record", "0"};
-        QTest::newRow("record not a number") << QStringList{"--record", "x"};
-        QTest::newRow("record without number") << QStringList{"--record"};
-        QTest::newRow("two destinations") << QStringList{"--all", "--pdf", "a.pdf", "--printer", "CheckPDF"};
-        QTest::newRow("pdf without file") << QStringList{"--all", "--pdf"};
-        QTest::newRow("unknown option") << QStringList{"--all", "--copies", "2"};
+        QTest::addColumn<QString>("says");
+        QTest::newRow("nothing chosen") << QStringList{} << "Choose the records to print";
+        QTest::newRow("all and record") << QStringList{"--all", "--record", "1"} << "Choose the records";
+        QTest::newRow("record zero") << QStringList{"--record", "0"} << "not \"0\"";
+        QTest::newRow("record not a number") << QStringList{"--record", "x"} << "not \"x\"";
+        QTest::newRow("record without number") << QStringList{"--record"} << "--record";
+        QTest::newRow("two destinations")
+            << QStringList{"--all", "--pdf", "a.pdf", "--printer", "CheckPDF"} << "Give one destination";
+        QTest::newRow("pdf without file") << QStringList{"--all", "--pdf"} << "--pdf";
+        QTest::newRow("unknown option") << QStringList{"--all", "--copies", "2"} << "copies";
+        QTest::newRow("four a sheet")
+            << QStringList{"--all", "--per-sheet", "4"}
+            << "--per-sheet needs the number of checks on one sheet, 1 to 3, not \"4\".";
+        QTest::newRow("none a sheet") << QStringList{"--all", "--per-sheet", "0"} << "1 to 3, not \"0\"";
+        QTest::newRow("per-sheet not a number")
+            << QStringList{"--all", "--per-sheet", "three"} << "1 to 3, not \"three\"";
+        QTest::newRow("per-sheet with a sign") << QStringList{"--all", "--per-sheet", "+2"} << "not \"+2\"";
+        QTest::newRow("start past the sheet")
+            << QStringList{"--all", "--per-sheet", "2", "--start-at", "3"}
+            << "--start-at 3 lies past the last slot of a sheet of 2 checks (--per-sheet 2): give 1 to 2.";
+        QTest::newRow("start without per-sheet") << QStringList{"--all", "--start-at", "2"}
+                                                 << "--start-at 2 needs --per-sheet 2 or more: with one "
+                                                    "check per sheet every check begins a sheet.";
+        QTest::newRow("start at slot 0")
+            << QStringList{"--all", "--per-sheet", "3", "--start-at", "0"}
+            << "--start-at needs the slot the first check takes on the first sheet";
+        QTest::newRow("start at slot 4")
+            << QStringList{"--all", "--per-sheet", "3", "--start-at", "4"} << "not \"4\"";
     }
     void usageErrors()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, says);
+        // A database that cannot be opened shows that nothing is opened before the options are checked.
+        QVERIFY(QFile::remove(path(QStringLiteral("check.mdb"))));
         const Run result = run(arguments);
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(QStringLiteral("Usage: checkwright")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(says), qPrintable(result.err));
+        QVERIFY2(!result.err.contains(QStringLiteral("check.mdb")), qPrintable(result.err));
         QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.pdf")}), QStringList());
+        QVERIFY(!QFile::exists(path(QStringLiteral("check.mdb"))));
+    }
+
+    // Slot 1 is where every sheet begins: --start-at 1 is the default, with one check a sheet as well.
+    void startAtOneIsTheDefault()
+    {
+        const QString pdf = path(QStringLiteral("first.pdf"));
+        const Run result = run({"--record", "1", "3", "--start-at", "1", "--pdf", pdf});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(PdfReadback::pageCount(pdf), 2);
     }
 
     // Failures print nothing at all and leave no file behind.

@@ -102,6 +102,21 @@ class TestPrinterAlignment : public QObject
         file.write(text);
     }
 
+    // The one test page printed since `before`, read back and removed; nothing when there is not
+    // exactly one.
+    static std::optional<PdfReadback::Document> takeTestPage(const QStringList& before)
+    {
+        QStringList files;
+        for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
+            if (file.contains(QStringLiteral("alignment_test_page")))
+                files.append(file);
+        if (files.size() != 1)
+            return std::nullopt;
+        const PdfReadback::Document pdf = PdfReadback::read(files.first());
+        QFile::remove(files.first());
+        return pdf;
+    }
+
     static QAction* menuItem(MainWindow* window, const QString& text)
     {
         for (QToolButton* button : window->findChildren<QToolButton*>()) {
@@ -321,13 +336,9 @@ private slots:
                          qPrintable(m_port->texts().first()));
                 m_port->clear();
             }
-            QStringList files;
-            for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
-                if (file.contains(QStringLiteral("alignment_test_page")))
-                    files.append(file);
-            QCOMPARE(files.size(), 1);
-            const PdfReadback::Document pdf = PdfReadback::read(files.first());
-            QFile::remove(files.first());
+            const std::optional<PdfReadback::Document> printed = takeTestPage(before);
+            QVERIFY(printed);
+            const PdfReadback::Document& pdf = *printed;
             QCOMPARE(pdf.pages, 1);
             // Saved for that printer as it was printed.
             QCOMPARE(
@@ -394,6 +405,80 @@ private slots:
         }
         // The offsets are kept apart from the check format, which stays byte for byte as it was.
         QCOMPARE(formatBytes(), format);
+    }
+
+    // The check height typed as a user types it is saved for the printer and shown on the test page: the
+    // outlines of the three checks of a sheet, each labelled, one check height apart. A height no stock
+    // has is refused with a message, and the box keeps what it held.
+    void testPageShowsTheThreeChecks()
+    {
+        PrinterAlignmentWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString printer = window.printerChoice()->currentText();
+        auto* status = window.findChild<QLabel*>(QStringLiteral("AlignmentStatus"));
+        QLineEdit* height = window.checkHeightBox()->findChild<QLineEdit*>();
+        QCOMPARE(window.checkHeightBox()->text(), QStringLiteral("3.50 in"));
+        height->setFocus();
+        height->selectAll();
+        QTest::keyClicks(height, QStringLiteral("2"));
+        QTest::keyClick(height, Qt::Key_Tab);
+        QVERIFY2(status->text().contains(QStringLiteral("The check height \"2\" is not a height from 2.50 to "
+                                                        "3.67 in")),
+                 qPrintable(status->text()));
+        QVERIFY2(status->text().contains(QStringLiteral("The check height stays 3.50 in.")),
+                 qPrintable(status->text()));
+        QCOMPARE(window.shownAlignment().checkHeightHundredths, 350);
+        // The locale's separator or the point, shown with the point.
+        height->setFocus();
+        height->selectAll();
+        QTest::keyClicks(height, QStringLiteral("3,67"));
+        QTest::keyClick(height, Qt::Key_Tab);
+        QCOMPARE(window.checkHeightBox()->text(), QStringLiteral("3.67 in"));
+        QVERIFY2(!status->text().contains(QStringLiteral("is not a height")), qPrintable(status->text()));
+
+        const QStringList before = PdfReadback::cupsPdfFiles();
+        m_port->queueAnswer(MessagePort::Answer::Yes); // a paper smaller than the check is asked about
+        QVERIFY(window.printTestPage());
+        QCOMPARE(PrinterAlignmentFile::inDataFolder().alignmentFor(printer).value().checkHeightHundredths,
+                 367);
+        const std::optional<PdfReadback::Document> printed = takeTestPage(before);
+        QVERIFY(printed);
+        const PdfReadback::Document& pdf = *printed;
+
+        QPrinter probe(QPrinterInfo::printerInfo(printer), QPrinter::HighResolution);
+        const QPointF origin = probe.pageLayout().paintRectPoints().topLeft();
+        QList<double> tops;
+        for (int slot = 1; slot <= 3; ++slot) {
+            const QStringList label = AlignmentTestPage::slotLabel(slot, 367).split(u' ');
+            QCOMPARE(label.first(), QStringLiteral("Check"));
+            const PdfReadback::Word* found = nullptr;
+            for (qsizetype i = 0; i + label.size() <= pdf.words.size() && !found; ++i) {
+                bool same = true;
+                for (qsizetype j = 0; j < label.size(); ++j)
+                    same &= pdf.words[i + j].text == label[j];
+                if (same)
+                    found = &pdf.words[i];
+            }
+            QVERIFY2(found, qPrintable(label.join(u' ')));
+            const double x = origin.x() + AlignmentTestPage::slotLabelPlace(367).x() * 72.0;
+            QVERIFY2(
+                std::abs(found->xMin - x) <= 0.72,
+                qPrintable(
+                    QStringLiteral("%1 at %2 pt, not %3").arg(label.join(u' ')).arg(found->xMin).arg(x)));
+            tops.append(found->yMin);
+        }
+        QCOMPARE(AlignmentTestPage::slotLabel(2, 367), QStringLiteral("Check 2 at 3.67 in"));
+        for (int slot = 2; slot <= 3; ++slot)
+            QVERIFY2(std::abs(tops[slot - 1] - tops[0] - (slot - 1) * 3.67 * 72.0) <= 0.72,
+                     qPrintable(QStringLiteral("check %1 label %2 pt below check 1's")
+                                    .arg(slot)
+                                    .arg(tops[slot - 1] - tops[0])));
+        QStringList words;
+        for (const PdfReadback::Word& w : pdf.words)
+            words << w.text;
+        QVERIFY2(words.join(u' ').contains(QStringLiteral("checks 3.67 in high")),
+                 qPrintable(words.join(u' ')));
     }
 
     // Under a German locale the offset boxes take "." and the decimal comma alike, and show inches as

@@ -35,11 +35,12 @@ inline QString run(const QString& program, const QStringList& arguments)
 }
 
 // A word of a PDF page with its box in points from the page's top-left corner, as pdftotext -bbox
-// gives it.
+// gives it, and the page it is on (from 1).
 struct Word
 {
     QString text;
     double xMin, yMin, xMax, yMax;
+    int page = 1;
 };
 
 struct Document
@@ -70,12 +71,16 @@ inline Document read(const QString& path)
     }
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    int page = 0;
+    qsizetype nextPage = html.indexOf(QStringLiteral("<page "));
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
+        for (; nextPage >= 0 && nextPage < m.capturedStart(); ++page)
+            nextPage = html.indexOf(QStringLiteral("<page "), nextPage + 1);
         QString text = m.captured(5);
         text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
         pdf.words.append({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                          m.captured(4).toDouble()});
+                          m.captured(4).toDouble(), page});
     }
     return pdf;
 }
