@@ -28,7 +28,8 @@ class TestDepositCommand : public QObject
     {
         auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
         QStringList listed;
-        for (const PrintRegister::Entry& entry : PrintRegister(*store.value()).entries({}, true).value())
+        const Result<QList<PrintRegister::Entry>> entries = PrintRegister(*store.value()).entries({}, true);
+        for (const PrintRegister::Entry& entry : entries.value())
             listed.append(entry.stateText());
         return listed;
     }

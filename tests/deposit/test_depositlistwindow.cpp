@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -67,7 +68,8 @@ class TestDepositListWindow : public QObject
     {
         auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
         QStringList listed;
-        for (const PrintRegister::Entry& entry : PrintRegister(*store.value()).entries({}, true).value())
+        const Result<QList<PrintRegister::Entry>> entries = PrintRegister(*store.value()).entries({}, true);
+        for (const PrintRegister::Entry& entry : entries.value())
             listed.append(entry.stateText());
         return listed;
     }
@@ -127,10 +129,10 @@ private slots:
     {
         printChecks(3);
         const QString pdf = path(QStringLiteral("deposit.pdf"));
+        QString asked;
         SaveFileChooser::Override chooser([&](QWidget*, const QString& caption, const QString& suggested,
                                               const QString&) {
-            QCOMPARE(caption, QStringLiteral("Save Deposit List as PDF"));
-            QVERIFY(suggested.endsWith(QStringLiteral("deposit-list-1.pdf")));
+            asked = caption + u'|' + QFileInfo(suggested).fileName();
             return pdf;
         });
         withWindow([&](DepositListWindow* window) {
@@ -158,6 +160,7 @@ private slots:
             QCOMPARE(table->rowCount(), 1);
             QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Client 1"));
         });
+        QCOMPARE(asked, QStringLiteral("Save Deposit List as PDF|deposit-list-1.pdf"));
         QCOMPARE(states(), QStringList({QStringLiteral("printed"), QStringLiteral("deposited 1"),
                                         QStringLiteral("deposited 1")}));
         const QString text = PdfReadback::text(pdf);

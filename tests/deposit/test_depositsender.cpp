@@ -201,7 +201,8 @@ private slots:
         printChecks(4);
         DepositSender sender(*m_store, settings());
         QList<qint64> chosen;
-        for (const PrintRegister::Entry& entry : sender.depositable().value())
+        const Result<QList<PrintRegister::Entry>> depositable = sender.depositable();
+        for (const PrintRegister::Entry& entry : depositable.value())
             chosen.append(entry.id);
         QCOMPARE(chosen.size(), 4);
         {
