@@ -25,6 +25,7 @@
 namespace {
 const QStringList kHeader = {QStringLiteral("Printed"), QStringLiteral("Check #"), QStringLiteral("Client"),
                              QStringLiteral("Transit"), QStringLiteral("Account"), QStringLiteral("Amount")};
+constexpr int kClientColumn = 2;
 constexpr int kAmountColumn = 5;
 
 QString cancelledMessage()
@@ -63,7 +64,7 @@ DepositListWindow::DepositListWindow(ClientStore& store, DepositSender::Settings
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->setVisible(false);
     m_table->setWordWrap(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setStretchLastSection(false);
 
     // The printer is chosen as Print Checks chooses it: the installed printers, the default one first.
     const QStringList printers = QPrinterInfo::availablePrinterNames();
@@ -138,6 +139,8 @@ void DepositListWindow::refresh()
         }
     }
     m_table->resizeColumnsToContents();
+    // The client's name takes the room left.
+    m_table->horizontalHeader()->setSectionResizeMode(kClientColumn, QHeaderView::Stretch);
     m_ticked = QList<bool>(m_checks.size(), true);
     m_tickedCount = int(m_checks.size());
     m_tickedCents = 0;
@@ -197,10 +200,10 @@ void DepositListWindow::showSummary()
     else if (m_checks.isEmpty())
         m_summary->setText(DepositSender::nothingToDepositMessage());
     else
-        m_summary->setText(QStringLiteral("%1 of %2 ticked: %3.")
+        m_summary->setText(QStringLiteral("%1 of %2 checks ticked, total %3.")
                                .arg(m_tickedCount)
                                .arg(m_checks.size())
-                               .arg(DepositList::countAndTotal(m_tickedCount, m_tickedCents)));
+                               .arg(Money::currencyText(m_tickedCents)));
     m_print->setEnabled(sendable && m_printer->count() > 0);
     m_savePdf->setEnabled(sendable);
     m_selectAll->setEnabled(!m_sending && m_tickedCount < m_checks.size());

@@ -139,18 +139,18 @@ private slots:
             QTableWidget* table = window->table();
             QCOMPARE(table->rowCount(), 3);
             QCOMPARE(table->item(1, 4)->text(), QStringLiteral("****0002"));
-            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("3 of 3 ticked: 3 checks, total $600.00."));
+            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("3 of 3 checks ticked, total $600.00."));
             clickTick(table, 1);
             QCOMPARE(table->item(1, 0)->checkState(), Qt::Unchecked);
-            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("2 of 3 ticked: 2 checks, total $400.00."));
+            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("2 of 3 checks ticked, total $400.00."));
             QTest::mouseClick(window->selectNoneButton(), Qt::LeftButton);
-            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("0 of 3 ticked: 0 checks, total $0.00."));
+            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("0 of 3 checks ticked, total $0.00."));
             QVERIFY(!window->savePdfButton()->isEnabled());
             QVERIFY(!window->printButton()->isEnabled());
             QTest::mouseClick(window->selectAllButton(), Qt::LeftButton);
-            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("3 of 3 ticked: 3 checks, total $600.00."));
+            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("3 of 3 checks ticked, total $600.00."));
             clickTick(table, 0);
-            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("2 of 3 ticked: 2 checks, total $500.00."));
+            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("2 of 3 checks ticked, total $500.00."));
 
             QTest::mouseClick(window->savePdfButton(), Qt::LeftButton);
             QCOMPARE(m_port->texts(),
