@@ -2,6 +2,7 @@
 
 #include "cli/outputtarget.h"
 #include "register/printregister.h"
+#include "store/printinglock.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -17,6 +18,24 @@ const QCommandLineOption sinceOption(
     QStringLiteral("DATE"));
 const QCommandLineOption rawOption(QStringLiteral("raw"),
                                    QStringLiteral("Write every value exactly as stored."));
+const QCommandLineOption voidOption(
+    QStringLiteral("void"),
+    QStringLiteral("Make the check of entry ID void (the first column of the register's CSV): it is left "
+                   "out of deposits and no longer stops its client from being printed again. Never undone."),
+    QStringLiteral("ID"));
+const QCommandLineOption reasonOption(QStringLiteral("reason"),
+                                      QStringLiteral("Why the check is void, kept with it."),
+                                      QStringLiteral("TEXT"));
+
+// The entry number --void gives; nothing unless it is a whole number from 1 on.
+std::optional<qint64> entryNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 id = text.trimmed().toLongLong(&ok);
+    if (!ok || id < 1)
+        return std::nullopt;
+    return id;
+}
 } // namespace
 
 QString RegisterCommand::description() const
@@ -24,12 +43,17 @@ QString RegisterCommand::description() const
     return QStringLiteral(
         "Write the print register of the client database (every check printed or saved as PDF) as "
         "CSV to FILE (standard output when FILE is - or not given), from DATE on when "
-        "--since is given.");
+        "--since is given. With --void, makes one check void instead.");
+}
+
+QString RegisterCommand::synopsis() const
+{
+    return QStringLiteral("register [--csv FILE|-] [--since DATE] [--raw] | --void ID [--reason TEXT]");
 }
 
 QList<QCommandLineOption> RegisterCommand::options() const
 {
-    return {csvOption, sinceOption, rawOption};
+    return {csvOption, sinceOption, rawOption, voidOption, reasonOption};
 }
 
 std::optional<QDateTime> RegisterCommand::parseSince(const QString& text)
@@ -66,6 +90,18 @@ std::optional<QDateTime> RegisterCommand::parseSince(const QString& text)
 
 std::optional<QString> RegisterCommand::usageProblem(const QCommandLineParser& parsed) const
 {
+    if (parsed.isSet(voidOption)) {
+        if (!entryNumber(parsed.value(voidOption)))
+            return QStringLiteral("--void needs an entry number from 1 on, not \"%1\".")
+                .arg(parsed.value(voidOption));
+        for (const QCommandLineOption& listing : {csvOption, sinceOption, rawOption}) {
+            if (parsed.isSet(listing))
+                return QStringLiteral("--void makes a check void and lists nothing: leave out --%1.")
+                    .arg(listing.names().constFirst());
+        }
+    } else if (parsed.isSet(reasonOption)) {
+        return QStringLiteral("--reason goes with --void ID: the reason a check is made void.");
+    }
     if (parsed.isSet(sinceOption) && !parseSince(parsed.value(sinceOption))) {
         return QStringLiteral("--since needs a date as YYYY-MM-DD or YYYY-MM-DDTHH:MM, not \"%1\".")
             .arg(parsed.value(sinceOption));
@@ -75,6 +111,8 @@ std::optional<QString> RegisterCommand::usageProblem(const QCommandLineParser& p
 
 int RegisterCommand::run(const QCommandLineParser& parsed, CommandContext& context)
 {
+    if (parsed.isSet(voidOption))
+        return makeVoid(*entryNumber(parsed.value(voidOption)), parsed.value(reasonOption), context);
     QDateTime since;
     if (parsed.isSet(sinceOption))
         since = parseSince(parsed.value(sinceOption)).value_or(QDateTime());
@@ -83,4 +121,25 @@ int RegisterCommand::run(const QCommandLineParser& parsed, CommandContext& conte
     const bool raw = parsed.isSet(rawOption);
     return target.write(context,
                         [&](QIODevice& device) { return printRegister.writeCsv(device, since, raw); });
+}
+
+int RegisterCommand::makeVoid(qint64 id, const QString& reason, CommandContext& context)
+{
+    // A deposit list being sent holds the printing lock until its checks are marked: a check is never
+    // made void between being listed and being marked deposited.
+    const Result<std::shared_ptr<void>> lock = PrintingLock::take(*context.store, m_lockWaitMs);
+    if (!lock) {
+        context.errors << lock.error() << "\n";
+        return 1;
+    }
+    PrintRegister printRegister(*context.store);
+    if (const Status made = printRegister.voidEntry(id, reason); !made) {
+        context.errors << made.error() << "\n";
+        return 1;
+    }
+    const Result<std::optional<PrintRegister::Entry>> voided = printRegister.entry(id);
+    const QString name = voided && voided.value() ? PrintRegister::entryName(*voided.value())
+                                                  : QStringLiteral("Entry %1").arg(id);
+    context.out << name << " is void now.\n";
+    return 0;
 }

@@ -1,5 +1,6 @@
 #include "register/printregister.h"
 
+#include "common/clock.h"
 #include "common/money.h"
 #include "records/banknumbers.h"
 #include "common/csvwriter.h"
@@ -7,6 +8,7 @@
 #include "store/clientstore.h"
 
 #include <QIODevice>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -14,8 +16,13 @@
 namespace {
 const QString kTable = QStringLiteral("printregister");
 const QString kIndex = QStringLiteral("printregister_check");
+const QString kVoidTable = QStringLiteral("voidregister");
+const QString kDepositTable = QStringLiteral("depositregister");
 const QString kColumns =
     QStringLiteral("printedat, client, checknumber, amount, transit, account, payee, destination");
+const QString kSelectedColumns =
+    QStringLiteral("r.id, r.printedat, r.client, r.checknumber, r.amount, r.transit, r.account, r.payee, "
+                   "r.destination");
 
 // Times are kept in UTC in ISO 8601 ("2026-12-16T09:41:07.250Z"), which sorts as text in time order.
 QString storedTime(const QDateTime& time)
@@ -23,18 +30,45 @@ QString storedTime(const QDateTime& time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
+QDateTime timeFrom(const QVariant& stored)
+{
+    if (stored.isNull())
+        return QDateTime();
+    return QDateTime::fromString(stored.toString(), Qt::ISODateWithMs).toLocalTime();
+}
+
+// A row of selectSql()'s columns.
 PrintRegister::Entry entryFrom(const QSqlQuery& query)
 {
     PrintRegister::Entry entry;
-    entry.printedAt = QDateTime::fromString(query.value(0).toString(), Qt::ISODateWithMs).toLocalTime();
-    entry.client = query.value(1).toString();
-    entry.checknumber = query.value(2).toString();
-    entry.amount = query.value(3).toString();
-    entry.transit = query.value(4).toString();
-    entry.account = query.value(5).toString();
-    entry.payee = query.value(6).toString();
-    entry.destination = query.value(7).toString();
+    entry.id = query.value(0).toLongLong();
+    entry.printedAt = timeFrom(query.value(1));
+    entry.client = query.value(2).toString();
+    entry.checknumber = query.value(3).toString();
+    entry.amount = query.value(4).toString();
+    entry.transit = query.value(5).toString();
+    entry.account = query.value(6).toString();
+    entry.payee = query.value(7).toString();
+    entry.destination = query.value(8).toString();
+    entry.voidedAt = timeFrom(query.value(9));
+    entry.voidReason = query.value(10).toString();
+    entry.depositNumber = query.value(11).toInt();
+    entry.depositedAt = timeFrom(query.value(12));
     return entry;
+}
+
+// The entries with their states, from the state tables the database holds; `where` and `order` follow.
+QString selectSql(bool voids, bool deposits, const QString& where, const QString& order)
+{
+    QString sql = QStringLiteral("SELECT ") + kSelectedColumns;
+    sql += voids ? QStringLiteral(", v.voidedat, v.reason") : QStringLiteral(", NULL, NULL");
+    sql += deposits ? QStringLiteral(", d.depositnumber, d.depositedat") : QStringLiteral(", NULL, NULL");
+    sql += QStringLiteral(" FROM ") + kTable + QStringLiteral(" r");
+    if (voids)
+        sql += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id").arg(kVoidTable);
+    if (deposits)
+        sql += QStringLiteral(" LEFT JOIN %1 d ON d.entryid = r.id").arg(kDepositTable);
+    return sql + where + QStringLiteral(" ORDER BY ") + order;
 }
 
 QString startOf(const QDate& day)
@@ -45,10 +79,15 @@ QString startOf(const QDate& day)
 
 Result<bool> PrintRegister::exists()
 {
+    return tableExists(kTable);
+}
+
+Result<bool> PrintRegister::tableExists(const QString& table)
+{
     QSqlQuery query(m_store.database());
     query.setForwardOnly(true);
     query.prepare(m_store.dialect().tableExists());
-    query.bindValue(0, kTable);
+    query.bindValue(0, table);
     if (!query.exec())
         return Result<bool>::failure(m_store.describe(query.lastError()));
     const bool found = query.next();
@@ -149,61 +188,75 @@ Status PrintRegister::write(const QList<Entry>& entries, bool keep)
     return succeeded();
 }
 
+Result<PrintRegister::Tables> PrintRegister::tables()
+{
+    Tables present;
+    const std::pair<QString, bool*> wanted[] = {
+        {kTable, &present.entries}, {kVoidTable, &present.voids}, {kDepositTable, &present.deposits}};
+    for (const auto& [table, found] : wanted) {
+        const Result<bool> there = tableExists(table);
+        if (!there)
+            return Result<Tables>::failure(there.error());
+        *found = there.value();
+        if (table == kTable && !*found)
+            break; // no states without entries
+    }
+    return Result<Tables>::success(present);
+}
+
 Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrints()
 {
     using Latest = Result<QHash<QString, Entry>>;
-    const Result<bool> present = exists();
-    if (!present)
-        return Latest::failure(present.error());
-    QHash<QString, Entry> latest;
-    if (!present.value())
-        return Latest::success(latest);
+    // A void check is no longer out there: it does not stand in the way of printing the client again.
+    const Result<QList<Entry>> printed = entries(Filter(), true);
+    if (!printed)
+        return Latest::failure(printed.error());
     // Oldest first, so that a later printing of the same check replaces an earlier one.
-    QSqlQuery query(m_store.database());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY printedat, id").arg(kColumns, kTable)))
-        return Latest::failure(m_store.describe(query.lastError()));
-    while (query.next()) {
-        Entry entry = entryFrom(query);
+    QHash<QString, Entry> latest;
+    for (const Entry& entry : printed.value()) {
+        if (entry.state() == Entry::State::Void)
+            continue;
         const QString key = identity(entry.transit, entry.account, entry.checknumber);
         if (!key.isEmpty())
-            latest.insert(key, std::move(entry));
+            latest.insert(key, entry);
     }
-    if (query.lastError().isValid())
-        return Latest::failure(m_store.describe(query.lastError()));
     return Latest::success(std::move(latest));
 }
 
 Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter, bool oldestFirst)
 {
     using Listed = Result<QList<Entry>>;
-    const Result<bool> present = exists();
+    const Result<Tables> present = tables();
     if (!present)
         return Listed::failure(present.error());
-    if (!present.value())
+    if (!present.value().entries)
         return Listed::success({});
     QStringList conditions;
     QVariantList values;
     if (filter.from.isValid()) {
-        conditions.append(QStringLiteral("printedat >= ?"));
+        conditions.append(QStringLiteral("r.printedat >= ?"));
         values.append(startOf(filter.from));
     }
     if (filter.to.isValid()) {
-        conditions.append(QStringLiteral("printedat < ?"));
+        conditions.append(QStringLiteral("r.printedat < ?"));
         values.append(startOf(filter.to.addDays(1)));
     }
     if (filter.since.isValid()) {
-        conditions.append(QStringLiteral("printedat >= ?"));
+        conditions.append(QStringLiteral("r.printedat >= ?"));
         values.append(storedTime(filter.since));
     }
+    if (filter.toDeposit && present.value().voids)
+        conditions.append(QStringLiteral("v.entryid IS NULL"));
+    if (filter.toDeposit && present.value().deposits)
+        conditions.append(QStringLiteral("d.entryid IS NULL"));
     const QString where = conditions.isEmpty()
                               ? QString()
                               : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     const QString order =
-        oldestFirst ? QStringLiteral("printedat, id") : QStringLiteral("printedat DESC, id DESC");
+        oldestFirst ? QStringLiteral("r.printedat, r.id") : QStringLiteral("r.printedat DESC, r.id DESC");
     QSqlQuery query(m_store.database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4").arg(kColumns, kTable, where, order));
+    query.prepare(selectSql(present.value().voids, present.value().deposits, where, order));
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
@@ -221,6 +274,233 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
     return Listed::success(std::move(listed));
 }
 
+Result<QList<PrintRegister::Entry>> PrintRegister::entries()
+{
+    return entries(Filter());
+}
+
+Result<std::optional<PrintRegister::Entry>> PrintRegister::entry(qint64 id)
+{
+    using Found = Result<std::optional<Entry>>;
+    const Result<Tables> present = tables();
+    if (!present)
+        return Found::failure(present.error());
+    if (!present.value().entries)
+        return Found::success(std::nullopt);
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    query.prepare(selectSql(present.value().voids, present.value().deposits, QStringLiteral(" WHERE r.id = ?"),
+                            QStringLiteral("r.id")));
+    query.bindValue(0, id);
+    if (!query.exec())
+        return Found::failure(m_store.describe(query.lastError()));
+    std::optional<Entry> found;
+    if (query.next())
+        found = entryFrom(query);
+    if (query.lastError().isValid())
+        return Found::failure(m_store.describe(query.lastError()));
+    query.finish();
+    return Found::success(std::move(found));
+}
+
+Status PrintRegister::prepareStates()
+{
+    const Result<Tables> present = tables();
+    if (!present)
+        return failed(present.error());
+    if (present.value().voids && present.value().deposits)
+        return succeeded();
+    const auto cannotMake = [this](const QString& reason) {
+        return failed(QStringLiteral("The tables of void and deposited checks cannot be made in %1: %2")
+                          .arg(m_store.where(), reason));
+    };
+    if (const Status began = m_store.beginWriting(); !began)
+        return cannotMake(began.error());
+    // An entry is made void or deposited once: its number appears at most once in each table.
+    QStringList statements = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (entryid BIGINT NOT NULL UNIQUE, voidedat TEXT NOT NULL, "
+                       "reason TEXT)")
+            .arg(kVoidTable),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (entryid BIGINT NOT NULL UNIQUE, "
+                       "depositnumber INTEGER NOT NULL, depositedat TEXT NOT NULL)")
+            .arg(kDepositTable),
+    };
+    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
+        statements.prepend(lock);
+    if (const Status made = m_store.commitStatements(statements); !made)
+        return cannotMake(made.error());
+    return succeeded();
+}
+
+Status PrintRegister::changeStates(const QString& heading,
+                                   const std::function<std::optional<QString>()>& change)
+{
+    const auto refused = [&heading](const QString& reason) { return failed(heading + reason); };
+    if (const Status prepared = prepare(); !prepared)
+        return refused(prepared.error());
+    if (const Status prepared = prepareStates(); !prepared)
+        return refused(prepared.error());
+    if (const Status began = m_store.beginWriting(); !began)
+        return refused(began.error());
+    QSqlDatabase db = m_store.database();
+    if (const QString lock = m_store.dialect().checkStateLock(); !lock.isEmpty()) {
+        QSqlQuery query(db);
+        if (!query.exec(lock)) {
+            const QString reason = m_store.describe(query.lastError());
+            db.rollback();
+            return refused(reason);
+        }
+    }
+    if (const std::optional<QString> reason = change()) {
+        db.rollback();
+        return refused(*reason);
+    }
+    if (!db.commit()) {
+        const QString reason = m_store.describe(db.lastError());
+        db.rollback();
+        return refused(reason);
+    }
+    return succeeded();
+}
+
+QString PrintRegister::entryName(const Entry& entry)
+{
+    QString name = QStringLiteral("Entry %1").arg(entry.id);
+    QStringList about;
+    if (!entry.checknumber.isEmpty())
+        about.append(QStringLiteral("check ") + entry.checknumber);
+    if (!entry.client.isEmpty())
+        about.append(entry.client);
+    if (!about.isEmpty())
+        name += QStringLiteral(" (") + about.join(QStringLiteral(", ")) + u')';
+    return name;
+}
+
+namespace {
+// Why an entry cannot change its state any more; nothing while it is printed only.
+std::optional<QString> settledReason(const PrintRegister::Entry& entry)
+{
+    const QString name = PrintRegister::entryName(entry);
+    switch (entry.state()) {
+    case PrintRegister::Entry::State::Void:
+        return QStringLiteral("%1 is already void since %2%3.")
+            .arg(name,
+                 Clock::shortDate(entry.voidedAt.date()) + u' ' +
+                     QLocale().toString(entry.voidedAt.time(), QLocale::ShortFormat),
+                 entry.voidReason.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(entry.voidReason));
+    case PrintRegister::Entry::State::Deposited:
+        return QStringLiteral("%1 was deposited on deposit list %2 on %3.")
+            .arg(name)
+            .arg(entry.depositNumber)
+            .arg(Clock::shortDate(entry.depositedAt.date()));
+    case PrintRegister::Entry::State::Printed:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString missingReason(qint64 id)
+{
+    return QStringLiteral("The print register holds no entry %1.").arg(id);
+}
+} // namespace
+
+Status PrintRegister::voidEntry(qint64 id, const QString& reason, const QDateTime& at)
+{
+    return changeStates(QStringLiteral("Entry %1 cannot be made void: ").arg(id), [&]() -> std::optional<QString> {
+        const Result<std::optional<Entry>> found = entry(id);
+        if (!found)
+            return found.error();
+        if (!found.value())
+            return missingReason(id);
+        if (std::optional<QString> settled = settledReason(*found.value()))
+            return settled;
+        QSqlQuery query(m_store.database());
+        query.prepare(QStringLiteral("INSERT INTO %1 (entryid, voidedat, reason) VALUES (?, ?, ?)").arg(kVoidTable));
+        query.bindValue(0, id);
+        query.bindValue(1, storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc()));
+        query.bindValue(2, reason.trimmed());
+        if (!query.exec())
+            return m_store.describe(query.lastError());
+        return std::nullopt;
+    });
+}
+
+Result<int> PrintRegister::nextDepositNumber()
+{
+    const Result<bool> present = tableExists(kDepositTable);
+    if (!present)
+        return Result<int>::failure(present.error());
+    if (!present.value())
+        return Result<int>::success(1);
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT MAX(depositnumber) FROM %1").arg(kDepositTable)) || !query.next())
+        return Result<int>::failure(m_store.describe(query.lastError()));
+    const int next = query.value(0).toInt() + 1;
+    query.finish();
+    return Result<int>::success(next);
+}
+
+Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTime& at)
+{
+    if (ids.isEmpty())
+        return Result<int>::failure(QStringLiteral("A deposit list needs at least one check."));
+    int number = 0;
+    const Status recorded = changeStates(
+        QStringLiteral("The deposit cannot be recorded: "), [&]() -> std::optional<QString> {
+            const Result<int> next = nextDepositNumber();
+            if (!next)
+                return next.error();
+            number = next.value();
+            QSqlQuery insert(m_store.database());
+            insert.prepare(QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat) VALUES (?, ?, ?)")
+                               .arg(kDepositTable));
+            const QString when = storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc());
+            for (const qint64 id : ids) {
+                const Result<std::optional<Entry>> found = entry(id);
+                if (!found)
+                    return found.error();
+                if (!found.value())
+                    return missingReason(id);
+                if (std::optional<QString> settled = settledReason(*found.value()))
+                    return settled;
+                insert.bindValue(0, id);
+                insert.bindValue(1, number);
+                insert.bindValue(2, when);
+                if (!insert.exec())
+                    return m_store.describe(insert.lastError());
+            }
+            insert.finish();
+            return std::nullopt;
+        });
+    if (!recorded)
+        return Result<int>::failure(recorded.error());
+    return Result<int>::success(number);
+}
+
+PrintRegister::Entry::State PrintRegister::Entry::state() const
+{
+    if (voidedAt.isValid())
+        return State::Void;
+    if (depositNumber > 0)
+        return State::Deposited;
+    return State::Printed;
+}
+
+QString PrintRegister::Entry::stateText() const
+{
+    switch (state()) {
+    case State::Void:
+        return QStringLiteral("void");
+    case State::Deposited:
+        return QStringLiteral("deposited %1").arg(depositNumber);
+    case State::Printed:
+        break;
+    }
+    return QStringLiteral("printed");
+}
+
 QString PrintRegister::identity(const QString& transit, const QString& account, const QString& checknumber)
 {
     const auto printed = [](const QString& value) { return BankNumbers::micrCharacters(value).remove(u' '); };
@@ -234,9 +514,11 @@ QString PrintRegister::identity(const QString& transit, const QString& account, 
 
 QStringList PrintRegister::csvHeader()
 {
-    return {QStringLiteral("printed"), QStringLiteral("client"),     QStringLiteral("checknumber"),
-            QStringLiteral("amount"),  QStringLiteral("transit"),    QStringLiteral("account"),
-            QStringLiteral("payee"),   QStringLiteral("destination")};
+    return {QStringLiteral("id"),          QStringLiteral("printed"),     QStringLiteral("client"),
+            QStringLiteral("checknumber"), QStringLiteral("amount"),      QStringLiteral("transit"),
+            QStringLiteral("account"),     QStringLiteral("payee"),       QStringLiteral("destination"),
+            QStringLiteral("state"),       QStringLiteral("depositnumber"), QStringLiteral("statechanged"),
+            QStringLiteral("voidreason")};
 }
 
 Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
@@ -251,15 +533,27 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
     if (!csv.writeRow(csvHeader()))
         return failed(QStringLiteral("Cannot write the register: %1").arg(out.errorString()));
     for (const Entry& entry : listed.value()) {
+        const auto localTime = [](const QDateTime& time) {
+            return time.isValid() ? time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate) : QString();
+        };
+        const PrintRegister::Entry::State state = entry.state();
+        const QString stateName = state == Entry::State::Void        ? QStringLiteral("void")
+                                  : state == Entry::State::Deposited ? QStringLiteral("deposited")
+                                                                     : QStringLiteral("printed");
         const QStringList fields = {
-            entry.printedAt.toOffsetFromUtc(entry.printedAt.offsetFromUtc()).toString(Qt::ISODate),
+            QString::number(entry.id),
+            localTime(entry.printedAt),
             entry.client,
             entry.checknumber,
             entry.amount,
             entry.transit,
             entry.account,
             entry.payee,
-            entry.destination};
+            entry.destination,
+            stateName,
+            entry.depositNumber > 0 ? QString::number(entry.depositNumber) : QString(),
+            localTime(state == Entry::State::Void ? entry.voidedAt : entry.depositedAt),
+            entry.voidReason};
         if (!csv.writeRow(fields))
             return failed(QStringLiteral("Cannot write the register: %1").arg(out.errorString()));
     }

@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 
+#include <functional>
 #include <optional>
 #include <QDate>
 #include <QDateTime>
@@ -15,12 +16,16 @@ class QIODevice;
 
 // The print register: every check that went to a printer or into a PDF file, kept in the client
 // database in a table of its own beside checkinformation (printregister), made when the first check is
-// recorded. A check is recorded only after it was sent; previews are not.
+// recorded. A check is recorded only after it was sent; previews are not. What became of a check
+// afterwards is kept in two more tables, each made when first needed: voidregister (the checks made
+// void, with the reason) and depositregister (the checks deposited, with the deposit list's number).
+// Neither state is ever taken back: a void check stays void, a deposited one deposited.
 class PrintRegister
 {
 public:
     struct Entry
     {
+        qint64 id = 0;       // the entry's number, given in the order recorded
         QDateTime printedAt; // when it was sent
         QString client;      // the first address line
         QString checknumber;
@@ -29,6 +34,21 @@ public:
         QString account;
         QString payee;
         QString destination; // the printer's name or the PDF file's path
+
+        QDateTime voidedAt; // when it was made void; invalid while it is not
+        QString voidReason;
+        int depositNumber = 0; // the deposit list that holds it; 0 while it is not deposited
+        QDateTime depositedAt;
+
+        enum class State
+        {
+            Printed,
+            Void,
+            Deposited
+        };
+        State state() const;
+        // "printed", "void" or "deposited 12"
+        QString stateText() const;
     };
 
     // Which entries to list; empty parts choose every entry.
@@ -39,6 +59,7 @@ public:
         QDate to;            // printed on this day or earlier
         QString checknumber; // the start of the check number
         QDateTime since;     // printed at this moment or later
+        bool toDeposit = false; // only checks neither void nor deposited
     };
 
     explicit PrintRegister(ClientStore& store) : m_store(store) {}
@@ -61,7 +82,22 @@ public:
     static QString identity(const QString& transit, const QString& account, const QString& checknumber);
 
     // The entries the filter chooses, newest first; `oldestFirst` gives them in the order printed.
-    Result<QList<Entry>> entries(const Filter& filter = {}, bool oldestFirst = false);
+    Result<QList<Entry>> entries(const Filter& filter, bool oldestFirst = false);
+    Result<QList<Entry>> entries();
+    // The entry of that number; nothing when the register holds none.
+    Result<std::optional<Entry>> entry(qint64 id);
+
+    // Makes the check void for the reason given. Refused, naming why, for an entry the register does
+    // not hold, one already void and one deposited.
+    Status voidEntry(qint64 id, const QString& reason, const QDateTime& at = {});
+    // Marks the entries deposited on a new deposit list, all of them or none, in one write; refused,
+    // naming the first, when one is missing, void or deposited. The list's number is 1 more than the
+    // highest given before.
+    Result<int> recordDeposit(const QList<qint64>& ids, const QDateTime& at = {});
+    // The number the next deposit list will be given.
+    Result<int> nextDepositNumber();
+    // "Entry 12 (check 1043, Jane Doe)"
+    static QString entryName(const Entry& entry);
 
     // The register as CSV, under the rules of the client export: a header row, then one row per entry
     // in the order printed, formula-like cells guarded unless `raw`.
@@ -73,6 +109,19 @@ private:
     Status write(const QList<Entry>& entries, bool keep);
     // Inserts the entries into the write begun; the reason when one is not taken.
     std::optional<QString> insert(const QList<Entry>& entries);
+    // Makes the state tables missing; the tables present after it.
+    Status prepareStates();
+    struct Tables
+    {
+        bool entries = false;
+        bool voids = false;
+        bool deposits = false;
+    };
+    Result<Tables> tables();
+    Result<bool> tableExists(const QString& table);
+    // Runs `change` in one write that no other change of states interleaves; commits when it
+    // returns nothing, else rolls back and fails with its reason under `heading`.
+    Status changeStates(const QString& heading, const std::function<std::optional<QString>()>& change);
 
     ClientStore& m_store;
 };

@@ -3,6 +3,8 @@
 #include "common/clock.h"
 #include "common/money.h"
 #include "common/screenfit.h"
+#include "register/voidcheckdialog.h"
+#include "store/printinglock.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -12,15 +14,33 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
-const QStringList kHeader = {QStringLiteral("Printed"), QStringLiteral("Client"),  QStringLiteral("Check #"),
-                             QStringLiteral("Amount"),  QStringLiteral("Transit"), QStringLiteral("Account"),
-                             QStringLiteral("Payee"),   QStringLiteral("Sent to")};
+const QStringList kHeader = {QStringLiteral("Entry"),   QStringLiteral("Printed"), QStringLiteral("Client"),
+                             QStringLiteral("Check #"), QStringLiteral("Amount"),  QStringLiteral("State"),
+                             QStringLiteral("Transit"), QStringLiteral("Account"), QStringLiteral("Payee"),
+                             QStringLiteral("Sent to")};
+
+QString shownState(const PrintRegister::Entry& entry)
+{
+    switch (entry.state()) {
+    case PrintRegister::Entry::State::Void:
+        return entry.voidReason.isEmpty() ? QStringLiteral("Void")
+                                          : QStringLiteral("Void: %1").arg(entry.voidReason);
+    case PrintRegister::Entry::State::Deposited:
+        return QStringLiteral("Deposited, list %1 of %2")
+            .arg(entry.depositNumber)
+            .arg(Clock::shortDate(entry.depositedAt.toLocalTime().date()));
+    case PrintRegister::Entry::State::Printed:
+        break;
+    }
+    return QStringLiteral("Printed");
+}
 
 // The locale's short date with a four-digit year, as dates are shown everywhere in the program.
 QString fourDigitYearFormat()
@@ -32,10 +52,11 @@ QString fourDigitYearFormat()
 } // namespace
 
 PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
-    : QDialog(parent), m_register(store), m_client(new QLineEdit(this)), m_checknumber(new QLineEdit(this)),
+    : QDialog(parent), m_store(store), m_register(store), m_client(new QLineEdit(this)), m_checknumber(new QLineEdit(this)),
       m_useFrom(new QCheckBox(QStringLiteral("&From"), this)), m_from(new QDateEdit(this)),
       m_useTo(new QCheckBox(QStringLiteral("&To"), this)), m_to(new QDateEdit(this)),
-      m_table(new QTableWidget(this)), m_status(new QLabel(this))
+      m_table(new QTableWidget(this)), m_status(new QLabel(this)),
+      m_void(new QPushButton(QStringLiteral("&Void Check..."), this))
 {
     setObjectName(QStringLiteral("PrintRegisterWindow"));
     setWindowTitle(QStringLiteral("Print Register"));
@@ -51,6 +72,8 @@ PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
     m_to->setAccessibleName(QStringLiteral("Printed to"));
     m_table->setObjectName(QStringLiteral("RegisterTable"));
     m_status->setObjectName(QStringLiteral("RegisterStatus"));
+    m_void->setObjectName(QStringLiteral("RegisterVoid"));
+    m_void->setEnabled(false);
     for (QDateEdit* date : {m_from, m_to}) {
         date->setCalendarPopup(true);
         date->setDate(Clock::today());
@@ -78,8 +101,13 @@ PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
     m_table->setWordWrap(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
 
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    close->addButton(m_void, QDialogButtonBox::ActionRole);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_void, &QPushButton::clicked, this, &PrintRegisterWindow::voidChosenCheck);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &PrintRegisterWindow::updateVoidButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -110,7 +138,10 @@ void PrintRegisterWindow::refresh()
     if (m_useTo->isChecked())
         filter.to = m_to->date();
     const Result<QList<PrintRegister::Entry>> entries = m_register.entries(filter);
+    const std::optional<PrintRegister::Entry> chosen = chosenEntry();
     m_table->setRowCount(0);
+    m_shown.clear();
+    updateVoidButton();
     if (!entries) {
         m_status->setText(QStringLiteral("The print register cannot be read: %1").arg(entries.error()));
         return;
@@ -119,20 +150,66 @@ void PrintRegisterWindow::refresh()
     int row = 0;
     for (const PrintRegister::Entry& entry : entries.value()) {
         const QDateTime local = entry.printedAt.toLocalTime();
-        const QStringList cells = {Clock::shortDate(local.date()) + QLatin1Char(' ') +
+        const QStringList cells = {QString::number(entry.id),
+                                   Clock::shortDate(local.date()) + QLatin1Char(' ') +
                                        QLocale().toString(local.time(), QLocale::ShortFormat),
                                    entry.client,
                                    entry.checknumber,
                                    Money::shownAmount(entry.amount),
+                                   shownState(entry),
                                    entry.transit,
                                    entry.account,
                                    entry.payee,
                                    entry.destination};
         for (int column = 0; column < cells.size(); ++column)
             m_table->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+        if (entry.state() == PrintRegister::Entry::State::Void) {
+            for (int column = 0; column < cells.size(); ++column)
+                m_table->item(row, column)->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        }
+        if (chosen && chosen->id == entry.id)
+            m_table->selectRow(row);
         ++row;
     }
+    m_shown = entries.value();
+    updateVoidButton();
     m_table->resizeColumnsToContents();
     const int count = int(entries.value().size());
     m_status->setText(count == 1 ? QStringLiteral("1 check.") : QStringLiteral("%1 checks.").arg(count));
+}
+
+std::optional<PrintRegister::Entry> PrintRegisterWindow::chosenEntry() const
+{
+    const QList<QTableWidgetSelectionRange> ranges = m_table->selectedRanges();
+    if (ranges.isEmpty())
+        return std::nullopt;
+    const int row = ranges.constFirst().topRow();
+    if (row < 0 || row >= m_shown.size())
+        return std::nullopt;
+    return m_shown.at(row);
+}
+
+void PrintRegisterWindow::updateVoidButton()
+{
+    const std::optional<PrintRegister::Entry> chosen = chosenEntry();
+    m_void->setEnabled(chosen && chosen->state() == PrintRegister::Entry::State::Printed);
+}
+
+void PrintRegisterWindow::voidChosenCheck()
+{
+    const std::optional<PrintRegister::Entry> chosen = chosenEntry();
+    if (!chosen)
+        return;
+    VoidCheckDialog question(*chosen, this);
+    if (question.exec() != QDialog::Accepted)
+        return;
+    // Held while the state changes, so that no deposit list of another program is being sent with it.
+    const Result<std::shared_ptr<void>> lock = PrintingLock::take(m_store, kLockWaitMs);
+    Status made = lock ? m_register.voidEntry(chosen->id, question.reason()) : failed(lock.error());
+    refresh();
+    if (!made) {
+        QMessageBox::warning(this, windowTitle(), made.error());
+        return;
+    }
+    m_status->setText(QStringLiteral("%1 is void now.").arg(PrintRegister::entryName(*chosen)));
 }

@@ -2,17 +2,21 @@
 
 #include "register/printregister.h"
 
+#include <optional>
 #include <QDialog>
+#include <QList>
 
 class ClientStore;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
-// "Print Register": every check printed or saved as PDF, newest first, filtered by client, by the
-// dates printed and by check number.
+// "Print Register": every check printed or saved as PDF, newest first, with its state (printed, void,
+// deposited), filtered by client, by the dates printed and by check number. A printed check chosen in
+// the table can be made void.
 class PrintRegisterWindow : public QDialog
 {
     Q_OBJECT
@@ -28,12 +32,24 @@ public:
     QDateEdit* toDate() const { return m_to; }
     QTableWidget* table() const { return m_table; }
     QLabel* statusLabel() const { return m_status; }
+    QPushButton* voidButton() const { return m_void; }
 
     // Lists the entries the filters choose now.
     void refresh();
+    // Asks for the reason and makes the check chosen in the table void.
+    void voidChosenCheck();
+
+    // How long voiding waits for a deposit list or printing of another program to end.
+    static constexpr int kLockWaitMs = 3000;
 
 private:
+    // The entry of the row chosen in the table; nothing when none is chosen.
+    std::optional<PrintRegister::Entry> chosenEntry() const;
+    void updateVoidButton();
+
+    ClientStore& m_store;
     PrintRegister m_register;
+    QList<PrintRegister::Entry> m_shown;
     QLineEdit* m_client;
     QLineEdit* m_checknumber;
     QCheckBox* m_useFrom;
@@ -42,4 +58,5 @@ private:
     QDateEdit* m_to;
     QTableWidget* m_table;
     QLabel* m_status;
+    QPushButton* m_void;
 };

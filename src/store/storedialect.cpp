@@ -95,6 +95,12 @@ QString StoreDialect::schemaLock() const
                       : QString();
 }
 
+QString StoreDialect::checkStateLock() const
+{
+    return isServer() ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('checkwright check states'))")
+                      : QString();
+}
+
 QString StoreDialect::beginWrite() const
 {
     return isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");

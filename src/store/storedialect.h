@@ -44,6 +44,10 @@ public:
     // Run first in the transaction that makes the table or its index: programs that start on an empty
     // database at the same moment make them one after the other. Empty where the write lock does it.
     QString schemaLock() const;
+    // Run first in a transaction that changes a printed check's state (void, deposited): two programs
+    // changing states at once do it one after the other, so that each sees the other's change. Empty
+    // where the write lock does it.
+    QString checkStateLock() const;
     // Starts a transaction that writes; SQLite's takes the write lock at once.
     QString beginWrite() const;
     // Inserts one row and, on a server, hands back its key as the query's only value.

@@ -134,6 +134,31 @@ private slots:
         QVERIFY(QDir(dir.path()).isEmpty());
     }
 
+    // --void's usage errors are found before the database is opened.
+    void voidUsageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a number") << QStringList{"--void", "twelve"}
+                                      << "--void needs an entry number from 1 on, not \"twelve\".";
+        QTest::newRow("zero") << QStringList{"--void", "0"} << "--void needs an entry number from 1 on, not \"0\".";
+        QTest::newRow("with a listing option")
+            << QStringList{"--void", "3", "--csv", "-"} << "--void makes a check void and lists nothing: leave out --csv.";
+        QTest::newRow("reason alone") << QStringList{"--reason", "torn"}
+                                      << "--reason goes with --void ID: the reason a check is made void.";
+    }
+    void voidUsageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const CliRun run =
+            runCommandLine(QStringList{QStringLiteral("--data-dir"), dir.path(), QStringLiteral("register")} + arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(message + u'\n'), qPrintable(run.err));
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
     // The commands run in this process on given streams, against a real check.mdb.
     void commandsRunInProcess()
     {
@@ -157,7 +182,7 @@ private slots:
             runCommandLine({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("register"),
                             QStringLiteral("--since"), QStringLiteral("2026-01-01")});
         QCOMPARE(listed.exitCode, 0);
-        QVERIFY2(listed.out.startsWith(QStringLiteral("printed,client,checknumber,")),
+        QVERIFY2(listed.out.startsWith(QStringLiteral("id,printed,client,checknumber,")),
                  qPrintable(listed.out));
 
         const CliRun badSince =

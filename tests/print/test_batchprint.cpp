@@ -382,15 +382,15 @@ private slots:
         memo->setFocus();
         ModalAnswer<PrintRegisterWindow> answer([&](PrintRegisterWindow* window) {
             QCOMPARE(window->table()->rowCount(), 2);
-            QCOMPARE(window->table()->item(0, 1)->text(), QStringLiteral("Ada Baker"));
-            QCOMPARE(window->table()->item(1, 3)->text(), QStringLiteral("$349.99"));
+            QCOMPARE(window->table()->item(0, 2)->text(), QStringLiteral("Ada Baker"));
+            QCOMPARE(window->table()->item(1, 4)->text(), QStringLiteral("$349.99"));
             QTest::keyClicks(window->clientBox(), QStringLiteral("quim"));
             QCOMPARE(window->table()->rowCount(), 1);
             window->clientBox()->clear();
             window->fromDate()->setDate(QDate(2026, 12, 15));
             window->fromBox()->setChecked(true);
             QCOMPARE(window->table()->rowCount(), 1);
-            QCOMPARE(window->table()->item(0, 2)->text(), QStringLiteral("100001"));
+            QCOMPARE(window->table()->item(0, 3)->text(), QStringLiteral("100001"));
             window->fromBox()->setChecked(false);
             QTest::keyClicks(window->checkNumberBox(), QStringLiteral("58213"));
             QCOMPARE(window->table()->rowCount(), 1);

@@ -2,6 +2,7 @@
 #include "store/clientstore.h"
 #include "register/printregister.h"
 
+#include <functional>
 #include <QBuffer>
 #include <QLocale>
 #include <QSqlError>
@@ -245,6 +246,59 @@ private slots:
         QCOMPARE(printRegister.record(entries).ok(), takes);
     }
 
+    // A check is made void or deposited once and never taken back; a void check no longer counts as
+    // printed for the reprint guard and is never deposited; a deposit is recorded all or none.
+    void voidAndDepositStates()
+    {
+        PrintRegister printRegister(*m_store);
+        QVERIFY(printRegister
+                    .record({entry("2026-12-14T12:00:00", "Jane Doe", "1"),
+                             entry("2026-12-15T12:00:00", "Sam Smith", "2"),
+                             entry("2026-12-16T12:00:00", "John Doe", "3"),
+                             entry("2026-12-16T13:00:00", "Ann Lee", "4")})
+                    .ok());
+        QCOMPARE(printRegister.nextDepositNumber().value(), 1);
+        QVERIFY(printRegister.latestPrints().value().contains(PrintRegister::identity("021000021", "123456789", "1")));
+
+        QVERIFY(printRegister.voidEntry(1, QStringLiteral(" torn ")).ok());
+        const PrintRegister::Entry voided = printRegister.entry(1).value().value();
+        QCOMPARE(voided.stateText(), QStringLiteral("void"));
+        QCOMPARE(voided.voidReason, QStringLiteral("torn"));
+        QVERIFY(!printRegister.latestPrints().value().contains(PrintRegister::identity("021000021", "123456789", "1")));
+
+        const Result<int> first = printRegister.recordDeposit({2, 3});
+        QVERIFY2(first, qPrintable(first.error()));
+        QCOMPARE(first.value(), 1);
+        QCOMPARE(printRegister.entry(3).value()->stateText(), QStringLiteral("deposited 1"));
+        QCOMPARE(printRegister.nextDepositNumber().value(), 2);
+
+        // Each refusal names the entry and why; none of them changes anything.
+        const QList<std::pair<std::function<QString()>, QString>> refusals = {
+            {[&] { return printRegister.voidEntry(1, QString()).error(); },
+             "Entry 1 cannot be made void: Entry 1 (check 1, Jane Doe) is already void since"},
+            {[&] { return printRegister.voidEntry(2, QString()).error(); },
+             "Entry 2 (check 2, Sam Smith) was deposited on deposit list 1"},
+            {[&] { return printRegister.voidEntry(99, QString()).error(); }, "The print register holds no entry 99."},
+            // All or none: entry 4 is not deposited with the void entry 1.
+            {[&] { return printRegister.recordDeposit({4, 1}).error(); },
+             "The deposit cannot be recorded: Entry 1 (check 1, Jane Doe) is already void"},
+            {[&] { return printRegister.recordDeposit({3}).error(); }, "was deposited on deposit list 1"},
+            {[&] { return printRegister.recordDeposit({}).error(); }, "A deposit list needs at least one check."},
+        };
+        for (const auto& [change, message] : refusals) {
+            const QString error = change();
+            QVERIFY2(error.contains(message), qPrintable(error));
+        }
+        QCOMPARE(printRegister.entry(4).value()->stateText(), QStringLiteral("printed"));
+        QCOMPARE(printRegister.entry(1).value()->voidReason, QStringLiteral("torn"));
+
+        PrintRegister::Filter toDeposit;
+        toDeposit.toDeposit = true;
+        QCOMPARE(checknumbers(printRegister.entries(toDeposit).value()), QStringList{"4"});
+        QCOMPARE(printRegister.recordDeposit({4}).value(), 2);
+        QVERIFY(printRegister.entries(toDeposit).value().isEmpty());
+    }
+
     // The CSV: a header, the order printed, formula-like cells guarded unless raw, --since.
     void csv()
     {
@@ -258,12 +312,13 @@ private slots:
         QVERIFY(printRegister.writeCsv(guarded, QDateTime(), false).ok());
         const QStringList lines = QString::fromUtf8(guarded.data()).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines.at(0),
-                 QStringLiteral("printed,client,checknumber,amount,transit,account,payee,destination"));
+        QCOMPARE(lines.at(0), QStringLiteral("id,printed,client,checknumber,amount,transit,account,payee,"
+                                             "destination,state,depositnumber,statechanged,voidreason"));
         QVERIFY2(lines.at(1).contains(QStringLiteral(",\"'=HYPERLINK(\"\"x\"\")\",1,349.99,021000021,")),
                  qPrintable(lines.at(1)));
         QVERIFY2(lines.at(2).contains(QStringLiteral(",\"Doe, Jane\",2,")), qPrintable(lines.at(2)));
-        QVERIFY(lines.at(1).startsWith(QStringLiteral("2026-12-14T")));
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("1,2026-12-14T")), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).endsWith(QStringLiteral(",printed,,,")), qPrintable(lines.at(1)));
         QCOMPARE(lines.at(3), QString());
 
         QBuffer raw;

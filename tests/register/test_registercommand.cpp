@@ -98,8 +98,9 @@ private slots:
         QVERIFY2(lines.at(1).contains(
                      QStringLiteral(",Harbour Supplies,1001,25.00,021000021,654321,Acme Paper Co,")),
                  qPrintable(lines.at(1)));
-        QVERIFY(lines.at(1).endsWith(firstPath));
-        QVERIFY(lines.at(6).endsWith(QDir::toNativeSeparators(QFileInfo(second).absoluteFilePath())));
+        QVERIFY2(lines.at(1).endsWith(firstPath + QStringLiteral(",printed,,,")), qPrintable(lines.at(1)));
+        QVERIFY(lines.at(6).endsWith(QDir::toNativeSeparators(QFileInfo(second).absoluteFilePath()) +
+                                     QStringLiteral(",printed,,,")));
     }
 
     // Two copies printing from the same database at once never both print a check: one prints them, the
@@ -136,7 +137,8 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(csvLines(result.out),
                  QStringList{
-                     QStringLiteral("printed,client,checknumber,amount,transit,account,payee,destination")});
+                     QStringLiteral("id,printed,client,checknumber,amount,transit,account,payee,"
+                                    "destination,state,depositnumber,statechanged,voidreason")});
 
         result = run({QStringLiteral("print"), QStringLiteral("--record"), QStringLiteral("2"),
                       QStringLiteral("--pdf"), path(QStringLiteral("one.pdf"))});

@@ -726,6 +726,28 @@ private slots:
         QVERIFY2(listed.exitCode == 0, qPrintable(listed.err));
         QCOMPARE(listed.out.count('\n'), 2); // the header and one check
         QVERIFY(listed.out.contains(QFileInfo(pdf).fileName().toUtf8()));
+
+        // A spoiled check made void no longer stands in the way: the client is printed again without
+        // --reprint, and the register keeps both, the first one void with its reason.
+        // The entry's number as the register lists it (a server's numbers need not start at 1).
+        const QByteArray id = listed.out.split('\n').at(1).split(',').at(0);
+        const ProgramRun voided = run({QStringLiteral("register"), QStringLiteral("--void"), QString::fromUtf8(id),
+                                       QStringLiteral("--reason"), QStringLiteral("torn in the printer")});
+        QVERIFY2(voided.exitCode == 0, qPrintable(voided.err));
+        QVERIFY2(voided.out.contains("is void now"), voided.out.constData());
+        const ProgramRun voidedAgain = run({QStringLiteral("register"), QStringLiteral("--void"), QString::fromUtf8(id)});
+        QCOMPARE(voidedAgain.exitCode, 1);
+        QVERIFY2(voidedAgain.err.contains("is already void since"), qPrintable(voidedAgain.err));
+        const ProgramRun reprinted = run({QStringLiteral("print"), QStringLiteral("--record"),
+                                          QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(reprinted.exitCode == 0, qPrintable(reprinted.err));
+        const ProgramRun states = run({QStringLiteral("register"), QStringLiteral("--raw")});
+        const QList<QByteArray> rows = states.out.trimmed().split('\n');
+        QCOMPARE(rows.size(), 3);
+        QVERIFY2(rows.at(1).startsWith(id + ',') && rows.at(1).contains(",void,,") &&
+                     rows.at(1).trimmed().endsWith(",torn in the printer"),
+                 rows.at(1).constData());
+        QVERIFY2(rows.at(2).trimmed().endsWith(",printed,,,"), rows.at(2).constData());
     }
 
     // Programs that start on an empty database at the same moment all find the table: one makes it,

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "register/printregister.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// "Void Check": names the check to be made void, takes the reason and says that voiding is never undone.
+// Accepted only through its "Make Void" button.
+class VoidCheckDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    VoidCheckDialog(const PrintRegister::Entry& entry, QWidget* parent = nullptr);
+
+    QString reason() const;
+    QLineEdit* reasonBox() const { return m_reason; }
+    QPushButton* voidButton() const { return m_void; }
+
+private:
+    QLineEdit* m_reason;
+    QPushButton* m_void;
+};
