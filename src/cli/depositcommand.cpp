@@ -17,9 +17,10 @@ namespace {
 const QCommandLineOption pdfOption(QStringLiteral("pdf"),
                                    QStringLiteral("Write the deposit list to the PDF file FILE."),
                                    QStringLiteral("FILE"));
-const QCommandLineOption csvOption(
-    QStringLiteral("csv"), QStringLiteral("Also write the list's lines as CSV to FILE; - writes to standard output."),
-    QStringLiteral("FILE|-"));
+const QCommandLineOption
+    csvOption(QStringLiteral("csv"),
+              QStringLiteral("Also write the list's lines as CSV to FILE; - writes to standard output."),
+              QStringLiteral("FILE|-"));
 const QCommandLineOption dryRunOption(
     QStringLiteral("dry-run"),
     QStringLiteral("Write the list (as CSV, or PDF with --pdf) without marking any check deposited."));
@@ -133,8 +134,10 @@ int DepositCommand::run(const QCommandLineParser& parsed, CommandContext& contex
         destination = CheckPrintJob::Destination::pdfFile(parsed.value(pdfOption));
     else if (parsed.isSet(printerOption))
         destination = CheckPrintJob::Destination::printer(parsed.value(printerOption));
-    const std::unique_ptr<CheckOutput> output = CheckPrintJob::output(destination, DepositList::documentKind());
-    if (const std::optional<QString> refused = output->refusal(); refused && (!dryRun || parsed.isSet(pdfOption))) {
+    const std::unique_ptr<CheckOutput> output =
+        CheckPrintJob::output(destination, DepositList::documentKind());
+    if (const std::optional<QString> refused = output->refusal();
+        refused && (!dryRun || parsed.isSet(pdfOption))) {
         errors << *refused << Qt::endl;
         return 1;
     }

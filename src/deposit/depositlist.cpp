@@ -52,8 +52,8 @@ public:
         m_device.setDotsPerMeterX(dotsPerMeter);
         m_device.setDotsPerMeterY(dotsPerMeter);
         for (int i = 0; i < PageElement::kFaceCount; ++i)
-            m_metrics.append(QFontMetricsF(
-                CheckPainter::font(static_cast<Face>(i), kMeasureDpi, kMeasureDpi), &m_device));
+            m_metrics.append(
+                QFontMetricsF(CheckPainter::font(static_cast<Face>(i), kMeasureDpi, kMeasureDpi), &m_device));
     }
     double width(Face face, const QString& text) const
     {
@@ -87,7 +87,10 @@ public:
     {
         this->text(name, m_measure.fitted(face, text, width), face, x, y);
     }
-    void rule(const QString& name, float y) { m_page.elements.append(PageElement::makeLine(name, kLeft, y, kRight, y)); }
+    void rule(const QString& name, float y)
+    {
+        m_page.elements.append(PageElement::makeLine(name, kLeft, y, kRight, y));
+    }
     CheckPage take() { return std::exchange(m_page, CheckPage()); }
 
 private:
@@ -131,12 +134,8 @@ QString DepositList::countAndTotal(int count, qint64 totalCents)
 {
     return QStringLiteral("%1 %2, total %3")
         .arg(count)
-        .arg(count == 1 ? QStringLiteral("check") : QStringLiteral("checks"), Money::currencyText(totalCents));
-}
-
-QString DepositList::summary() const
-{
-    return QStringLiteral("Deposit %1: %2").arg(m_heading.number).arg(countAndTotal(count(), m_totalCents));
+        .arg(count == 1 ? QStringLiteral("check") : QStringLiteral("checks"),
+             Money::currencyText(totalCents));
 }
 
 QList<CheckPage> DepositList::pages() const
@@ -148,8 +147,9 @@ QList<CheckPage> DepositList::pages() const
     pages.reserve(pageCount);
     for (int p = 0; p < pageCount; ++p) {
         page.text(QStringLiteral("title"), QStringLiteral("Deposit List"), Face::TitleBold16, kLeft, kTitleY);
-        page.rightText(QStringLiteral("page number"), QStringLiteral("Page %1 of %2").arg(p + 1).arg(pageCount),
-                       Face::Times10, kRight, kTitleY + 0.08f);
+        page.rightText(QStringLiteral("page number"),
+                       QStringLiteral("Page %1 of %2").arg(p + 1).arg(pageCount), Face::Times10, kRight,
+                       kTitleY + 0.08f);
         if (!m_heading.merchant.isEmpty())
             page.text(QStringLiteral("merchant"), m_heading.merchant, Face::HeadingBold11, kLeft, kMerchantY);
         page.text(QStringLiteral("deposit number"),
@@ -164,12 +164,12 @@ QList<CheckPage> DepositList::pages() const
                   kCheckNumberX, kColumnsY);
         page.text(QStringLiteral("client heading"), QStringLiteral("Client"), Face::HeadingBold11, kClientX,
                   kColumnsY);
-        page.text(QStringLiteral("transit heading"), QStringLiteral("Transit"), Face::HeadingBold11, kTransitX,
-                  kColumnsY);
-        page.text(QStringLiteral("account heading"), QStringLiteral("Account"), Face::HeadingBold11, kAccountX,
-                  kColumnsY);
-        page.rightText(QStringLiteral("amount heading"), QStringLiteral("Amount"), Face::HeadingBold11, kRight,
-                       kColumnsY);
+        page.text(QStringLiteral("transit heading"), QStringLiteral("Transit"), Face::HeadingBold11,
+                  kTransitX, kColumnsY);
+        page.text(QStringLiteral("account heading"), QStringLiteral("Account"), Face::HeadingBold11,
+                  kAccountX, kColumnsY);
+        page.rightText(QStringLiteral("amount heading"), QStringLiteral("Amount"), Face::HeadingBold11,
+                       kRight, kColumnsY);
         page.rule(QStringLiteral("heading rule"), kColumnsRuleY);
 
         const int first = p * kLinesPerPage;
@@ -195,9 +195,8 @@ QList<CheckPage> DepositList::pages() const
             const float lastLineY = y - kLineHeight;
             const float base = last > first ? lastLineY : kFirstLineY - kLineHeight;
             page.rule(QStringLiteral("totals rule"), base + kTotalsRuleGap);
-            page.text(QStringLiteral("count"),
-                      QStringLiteral("Checks: %1").arg(m_checks.size()), Face::HeadingBold11, kLeft,
-                      base + kTotalsGap);
+            page.text(QStringLiteral("count"), QStringLiteral("Checks: %1").arg(m_checks.size()),
+                      Face::HeadingBold11, kLeft, base + kTotalsGap);
             page.rightText(QStringLiteral("total"),
                            QStringLiteral("Total: %1").arg(Money::currencyText(m_totalCents)),
                            Face::HeadingBold11, kRight, base + kTotalsGap);
@@ -209,8 +208,8 @@ QList<CheckPage> DepositList::pages() const
 
 QStringList DepositList::csvHeader()
 {
-    return {QStringLiteral("deposit"),     QStringLiteral("date"),    QStringLiteral("entry"),
-            QStringLiteral("checknumber"), QStringLiteral("client"),  QStringLiteral("transit"),
+    return {QStringLiteral("deposit"),     QStringLiteral("date"),   QStringLiteral("entry"),
+            QStringLiteral("checknumber"), QStringLiteral("client"), QStringLiteral("transit"),
             QStringLiteral("account"),     QStringLiteral("amount")};
 }
 

@@ -44,9 +44,6 @@ public:
     Status writeCsv(QIODevice& out) const;
     static QStringList csvHeader();
 
-    // "Deposit 12: 3 checks, total $1,234.50"
-    QString summary() const;
-
     // The account as the list shows it: its last four digits behind asterisks ("****6789").
     static QString maskedAccount(const QString& account);
     // The amount in cents as the register holds it ("349.99"); 0 when it holds no amount.

@@ -30,7 +30,8 @@ constexpr int kAmountColumn = 5;
 
 QString cancelledMessage()
 {
-    return QStringLiteral("The deposit list was cancelled: nothing was sent, and no check is marked deposited.");
+    return QStringLiteral(
+        "The deposit list was cancelled: nothing was sent, and no check is marked deposited.");
 }
 } // namespace
 

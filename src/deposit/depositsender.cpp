@@ -19,7 +19,8 @@ QString DepositSender::sentMessage(const DepositList& list, const QString& place
     return QStringLiteral("Deposit list %1 (%2) was %3 %4; its checks are marked deposited.")
         .arg(list.heading().number)
         .arg(DepositList::countAndTotal(list.count(), list.totalCents()),
-             placeText.startsWith(QLatin1String("into")) ? QStringLiteral("saved") : QStringLiteral("printed"),
+             placeText.startsWith(QLatin1String("into")) ? QStringLiteral("saved")
+                                                         : QStringLiteral("printed"),
              placeText);
 }
 
@@ -88,8 +89,8 @@ Result<DepositList> DepositSender::draft()
     return Result<DepositList>::success(DepositList(heading, checks.value()));
 }
 
-Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64>>& chosen, CheckOutput& output,
-                                                const Hooks& hooks)
+Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64>>& chosen,
+                                                CheckOutput& output, const Hooks& hooks)
 {
     using Done = Result<Sent>;
     Sent sent;
@@ -132,7 +133,8 @@ Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64
             PrintRegister printRegister(m_store);
             const Result<QList<PrintRegister::Entry>> all = printRegister.entries({}, true);
             if (!all)
-                return Done::failure(QStringLiteral("The print register cannot be read: %1").arg(all.error()));
+                return Done::failure(
+                    QStringLiteral("The print register cannot be read: %1").arg(all.error()));
             QHash<qint64, const PrintRegister::Entry*> byId;
             for (const PrintRegister::Entry& entry : all.value())
                 byId.insert(entry.id, &entry);

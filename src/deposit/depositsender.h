@@ -62,7 +62,8 @@ public:
     Result<DepositList> draft();
     // Sends the list of the chosen register entries (every depositable check when none are given,
     // chosen once the lock is held) to the output, then marks them deposited.
-    Result<Sent> send(const std::optional<QList<qint64>>& chosen, CheckOutput& output, const Hooks& hooks = {});
+    Result<Sent> send(const std::optional<QList<qint64>>& chosen, CheckOutput& output,
+                      const Hooks& hooks = {});
 
     // "Deposit list 12 (3 checks, total $1,234.50) was printed on the printer "CheckPDF"; its checks are
     // marked deposited."

@@ -53,9 +53,9 @@ private slots:
         auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
         QVERIFY2(store, qPrintable(store.error()));
         QList<PrintRegister::Entry> printed;
-        for (const auto& [client, amount] : {std::pair{"Harbour Supplies", "25.00"},
-                                             std::pair{"=cmd|' /C calc'!A0", "349.99"},
-                                             std::pair{"Hilltop Farm", "999.99"}}) {
+        for (const auto& [client, amount] :
+             {std::pair{"Harbour Supplies", "25.00"}, std::pair{"=cmd|' /C calc'!A0", "349.99"},
+              std::pair{"Hilltop Farm", "999.99"}}) {
             PrintRegister::Entry entry;
             entry.client = QString::fromUtf8(client);
             entry.checknumber = QString::number(1001 + printed.size());
@@ -77,10 +77,11 @@ private slots:
         ProgramRun result = run({QStringLiteral("--pdf"), pdf, QStringLiteral("--csv"), csv});
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
-        QCOMPARE(QString::fromUtf8(result.out).trimmed(),
-                 QStringLiteral("Deposit list 1 (3 checks, total $1,374.98) was saved into %1; its checks are "
-                                "marked deposited.")
-                     .arg(QDir::toNativeSeparators(pdf)));
+        QCOMPARE(
+            QString::fromUtf8(result.out).trimmed(),
+            QStringLiteral("Deposit list 1 (3 checks, total $1,374.98) was saved into %1; its checks are "
+                           "marked deposited.")
+                .arg(QDir::toNativeSeparators(pdf)));
         QVERIFY(PdfReadback::text(pdf).contains(QStringLiteral("Total: $1,374.98")));
         QFile file(csv);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -90,7 +91,8 @@ private slots:
         QCOMPARE(states(), QStringList(3, QStringLiteral("deposited 1")));
 
         const QString again = path(QStringLiteral("again.pdf"));
-        result = run({QStringLiteral("--pdf"), again, QStringLiteral("--csv"), path(QStringLiteral("again.csv"))});
+        result =
+            run({QStringLiteral("--pdf"), again, QStringLiteral("--csv"), path(QStringLiteral("again.csv"))});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(QString::fromUtf8(result.out).trimmed(),
                  QStringLiteral("There are no checks to deposit: every check in the print register is "
@@ -113,7 +115,8 @@ private slots:
         const QString pdf = path(QStringLiteral("draft.pdf"));
         result = run({QStringLiteral("--dry-run"), QStringLiteral("--pdf"), pdf});
         QCOMPARE(result.exitCode, 0);
-        QVERIFY(PdfReadback::text(pdf).contains(QStringLiteral("Draft: these checks are not marked deposited")));
+        QVERIFY(
+            PdfReadback::text(pdf).contains(QStringLiteral("Draft: these checks are not marked deposited")));
         QCOMPARE(states(), QStringList(3, QStringLiteral("printed")));
 
         result = run({QStringLiteral("--pdf"), path(QStringLiteral("real.pdf")), QStringLiteral("--csv"),
@@ -163,8 +166,8 @@ private slots:
                                           << "Give one destination: --pdf FILE or --printer NAME.";
         QTest::newRow("dry run on a printer")
             << QStringList{"--dry-run", "--printer", "CheckPDF"} << 2 << "--dry-run writes the list";
-        QTest::newRow("same file twice") << QStringList{"--pdf", "x", "--csv", "x"} << 2
-                                         << "--pdf and --csv name the same file.";
+        QTest::newRow("same file twice")
+            << QStringList{"--pdf", "x", "--csv", "x"} << 2 << "--pdf and --csv name the same file.";
         QTest::newRow("the database as PDF") << QStringList{"--pdf", "check.mdb"} << 1 << "check.mdb";
         QTest::newRow("a folder as CSV") << QStringList{"--csv", "."} << 1 << "Cannot write";
     }

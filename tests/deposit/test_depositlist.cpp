@@ -35,10 +35,14 @@ private slots:
     {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("digits") << "123456789" << "****6789";
-        QTest::newRow("blanks and dashes") << "12-345 6789" << "****6789";
-        QTest::newRow("MICR dash symbol") << "1234D5678" << "****5678";
-        QTest::newRow("short") << "42" << "****42";
+        QTest::newRow("digits") << "123456789"
+                                << "****6789";
+        QTest::newRow("blanks and dashes") << "12-345 6789"
+                                           << "****6789";
+        QTest::newRow("MICR dash symbol") << "1234D5678"
+                                          << "****5678";
+        QTest::newRow("short") << "42"
+                               << "****42";
     }
     void accountShowsOnlyItsLastFourDigits()
     {
@@ -59,8 +63,8 @@ private slots:
         const QString text = PdfReadback::text(path);
         for (const QString& expected :
              {QStringLiteral("Deposit List"), QStringLiteral("Sample Merchant Supplies"),
-              QStringLiteral("Deposit number: 7"), QStringLiteral("Date: 12/16/2026"), QStringLiteral("Page 1 of 1"),
-              QStringLiteral("Checks: 3"), QStringLiteral("Total: $60.75")})
+              QStringLiteral("Deposit number: 7"), QStringLiteral("Date: 12/16/2026"),
+              QStringLiteral("Page 1 of 1"), QStringLiteral("Checks: 3"), QStringLiteral("Total: $60.75")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
         const QStringList lines = text.split(u'\n');
         for (const PrintRegister::Entry& entry : list.checks()) {

@@ -84,7 +84,8 @@ class TestDepositListWindow : public QObject
         option.rect = table->visualRect(index);
         option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
         option.text = index.data().toString();
-        const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+        const QRect box =
+            table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box.center());
     }
 
@@ -130,11 +131,11 @@ private slots:
         printChecks(3);
         const QString pdf = path(QStringLiteral("deposit.pdf"));
         QString asked;
-        SaveFileChooser::Override chooser([&](QWidget*, const QString& caption, const QString& suggested,
-                                              const QString&) {
-            asked = caption + u'|' + QFileInfo(suggested).fileName();
-            return pdf;
-        });
+        SaveFileChooser::Override chooser(
+            [&](QWidget*, const QString& caption, const QString& suggested, const QString&) {
+                asked = caption + u'|' + QFileInfo(suggested).fileName();
+                return pdf;
+            });
         withWindow([&](DepositListWindow* window) {
             QTableWidget* table = window->table();
             QCOMPARE(table->rowCount(), 3);
@@ -153,10 +154,11 @@ private slots:
             QCOMPARE(window->summaryLabel()->text(), QStringLiteral("2 of 3 checks ticked, total $500.00."));
 
             QTest::mouseClick(window->savePdfButton(), Qt::LeftButton);
-            QCOMPARE(m_port->texts(),
-                     QStringList({QStringLiteral("Deposit list 1 (2 checks, total $500.00) was saved into %1; "
-                                                 "its checks are marked deposited.")
-                                      .arg(QDir::toNativeSeparators(pdf))}));
+            QCOMPARE(
+                m_port->texts(),
+                QStringList({QStringLiteral("Deposit list 1 (2 checks, total $500.00) was saved into %1; "
+                                            "its checks are marked deposited.")
+                                 .arg(QDir::toNativeSeparators(pdf))}));
             QCOMPARE(table->rowCount(), 1);
             QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Client 1"));
         });
@@ -174,15 +176,17 @@ private slots:
     {
         printChecks(3 * DepositList::kLinesPerPage);
         const QString pdf = path(QStringLiteral("cancelled.pdf"));
-        SaveFileChooser::Override chooser([&](QWidget*, const QString&, const QString&, const QString&) { return pdf; });
+        SaveFileChooser::Override chooser(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return pdf; });
         withWindow([&](DepositListWindow* window) {
             connect(window, &DepositListWindow::pagePainted, window, [window](int done, int) {
                 if (done == 1)
                     QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
             });
             QTest::mouseClick(window->savePdfButton(), Qt::LeftButton);
-            QCOMPARE(m_port->texts(), QStringList({QStringLiteral("The deposit list was cancelled: nothing was "
-                                                                  "sent, and no check is marked deposited.")}));
+            QCOMPARE(m_port->texts(),
+                     QStringList({QStringLiteral("The deposit list was cancelled: nothing was "
+                                                 "sent, and no check is marked deposited.")}));
             QCOMPARE(window->table()->rowCount(), 3 * DepositList::kLinesPerPage);
         });
         QVERIFY(!QFile::exists(pdf));

@@ -37,10 +37,7 @@ class TestDepositSender : public QObject
         return opened ? std::move(opened.value()) : nullptr;
     }
 
-    DepositSender::Settings settings() const
-    {
-        return {path(QStringLiteral("payto.txt")), 5000};
-    }
+    DepositSender::Settings settings() const { return {path(QStringLiteral("payto.txt")), 5000}; }
 
     // n checks printed, oldest first.
     void printChecks(int n)
@@ -137,7 +134,9 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Total: $7.50")));
         for (int i = 1; i <= 3; ++i) {
             QVERIFY(text.contains(QRegularExpression(
-                QStringLiteral("%1\\s+Client %2\\s+021000021\\s+\\*\\*\\*\\*000%2\\s+\\$%2\\.50").arg(1000 + i).arg(i))));
+                QStringLiteral("%1\\s+Client %2\\s+021000021\\s+\\*\\*\\*\\*000%2\\s+\\$%2\\.50")
+                    .arg(1000 + i)
+                    .arg(i))));
             QVERIFY(!text.contains(QString::number(44550000 + i)));
         }
         QCOMPARE(states(), repeated(QStringLiteral("deposited 1"), 3));
@@ -229,13 +228,15 @@ private slots:
             QVERIFY2(sent, qPrintable(sent.error()));
             QCOMPARE(told.size(), 2);
             QCOMPARE(told.at(0).reason, QStringLiteral("Check 1001 of Client 1 for $1.50 was voided."));
-            QCOMPARE(told.at(1).reason, QStringLiteral("Check 1002 of Client 2 for $2.50 is on deposit list 1."));
+            QCOMPARE(told.at(1).reason,
+                     QStringLiteral("Check 1002 of Client 2 for $2.50 is on deposit list 1."));
             QCOMPARE(restCount, 2);
             QCOMPARE(sent->gaveUp, !goOn);
             QCOMPARE(QFile::exists(file), goOn);
-            QCOMPARE(states(), QStringList({QStringLiteral("void"), QStringLiteral("deposited 1"),
-                                            goOn ? QStringLiteral("deposited 2") : QStringLiteral("printed"),
-                                            goOn ? QStringLiteral("deposited 2") : QStringLiteral("printed")}));
+            QCOMPARE(states(),
+                     QStringList({QStringLiteral("void"), QStringLiteral("deposited 1"),
+                                  goOn ? QStringLiteral("deposited 2") : QStringLiteral("printed"),
+                                  goOn ? QStringLiteral("deposited 2") : QStringLiteral("printed")}));
         }
     }
 

@@ -1,6 +1,7 @@
 // Makes the user guide's pictures of a merchant's day: the find box over the main window, the Print
-// Checks window, the Print Register window and the Deposit List window, on a data folder of a few hundred clients of which some
-// checks were printed already. Run by tools/screenshots; each window is grabbed as it is drawn.
+// Checks window, the Print Register window and the Deposit List window, on a data folder of a few
+// hundred clients of which some checks were printed already. Run by tools/screenshots; each window is
+// grabbed as it is drawn.
 #include "app/assembly.h"
 #include "app/mainwindow.h"
 #include "app/windowplacement.h"
