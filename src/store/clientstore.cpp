@@ -174,13 +174,7 @@ Result<std::unique_ptr<ClientStore>> ClientStore::open(const QString& path, Opti
     if (!store->m_db.open())
         return Opened::failure(QStringLiteral("The client database %1 in the folder %2 cannot be opened: %3")
                                    .arg(name, folder, store->m_db.lastError().text()));
-    logServerNotices(store->m_db);
-    const Status schema = store->prepareSchema(options.access);
-    if (!schema)
-        return Opened::failure(schema.error());
-    if (const Status prepared = store->prepareStatements(); !prepared)
-        return Opened::failure(prepared.error());
-    return Opened::success(std::move(store));
+    return finishOpening(std::move(store), options.access);
 }
 
 void ClientStore::dropPreparedStatements()
@@ -298,6 +292,19 @@ QString ClientStore::serverFailure(const QString& reason) const
         .arg(m_location.serverName(), text, advice);
 }
 
+// The steps after a connection stands, the same on every engine: the server's notices to the log, the
+// table checked (or made), the statements prepared.
+Result<std::unique_ptr<ClientStore>> ClientStore::finishOpening(std::unique_ptr<ClientStore> store, Access access)
+{
+    using Opened = Result<std::unique_ptr<ClientStore>>;
+    logServerNotices(store->m_db);
+    if (const Status schema = store->prepareSchema(access); !schema)
+        return Opened::failure(schema.error());
+    if (const Status prepared = store->prepareStatements(); !prepared)
+        return Opened::failure(prepared.error());
+    return Opened::success(std::move(store));
+}
+
 Result<std::unique_ptr<ClientStore>> ClientStore::openServer(const StoreLocation& location, Options options)
 {
     using Opened = Result<std::unique_ptr<ClientStore>>;
@@ -339,13 +346,7 @@ Result<std::unique_ptr<ClientStore>> ClientStore::openServer(const StoreLocation
             return Opened::failure(store->serverFailure(reason));
         StoreLocation::rememberPassword(location, *typed);
     }
-    logServerNotices(store->m_db);
-    const Status schema = store->prepareSchema(options.access);
-    if (!schema)
-        return Opened::failure(schema.error());
-    if (const Status prepared = store->prepareStatements(); !prepared)
-        return Opened::failure(prepared.error());
-    return Opened::success(std::move(store));
+    return finishOpening(std::move(store), options.access);
 }
 
 // After a failure on a server, asks it whether the connection still stands; a broken one is made again

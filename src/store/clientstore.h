@@ -155,6 +155,7 @@ private:
     QString lockedMessage() const;
     ClientStore(StoreLocation location, QString connectionName);
     static Result<std::unique_ptr<ClientStore>> openServer(const StoreLocation& location, Options options);
+    static Result<std::unique_ptr<ClientStore>> finishOpening(std::unique_ptr<ClientStore> store, Access access);
     Status prepareSchema(Access access);
     Result<QMap<QString, QString>> tableColumns();
     QString failure(const QSqlQuery& query);
