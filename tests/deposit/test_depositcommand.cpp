@@ -2,6 +2,7 @@
 #include "store/clientstore.h"
 #include "support/pdfreadback.h"
 #include "support/programrun.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,10 +47,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        QFile payTo(path(QStringLiteral("payto.txt")));
-        QVERIFY(payTo.open(QIODevice::WriteOnly));
-        payTo.write("payto=Sample Merchant Supplies\n");
-        payTo.close();
+        writeTestFile(path(QStringLiteral("payto.txt")), "payto=Sample Merchant Supplies\n");
         auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
         QVERIFY2(store, qPrintable(store.error()));
         QList<PrintRegister::Entry> printed;

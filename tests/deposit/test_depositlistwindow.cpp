@@ -8,6 +8,7 @@
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
+#include "support/testfiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -107,10 +108,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(DataFolder::use(m_dir->path()).ok());
-        QFile payTo(path(QStringLiteral("payto.txt")));
-        QVERIFY(payTo.open(QIODevice::WriteOnly));
-        payTo.write("payto=Sample Merchant Supplies\n");
-        payTo.close();
+        writeTestFile(path(QStringLiteral("payto.txt")), "payto=Sample Merchant Supplies\n");
         QVERIFY(ClientStore::open(path(QStringLiteral("check.mdb"))));
         m_port = std::make_unique<ScriptedMessagePort>();
         m_window = Assembly::makeMainWindow();

@@ -4,6 +4,7 @@
 #include "register/printregister.h"
 #include "store/clientstore.h"
 #include "support/pdfreadback.h"
+#include "support/testfiles.h"
 #include "support/testserver.h"
 
 #include <QDir>
@@ -88,10 +89,7 @@ private slots:
         QFETCH_GLOBAL(bool, server);
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(DataFolder::use(m_dir->path()).ok());
-        QFile payTo(path(QStringLiteral("payto.txt")));
-        QVERIFY(payTo.open(QIODevice::WriteOnly));
-        payTo.write("payto=Sample Merchant Supplies\n");
-        payTo.close();
+        writeTestFile(path(QStringLiteral("payto.txt")), "payto=Sample Merchant Supplies\n");
         if (server) {
             m_server = std::make_unique<TestServerDatabase>(QStringLiteral("deposit"));
             QVERIFY2(m_server->ok(), qPrintable(m_server->error()));
