@@ -8,6 +8,7 @@
 #include "common/datafolder.h"
 #include "common/messageport.h"
 #include "common/money.h"
+#include "deposit/depositlistwindow.h"
 #include "formats/checkformatwindow.h"
 #include "import/importorderwindow.h"
 #include "print/checkcommands.h"
@@ -149,6 +150,18 @@ std::unique_ptr<MainWindow> makeMainWindow()
             return;
         }
         PrintRegisterWindow window(*store, main);
+        main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
+    });
+    // Deposit List: the printed checks not yet deposited, sent as a list and then marked deposited.
+    on(ToolbarCommand::DepositList, [main, records] {
+        ClientStore* store = records->recordset().store();
+        if (!store) {
+            MessagePort::inform(main, QStringLiteral("The client database is not open."));
+            return;
+        }
+        DepositSender::Settings settings;
+        settings.payToPath = DataFolder::filePath(QStringLiteral("payto.txt"));
+        DepositListWindow window(*store, settings, main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
     // Printer Alignment keeps each printer's offsets, which every print on that printer applies.

@@ -44,7 +44,8 @@ const QList<ToolbarButtonSpec>& toolbarLayout()
           {QStringLiteral("Save Check as PDF..."), QStringLiteral("savepdf"), C::SaveCheckAsPdf},
           {QStringLiteral("Printer Alignment..."), QStringLiteral("printeralignment"), C::PrinterAlignment},
           {QStringLiteral("Print Checks..."), QStringLiteral("printchecks"), C::PrintChecks},
-          {QStringLiteral("Print Register..."), QStringLiteral("printregister"), C::PrintRegister}}},
+          {QStringLiteral("Print Register..."), QStringLiteral("printregister"), C::PrintRegister},
+          {QStringLiteral("Deposit List..."), QStringLiteral("depositlist"), C::DepositList}}},
         // Filled from advertise.txt each time the menu opens.
         {S::DropDown,
          QStringLiteral("advertising"),

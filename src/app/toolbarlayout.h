@@ -25,6 +25,7 @@ enum class ToolbarCommand
     PrintChecks,
     PrintRegister,
     AmountLimit,
+    DepositList,
 };
 
 // The main window's toolbar, left to right, as the user sees it. Buttons and items carry a short key as

@@ -1,5 +1,6 @@
 #include "cli/commandline.h"
 #include "cli/copyclientscommand.h"
+#include "cli/depositcommand.h"
 #include "cli/exportcommand.h"
 #include "cli/importcommand.h"
 #include "cli/printcommand.h"
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<Command>> everyCommand()
     commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<PrintCommand>());
     commands.push_back(std::make_unique<RegisterCommand>());
+    commands.push_back(std::make_unique<DepositCommand>());
     commands.push_back(std::make_unique<CopyClientsCommand>());
     return commands;
 }

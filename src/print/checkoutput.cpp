@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QPageSize>
 
-PdfCheckOutput::PdfCheckOutput(QString path, const PrinterOffset& offset)
-    : m_path(std::move(path)), m_offset(offset)
+PdfCheckOutput::PdfCheckOutput(QString path, const PrinterOffset& offset, CheckDocument::Kind kind)
+    : m_path(std::move(path)), m_offset(offset), m_kind(std::move(kind))
 {
 }
 
@@ -42,5 +42,5 @@ std::optional<QString> PdfCheckOutput::refusal() const
 
 Status PdfCheckOutput::send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress)
 {
-    return CheckDocument::writePdf(m_path, pages, CheckDocument::Kind::checks(), m_offset, progress);
+    return CheckDocument::writePdf(m_path, pages, m_kind, m_offset, progress);
 }

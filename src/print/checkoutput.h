@@ -54,7 +54,8 @@ public:
 class PdfCheckOutput : public CheckOutput
 {
 public:
-    explicit PdfCheckOutput(QString path, const PrinterOffset& offset = {});
+    explicit PdfCheckOutput(QString path, const PrinterOffset& offset = {},
+                            CheckDocument::Kind kind = CheckDocument::Kind::checks());
 
     const QString& path() const { return m_path; }
     // The file is asked for once the questions are answered; an empty answer gives up.
@@ -70,5 +71,6 @@ public:
 private:
     QString m_path;
     PrinterOffset m_offset;
+    CheckDocument::Kind m_kind;
     std::function<QString()> m_chooser;
 };

@@ -186,8 +186,8 @@ namespace {
 class NamedPrinterOutput : public CheckOutput
 {
 public:
-    explicit NamedPrinterOutput(CheckPrintJob::Destination destination)
-        : m_destination(std::move(destination))
+    NamedPrinterOutput(CheckPrintJob::Destination destination, CheckPrintJob::Document document)
+        : m_destination(std::move(destination)), m_document(std::move(document))
     {
     }
     QString registerName() const override { return CheckPrintJob::destinationName(m_destination); }
@@ -203,11 +203,12 @@ public:
     }
     Status send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress) override
     {
-        return CheckPrintJob::printPages(pages, m_destination, CheckPrintJob::Document::checks(), progress);
+        return CheckPrintJob::printPages(pages, m_destination, m_document, progress);
     }
 
 private:
     CheckPrintJob::Destination m_destination;
+    CheckPrintJob::Document m_document;
 };
 
 // A printer set up by a print dialog: a printer of the print system, or a PDF file it prints to.
@@ -249,11 +250,11 @@ private:
 };
 } // namespace
 
-std::unique_ptr<CheckOutput> CheckPrintJob::output(const Destination& destination)
+std::unique_ptr<CheckOutput> CheckPrintJob::output(const Destination& destination, const Document& document)
 {
     if (destination.kind == Destination::Kind::PdfFile)
-        return std::make_unique<PdfCheckOutput>(destination.name, destination.pdfOffset);
-    return std::make_unique<NamedPrinterOutput>(destination);
+        return std::make_unique<PdfCheckOutput>(destination.name, destination.pdfOffset, document);
+    return std::make_unique<NamedPrinterOutput>(destination, document);
 }
 
 std::unique_ptr<CheckOutput> CheckPrintJob::output(QPrinter& printer)

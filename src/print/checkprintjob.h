@@ -49,8 +49,10 @@ public:
     using Progress = CheckDocument::Progress;
     using PrintableArea = ::PrintableArea;
 
-    // Where checks sent through the one sending path go: a printer or a PDF file.
-    static std::unique_ptr<CheckOutput> output(const Destination& destination);
+    // Where checks sent through the one sending path go: a printer or a PDF file; the document named as
+    // `document` in the print queue and the PDF's title.
+    static std::unique_ptr<CheckOutput> output(const Destination& destination,
+                                               const Document& document = Document::checks());
     // A printer set up already, such as the one a print dialog chose (which may print to a file).
     static std::unique_ptr<CheckOutput> output(QPrinter& printer);
 

@@ -130,7 +130,7 @@ private slots:
             {6, {"Software Homepage", "Order checks online"}},
             {7,
              {"Print Check", "Print Order Form", "Print Preview...", "Save Check as PDF...",
-              "Printer Alignment...", "Print Checks...", "Print Register..."}},
+              "Printer Alignment...", "Print Checks...", "Print Register...", "Deposit List..."}},
             {10, {"About software", "Amount Limit..."}},
         };
         for (const auto& [button, expected] : menus) {
@@ -157,6 +157,7 @@ private slots:
         QTest::newRow("preview") << ToolbarCommand::PrintPreview << 7 << "Print Preview...";
         QTest::newRow("pdf") << ToolbarCommand::SaveCheckAsPdf << 7 << "Save Check as PDF...";
         QTest::newRow("alignment") << ToolbarCommand::PrinterAlignment << 7 << "Printer Alignment...";
+        QTest::newRow("deposit list") << ToolbarCommand::DepositList << 7 << "Deposit List...";
         QTest::newRow("about") << ToolbarCommand::AboutSoftware << 10 << "About software";
         QTest::newRow("amount limit") << ToolbarCommand::AmountLimit << 10 << "Amount Limit...";
         QTest::newRow("import") << ToolbarCommand::ImportOrder << 11 << QString();

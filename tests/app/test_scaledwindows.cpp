@@ -161,6 +161,7 @@ private slots:
         QTest::newRow("Coordinates Setup") << QStringLiteral("coordinates");
         QTest::newRow("Print Checks") << QStringLiteral("printchecks");
         QTest::newRow("Print Register") << QStringLiteral("printregister");
+        QTest::newRow("Deposit List") << QStringLiteral("depositlist");
         QTest::newRow("Printer Alignment") << QStringLiteral("printeralignment");
         QTest::newRow("import window") << QStringLiteral("import");
         QTest::newRow("Print Preview") << QStringLiteral("preview");
@@ -177,6 +178,7 @@ private slots:
             {QStringLiteral("coordinates"), ToolbarCommand::SetupCoordinates},
             {QStringLiteral("printchecks"), ToolbarCommand::PrintChecks},
             {QStringLiteral("printregister"), ToolbarCommand::PrintRegister},
+            {QStringLiteral("depositlist"), ToolbarCommand::DepositList},
             {QStringLiteral("printeralignment"), ToolbarCommand::PrinterAlignment},
             {QStringLiteral("import"), ToolbarCommand::ImportOrder},
             {QStringLiteral("preview"), ToolbarCommand::PrintPreview},

@@ -1,11 +1,13 @@
 // Makes the user guide's pictures of a merchant's day: the find box over the main window, the Print
-// Checks window and the Print Register window, on a data folder of a few hundred clients of which some
-// checks were printed already. Run by tools/screenshots; each window is grabbed as it is drawn.
+// Checks window, the Print Register window and the Deposit List window, on a data folder of a few
+// hundred clients of which some checks were printed already. Run by tools/screenshots; each window is
+// grabbed as it is drawn.
 #include "app/assembly.h"
 #include "app/mainwindow.h"
 #include "app/windowplacement.h"
 #include "common/datafolder.h"
 #include "common/messageport.h"
+#include "deposit/depositlistwindow.h"
 #include "print/micrfont.h"
 #include "print/printcheckswindow.h"
 #include "records/clientfindbox.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTextStream>
 #include <QTimer>
 
@@ -150,6 +153,13 @@ int main(int argc, char* argv[])
     withModalWindow(main->action(ToolbarCommand::PrintRegister), [&](QWidget* window) {
         settle(200);
         ok = save(window, out, QStringLiteral("print-register-window.png")) && ok;
+    });
+    withModalWindow(main->action(ToolbarCommand::DepositList), [&](QWidget* window) {
+        // One check kept back for another day.
+        auto* deposit = qobject_cast<DepositListWindow*>(window);
+        deposit->table()->item(6, 0)->setCheckState(Qt::Unchecked);
+        settle(200);
+        ok = save(window, out, QStringLiteral("deposit-list-window.png")) && ok;
     });
     main->endProgram();
     return ok ? 0 : 1;

@@ -1,0 +1,206 @@
+// A deposit list of 10,000 checks, as the Deposit List window and the deposit command make it: the
+// depositable checks read from the print register under the printing lock, the list's pages composed
+// and painted into one PDF, and every check marked deposited in one write. Beside it, in the same run:
+// each step alone, a bare QPdfWriter drawing the same pages and a bare INSERT of 10,000 rows in one
+// transaction.
+#include "deposit/depositsender.h"
+#include "print/checkoutput.h"
+#include "register/printregister.h"
+#include "store/clientstore.h"
+
+#include <benchmark/benchmark.h>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+constexpr int kChecks = 10000;
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString templatePath()
+{
+    return folder().filePath(QStringLiteral("template.mdb"));
+}
+
+// A check.mdb whose register holds 10,000 checks printed and not yet deposited, made once.
+void makeTemplate()
+{
+    auto store = ClientStore::open(templatePath());
+    if (!store)
+        qFatal("%s", qPrintable(store.error()));
+    QList<PrintRegister::Entry> entries;
+    for (int n = 1; n <= kChecks; ++n) {
+        PrintRegister::Entry entry;
+        entry.printedAt = QDateTime(QDate(2026, 12, 16), QTime(8, 0)).addSecs(n);
+        entry.client = QStringLiteral("Client %1 Baker").arg(n);
+        entry.checknumber = QString::number(100000 + n);
+        entry.amount = QStringLiteral("%1.25").arg(10 + n % 900);
+        entry.transit = QStringLiteral("021000021");
+        entry.account = QString::number(7000000000LL + n);
+        entry.payee = QStringLiteral("Sample Merchant Supplies");
+        entry.destination = QStringLiteral("CheckPDF");
+        entries.append(entry);
+    }
+    if (!PrintRegister(*store.value()).record(entries))
+        qFatal("the register could not be filled");
+}
+
+// A fresh copy of the template, opened.
+std::unique_ptr<ClientStore> freshStore()
+{
+    const QString path = folder().filePath(QStringLiteral("check.mdb"));
+    QFile::remove(path);
+    QFile::copy(templatePath(), path);
+    auto store = ClientStore::open(path);
+    if (!store)
+        qFatal("%s", qPrintable(store.error()));
+    return std::move(store.value());
+}
+
+DepositSender::Settings settings()
+{
+    return {folder().filePath(QStringLiteral("payto.txt")), 10000};
+}
+
+// The whole path: read under the lock, compose, paint into the PDF, mark.
+void depositList(benchmark::State& state)
+{
+    const QString pdf = folder().filePath(QStringLiteral("deposit.pdf"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = freshStore();
+        state.ResumeTiming();
+        DepositSender sender(*store, settings());
+        PdfCheckOutput output(pdf, {}, DepositList::documentKind());
+        const Result<DepositSender::Sent> sent = sender.send(std::nullopt, output);
+        if (!sent || sent->list.count() != kChecks)
+            state.SkipWithError(sent ? "not every check was deposited" : qPrintable(sent.error()));
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["checks"] = kChecks;
+}
+
+DepositList wholeList()
+{
+    static const DepositList list = [] {
+        auto store = freshStore();
+        return DepositSender(*store, settings()).draft().value();
+    }();
+    return list;
+}
+
+void composePages(benchmark::State& state)
+{
+    const DepositList list = wholeList();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list.pages().size());
+}
+
+void paintPdf(benchmark::State& state)
+{
+    const QList<CheckPage> pages = wholeList().pages();
+    const QString pdf = folder().filePath(QStringLiteral("pages.pdf"));
+    for (auto _ : state)
+        if (!CheckDocument::writePdf(pdf, pages, DepositList::documentKind()))
+            state.SkipWithError("the PDF could not be written");
+}
+
+void markDeposited(benchmark::State& state)
+{
+    const QList<qint64> ids = wholeList().ids();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = freshStore();
+        state.ResumeTiming();
+        if (!PrintRegister(*store).recordDeposit(ids))
+            state.SkipWithError("the checks could not be marked");
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The same pages drawn by a bare QPdfWriter: the elements placed once, the loop only draws them.
+void barePdfWriter(benchmark::State& state)
+{
+    const QList<CheckPage> pages = wholeList().pages();
+    const QString path = folder().filePath(QStringLiteral("bare.pdf"));
+    for (auto _ : state) {
+        QPdfWriter writer(path);
+        writer.setResolution(1200);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(), QPageLayout::Inch));
+        QPainter painter(&writer);
+        const QFont times(QStringLiteral("Times New Roman"), 10);
+        QFont bold(QStringLiteral("Times New Roman"), 11);
+        bold.setBold(true);
+        for (int n = 0; n < pages.size(); ++n) {
+            if (n > 0)
+                writer.newPage();
+            for (const PageElement& e : pages[n].elements) {
+                if (e.kind == PageElement::Kind::Line) {
+                    painter.drawLine(QPointF(e.x * 1200, e.y * 1200), QPointF(e.toX * 1200, e.toY * 1200));
+                } else {
+                    painter.setFont(e.face == PageElement::Face::Times10 ? times : bold);
+                    painter.drawText(QPointF(e.x * 1200, e.y * 1200 + 150), e.text);
+                }
+            }
+        }
+    }
+}
+
+// 10,000 rows inserted in one transaction, the work of marking them.
+void bareInsert(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = freshStore();
+        QSqlDatabase db = store->database();
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE bare (entryid INTEGER UNIQUE NOT NULL, "
+                                          "depositnumber INTEGER, depositedat TEXT)"));
+        state.ResumeTiming();
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        query.prepare(QStringLiteral("INSERT INTO bare VALUES (?, 1, '2026-12-16T10:00:00.000Z')"));
+        for (int n = 1; n <= kChecks; ++n) {
+            query.bindValue(0, n);
+            query.exec();
+        }
+        query.finish();
+        db.commit();
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+} // namespace
+
+BENCHMARK(depositList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(composePages)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(paintPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(barePdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(markDeposited)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(bareInsert)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    makeTemplate();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,190 @@
+#include "deposit/depositsender.h"
+
+#include "common/money.h"
+#include "print/checkoutput.h"
+#include "records/defaultpayee.h"
+#include "store/clientstore.h"
+#include "store/printinglock.h"
+
+#include <QDateTime>
+#include <QHash>
+
+DepositSender::DepositSender(ClientStore& store, Settings settings)
+    : m_store(store), m_settings(std::move(settings))
+{
+}
+
+QString DepositSender::sentMessage(const DepositList& list, const QString& placeText)
+{
+    return QStringLiteral("Deposit list %1 (%2) was %3 %4; its checks are marked deposited.")
+        .arg(list.heading().number)
+        .arg(DepositList::countAndTotal(list.count(), list.totalCents()),
+             placeText.startsWith(QLatin1String("into")) ? QStringLiteral("saved")
+                                                         : QStringLiteral("printed"),
+             placeText);
+}
+
+QString DepositSender::nothingToDepositMessage()
+{
+    return QStringLiteral("There are no checks to deposit: every check in the print register is deposited "
+                          "or void.");
+}
+
+QString DepositSender::leftOutText(const QList<LeftOut>& leftOut)
+{
+    QStringList lines;
+    for (const LeftOut& left : leftOut)
+        lines.append(left.reason);
+    return QStringLiteral("These checks were deposited or voided by another program meanwhile and are left "
+                          "out:\n") +
+           lines.join(u'\n');
+}
+
+DepositList::Heading DepositSender::heading(int number) const
+{
+    DepositList::Heading heading;
+    heading.merchant = DefaultPayee::read(m_settings.payToPath).value_or(QString());
+    heading.date = QDate::currentDate();
+    heading.number = number;
+    return heading;
+}
+
+QString DepositSender::leftOutReason(const PrintRegister::Entry& entry) const
+{
+    const QString check = QStringLiteral("Check %1 of %2 for %3")
+                              .arg(entry.checknumber, entry.client, Money::shownAmount(entry.amount));
+    switch (entry.state()) {
+    case PrintRegister::Entry::State::Void:
+        return QStringLiteral("%1 was voided.").arg(check);
+    case PrintRegister::Entry::State::Deposited:
+        return QStringLiteral("%1 is on deposit list %2.").arg(check).arg(entry.depositNumber);
+    case PrintRegister::Entry::State::Printed:
+        break;
+    }
+    return QStringLiteral("%1 cannot be deposited.").arg(check);
+}
+
+Result<QList<PrintRegister::Entry>> DepositSender::depositable()
+{
+    PrintRegister::Filter filter;
+    filter.toDeposit = true;
+    Result<QList<PrintRegister::Entry>> listed = PrintRegister(m_store).entries(filter, true);
+    if (!listed)
+        return Result<QList<PrintRegister::Entry>>::failure(
+            QStringLiteral("The print register cannot be read: %1").arg(listed.error()));
+    return listed;
+}
+
+Result<DepositList> DepositSender::draft()
+{
+    const Result<QList<PrintRegister::Entry>> checks = depositable();
+    if (!checks)
+        return Result<DepositList>::failure(checks.error());
+    const Result<int> number = PrintRegister(m_store).nextDepositNumber();
+    if (!number)
+        return Result<DepositList>::failure(
+            QStringLiteral("The print register cannot be read: %1").arg(number.error()));
+    DepositList::Heading heading = this->heading(number.value());
+    heading.draft = true;
+    return Result<DepositList>::success(DepositList(heading, checks.value()));
+}
+
+Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64>>& chosen,
+                                                CheckOutput& output, const Hooks& hooks)
+{
+    using Done = Result<Sent>;
+    Sent sent;
+    sent.placeText = output.placeText();
+    if (const std::optional<QString> refusal = output.refusal())
+        return Done::failure(*refusal);
+    // A file is chosen before the lock is taken: no other program waits while the user picks one.
+    if (!output.choose()) {
+        sent.gaveUp = true;
+        return Done::success(std::move(sent));
+    }
+    sent.placeText = output.placeText();
+    if (const std::optional<QString> refusal = output.refusal())
+        return Done::failure(*refusal);
+
+    // From the checks' states read here to their marks no other program sends or deposits from this
+    // database.
+    const Result<std::shared_ptr<void>> lock = PrintingLock::take(m_store, m_settings.lockWaitMs);
+    if (!lock)
+        return Done::failure(lock.error());
+    const Result<QList<PrintRegister::Entry>> now = depositable();
+    if (!now)
+        return Done::failure(now.error());
+    QList<PrintRegister::Entry> checks;
+    if (!chosen) {
+        checks = now.value();
+    } else {
+        QHash<qint64, qsizetype> depositableAt;
+        for (qsizetype i = 0; i < now->size(); ++i)
+            depositableAt.insert(now->at(i).id, i);
+        QList<qint64> gone;
+        for (const qint64 id : *chosen) {
+            if (const auto at = depositableAt.constFind(id); at != depositableAt.cend())
+                checks.append(now->at(at.value()));
+            else
+                gone.append(id);
+        }
+        if (!gone.isEmpty()) {
+            // Only a few: how each one left is read from the whole register.
+            PrintRegister printRegister(m_store);
+            const Result<QList<PrintRegister::Entry>> all = printRegister.entries({}, true);
+            if (!all)
+                return Done::failure(
+                    QStringLiteral("The print register cannot be read: %1").arg(all.error()));
+            QHash<qint64, const PrintRegister::Entry*> byId;
+            for (const PrintRegister::Entry& entry : all.value())
+                byId.insert(entry.id, &entry);
+            for (const qint64 id : gone) {
+                if (const PrintRegister::Entry* entry = byId.value(id))
+                    sent.leftOut.append({*entry, leftOutReason(*entry)});
+                else
+                    sent.leftOut.append(
+                        {{}, QStringLiteral("Entry %1 is no longer in the print register.").arg(id)});
+            }
+        }
+    }
+    if (checks.isEmpty())
+        return Done::success(std::move(sent));
+
+    const Result<int> number = PrintRegister(m_store).nextDepositNumber();
+    if (!number)
+        return Done::failure(QStringLiteral("The print register cannot be read: %1").arg(number.error()));
+    const QDateTime at = QDateTime::currentDateTime();
+    DepositList::Heading heading = this->heading(number.value());
+    heading.date = at.date();
+    DepositList list(heading, checks);
+    // The list is sent only as it will be recorded: the user hears of the checks left out first.
+    if (!sent.leftOut.isEmpty() && hooks.goOnWithout && !hooks.goOnWithout(sent.leftOut, list)) {
+        sent.gaveUp = true;
+        return Done::success(std::move(sent));
+    }
+    if (hooks.beforeSending) {
+        if (const Status ready = hooks.beforeSending(list); !ready)
+            return Done::failure(ready.error());
+    }
+    if (const Status delivered = output.send(list.pages(), hooks.progress); !delivered)
+        return Done::failure(delivered.error());
+
+    const Result<int> recorded = PrintRegister(m_store).recordDeposit(list.ids(), at);
+    if (!recorded) {
+        return Done::failure(QStringLiteral("Deposit list %1 was sent %2, but its checks could not be marked "
+                                            "deposited: %3")
+                                 .arg(number.value())
+                                 .arg(sent.placeText, recorded.error()));
+    }
+    // Every deposit takes the lock, so the number read under it is the one given; should a program
+    // that does not take it have deposited meanwhile, the paper must be corrected.
+    if (recorded.value() != number.value()) {
+        return Done::failure(QStringLiteral("Deposit list %1 was sent %2, but its checks were marked "
+                                            "deposited under number %3: write %3 on the list.")
+                                 .arg(number.value())
+                                 .arg(sent.placeText)
+                                 .arg(recorded.value()));
+    }
+    sent.list = std::move(list);
+    return Done::success(std::move(sent));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "common/result.h"
+#include "deposit/depositlist.h"
+#include "print/checkdocument.h"
+#include "register/printregister.h"
+
+#include <functional>
+#include <optional>
+#include <QList>
+#include <QString>
+
+class CheckOutput;
+class ClientStore;
+
+// Makes and sends deposit lists, the one path for the Deposit List window and the deposit command. A
+// list is sent to a printer or into a PDF file, and only once it was sent whole are its checks marked
+// deposited in the print register, under its number and date; a cancelled or failed list marks
+// nothing. From reading the checks' states to marking them it holds the printing lock, which every
+// program that sends or deposits from the same database takes, so that no check gets onto two lists.
+class DepositSender
+{
+public:
+    struct Settings
+    {
+        QString payToPath;      // payto.txt: its payee is the merchant the list names
+        int lockWaitMs = 10000; // how long to wait for another program's printing or deposit to end
+    };
+
+    // A chosen check that another program deposited or voided since it was chosen.
+    struct LeftOut
+    {
+        PrintRegister::Entry entry;
+        QString reason;
+    };
+
+    struct Hooks
+    {
+        // Told the chosen checks that are left out, before anything is sent, with the list the others
+        // make; false gives up.
+        std::function<bool(const QList<LeftOut>& leftOut, const DepositList& rest)> goOnWithout;
+        // Given the list composed, just before it is sent; a failure sends nothing.
+        std::function<Status(const DepositList& list)> beforeSending;
+        // Told after each page painted; false cancels, and nothing is sent or marked.
+        CheckDocument::Progress progress;
+    };
+
+    struct Sent
+    {
+        DepositList list; // the list sent and marked; no checks when there was nothing to deposit
+        QList<LeftOut> leftOut;
+        bool gaveUp = false; // no file chosen, or the user would not go on without the checks left out
+        QString placeText;   // "on the printer "CheckPDF"", "into FILE"
+    };
+
+    DepositSender(ClientStore& store, Settings settings);
+
+    // The checks that may be deposited now: printed, neither void nor deposited, in the order printed.
+    Result<QList<PrintRegister::Entry>> depositable();
+    // A list of every depositable check that marks nothing, under the number the next deposit gets and
+    // marked as a draft on its pages.
+    Result<DepositList> draft();
+    // Sends the list of the chosen register entries (every depositable check when none are given,
+    // chosen once the lock is held) to the output, then marks them deposited.
+    Result<Sent> send(const std::optional<QList<qint64>>& chosen, CheckOutput& output,
+                      const Hooks& hooks = {});
+
+    // "Deposit list 12 (3 checks, total $1,234.50) was printed on the printer "CheckPDF"; its checks are
+    // marked deposited."
+    static QString sentMessage(const DepositList& list, const QString& placeText);
+    static QString nothingToDepositMessage();
+    // "These checks were deposited or voided by another program meanwhile and are left out: ..."
+    static QString leftOutText(const QList<LeftOut>& leftOut);
+
+private:
+    DepositList::Heading heading(int number) const;
+    // Why an entry chosen earlier is no longer depositable.
+    QString leftOutReason(const PrintRegister::Entry& entry) const;
+
+    ClientStore& m_store;
+    Settings m_settings;
+};

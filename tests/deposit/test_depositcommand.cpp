@@ -1,0 +1,185 @@
+#include "register/printregister.h"
+#include "store/clientstore.h"
+#include "support/pdfreadback.h"
+#include "support/programrun.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// "checkwright deposit", run as the real program on a real check.mdb: where the list goes, its CSV,
+// the dry run, nothing to deposit, a printer that fails, and the options it refuses.
+class TestDepositCommand : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+    ProgramRun run(const QStringList& arguments) const
+    {
+        return runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(), m_dir->path(),
+                          QStringList{QStringLiteral("deposit")} + arguments);
+    }
+
+    QStringList states() const
+    {
+        auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+        QStringList listed;
+        const Result<QList<PrintRegister::Entry>> entries = PrintRegister(*store.value()).entries({}, true);
+        for (const PrintRegister::Entry& entry : entries.value())
+            listed.append(entry.stateText());
+        return listed;
+    }
+
+    static QStringList lines(const QByteArray& csv)
+    {
+        QStringList split = QString::fromUtf8(csv).split(QStringLiteral("\r\n"));
+        if (!split.isEmpty() && split.last().isEmpty())
+            split.removeLast();
+        return split;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        writeTestFile(path(QStringLiteral("payto.txt")), "payto=Sample Merchant Supplies\n");
+        auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+        QVERIFY2(store, qPrintable(store.error()));
+        QList<PrintRegister::Entry> printed;
+        for (const auto& [client, amount] :
+             {std::pair{"Harbour Supplies", "25.00"}, std::pair{"=cmd|' /C calc'!A0", "349.99"},
+              std::pair{"Hilltop Farm", "999.99"}}) {
+            PrintRegister::Entry entry;
+            entry.client = QString::fromUtf8(client);
+            entry.checknumber = QString::number(1001 + printed.size());
+            entry.amount = QString::fromUtf8(amount);
+            entry.transit = QStringLiteral("021000021");
+            entry.account = QStringLiteral("66554433%1").arg(printed.size());
+            printed.append(entry);
+        }
+        QVERIFY(PrintRegister(*store.value()).record(printed).ok());
+    }
+    void cleanup() { m_dir.reset(); }
+
+    // --pdf and --csv: the list and its CSV written whole, the checks marked, the number, count and total
+    // named; a second run finds nothing, says so, ends well and writes no file.
+    void depositIntoPdfWithCsv()
+    {
+        const QString pdf = path(QStringLiteral("deposit.pdf"));
+        const QString csv = path(QStringLiteral("deposit.csv"));
+        ProgramRun result = run({QStringLiteral("--pdf"), pdf, QStringLiteral("--csv"), csv});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+        QCOMPARE(
+            QString::fromUtf8(result.out).trimmed(),
+            QStringLiteral("Deposit list 1 (3 checks, total $1,374.98) was saved into %1; its checks are "
+                           "marked deposited.")
+                .arg(QDir::toNativeSeparators(pdf)));
+        QVERIFY(PdfReadback::text(pdf).contains(QStringLiteral("Total: $1,374.98")));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList rows = lines(file.readAll());
+        QCOMPARE(rows.size(), 4);
+        QVERIFY(rows.at(2).endsWith(QStringLiteral(",2,1002,'=cmd|' /C calc'!A0,021000021,****4331,349.99")));
+        QCOMPARE(states(), QStringList(3, QStringLiteral("deposited 1")));
+
+        const QString again = path(QStringLiteral("again.pdf"));
+        result =
+            run({QStringLiteral("--pdf"), again, QStringLiteral("--csv"), path(QStringLiteral("again.csv"))});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(result.out).trimmed(),
+                 QStringLiteral("There are no checks to deposit: every check in the print register is "
+                                "deposited or void."));
+        QVERIFY(!QFile::exists(again));
+        QVERIFY(!QFile::exists(path(QStringLiteral("again.csv"))));
+    }
+
+    // A dry run lists the checks as CSV on standard output (its message on standard error) and marks
+    // nothing; the list then sent gets the number the dry run named.
+    void dryRunMarksNothing()
+    {
+        ProgramRun result = run({QStringLiteral("--dry-run")});
+        QCOMPARE(result.exitCode, 0);
+        const QStringList rows = lines(result.out);
+        QCOMPARE(rows.size(), 4);
+        QVERIFY(rows.at(1).startsWith(QStringLiteral("1,")));
+        QVERIFY(result.err.contains(QStringLiteral("Deposit list 1 would hold 3 checks, total $1,374.98; "
+                                                   "nothing is marked deposited (dry run).")));
+        const QString pdf = path(QStringLiteral("draft.pdf"));
+        result = run({QStringLiteral("--dry-run"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(
+            PdfReadback::text(pdf).contains(QStringLiteral("Draft: these checks are not marked deposited")));
+        QCOMPARE(states(), QStringList(3, QStringLiteral("printed")));
+
+        result = run({QStringLiteral("--pdf"), path(QStringLiteral("real.pdf")), QStringLiteral("--csv"),
+                      QStringLiteral("-")});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(lines(result.out).size(), 4);
+        QVERIFY(result.err.startsWith(QStringLiteral("Deposit list 1 (3 checks")));
+        QCOMPARE(states(), QStringList(3, QStringLiteral("deposited 1")));
+    }
+
+    // A printer that cannot take the list: nothing is marked, no CSV file appears.
+    void aFailingPrinterMarksNothing()
+    {
+        const ProgramRun result = run({QStringLiteral("--printer"), QStringLiteral("No Such Printer"),
+                                       QStringLiteral("--csv"), path(QStringLiteral("list.csv"))});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("There is no printer named \"No Such Printer\"")),
+                 qPrintable(result.err));
+        QCOMPARE(states(), QStringList(3, QStringLiteral("printed")));
+        QVERIFY(!QFile::exists(path(QStringLiteral("list.csv"))));
+    }
+
+    // The default printer takes the list: the print system's PDF reads back, and the checks are marked.
+    void depositOnTheDefaultPrinter()
+    {
+        if (QPrinterInfo::defaultPrinterName() != QLatin1String("CheckPDF"))
+            QSKIP("The default printer is not the cups-pdf queue CheckPDF.");
+        const QStringList before = PdfReadback::cupsPdfFiles();
+        const ProgramRun result = run({});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(QString::fromUtf8(result.out).contains(QStringLiteral("was printed on the default printer")));
+        const QStringList added = PdfReadback::awaitNewCupsFiles(before, 1);
+        QCOMPARE(added.size(), 1);
+        const QString text = PdfReadback::text(added.first());
+        QVERIFY(text.contains(QStringLiteral("Deposit number: 1")));
+        QVERIFY(text.contains(QStringLiteral("Checks: 3")));
+        QFile::remove(added.first());
+        QCOMPARE(states(), QStringList(3, QStringLiteral("deposited 1")));
+    }
+
+    void refusedOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two destinations") << QStringList{"--pdf", "a.pdf", "--printer", "CheckPDF"} << 2
+                                          << "Give one destination: --pdf FILE or --printer NAME.";
+        QTest::newRow("dry run on a printer")
+            << QStringList{"--dry-run", "--printer", "CheckPDF"} << 2 << "--dry-run writes the list";
+        QTest::newRow("same file twice")
+            << QStringList{"--pdf", "x", "--csv", "x"} << 2 << "--pdf and --csv name the same file.";
+        QTest::newRow("the database as PDF") << QStringList{"--pdf", "check.mdb"} << 1 << "check.mdb";
+        QTest::newRow("a folder as CSV") << QStringList{"--csv", "."} << 1 << "Cannot write";
+    }
+    void refusedOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const ProgramRun result = run(arguments);
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(states(), QStringList(3, QStringLiteral("printed")));
+    }
+};
+
+QTEST_MAIN(TestDepositCommand)
+#include "test_depositcommand.moc"

@@ -1,0 +1,196 @@
+#include "app/assembly.h"
+#include "app/mainwindow.h"
+#include "common/datafolder.h"
+#include "deposit/depositlistwindow.h"
+#include "print/savefilechooser.h"
+#include "register/printregister.h"
+#include "store/clientstore.h"
+#include "support/modalanswer.h"
+#include "support/pdfreadback.h"
+#include "support/scriptedmessageport.h"
+#include "support/testfiles.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+// The Deposit List window, opened from the main window's Print Options menu and used with clicks as a
+// user uses it, on a real check.mdb: the ticks, the count and total, Save as PDF marking the ticked
+// checks, and a cancelled list marking nothing.
+class TestDepositListWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedMessagePort> m_port;
+    std::unique_ptr<MainWindow> m_window;
+
+    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+
+    QAction* menuItem(const QString& text) const
+    {
+        for (QToolButton* button : m_window->toolbar()->findChildren<QToolButton*>()) {
+            if (!button->menu())
+                continue;
+            for (QAction* action : button->menu()->actions())
+                if (action->text() == text)
+                    return action;
+        }
+        return nullptr;
+    }
+
+    void printChecks(int n)
+    {
+        auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
+        QVERIFY(store);
+        QList<PrintRegister::Entry> entries;
+        for (int i = 1; i <= n; ++i) {
+            PrintRegister::Entry entry;
+            entry.client = QStringLiteral("Client %1").arg(i);
+            entry.checknumber = QString::number(2000 + i);
+            entry.amount = QStringLiteral("%1.00").arg(100 * i);
+            entry.transit = QStringLiteral("021000021");
+            entry.account = QString::number(77880000 + i);
+            entries.append(entry);
+        }
+        QVERIFY(PrintRegister(*store.value()).record(entries).ok());
+    }
+
+    QStringList states() const
+    {
+        auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
+        QStringList listed;
+        const Result<QList<PrintRegister::Entry>> entries = PrintRegister(*store.value()).entries({}, true);
+        for (const PrintRegister::Entry& entry : entries.value())
+            listed.append(entry.stateText());
+        return listed;
+    }
+
+    // Clicks the tick box of a row where the user would.
+    static void clickTick(QTableWidget* table, int row)
+    {
+        const QModelIndex index = table->model()->index(row, 0);
+        table->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = index.data().toString();
+        const QRect box =
+            table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box.center());
+    }
+
+    // Opens the window from its menu item; `use` works in it and closes it.
+    void withWindow(const std::function<void(DepositListWindow*)>& use)
+    {
+        ModalAnswer<DepositListWindow> answer([&](DepositListWindow* window) {
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            use(window);
+            window->close();
+        });
+        menuItem(QStringLiteral("Deposit List..."))->trigger();
+        QVERIFY(answer.seen());
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(DataFolder::use(m_dir->path()).ok());
+        writeTestFile(path(QStringLiteral("payto.txt")), "payto=Sample Merchant Supplies\n");
+        QVERIFY(ClientStore::open(path(QStringLiteral("check.mdb"))));
+        m_port = std::make_unique<ScriptedMessagePort>();
+        m_window = Assembly::makeMainWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_port.reset();
+        m_dir.reset();
+    }
+
+    // All ticked at first; each click, Select None and Select All change the count and total at once;
+    // Save as PDF sends the ticked checks and marks only them, and the window then lists what is left.
+    void ticksCountAndSaveAsPdf()
+    {
+        printChecks(3);
+        const QString pdf = path(QStringLiteral("deposit.pdf"));
+        QString asked;
+        SaveFileChooser::Override chooser(
+            [&](QWidget*, const QString& caption, const QString& suggested, const QString&) {
+                asked = caption + u'|' + QFileInfo(suggested).fileName();
+                return pdf;
+            });
+        withWindow([&](DepositListWindow* window) {
+            QTableWidget* table = window->table();
+            QCOMPARE(table->rowCount(), 3);
+            QCOMPARE(table->item(1, 4)->text(), QStringLiteral("****0002"));
+            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("3 of 3 checks ticked, total $600.00."));
+            clickTick(table, 1);
+            QCOMPARE(table->item(1, 0)->checkState(), Qt::Unchecked);
+            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("2 of 3 checks ticked, total $400.00."));
+            QTest::mouseClick(window->selectNoneButton(), Qt::LeftButton);
+            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("0 of 3 checks ticked, total $0.00."));
+            QVERIFY(!window->savePdfButton()->isEnabled());
+            QVERIFY(!window->printButton()->isEnabled());
+            QTest::mouseClick(window->selectAllButton(), Qt::LeftButton);
+            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("3 of 3 checks ticked, total $600.00."));
+            clickTick(table, 0);
+            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("2 of 3 checks ticked, total $500.00."));
+
+            QTest::mouseClick(window->savePdfButton(), Qt::LeftButton);
+            QCOMPARE(
+                m_port->texts(),
+                QStringList({QStringLiteral("Deposit list 1 (2 checks, total $500.00) was saved into %1; "
+                                            "its checks are marked deposited.")
+                                 .arg(QDir::toNativeSeparators(pdf))}));
+            QCOMPARE(table->rowCount(), 1);
+            QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Client 1"));
+        });
+        QCOMPARE(asked, QStringLiteral("Save Deposit List as PDF|deposit-list-1.pdf"));
+        QCOMPARE(states(), QStringList({QStringLiteral("printed"), QStringLiteral("deposited 1"),
+                                        QStringLiteral("deposited 1")}));
+        const QString text = PdfReadback::text(pdf);
+        QVERIFY(text.contains(QStringLiteral("Client 2")) && text.contains(QStringLiteral("Client 3")));
+        QVERIFY(!text.contains(QStringLiteral("Client 1")));
+        QVERIFY(text.contains(QStringLiteral("Total: $500.00")));
+    }
+
+    // Cancel pressed while the pages are painted: no file, nothing marked, the checks still listed.
+    void cancelMarksNothing()
+    {
+        printChecks(3 * DepositList::kLinesPerPage);
+        const QString pdf = path(QStringLiteral("cancelled.pdf"));
+        SaveFileChooser::Override chooser(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return pdf; });
+        withWindow([&](DepositListWindow* window) {
+            connect(window, &DepositListWindow::pagePainted, window, [window](int done, int) {
+                if (done == 1)
+                    QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(window->savePdfButton(), Qt::LeftButton);
+            QCOMPARE(m_port->texts(),
+                     QStringList({QStringLiteral("The deposit list was cancelled: nothing was "
+                                                 "sent, and no check is marked deposited.")}));
+            QCOMPARE(window->table()->rowCount(), 3 * DepositList::kLinesPerPage);
+        });
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(states(), QStringList(3 * DepositList::kLinesPerPage, QStringLiteral("printed")));
+    }
+};
+
+QTEST_MAIN(TestDepositListWindow)
+#include "test_depositlistwindow.moc"
