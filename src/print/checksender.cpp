@@ -131,6 +131,7 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& fo
     // Every check of one run is judged against the same limit.
     AmountCheck amountCheck(AmountLimit::read(m_settings.amountLimitPath));
     QHash<QString, int> inThisRun; // a check's identity -> the record that sends it now
+    const CheckPageBuilder builder(format);
     const int total = int(checks.size());
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total))
@@ -199,7 +200,7 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& fo
                 inThisRun.insert(identity, check.number);
         }
 
-        CheckPage page = CheckPageBuilder::build(format, check.texts);
+        CheckPage page = builder.build(check.texts);
         if (!page.complete())
             return Done::failure(page.failure->message());
         composed.totalCents += amount.cents;

@@ -2,6 +2,8 @@
 
 #include "print/checkpainter.h"
 
+#include <array>
+#include <optional>
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -20,6 +22,24 @@ const QImage& measureDevice()
         return device;
     }();
     return image;
+}
+
+// A face's font at the measuring resolution and its metrics, made once a face.
+struct MeasuredFace
+{
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const MeasuredFace& measuredFace(PageElement::Face face)
+{
+    static std::array<std::optional<MeasuredFace>, PageElement::kFaceCount> faces;
+    std::optional<MeasuredFace>& made = faces[static_cast<size_t>(face)];
+    if (!made) {
+        const QFont font = CheckPainter::font(face, kMeasureDpi, kMeasureDpi);
+        made.emplace(MeasuredFace{font, QFontMetricsF(font, &measureDevice())});
+    }
+    return *made;
 }
 
 QString capitalised(const QString& name)
@@ -52,7 +72,6 @@ QList<PageBounds::Finding> outside(const CheckPage& page, const QList<QRectF>& b
         if (element.kind == PageElement::Kind::Text && element.text.isEmpty())
             continue;
         const QRectF box = boxes[i].translated(shift);
-        const QString name = capitalised(element.name);
         // `at` is the element's place on the axis, `reach` its far side there.
         const auto across = [&](double at, double reach, double edge, const char* ends, const char* axis) {
             const QString axisText = QString::fromLatin1(axis);
@@ -62,7 +81,7 @@ QList<PageBounds::Finding> outside(const CheckPage& page, const QList<QRectF>& b
                     ? QStringLiteral("lies outside")
                     : QStringLiteral("reaches %1 in%2, outside").arg(PageBounds::inchesText(reach), axisText);
             found.append({element.name, QStringLiteral("%1 at %2 in%3 %4 %5, which %6 at %7 in%3")
-                                            .arg(name, PageBounds::inchesText(at), axisText, lies, where,
+                                            .arg(capitalised(element.name), PageBounds::inchesText(at), axisText, lies, where,
                                                  QString::fromLatin1(ends), PageBounds::inchesText(edge))});
         };
         const double x = element.x + shift.x();
@@ -100,12 +119,13 @@ QRectF PageBounds::extent(const PageElement& element)
     }
     if (element.text.isEmpty())
         return QRectF(element.x, element.y, 0, 0);
-    QFont font = CheckPainter::font(element.face, kMeasureDpi, kMeasureDpi);
-    const QFontMetricsF metrics(font, &measureDevice());
+    const MeasuredFace& measured = measuredFace(element.face);
+    const QFontMetricsF& metrics = measured.metrics;
     const double width = metrics.horizontalAdvance(element.text) / kMeasureDpi;
     const double factor = CheckPainter::sizeFactor(element, width);
     if (factor < 1.0) {
         // Drawn smaller on the face's baseline: as high as the face, as wide as the smaller size.
+        QFont font = measured.font;
         font.setPointSizeF(font.pointSizeF() * factor);
         return QRectF(element.x, element.y,
                       QFontMetricsF(font, &measureDevice()).horizontalAdvance(element.text) / kMeasureDpi,

@@ -279,28 +279,55 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries()
     return entries(Filter());
 }
 
-Result<std::optional<PrintRegister::Entry>> PrintRegister::entry(qint64 id)
+Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QList<qint64>& ids)
 {
-    using Found = Result<std::optional<Entry>>;
+    using Found = Result<QHash<qint64, Entry>>;
+    QHash<qint64, Entry> found;
     const Result<Tables> present = tables();
     if (!present)
         return Found::failure(present.error());
-    if (!present.value().entries)
-        return Found::success(std::nullopt);
+    if (!present.value().entries || ids.isEmpty())
+        return Found::success(found);
+    // A few hundred numbers a statement keep within every engine's limit of bound values.
+    constexpr qsizetype kChunk = 500;
     QSqlQuery query(m_store.database());
     query.setForwardOnly(true);
-    query.prepare(selectSql(present.value().voids, present.value().deposits, QStringLiteral(" WHERE r.id = ?"),
-                            QStringLiteral("r.id")));
-    query.bindValue(0, id);
-    if (!query.exec())
-        return Found::failure(m_store.describe(query.lastError()));
-    std::optional<Entry> found;
-    if (query.next())
-        found = entryFrom(query);
-    if (query.lastError().isValid())
-        return Found::failure(m_store.describe(query.lastError()));
+    QString preparedFor;
+    for (qsizetype first = 0; first < ids.size(); first += kChunk) {
+        const QList<qint64> chunk = ids.mid(first, kChunk);
+        QString marks = QStringLiteral("?");
+        marks += QStringLiteral(", ?").repeated(chunk.size() - 1);
+        const QString sql = selectSql(present.value().voids, present.value().deposits,
+                                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks), QStringLiteral("r.id"));
+        if (sql != preparedFor) {
+            if (!query.prepare(sql))
+                return Found::failure(m_store.describe(query.lastError()));
+            preparedFor = sql;
+        }
+        for (int i = 0; i < chunk.size(); ++i)
+            query.bindValue(i, chunk.at(i));
+        if (!query.exec())
+            return Found::failure(m_store.describe(query.lastError()));
+        while (query.next()) {
+            Entry entry = entryFrom(query);
+            found.insert(entry.id, std::move(entry));
+        }
+        if (query.lastError().isValid())
+            return Found::failure(m_store.describe(query.lastError()));
+    }
     query.finish();
     return Found::success(std::move(found));
+}
+
+Result<std::optional<PrintRegister::Entry>> PrintRegister::entry(qint64 id)
+{
+    using Found = Result<std::optional<Entry>>;
+    const Result<QHash<qint64, Entry>> found = entriesById({id});
+    if (!found)
+        return Found::failure(found.error());
+    if (!found.value().contains(id))
+        return Found::success(std::nullopt);
+    return Found::success(found.value().value(id));
 }
 
 Status PrintRegister::prepareStates()
@@ -457,14 +484,22 @@ Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTi
             insert.prepare(QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat) VALUES (?, ?, ?)")
                                .arg(kDepositTable));
             const QString when = storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc());
+            // Every entry's state read in this write, which no other change of states interleaves.
+            const Result<QHash<qint64, Entry>> found = entriesById(ids);
+            if (!found)
+                return found.error();
+            QSet<qint64> listed;
             for (const qint64 id : ids) {
-                const Result<std::optional<Entry>> found = entry(id);
-                if (!found)
-                    return found.error();
-                if (!found.value())
+                if (listed.contains(id))
+                    return QStringLiteral("Entry %1 is on the list twice.").arg(id);
+                listed.insert(id);
+                const auto entry = found.value().constFind(id);
+                if (entry == found.value().cend())
                     return missingReason(id);
-                if (std::optional<QString> settled = settledReason(*found.value()))
+                if (std::optional<QString> settled = settledReason(entry.value()))
                     return settled;
+            }
+            for (const qint64 id : ids) {
                 insert.bindValue(0, id);
                 insert.bindValue(1, number);
                 insert.bindValue(2, when);

@@ -119,6 +119,8 @@ private:
     };
     Result<Tables> tables();
     Result<bool> tableExists(const QString& table);
+    // The entries of these numbers with their states, by number; a number the register lacks is absent.
+    Result<QHash<qint64, Entry>> entriesById(const QList<qint64>& ids);
     // Runs `change` in one write that no other change of states interleaves; commits when it
     // returns nothing, else rolls back and fails with its reason under `heading`.
     Status changeStates(const QString& heading, const std::function<std::optional<QString>()>& change);
