@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -68,11 +67,7 @@ DepositListWindow::DepositListWindow(ClientStore& store, DepositSender::Settings
     m_table->horizontalHeader()->setStretchLastSection(false);
 
     // The printer is chosen as Print Checks chooses it: the installed printers, the default one first.
-    const QStringList printers = QPrinterInfo::availablePrinterNames();
-    m_printer->addItems(printers);
-    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
-    if (printers.contains(defaultPrinter))
-        m_printer->setCurrentText(defaultPrinter);
+    CheckPrintJob::offerPrinters(*m_printer);
     auto* printerRow = new QFormLayout;
     printerRow->addRow(QStringLiteral("Printe&r:"), m_printer);
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QComboBox>
 #include <QPrinterInfo>
 
 namespace {
@@ -260,4 +261,13 @@ std::unique_ptr<CheckOutput> CheckPrintJob::output(const Destination& destinatio
 std::unique_ptr<CheckOutput> CheckPrintJob::output(QPrinter& printer)
 {
     return std::make_unique<SetUpPrinterOutput>(printer);
+}
+
+void CheckPrintJob::offerPrinters(QComboBox& choice)
+{
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    choice.addItems(printers);
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    if (printers.contains(defaultPrinter))
+        choice.setCurrentText(defaultPrinter);
 }

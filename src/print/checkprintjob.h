@@ -15,6 +15,7 @@
 #include <QString>
 
 class QPagedPaintDevice;
+class QComboBox;
 class QPrinter;
 
 // The check print job: puts complete pages on a printer or into a PDF file. A run either delivers every page
@@ -76,5 +77,7 @@ public:
     // printer's own name) or the PDF file's full path.
     static QString destinationName(const Destination& destination);
     static QString documentName() { return Document::checks().name; }
+    // Fills a printer choice with the installed printers, the default printer chosen.
+    static void offerPrinters(QComboBox& choice);
     static QString noPrinterMessage(const Document& document = Document::checks());
 };

@@ -20,8 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPrinterInfo>
 #include <QProgressBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -140,11 +140,7 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     grid->addWidget(m_notPrinted, 3, 0, 1, 4);
     grid->addWidget(m_reprint, 4, 0, 1, 4);
 
-    const QStringList printers = QPrinterInfo::availablePrinterNames();
-    m_printer->addItems(printers);
-    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
-    if (printers.contains(defaultPrinter))
-        m_printer->setCurrentText(defaultPrinter);
+    CheckPrintJob::offerPrinters(*m_printer);
 
     auto* printerRow = new QFormLayout;
     printerRow->addRow(QStringLiteral("Printe&r:"), m_printer);

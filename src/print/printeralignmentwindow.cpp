@@ -74,10 +74,7 @@ PrinterAlignmentWindow::PrinterAlignmentWindow(QWidget* parent) : QDialog(parent
     m_printer = new QComboBox;
     m_printer->setObjectName(QStringLiteral("PrinterChoice"));
     m_printer->setAccessibleName(QStringLiteral("Printer"));
-    m_printer->addItems(QPrinterInfo::availablePrinterNames());
-    const int defaultIndex = m_printer->findText(QPrinterInfo::defaultPrinterName());
-    if (defaultIndex >= 0)
-        m_printer->setCurrentIndex(defaultIndex);
+    CheckPrintJob::offerPrinters(*m_printer);
     m_horizontal = offsetBox(QStringLiteral("HorizontalOffset"), QStringLiteral("Horizontal offset"));
     m_vertical = offsetBox(QStringLiteral("VerticalOffset"), QStringLiteral("Vertical offset"));
     m_checkHeight = makeCheckHeightBox();
