@@ -109,7 +109,14 @@ bool fillClients(const QString& path)
             n == 7 ? QStringLiteral("/home/merchant/Documents/check.pdf") : QStringLiteral("CheckPDF");
         printed.append(entry);
     }
-    return PrintRegister(*store.value()).record(printed).ok();
+    PrintRegister printRegister(*store.value());
+    if (!printRegister.record(printed).ok())
+        return false;
+    // The first three went to the bank the same afternoon; one check jammed in the printer.
+    const QList<PrintRegister::Entry> entries = printRegister.entries(PrintRegister::Filter(), true).value();
+    const QDateTime afternoon(QDate(2026, 12, 16), QTime(15, 10));
+    return printRegister.recordDeposit({entries.at(0).id, entries.at(1).id, entries.at(2).id}, afternoon).ok() &&
+           printRegister.voidEntry(entries.at(9).id, QStringLiteral("jammed in the printer"), afternoon).ok();
 }
 } // namespace
 
@@ -157,7 +164,7 @@ int main(int argc, char* argv[])
     withModalWindow(main->action(ToolbarCommand::DepositList), [&](QWidget* window) {
         // One check kept back for another day.
         auto* deposit = qobject_cast<DepositListWindow*>(window);
-        deposit->table()->item(6, 0)->setCheckState(Qt::Unchecked);
+        deposit->table()->item(3, 0)->setCheckState(Qt::Unchecked);
         settle(200);
         ok = save(window, out, QStringLiteral("deposit-list-window.png")) && ok;
     });
