@@ -129,18 +129,14 @@ Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64
                 gone.append(id);
         }
         if (!gone.isEmpty()) {
-            // Only a few: how each one left is read from the whole register.
-            PrintRegister printRegister(m_store);
-            const Result<QList<PrintRegister::Entry>> all = printRegister.entries({}, true);
-            if (!all)
+            // How each one left: its state now.
+            const Result<QHash<qint64, PrintRegister::Entry>> byId = PrintRegister(m_store).entriesById(gone);
+            if (!byId)
                 return Done::failure(
-                    QStringLiteral("The print register cannot be read: %1").arg(all.error()));
-            QHash<qint64, const PrintRegister::Entry*> byId;
-            for (const PrintRegister::Entry& entry : all.value())
-                byId.insert(entry.id, &entry);
+                    QStringLiteral("The print register cannot be read: %1").arg(byId.error()));
             for (const qint64 id : gone) {
-                if (const PrintRegister::Entry* entry = byId.value(id))
-                    sent.leftOut.append({*entry, leftOutReason(*entry)});
+                if (const auto entry = byId->constFind(id); entry != byId->cend())
+                    sent.leftOut.append({entry.value(), leftOutReason(entry.value())});
                 else
                     sent.leftOut.append(
                         {{}, QStringLiteral("Entry %1 is no longer in the print register.").arg(id)});

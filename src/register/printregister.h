@@ -84,6 +84,8 @@ public:
     // The entries the filter chooses, newest first; `oldestFirst` gives them in the order printed.
     Result<QList<Entry>> entries(const Filter& filter, bool oldestFirst = false);
     Result<QList<Entry>> entries();
+    // The entries of these numbers with their states, by number; a number the register lacks is absent.
+    Result<QHash<qint64, Entry>> entriesById(const QList<qint64>& ids);
     // The entry of that number; nothing when the register holds none.
     Result<std::optional<Entry>> entry(qint64 id);
 
@@ -119,8 +121,6 @@ private:
     };
     Result<Tables> tables();
     Result<bool> tableExists(const QString& table);
-    // The entries of these numbers with their states, by number; a number the register lacks is absent.
-    Result<QHash<qint64, Entry>> entriesById(const QList<qint64>& ids);
     // Runs `change` in one write that no other change of states interleaves; commits when it
     // returns nothing, else rolls back and fails with its reason under `heading`.
     Status changeStates(const QString& heading, const std::function<std::optional<QString>()>& change);
