@@ -5,9 +5,9 @@
 // query through Qt SQL, a bare QPdfWriter drawing the same pages, a bare INSERT.
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
-#include "print/micrfont.h"
-#include "print/sheetlayout.h"
-#include "records/clientsearch.h"
+#include "page/micrfont.h"
+#include "alignment/sheetlayout.h"
+#include "recordset/clientsearch.h"
 #include "records/wordstarts.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"

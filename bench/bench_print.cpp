@@ -1,11 +1,11 @@
 // 1,000 checks printed into one PDF through the check print job, against a bare QPdfWriter that draws
 // the same texts and lines at the same places in the same fonts.
 #include "formats/checkformatfile.h"
-#include "print/checkpagebuilder.h"
-#include "print/checkpainter.h"
+#include "page/checkpagebuilder.h"
+#include "page/checkpainter.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
-#include "print/micrfont.h"
+#include "page/micrfont.h"
 #include "store/clientstore.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +28,7 @@ QTemporaryDir& folder()
 CheckFormat sampleFormat()
 {
     const Result<CheckFormat> format =
-        CheckDocument::readFirstFormat(QStringLiteral(CHECKWRIGHT_SOURCE_DIR "/samples/coordinates.dat"));
+        CheckFormatFile::readFirstFormat(QStringLiteral(CHECKWRIGHT_SOURCE_DIR "/samples/coordinates.dat"));
     return format ? format.value() : CheckFormat::blank();
 }
 

@@ -4,7 +4,7 @@
 // is printed as a figure: resident memory with the large table open, above the same with an empty one.
 #include "common/datafolder.h"
 #include "records/clientrecord.h"
-#include "records/recordarea.h"
+#include "recordset/recordarea.h"
 #include "store/clientstore.h"
 
 #include <benchmark/benchmark.h>

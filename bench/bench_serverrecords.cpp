@@ -7,7 +7,7 @@
 // same with an empty one, and the peak.
 #include "common/datafolder.h"
 #include "records/clientrecord.h"
-#include "records/recordarea.h"
+#include "recordset/recordarea.h"
 #include "store/clientstore.h"
 #include "store/storelocation.h"
 

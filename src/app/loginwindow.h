@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logingate.h"
+#include "login/logingate.h"
 
 #include <QDialog>
 

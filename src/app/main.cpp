@@ -1,11 +1,11 @@
 #include "app/assembly.h"
-#include "app/passwordprompt.h"
+#include "login/passwordprompt.h"
 #include "app/qmessageboxport.h"
 #include "app/startup.h"
 #include "cli/commandline.h"
 #include "cli/terminaloutput.h"
 #include "common/datafolder.h"
-#include "print/micrfont.h"
+#include "page/micrfont.h"
 #include "store/storelocation.h"
 
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include "common/datafolder.h"
 #include "common/messageport.h"
 #include "common/productinfo.h"
-#include "records/recordarea.h"
+#include "recordset/recordarea.h"
 #include "store/storelocation.h"
 
 #include <QAction>

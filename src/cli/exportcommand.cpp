@@ -2,7 +2,7 @@
 
 #include "cli/outputtarget.h"
 #include "common/terminalprogress.h"
-#include "records/clientexport.h"
+#include "recordset/clientexport.h"
 #include "store/clientstore.h"
 
 #include <QCommandLineParser>

@@ -6,7 +6,7 @@
 #include "common/terminalprogress.h"
 #include "import/orderimport.h"
 #include "records/clientrecord.h"
-#include "records/clientrecordset.h"
+#include "recordset/clientrecordset.h"
 #include "records/defaultpayee.h"
 #include "store/clientstore.h"
 

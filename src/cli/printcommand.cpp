@@ -5,8 +5,9 @@
 #include "print/checkdocument.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
-#include "print/printeroffset.h"
-#include "print/sheetlayout.h"
+#include "alignment/printeroffset.h"
+#include "alignment/sheetlayout.h"
+#include "formats/checkformatfile.h"
 #include "store/clientstore.h"
 
 #include <QCommandLineParser>
@@ -258,7 +259,7 @@ int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
     QTextStream& out = context.out;
     QTextStream& errors = context.errors;
     const QString formatPath = DataFolder::filePath(QStringLiteral("coordinates.dat"));
-    const Result<CheckFormat> format = CheckDocument::readFirstFormat(formatPath);
+    const Result<CheckFormat> format = CheckFormatFile::readFirstFormat(formatPath);
     if (!format) {
         errors << format.error() << Qt::endl;
         return 1;

@@ -1,8 +1,8 @@
 #include "cli/setlogincommand.h"
 
-#include "app/loginfile.h"
-#include "app/passwordhash.h"
-#include "app/passwordprompt.h"
+#include "login/loginfile.h"
+#include "login/passwordhash.h"
+#include "login/passwordprompt.h"
 #include "common/datafolder.h"
 #include "common/text.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/clock.h"
 #include "common/money.h"
-#include "print/checkpainter.h"
+#include "page/checkpainter.h"
 
 #include <algorithm>
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 #include "common/csvwriter.h"
 #include "common/result.h"
 #include "print/checkdocument.h"
-#include "print/checkpage.h"
+#include "page/checkpage.h"
 #include "register/printregister.h"
 
 #include <QDate>

@@ -1,5 +1,6 @@
 #include "deposit/depositlistwindow.h"
 
+#include "alignment/printers.h"
 #include "common/clock.h"
 #include "common/messageport.h"
 #include "common/money.h"
@@ -67,7 +68,7 @@ DepositListWindow::DepositListWindow(ClientStore& store, DepositSender::Settings
     m_table->horizontalHeader()->setStretchLastSection(false);
 
     // The printer is chosen as Print Checks chooses it: the installed printers, the default one first.
-    CheckPrintJob::offerPrinters(*m_printer);
+    Printers::offerPrinters(*m_printer);
     auto* printerRow = new QFormLayout;
     printerRow->addRow(QStringLiteral("Printe&r:"), m_printer);
 
@@ -220,7 +221,7 @@ void DepositListWindow::printList()
 {
     const QString printer = m_printer->currentText();
     if (printer.isEmpty()) {
-        MessagePort::inform(this, CheckPrintJob::noPrinterMessage(DepositList::documentKind()));
+        MessagePort::inform(this, Printers::noPrinterMessage(DepositList::documentKind().what));
         return;
     }
     const std::unique_ptr<CheckOutput> output =

@@ -1,6 +1,7 @@
 #include "formats/checkformatfile.h"
 
 #include "common/cp1252.h"
+#include "common/datafolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,4 +165,48 @@ CheckFormat CheckFormatFile::fromBytes(QByteArrayView record)
         format.fields[k] =
             Cp1252::decode(record.sliced(k * CheckFormat::kFieldWidth, CheckFormat::kFieldWidth));
     return format;
+}
+
+namespace {
+QString setupHint()
+{
+    return QStringLiteral(
+        "Open Setup Printing Coordinates, enter the positions of the check and press Update "
+        "(or copy a coordinates.dat into that folder), then print again.");
+}
+} // namespace
+
+Result<CheckFormat> CheckFormatFile::readFirstFormat(const QString& path)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    if (!QFileInfo(path).isFile()) {
+        return Result<CheckFormat>::failure(
+            QStringLiteral("The check cannot be printed: the check format file coordinates.dat is missing "
+                           "from %1. ")
+                .arg(folder) +
+            setupHint());
+    }
+    const CheckFormatFile file(path);
+    const Result<int> count = file.count();
+    if (!count)
+        return Result<CheckFormat>::failure(QStringLiteral("The check cannot be printed: ") + count.error());
+    if (count.value() < 1) {
+        return Result<CheckFormat>::failure(
+            QStringLiteral(
+                "The check cannot be printed: coordinates.dat in %1 holds no complete check format "
+                "(a format takes %2 bytes; the file has %3). ")
+                .arg(folder)
+                .arg(CheckFormat::kRecordSize)
+                .arg(QFileInfo(path).size()) +
+            setupHint());
+    }
+    const Result<CheckFormat> format = file.read(1);
+    if (!format)
+        return Result<CheckFormat>::failure(QStringLiteral("The check cannot be printed: ") + format.error());
+    return format;
+}
+
+Result<CheckFormat> CheckFormatFile::readFirstFormat()
+{
+    return readFirstFormat(DataFolder::filePath(QStringLiteral("coordinates.dat")));
 }

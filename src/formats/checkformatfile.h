@@ -39,6 +39,12 @@ public:
     // A missing or unreadable file is a failure; a record beyond the end reads as blanks.
     static Result<CheckFormat> readRecord(const QString& path, int r);
 
+    // Record 1 of the check format file at path, the format checks are printed with. A missing file, or
+    // one without a complete first record, is a failure whose message says what to do.
+    static Result<CheckFormat> readFirstFormat(const QString& path);
+    // The same for coordinates.dat in the data folder.
+    static Result<CheckFormat> readFirstFormat();
+
     // A value fitted into a field: cut to its first 8 characters, blanks appended up to 8.
     static QString fitted(QStringView value);
     // The 448 bytes of a record; characters Windows-1252 cannot hold are stored as '?'.

@@ -1,12 +1,13 @@
 #include "print/checkcommands.h"
 
+#include "alignment/printers.h"
 #include "common/datafolder.h"
 #include "common/messageport.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
 #include "print/messageboxquestions.h"
-#include "print/orderform.h"
+#include "page/orderform.h"
 #include "print/savefilechooser.h"
 
 #include <QDir>
@@ -109,7 +110,7 @@ void CheckCommands::saveCheckAsPdf(QWidget* parent, ClientStore* store, const Cl
 void CheckCommands::printOrderForm(QWidget* parent)
 {
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        MessagePort::inform(parent, CheckPrintJob::noPrinterMessage(CheckPrintJob::Document::orderForm()));
+        MessagePort::inform(parent, Printers::noPrinterMessage(CheckPrintJob::Document::orderForm().what));
         return;
     }
     // The default printer usually holds check stock: the printer and the paper for the form are chosen
@@ -124,7 +125,7 @@ void CheckCommands::printOrderForm(QWidget* parent)
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const Status printed = CheckPrintJob::paintPages(printer, {OrderForm::page()});
+    const Status printed = Printers::paintPages(printer, {OrderForm::page()});
     if (!printed)
         MessagePort::inform(parent, printed.error());
 }

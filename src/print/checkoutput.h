@@ -1,29 +1,14 @@
 #pragma once
 
+#include "alignment/printablearea.h"
 #include "common/result.h"
 #include "print/checkdocument.h"
-#include "print/checkpage.h"
-#include "print/printeroffset.h"
-#include "print/sheetlayout.h"
+#include "page/checkpage.h"
 
 #include <functional>
 #include <optional>
 #include <QList>
-#include <QRectF>
 #include <QString>
-
-// Where a destination can print, the offsets its pages are moved by and the height of one check of its
-// stock: a PDF file's whole US Letter page; for a printer, the paper less the margins the printer
-// cannot print on. In inches in the page's frame, whose origin is the top-left corner of the area the
-// page is laid out in (a printer's default margins may be wider than the ones it needs, so the area may
-// begin before 0).
-struct PrintableArea
-{
-    QString name; // the printer's name, or the PDF file's path
-    QRectF inches;
-    PrinterOffset offset;
-    int checkHeightHundredths = SheetLayout::kDefaultCheckHeight;
-};
 
 // Where checks go: a printer or a PDF file. The one path that sends checks asks it where its pages can
 // land, whether it may be written at all, and then hands it the complete pages.

@@ -1,5 +1,6 @@
 #include "print/checkpreviewdialog.h"
 
+#include "alignment/printers.h"
 #include "common/messageport.h"
 #include "print/checkprintjob.h"
 
@@ -80,7 +81,7 @@ void CheckPreviewDialog::paintPages(QPrinter* printer)
 {
     ++m_paintRuns;
     m_paintedElements = 0;
-    const Status painted = CheckPrintJob::paintPages(*printer, m_pages);
+    const Status painted = Printers::paintPages(*printer, m_pages);
     if (!painted) {
         MessagePort::inform(this, painted.error());
         return;

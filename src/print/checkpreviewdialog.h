@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/result.h"
-#include "print/checkpage.h"
+#include "page/checkpage.h"
 
 #include <functional>
 #include <memory>

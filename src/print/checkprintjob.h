@@ -1,21 +1,17 @@
 #pragma once
 
+#include "alignment/printablearea.h"
+#include "alignment/printeroffset.h"
 #include "common/result.h"
-#include "formats/checkformat.h"
+#include "page/checkpage.h"
 #include "print/checkdocument.h"
 #include "print/checkoutput.h"
-#include "print/checkpage.h"
-#include "print/printeralignmentfile.h"
-#include "print/printeroffset.h"
 
 #include <functional>
 #include <memory>
 #include <QList>
-#include <QRectF>
 #include <QString>
 
-class QPagedPaintDevice;
-class QComboBox;
 class QPrinter;
 
 // The check print job: puts complete pages on a printer or into a PDF file. A run either delivers every page
@@ -48,7 +44,6 @@ public:
 
     using Document = CheckDocument::Kind;
     using Progress = CheckDocument::Progress;
-    using PrintableArea = ::PrintableArea;
 
     // Where checks sent through the one sending path go: a printer or a PDF file; the document named as
     // `document` in the print queue and the PDF's title.
@@ -60,24 +55,10 @@ public:
     // Complete pages, one check each, as one document.
     static Status printPages(const QList<CheckPage>& pages, const Destination& destination,
                              const Document& document = Document::checks(), const Progress& progress = {});
-    // Paints the pages on a printer that is set up already (a preview's printer as well). Every page is
-    // moved by the printer's offsets from printeralignment.txt: every way of printing passes here, so
-    // each printer's pages land where its alignment says. An offsets file that cannot be read stops the
-    // run before anything is printed.
-    static Status paintPages(QPrinter& printer, const QList<CheckPage>& pages, const Progress& progress = {});
-    // The offsets of a printer as paintPages applies them; zero when the printer writes a PDF file.
-    static Result<PrinterOffset> offsetFor(const QPrinter& printer);
-    // The printer's offsets and the height of its stock's checks, from printeralignment.txt; none (and
-    // 3.50 in checks) when the printer writes a PDF file.
-    static Result<PrinterAlignment> alignmentFor(const QPrinter& printer);
     // A failure when the printer does not exist or its offsets cannot be read.
     static Result<PrintableArea> printableArea(const Destination& destination);
-    static Result<PrintableArea> printableArea(const QPrinter& printer);
     // The name under which a destination's pages are recorded: the printer's name (the default
     // printer's own name) or the PDF file's full path.
     static QString destinationName(const Destination& destination);
     static QString documentName() { return Document::checks().name; }
-    // Fills a printer choice with the installed printers, the default printer chosen.
-    static void offerPrinters(QComboBox& choice);
-    static QString noPrinterMessage(const Document& document = Document::checks());
 };

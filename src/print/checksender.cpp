@@ -3,8 +3,9 @@
 #include "amount/amountcheck.h"
 #include "common/clock.h"
 #include "common/money.h"
-#include "print/checkpagebuilder.h"
-#include "print/pagebounds.h"
+#include "page/checkpagebuilder.h"
+#include "alignment/pagebounds.h"
+#include "formats/checkformatfile.h"
 #include "records/banknumbers.h"
 #include "store/clientstore.h"
 #include "store/printinglock.h"
@@ -108,7 +109,7 @@ PrintRegister::Entry CheckSender::entryFor(const CheckTexts& texts, const QStrin
 Result<CheckSender::Composed> CheckSender::compose(const QList<CheckToSend>& checks,
                                                    const std::function<bool(int done, int total)>& progress)
 {
-    const Result<CheckFormat> format = CheckDocument::readFirstFormat(m_settings.formatPath);
+    const Result<CheckFormat> format = CheckFormatFile::readFirstFormat(m_settings.formatPath);
     if (!format)
         return Result<Composed>::failure(format.error());
     PrintRegister printRegister(m_store);
@@ -220,7 +221,7 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
         return Done::failure(*refusal);
     if (const std::optional<QString> problem = SheetLayout::problem(m_settings.perSheet, m_settings.startAt))
         return Done::failure(*problem);
-    const Result<CheckFormat> format = CheckDocument::readFirstFormat(m_settings.formatPath);
+    const Result<CheckFormat> format = CheckFormatFile::readFirstFormat(m_settings.formatPath);
     if (!format)
         return Done::failure(format.error());
 

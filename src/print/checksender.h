@@ -2,10 +2,11 @@
 
 #include "amount/amountlimit.h"
 #include "common/result.h"
+#include "formats/checkformat.h"
 #include "print/checkdocument.h"
 #include "print/checkoutput.h"
-#include "print/checkpage.h"
-#include "print/checktexts.h"
+#include "page/checkpage.h"
+#include "page/checktexts.h"
 #include "print/sendquestions.h"
 #include "records/clientrecord.h"
 #include "register/printregister.h"

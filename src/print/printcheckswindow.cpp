@@ -1,11 +1,12 @@
 #include "print/printcheckswindow.h"
 
+#include "alignment/printers.h"
 #include "common/messageport.h"
 #include "common/money.h"
 #include "common/screenfit.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
-#include "records/clientsearch.h"
+#include "recordset/clientsearch.h"
 #include "store/clientstore.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     grid->addWidget(m_notPrinted, 3, 0, 1, 4);
     grid->addWidget(m_reprint, 4, 0, 1, 4);
 
-    CheckPrintJob::offerPrinters(*m_printer);
+    Printers::offerPrinters(*m_printer);
 
     auto* printerRow = new QFormLayout;
     printerRow->addRow(QStringLiteral("Printe&r:"), m_printer);
@@ -376,7 +377,7 @@ void PrintChecksWindow::previewChecks()
     // The sheets as the printer chosen lays them, with the height of its stock's checks.
     SheetLayout layout{m_perSheet->value(), m_startAt->value()};
     if (!m_printer->currentText().isEmpty()) {
-        const Result<CheckPrintJob::PrintableArea> area =
+        const Result<PrintableArea> area =
             CheckPrintJob::printableArea(CheckPrintJob::Destination::printer(m_printer->currentText()));
         if (area)
             layout.checkHeightHundredths = area->checkHeightHundredths;
@@ -400,7 +401,7 @@ void PrintChecksWindow::printChecks()
     }
     const QString printer = m_printer->currentText();
     if (printer.isEmpty()) {
-        MessagePort::inform(this, CheckPrintJob::noPrinterMessage());
+        MessagePort::inform(this, Printers::noPrinterMessage());
         return;
     }
     const std::unique_ptr<CheckOutput> output =
@@ -441,7 +442,7 @@ bool PrintChecksWindow::send(CheckOutput& output)
         m_progress->setValue(sent->count);
     }
     if (cancelled) {
-        MessagePort::inform(this, CheckDocument::cancelledMessage());
+        MessagePort::inform(this, PrintFailure::cancelledMessage());
         return false;
     }
     if (!sent) {

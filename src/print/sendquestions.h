@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/pagebounds.h"
+#include "alignment/pagebounds.h"
 
 #include <QList>
 #include <QString>

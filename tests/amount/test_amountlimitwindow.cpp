@@ -6,7 +6,7 @@
 #include "common/clock.h"
 #include "common/datafolder.h"
 #include "store/clientstore.h"
-#include "records/recordarea.h"
+#include "recordset/recordarea.h"
 #include "support/modalanswer.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"

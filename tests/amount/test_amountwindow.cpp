@@ -2,7 +2,7 @@
 #include "app/mainwindow.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
-#include "records/recordarea.h"
+#include "recordset/recordarea.h"
 #include "store/clientstore.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"

@@ -5,15 +5,15 @@
 // for clipped labels there, for a person to look at.
 
 #include "app/assembly.h"
-#include "app/loginfile.h"
+#include "login/loginfile.h"
 #include "app/loginwindow.h"
 #include "app/mainwindow.h"
 #include "app/welcomewindow.h"
 #include "common/datafolder.h"
 #include "formats/checkformatwindow.h"
 #include "import/importorderwindow.h"
-#include "print/checkpreviewpane.h"
-#include "print/micrfont.h"
+#include "alignment/checkpreviewpane.h"
+#include "page/micrfont.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
 

@@ -8,7 +8,7 @@
 #include "common/datafolder.h"
 #include "import/importedorder.h"
 #include "import/importorderwindow.h"
-#include "print/micrfont.h"
+#include "page/micrfont.h"
 #include "records/banknumbermarker.h"
 #include "records/clientrecord.h"
 #include "store/clientstore.h"

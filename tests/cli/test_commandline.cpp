@@ -1,5 +1,5 @@
-#include "app/loginfile.h"
-#include "app/logingate.h"
+#include "login/loginfile.h"
+#include "login/logingate.h"
 #include "cli/commandline.h"
 #include "cli/registercommand.h"
 #include "cli/terminaloutput.h"

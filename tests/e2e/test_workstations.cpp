@@ -7,7 +7,7 @@
 #include "app/toolbarlayout.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
-#include "records/recordarea.h"
+#include "recordset/recordarea.h"
 #include "store/clientstore.h"
 #include "support/scriptedmessageport.h"
 

@@ -4,7 +4,7 @@
 #include "common/datafolder.h"
 #include "import/importorderwindow.h"
 #include "records/clientrecord.h"
-#include "records/recordarea.h"
+#include "recordset/recordarea.h"
 #include "store/clientstore.h"
 #include "support/fileviewclicks.h"
 #include "support/scriptedmessageport.h"

@@ -1,7 +1,7 @@
 #include "amount/amountlimit.h"
 #include "common/datafolder.h"
 #include "print/checksender.h"
-#include "print/micrfont.h"
+#include "page/micrfont.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
 #include "store/printinglock.h"

@@ -1,9 +1,10 @@
+#include "alignment/printers.h"
 #include "app/assembly.h"
 #include "app/mainwindow.h"
 #include "common/datafolder.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
-#include "print/micrfont.h"
+#include "page/micrfont.h"
 #include "print/savefilechooser.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
@@ -276,7 +277,7 @@ void TestPrintCommands::orderFormWithoutPrinterSaysWhatToDo()
     chooseMenuItem(QStringLiteral("Print Order Form"));
     QCOMPARE(m_port->shown().size(), 1);
     QCOMPARE(m_port->shown().first().text,
-             CheckPrintJob::noPrinterMessage(CheckPrintJob::Document::orderForm()));
+             Printers::noPrinterMessage(CheckPrintJob::Document::orderForm().what));
     QVERIFY(m_port->shown().first().text.startsWith(QStringLiteral("The order form cannot be printed")));
     QVERIFY(m_window->isVisible());
 }

@@ -2,7 +2,7 @@
 #include "app/mainwindow.h"
 #include "common/datafolder.h"
 #include "formats/checkformatfile.h"
-#include "print/checkpagebuilder.h"
+#include "page/checkpagebuilder.h"
 #include "print/checkprintjob.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"

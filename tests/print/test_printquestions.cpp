@@ -3,7 +3,7 @@
 #include "common/datafolder.h"
 #include "formats/checkformatfile.h"
 #include "import/importorderwindow.h"
-#include "print/micrfont.h"
+#include "page/micrfont.h"
 #include "print/savefilechooser.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"

@@ -1,4 +1,4 @@
-#include "records/clientsearch.h"
+#include "recordset/clientsearch.h"
 #include "store/clientstore.h"
 #include "register/printregister.h"
 

@@ -1,5 +1,5 @@
-#include "records/clientexport.h"
-#include "records/clientrecordset.h"
+#include "recordset/clientexport.h"
+#include "recordset/clientrecordset.h"
 #include "records/defaultpayee.h"
 #include "store/clientstore.h"
 

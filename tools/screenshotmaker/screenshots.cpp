@@ -9,11 +9,12 @@
 #include "common/messageport.h"
 #include "import/importorderwindow.h"
 #include "print/checkdocument.h"
-#include "print/checkpagebuilder.h"
+#include "page/checkpagebuilder.h"
 #include "print/checkprintjob.h"
-#include "print/micrfont.h"
-#include "print/printeralignmentwindow.h"
-#include "records/recordarea.h"
+#include "page/micrfont.h"
+#include "alignment/printeralignmentwindow.h"
+#include "formats/checkformatfile.h"
+#include "recordset/recordarea.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,7 +117,7 @@ int main(int argc, char* argv[])
     ok = save(main.get(), out, QStringLiteral("main-window.png")) && ok;
 
     // The check as the boxes show it, drawn for the README (a picture, not a check sent to anyone).
-    const Result<CheckFormat> format = CheckDocument::readFirstFormat();
+    const Result<CheckFormat> format = CheckFormatFile::readFirstFormat();
     const Status printed =
         format ? CheckDocument::writePdf(
                      out.filePath(QStringLiteral("check.pdf")),

@@ -1,0 +1,140 @@
+#include "alignment/printers.h"
+
+#include "page/printfailure.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace {
+// Ends a document that must not be printed, where the print system can abort one.
+void discardDocument(QPrinter& printer, QPainter& painter)
+{
+    printer.abort();
+    painter.end();
+}
+} // namespace
+
+QString Printers::noPrinterMessage(const QString& what)
+{
+    return QStringLiteral("The %1 cannot be printed: no printer is installed, or none is chosen as the "
+                          "default printer. Install a printer, make it the default printer, then print "
+                          "again.")
+        .arg(what);
+}
+
+Result<QPrinterInfo> Printers::find(const QString& name, const QString& what)
+{
+    using R = Result<QPrinterInfo>;
+    if (name.isEmpty()) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return R::failure(noPrinterMessage(what));
+        return R::success(info);
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull()) {
+        return R::failure(QStringLiteral("There is no printer named \"%1\". Installed printers: %2.")
+                              .arg(name, QPrinterInfo::availablePrinterNames().join(QStringLiteral(", "))));
+    }
+    return R::success(info);
+}
+
+void Printers::offerPrinters(QComboBox& choice)
+{
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    choice.addItems(printers);
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    if (printers.contains(defaultPrinter))
+        choice.setCurrentText(defaultPrinter);
+}
+
+Result<PrinterAlignment> Printers::alignmentFor(const QPrinter& printer)
+{
+    // A PDF file (a print dialog's "print to file" as well) is not that printer's paper.
+    if (printer.printerName().isEmpty() || printer.outputFormat() == QPrinter::PdfFormat)
+        return Result<PrinterAlignment>::success({});
+    return PrinterAlignmentFile::inDataFolder().alignmentFor(printer.printerName());
+}
+
+Result<PrinterOffset> Printers::offsetFor(const QPrinter& printer)
+{
+    const Result<PrinterAlignment> alignment = alignmentFor(printer);
+    if (!alignment)
+        return Result<PrinterOffset>::failure(alignment.error());
+    return Result<PrinterOffset>::success(alignment->offset);
+}
+
+Result<PrintableArea> Printers::printableArea(const QPrinter& printer)
+{
+    using R = Result<PrintableArea>;
+    const Result<PrinterAlignment> alignment = alignmentFor(printer);
+    if (!alignment)
+        return R::failure(alignment.error());
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Inch);
+    const QRectF paper = layout.fullRect();
+    const QMarginsF laidOut = layout.margins();
+    const QMarginsF needed = layout.minimumMargins();
+    const QRectF inches(needed.left() - laidOut.left(), needed.top() - laidOut.top(),
+                        paper.width() - needed.left() - needed.right(),
+                        paper.height() - needed.top() - needed.bottom());
+    return R::success({printer.printerName(), inches, alignment->offset, alignment->checkHeightHundredths});
+}
+
+Result<PrintableArea> Printers::printableArea(const QString& name)
+{
+    const Result<QPrinterInfo> info = find(name);
+    if (!info)
+        return Result<PrintableArea>::failure(info.error());
+    const QPrinter printer(info.value(), QPrinter::HighResolution);
+    return printableArea(printer);
+}
+
+Status Printers::paintPages(QPrinter& printer, const QList<CheckPage>& pages, const CheckPainter::Progress& progress)
+{
+    const Result<PrinterOffset> offset = offsetFor(printer);
+    if (!offset)
+        return failed(offset.error());
+    const QPointF moved = offset->inches();
+    // A document that may be cancelled is painted in full into a scratch PDF first, with the progress
+    // told and the cancel heard there: a print system does not always take back a document once the
+    // printer has begun it (CUPS receives whatever was painted when the painter ends), so the printer
+    // is only given a document that will be finished.
+    if (progress) {
+        QBuffer scratch;
+        scratch.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&scratch);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        if (const Status rehearsed = CheckPainter::paintPages(writer, pages, moved, progress); !rehearsed)
+            return rehearsed;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return PrintFailure::printerFailed(
+            QStringLiteral("The printer \"%1\" could not start the document.").arg(printer.printerName()));
+    }
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            discardDocument(printer, painter);
+            return PrintFailure::printerFailed(
+                QStringLiteral("The printer \"%1\" could not start a new page.").arg(printer.printerName()));
+        }
+        CheckPainter::paintMoved(painter, pages[i], moved);
+        if (printer.printerState() == QPrinter::Error) {
+            discardDocument(printer, painter);
+            return PrintFailure::printerFailed(
+                QStringLiteral("The printer \"%1\" reported an error; the document was cancelled.")
+                    .arg(printer.printerName()));
+        }
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        return PrintFailure::printerFailed(
+            QStringLiteral("The printer \"%1\" did not accept the document.").arg(printer.printerName()));
+    }
+    return succeeded();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "alignment/printablearea.h"
+#include "alignment/printeralignmentfile.h"
+#include "alignment/printeroffset.h"
+#include "common/result.h"
+#include "page/checkpage.h"
+#include "page/checkpainter.h"
+
+#include <QList>
+#include <QPrinterInfo>
+#include <QString>
+
+class QComboBox;
+class QPrinter;
+
+// The printers of the print system, each with its alignment from printeralignment.txt: which printers
+// there are, where each can print, and its pages painted where its alignment says.
+namespace Printers {
+// The printer of that name, or the default printer when the name is empty; a failure that names the
+// installed printers, or says that none is the default one (`what`: "check", "order form").
+Result<QPrinterInfo> find(const QString& name, const QString& what = QStringLiteral("check"));
+QString noPrinterMessage(const QString& what = QStringLiteral("check"));
+
+// Fills a printer choice with the installed printers, the default printer chosen.
+void offerPrinters(QComboBox& choice);
+
+// The printer's offsets and the height of its stock's checks, from printeralignment.txt; none (and
+// 3.50 in checks) when the printer writes a PDF file.
+Result<PrinterAlignment> alignmentFor(const QPrinter& printer);
+// The offsets of a printer as paintPages applies them; zero when the printer writes a PDF file.
+Result<PrinterOffset> offsetFor(const QPrinter& printer);
+// A failure when the printer's offsets cannot be read.
+Result<PrintableArea> printableArea(const QPrinter& printer);
+// The same for the printer of that name (the default printer when the name is empty); a failure too
+// when there is no such printer.
+Result<PrintableArea> printableArea(const QString& name);
+
+// Paints the pages on a printer that is set up already (a preview's printer as well). Every page is
+// moved by the printer's offsets from printeralignment.txt: every way of printing passes here, so
+// each printer's pages land where its alignment says. An offsets file that cannot be read stops the
+// run before anything is printed.
+Status paintPages(QPrinter& printer, const QList<CheckPage>& pages, const CheckPainter::Progress& progress = {});
+} // namespace Printers

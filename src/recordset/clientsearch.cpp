@@ -1,0 +1,89 @@
+#include "recordset/clientsearch.h"
+
+#include "common/messageport.h"
+#include "records/wordstarts.h"
+#include "store/clientstore.h"
+
+namespace {
+// Beyond this many matches the findings come in table order: ranking every one of them would make the
+// user wait at each key, and with so many the typed text is not yet what the user is looking for.
+constexpr int kMostRanked = 20000;
+
+// Gives the store back its own wait for locks when a find ends.
+class ShortLockWait
+{
+public:
+    explicit ShortLockWait(ClientStore& store)
+        : m_store(store), m_before(store.setLockWait(ClientSearch::kLockWaitMs))
+    {
+    }
+    ~ShortLockWait() { m_store.setLockWait(m_before); }
+    ShortLockWait(const ShortLockWait&) = delete;
+    ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+private:
+    ClientStore& m_store;
+    int m_before;
+};
+} // namespace
+
+Status ClientSearch::prepare()
+{
+    if (m_indexed || m_nameTaken)
+        return succeeded();
+    Result<FindIndex::State> state = m_index.state();
+    if (state && state.value() == FindIndex::State::Missing) {
+        const Status made = m_index.make(kLockWaitMs);
+        if (!made) {
+            state = m_index.state();
+            if (!state || state.value() != FindIndex::State::Foreign)
+                return failed(QStringLiteral("The find's index cannot be made in %1 now: %2")
+                                  .arg(m_store.where(), made.error()));
+        }
+        state = m_index.state();
+    }
+    if (!state)
+        return failed(state.error());
+    if (state.value() == FindIndex::State::Foreign) {
+        m_nameTaken = true;
+        MessagePort::inform(nullptr,
+                            QStringLiteral("The client database %1 holds a table or trigger of another "
+                                           "program under a name the find's index needs "
+                                           "(checkinformation_find). Checkwright leaves it as it is and "
+                                           "finds clients by reading the whole table, which takes longer "
+                                           "with many clients.")
+                                .arg(m_store.where()));
+        return succeeded();
+    }
+    m_indexed = state.value() == FindIndex::State::Ready;
+    return succeeded();
+}
+
+Result<QList<ClientSearch::Found>> ClientSearch::find(const QString& typed, int limit)
+{
+    const QStringList typedWords = WordStarts::words(typed);
+    if (typedWords.isEmpty() || limit <= 0)
+        return Result<QList<Found>>::success({});
+    const ShortLockWait wait(m_store);
+    prepare();
+    if (m_indexed) {
+        Result<QList<Found>> found = m_index.find(typedWords, limit, kMostRanked);
+        if (found)
+            return found;
+    }
+    return findByPass(typed, limit);
+}
+
+// Without the index: every client is read in table order and matched by the index's own rule.
+Result<QList<ClientSearch::Found>> ClientSearch::findByPass(const QString& typed, int limit)
+{
+    QList<Found> found;
+    const Status passed = m_index.forEachClient([&](const Found& client, const QStringList& texts) {
+        if (WordStarts::matches(typed, texts.join(QLatin1Char('\n'))))
+            found.append(client);
+        return found.size() < limit;
+    });
+    if (!passed)
+        return Result<QList<Found>>::failure(passed.error());
+    return Result<QList<Found>>::success(std::move(found));
+}

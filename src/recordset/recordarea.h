@@ -1,0 +1,63 @@
+#pragma once
+
+#include "recordset/clientrecordset.h"
+#include "records/editbuffer.h"
+#include "recordset/recordcommands.h"
+
+#include <array>
+#include <QLineEdit>
+#include <QWidget>
+
+class QLabel;
+class RecordBox;
+class RecordNavigator;
+
+// The record area of the main window: one box per field of the current client record and the visible
+// amount box, their labels and required marks, and the navigator along the bottom. It owns the
+// recordset (the boxes are its edit buffer) and the record commands, and handles the recordset's
+// notifications.
+class RecordArea : public QWidget, public EditBuffer
+{
+    Q_OBJECT
+
+public:
+    explicit RecordArea(QWidget* parent = nullptr);
+    ~RecordArea() override;
+
+    // The box of a field; the amount field's box is hidden, amountBox() is the one shown.
+    QLineEdit* box(ClientRecord::Field field) const;
+    QLineEdit* amountBox() const;
+    RecordNavigator* navigator() const { return m_navigator; }
+    // The record as the boxes show it, unsaved edits included; its amount is the amount box's text.
+    ClientRecord recordInBoxes() const;
+
+    ClientRecordset& recordset() { return m_recordset; }
+    RecordCommands& commands() { return m_commands; }
+
+    // The main window became active: see RecordCommands::activate.
+    bool activate() { return m_commands.activate(); }
+    // Writes pending edits into the current record (the program is ending). False when that failed;
+    // the Error message was shown and the boxes keep what was typed.
+    bool writePendingEdits();
+    QString statusText() const;
+
+    QString fieldText(ClientRecord::Field field) const override;
+    void setFieldText(ClientRecord::Field field, const QString& text) override;
+    QString amountText() const override;
+    void setAmountText(const QString& text) override;
+
+private:
+    void buildBoxes();
+    void layOut();
+    void onReposition();
+    void onError(const QString& description);
+    QLabel* label(const QString& text, const QFont& font, const QString& name = {});
+    QLabel* requiredMark();
+
+    std::array<RecordBox*, ClientRecord::kFieldCount> m_boxes{};
+    RecordBox* m_amount = nullptr;
+    QLabel* m_formatNameLabel = nullptr;
+    RecordNavigator* m_navigator = nullptr;
+    ClientRecordset m_recordset;
+    RecordCommands m_commands;
+};

@@ -1,0 +1,28 @@
+#include "recordset/recordbox.h"
+
+RecordBox::RecordBox(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_limit <= 0 || text.size() <= m_limit || text.size() <= m_before.size())
+            m_before = text;
+    });
+    connect(this, &QLineEdit::textEdited, this, &RecordBox::keepWithinLimit);
+}
+
+// An edit that makes the text longer than the limit keeps as much of the typed or pasted text as fits.
+void RecordBox::keepWithinLimit(const QString& edited)
+{
+    if (m_limit <= 0 || edited.size() <= m_limit || edited.size() <= m_before.size())
+        return;
+    const int cursor = cursorPosition();
+    const qsizetype inserted = edited.size() - m_before.size();
+    const qsizetype room = std::max<qsizetype>(0, m_limit - m_before.size());
+    const qsizetype start = cursor - inserted;
+    if (start < 0) {
+        setText(m_before);
+        return;
+    }
+    const QString kept = edited.left(start) + edited.mid(start, room) + edited.mid(cursor);
+    setText(kept);
+    setCursorPosition(static_cast<int>(start + room));
+}

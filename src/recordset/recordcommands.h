@@ -1,0 +1,57 @@
+#pragma once
+
+#include "recordset/clientrecordset.h"
+#include "records/editbuffer.h"
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// The record commands (add a new client, save the current one, delete the current one), the opening of the
+// table when the main window becomes active, and adding a dated record. They work on the recordset and its
+// boxes and report through the message port.
+class RecordCommands
+{
+public:
+    RecordCommands(ClientRecordset& recordset, EditBuffer& boxes, QWidget* owner);
+
+    // The main window became active: pending edits are written, the table is opened on its first
+    // record, and an empty table gets a dated record. False when the table could not be opened (the
+    // reason was shown).
+    bool activate();
+    // A record holding today's date and the default payee is stored and becomes current.
+    bool addDatedRecord();
+    // One field's text for a new record.
+    struct FieldText
+    {
+        ClientRecord::Field field;
+        QString text;
+    };
+    // A record holding the default payee, these field texts and the amount box's text (the order
+    // import) is stored in one write, the amount with its words, and becomes current with the status
+    // text set. False when that failed: the error was shown, the table is as it was and the record
+    // current before is shown again.
+    bool addRecordWithDefaultPayee(const QList<FieldText>& fields, const QString& amountText);
+
+    // A dated record with the default payee becomes the current one.
+    void addNewClient();
+    // The boxes are written into the current record, which is shown again as stored.
+    void saveCurrent();
+    // The current record is removed and the table opened again on its first record.
+    void deleteCurrent();
+
+    static QString statusText(int position);
+    // The question shown when another program changed or deleted the record being written: field by
+    // field, what was typed here and what the other program stored.
+    static QString conflictText(const ClientRecordset::Conflict& conflict);
+
+private:
+    void showError(const ClientRecordset::Outcome& outcome);
+    ClientRecordset::ConflictChoice askAboutConflict(const ClientRecordset::Conflict& conflict);
+    bool addRecord(bool dated, const QList<FieldText>& fields = {}, const QString* amountText = nullptr);
+
+    ClientRecordset& m_recordset;
+    EditBuffer& m_boxes;
+    QWidget* m_owner;
+};
