@@ -3,12 +3,12 @@
 // cost per check. Each
 // figure stands next to the bare library doing the same work in the same run: the same full-text
 // query through Qt SQL, a bare QPdfWriter drawing the same pages, a bare INSERT.
+#include "alignment/sheetlayout.h"
+#include "page/micrfont.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
-#include "page/micrfont.h"
-#include "alignment/sheetlayout.h"
-#include "recordset/clientsearch.h"
 #include "records/wordstarts.h"
+#include "recordset/clientsearch.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
 

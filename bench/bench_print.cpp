@@ -3,9 +3,9 @@
 #include "formats/checkformatfile.h"
 #include "page/checkpagebuilder.h"
 #include "page/checkpainter.h"
+#include "page/micrfont.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
-#include "page/micrfont.h"
 #include "store/clientstore.h"
 
 #include <benchmark/benchmark.h>

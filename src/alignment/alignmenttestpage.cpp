@@ -1,9 +1,9 @@
 #include "alignment/alignmenttestpage.h"
 
-#include "page/checkpagebuilder.h"
-#include "page/checktexts.h"
 #include "alignment/pagebounds.h"
 #include "alignment/sheetlayout.h"
+#include "page/checkpagebuilder.h"
+#include "page/checktexts.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "formats/checkformat.h"
-#include "page/checkpage.h"
 #include "alignment/printeroffset.h"
 #include "alignment/sheetlayout.h"
+#include "formats/checkformat.h"
+#include "page/checkpage.h"
 
 #include <QList>
 #include <QPointF>
@@ -20,32 +20,29 @@
 // drawing is painted like a check, so the printer's offsets move it as they move a check: printing it again
 // after a change shows the correction. The rulers stay put on the paper, so that they keep measuring from its
 // edges.
-class AlignmentTestPage
-{
-public:
-    // The crosshairs' centres, in inches from the top-left corner of the printable area.
-    static QList<QPointF> crosshairs();
-    // Half the length of a crosshair's arms.
-    static constexpr double kCrosshairArm = 0.15;
+namespace AlignmentTestPage {
+// The crosshairs' centres, in inches from the top-left corner of the printable area.
+QList<QPointF> crosshairs();
+// Half the length of a crosshair's arms.
+inline constexpr double kCrosshairArm = 0.15;
 
-    // The crosshairs' centres in the second and third check (slot 2 and 3 of a sheet), from the top of
-    // their check.
-    static QList<QPointF> lowerSlotCrosshairs();
+// The crosshairs' centres in the second and third check (slot 2 and 3 of a sheet), from the top of
+// their check.
+QList<QPointF> lowerSlotCrosshairs();
 
-    // The page for a check format (record 1 of coordinates.dat) printed with these offsets on stock
-    // whose checks are this high, its rulers reaching across the printable area; both the area and the
-    // corner where the page's own frame begins (the page layout's paint rectangle) are given in inches
-    // from the paper's top-left corner. The printer's name, offsets and check height are written below
-    // the first check.
-    static CheckPage build(const CheckFormat& format, const QRectF& printableOnPaper,
-                           const QPointF& pageOriginOnPaper, const QString& printerName,
-                           const PrinterOffset& offset,
-                           int checkHeightHundredths = SheetLayout::kDefaultCheckHeight);
+// The page for a check format (record 1 of coordinates.dat) printed with these offsets on stock
+// whose checks are this high, its rulers reaching across the printable area; both the area and the
+// corner where the page's own frame begins (the page layout's paint rectangle) are given in inches
+// from the paper's top-left corner. The printer's name, offsets and check height are written below
+// the first check.
+CheckPage build(const CheckFormat& format, const QRectF& printableOnPaper, const QPointF& pageOriginOnPaper,
+                const QString& printerName, const PrinterOffset& offset,
+                int checkHeightHundredths = SheetLayout::kDefaultCheckHeight);
 
-    // The label written beside a crosshair: "+ 1.00, 1.00 in".
-    static QString crosshairLabel(const QPointF& at);
-    // The label of a slot's outline: "Check 2 at 3.50 in".
-    static QString slotLabel(int slot, int checkHeightHundredths);
-    // Where a slot's label begins, from the top of its check.
-    static QPointF slotLabelPlace(int checkHeightHundredths);
-};
+// The label written beside a crosshair: "+ 1.00, 1.00 in".
+QString crosshairLabel(const QPointF& at);
+// The label of a slot's outline: "Check 2 at 3.50 in".
+QString slotLabel(int slot, int checkHeightHundredths);
+// Where a slot's label begins, from the top of its check.
+QPointF slotLabelPlace(int checkHeightHundredths);
+} // namespace AlignmentTestPage

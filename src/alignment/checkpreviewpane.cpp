@@ -1,9 +1,9 @@
 #include "alignment/checkpreviewpane.h"
 
+#include "alignment/printers.h"
 #include "formats/checkformatwindow.h"
 #include "page/checkpagebuilder.h"
 #include "page/checkpainter.h"
-#include "alignment/printers.h"
 
 #include <algorithm>
 #include <QPainter>
@@ -15,8 +15,7 @@ CheckPreviewPane::CheckPreviewPane(QWidget* parent) : QWidget(parent), m_texts(s
     setToolTip(QStringLiteral("The check as these positions place it, with sample texts"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (!QPrinterInfo::defaultPrinter().isNull()) {
-        const Result<PrintableArea> area =
-            Printers::printableArea(QString());
+        const Result<PrintableArea> area = Printers::printableArea(QString());
         if (area) {
             m_printerName = area->name;
             m_printable = area->inches;

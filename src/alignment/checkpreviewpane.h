@@ -1,10 +1,10 @@
 #pragma once
 
+#include "alignment/pagebounds.h"
+#include "alignment/printeroffset.h"
 #include "formats/checkformat.h"
 #include "page/checkpage.h"
 #include "page/checktexts.h"
-#include "alignment/pagebounds.h"
-#include "alignment/printeroffset.h"
 
 #include <optional>
 

@@ -80,9 +80,10 @@ QList<PageBounds::Finding> outside(const CheckPage& page, const QList<QRectF>& b
                 placeOutside
                     ? QStringLiteral("lies outside")
                     : QStringLiteral("reaches %1 in%2, outside").arg(PageBounds::inchesText(reach), axisText);
-            found.append({element.name, QStringLiteral("%1 at %2 in%3 %4 %5, which %6 at %7 in%3")
-                                            .arg(capitalised(element.name), PageBounds::inchesText(at), axisText, lies, where,
-                                                 QString::fromLatin1(ends), PageBounds::inchesText(edge))});
+            found.append(
+                {element.name, QStringLiteral("%1 at %2 in%3 %4 %5, which %6 at %7 in%3")
+                                   .arg(capitalised(element.name), PageBounds::inchesText(at), axisText, lies,
+                                        where, QString::fromLatin1(ends), PageBounds::inchesText(edge))});
         };
         const double x = element.x + shift.x();
         const double y = element.y + shift.y();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "page/checkpage.h"
 #include "alignment/printeroffset.h"
 #include "alignment/sheetlayout.h"
+#include "page/checkpage.h"
 
 #include <QList>
 #include <QRectF>
@@ -14,46 +14,44 @@
 // page, 8.5 by 3.5 in, or as high as the stock's checks are) or outside the printable area of a
 // printer, where the printer cannot print.
 // Text extents are measured with the check's own fonts, so a GUI application must be running.
-class PageBounds
+namespace PageBounds {
+inline constexpr double kCheckWidthInches = 8.5;
+inline constexpr double kCheckHeightInches = 3.5;
+inline QRectF checkArea(double checkHeightInches = kCheckHeightInches)
 {
-public:
-    static constexpr double kCheckWidthInches = 8.5;
-    static constexpr double kCheckHeightInches = 3.5;
-    static QRectF checkArea(double checkHeightInches = kCheckHeightInches)
-    {
-        return {0, 0, kCheckWidthInches, checkHeightInches};
-    }
+    return {0, 0, kCheckWidthInches, checkHeightInches};
+}
 
-    // The rectangle an element covers: a text's cell (advance by ascent plus descent), a line's span.
-    // An empty text covers nothing (an empty rectangle at its point).
-    static QRectF extent(const PageElement& element);
+// The rectangle an element covers: a text's cell (advance by ascent plus descent), a line's span.
+// An empty text covers nothing (an empty rectangle at its point).
+QRectF extent(const PageElement& element);
 
-    struct Finding
-    {
-        QString element; // the element's name, as on the page
-        // "Amount at 8.9 in lies outside the printable area of CheckPDF, which ends at 8.25 in": the
-        // element's place; when only its far end crosses the edge, "Amount at 7.9 in reaches 8.35 in,
-        // outside ...".
-        QString message;
-    };
-
-    // Elements of the page that fall outside the check.
-    static QList<Finding> outsideCheck(const CheckPage& page, double checkHeightInches = kCheckHeightInches);
-    // Elements that fall outside a printable area, once moved by the printer's offsets. The area is
-    // in inches in the page's own frame (its origin at the top-left corner of the printable area the
-    // page is laid out in), so it may begin left of or above 0 where the printer reaches further.
-    static QList<Finding> outsidePrintableArea(const CheckPage& page, const QRectF& printableInches,
-                                               const QString& printerName, const PrinterOffset& offset = {});
-    // Both, one finding per element and area, each check's in order. The checks are laid on sheets as
-    // the layout lays them: a check in a lower slot is measured against the printable area where it
-    // lands ("Slot 3: Amount at 10.9 in from the top lies outside ..."), and every check against a
-    // check as high as the layout's.
-    static QList<Finding> findings(const QList<CheckPage>& checks, const QRectF& printableInches,
-                                   const QString& printerName, const PrinterOffset& offset = {},
-                                   const SheetLayout& layout = {});
-    // The one message that names every finding and asks whether to print anyway.
-    static QString question(const QList<Finding>& findings);
-
-    // A length in inches as the messages show it: "8.9", "8.25", "0".
-    static QString inchesText(double inches);
+struct Finding
+{
+    QString element; // the element's name, as on the page
+    // "Amount at 8.9 in lies outside the printable area of CheckPDF, which ends at 8.25 in": the
+    // element's place; when only its far end crosses the edge, "Amount at 7.9 in reaches 8.35 in,
+    // outside ...".
+    QString message;
 };
+
+// Elements of the page that fall outside the check.
+QList<Finding> outsideCheck(const CheckPage& page, double checkHeightInches = kCheckHeightInches);
+// Elements that fall outside a printable area, once moved by the printer's offsets. The area is
+// in inches in the page's own frame (its origin at the top-left corner of the printable area the
+// page is laid out in), so it may begin left of or above 0 where the printer reaches further.
+QList<Finding> outsidePrintableArea(const CheckPage& page, const QRectF& printableInches,
+                                    const QString& printerName, const PrinterOffset& offset = {});
+// Both, one finding per element and area, each check's in order. The checks are laid on sheets as
+// the layout lays them: a check in a lower slot is measured against the printable area where it
+// lands ("Slot 3: Amount at 10.9 in from the top lies outside ..."), and every check against a
+// check as high as the layout's.
+QList<Finding> findings(const QList<CheckPage>& checks, const QRectF& printableInches,
+                        const QString& printerName, const PrinterOffset& offset = {},
+                        const SheetLayout& layout = {});
+// The one message that names every finding and asks whether to print anyway.
+QString question(const QList<Finding>& findings);
+
+// A length in inches as the messages show it: "8.9", "8.25", "0".
+QString inchesText(double inches);
+} // namespace PageBounds

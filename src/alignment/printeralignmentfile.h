@@ -1,8 +1,9 @@
 #pragma once
 
-#include "common/result.h"
 #include "alignment/printeroffset.h"
 #include "alignment/sheetlayout.h"
+#include "common/datafolder.h"
+#include "common/result.h"
 
 #include <QMap>
 #include <QString>
@@ -35,7 +36,7 @@ class PrinterAlignmentFile
 public:
     using Alignments = QMap<QString, PrinterAlignment>;
 
-    static QString fileName() { return QStringLiteral("printeralignment.txt"); }
+    static QString fileName() { return QString(DataFile::printerAlignment); }
 
     explicit PrinterAlignmentFile(QString path);
     // The file in the data folder.

@@ -1,12 +1,12 @@
 #include "alignment/printeralignmentwindow.h"
 
-#include "common/messageport.h"
 #include "alignment/alignmenttestpage.h"
 #include "alignment/checkpreviewpane.h"
-#include "alignment/printers.h"
 #include "alignment/inchoffsetbox.h"
 #include "alignment/pagebounds.h"
 #include "alignment/printeralignmentfile.h"
+#include "alignment/printers.h"
+#include "common/messageport.h"
 #include "formats/checkformatfile.h"
 
 #include <cmath>
@@ -219,8 +219,7 @@ void PrinterAlignmentWindow::printerChosen()
     m_checkHeight->setValue(m_saved.checkHeightHundredths / 100.0);
     m_paperNote.clear();
     if (!m_shownPrinter.isEmpty()) {
-        const Result<PrintableArea> area =
-            Printers::printableArea(m_shownPrinter);
+        const Result<PrintableArea> area = Printers::printableArea(m_shownPrinter);
         if (area) {
             m_preview->setPrintableArea(area->inches, m_shownPrinter);
             m_paperNote = paperTooSmall(area->inches.size(), m_shownPrinter);

@@ -94,7 +94,8 @@ Result<PrintableArea> Printers::printableArea(const QString& name)
     return printableArea(printer);
 }
 
-Status Printers::paintPages(QPrinter& printer, const QList<CheckPage>& pages, const CheckPainter::Progress& progress)
+Status Printers::paintPages(QPrinter& printer, const QList<CheckPage>& pages,
+                            const CheckPainter::Progress& progress)
 {
     const Result<PrinterOffset> offset = offsetFor(printer);
     if (!offset)

@@ -40,5 +40,6 @@ Result<PrintableArea> printableArea(const QString& name);
 // moved by the printer's offsets from printeralignment.txt: every way of printing passes here, so
 // each printer's pages land where its alignment says. An offsets file that cannot be read stops the
 // run before anything is printed.
-Status paintPages(QPrinter& printer, const QList<CheckPage>& pages, const CheckPainter::Progress& progress = {});
+Status paintPages(QPrinter& printer, const QList<CheckPage>& pages,
+                  const CheckPainter::Progress& progress = {});
 } // namespace Printers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/datafolder.h"
 #include "common/result.h"
 
 #include <optional>
@@ -23,7 +24,7 @@ public:
     static constexpr qint64 kLowestCents = 100;
     static constexpr qint64 kHighestCents = 9999999999;
 
-    static QString fileName() { return QStringLiteral("amountlimit.txt"); }
+    static QString fileName() { return QString(DataFile::amountLimit); }
 
     // The limit without the file: 999.99.
     AmountLimit() = default;

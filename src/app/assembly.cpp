@@ -1,5 +1,7 @@
 #include "app/assembly.h"
 
+#include "alignment/checkpreviewpane.h"
+#include "alignment/printeralignmentwindow.h"
 #include "amount/amountboxwatcher.h"
 #include "amount/amountcheck.h"
 #include "amount/amountlimit.h"
@@ -12,14 +14,12 @@
 #include "formats/checkformatwindow.h"
 #include "import/importorderwindow.h"
 #include "print/checkcommands.h"
-#include "alignment/checkpreviewpane.h"
 #include "print/printcheckswindow.h"
-#include "alignment/printeralignmentwindow.h"
 #include "records/banknumbermarker.h"
+#include "records/defaultpayee.h"
 #include "recordset/clientfindbox.h"
 #include "recordset/clientrecordset.h"
 #include "recordset/clientsearch.h"
-#include "records/defaultpayee.h"
 #include "recordset/recordarea.h"
 #include "register/printregisterwindow.h"
 #include "store/clientstore.h"
@@ -139,7 +139,7 @@ std::unique_ptr<MainWindow> makeMainWindow()
             return;
         PrintChecksWindow::Services services;
         services.store = store;
-        services.formatPath = DataFolder::filePath(QStringLiteral("coordinates.dat"));
+        services.formatPath = DataFolder::filePath(DataFile::checkFormats);
         PrintChecksWindow window(services, main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
@@ -160,7 +160,7 @@ std::unique_ptr<MainWindow> makeMainWindow()
             return;
         }
         DepositSender::Settings settings;
-        settings.payToPath = DataFolder::filePath(QStringLiteral("payto.txt"));
+        settings.payToPath = DataFolder::filePath(DataFile::payTo);
         DepositListWindow window(*store, settings, main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
@@ -173,7 +173,7 @@ std::unique_ptr<MainWindow> makeMainWindow()
     // checkcoordname box, which the main window writes into the record when it becomes active again.
     on(ToolbarCommand::SetupCoordinates, [main, records] {
         CheckFormatWindow coordinates(
-            DataFolder::filePath(QStringLiteral("coordinates.dat")),
+            DataFolder::filePath(DataFile::checkFormats),
             [records](const QString& name) { records->box(ClientRecord::checkcoordname)->setText(name); },
             main);
         CheckPreviewPane::install(coordinates);

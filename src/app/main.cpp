@@ -1,10 +1,10 @@
 #include "app/assembly.h"
-#include "login/passwordprompt.h"
 #include "app/qmessageboxport.h"
 #include "app/startup.h"
 #include "cli/commandline.h"
 #include "cli/terminaloutput.h"
 #include "common/datafolder.h"
+#include "login/passwordprompt.h"
 #include "page/micrfont.h"
 #include "store/storelocation.h"
 

@@ -175,7 +175,7 @@ void MainWindow::confirmExit()
 void MainWindow::readWebOptions()
 {
     if (WebLinks::loadWebOptions() == WebSettings::LoadEnd::Missing)
-        reportMissingFile(QStringLiteral("weboptions.txt"));
+        reportMissingFile(DataFile::webOptions);
 }
 
 // The advertising menu is made afresh from advertise.txt at every opening: one item per sponsor, in
@@ -184,8 +184,7 @@ void MainWindow::fillAdvertisingMenu(QMenu* menu)
 {
     menu->clear();
     QList<Sponsor> sponsors;
-    const auto end =
-        WebSettings::readSponsors(DataFolder::filePath(QStringLiteral("advertise.txt")), sponsors);
+    const auto end = WebSettings::readSponsors(DataFolder::filePath(DataFile::sponsors), sponsors);
     for (const Sponsor& sponsor : sponsors) {
         QAction* item = menu->addAction(sponsor.name.isEmpty() ? sponsor.link : sponsor.name);
         item->setToolTip(sponsor.link);
@@ -195,7 +194,7 @@ void MainWindow::fillAdvertisingMenu(QMenu* menu)
     if (sponsors.isEmpty())
         menu->addAction(QStringLiteral("(no sponsors listed)"))->setEnabled(false);
     if (end == WebSettings::LoadEnd::Missing)
-        reportMissingFile(QStringLiteral("advertise.txt"));
+        reportMissingFile(DataFile::sponsors);
 }
 
 void MainWindow::reportMissingFile(const QString& fileName)

@@ -24,7 +24,7 @@ Startup::~Startup()
 
 bool Startup::begin()
 {
-    LoginFile file = LoginFile::read(DataFolder::filePath(QStringLiteral("login.txt")));
+    LoginFile file = LoginFile::read(DataFolder::filePath(DataFile::login));
     switch (file.state()) {
     case LoginFile::State::Missing:
         showWelcome();

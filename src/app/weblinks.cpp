@@ -23,7 +23,7 @@ WebOptions& webOptions()
 
 WebSettings::LoadEnd loadWebOptions()
 {
-    return WebSettings::loadWebOptions(DataFolder::filePath(QStringLiteral("weboptions.txt")), webOptions());
+    return WebSettings::loadWebOptions(DataFolder::filePath(DataFile::webOptions), webOptions());
 }
 
 void openLink(QWidget* owner, const QString& link)

@@ -143,7 +143,7 @@ int DepositCommand::run(const QCommandLineParser& parsed, CommandContext& contex
     }
 
     DepositSender::Settings settings;
-    settings.payToPath = DataFolder::filePath(QStringLiteral("payto.txt"));
+    settings.payToPath = DataFolder::filePath(DataFile::payTo);
     settings.lockWaitMs = m_lockWaitMs;
     DepositSender sender(*context.store, settings);
     TerminalProgress progressLine(QStringLiteral("Painting the deposit list"));

@@ -1,13 +1,13 @@
 #include "cli/printcommand.h"
 
+#include "alignment/printeroffset.h"
+#include "alignment/sheetlayout.h"
 #include "common/datafolder.h"
 #include "common/terminalprogress.h"
+#include "formats/checkformatfile.h"
 #include "print/checkdocument.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
-#include "alignment/printeroffset.h"
-#include "alignment/sheetlayout.h"
-#include "formats/checkformatfile.h"
 #include "store/clientstore.h"
 
 #include <QCommandLineParser>
@@ -258,7 +258,7 @@ int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
     const PrintArguments& arguments = given.value();
     QTextStream& out = context.out;
     QTextStream& errors = context.errors;
-    const QString formatPath = DataFolder::filePath(QStringLiteral("coordinates.dat"));
+    const QString formatPath = DataFolder::filePath(DataFile::checkFormats);
     const Result<CheckFormat> format = CheckFormatFile::readFirstFormat(formatPath);
     if (!format) {
         errors << format.error() << Qt::endl;

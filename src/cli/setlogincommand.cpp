@@ -1,10 +1,10 @@
 #include "cli/setlogincommand.h"
 
+#include "common/datafolder.h"
+#include "common/text.h"
 #include "login/loginfile.h"
 #include "login/passwordhash.h"
 #include "login/passwordprompt.h"
-#include "common/datafolder.h"
-#include "common/text.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -52,7 +52,7 @@ int SetLoginCommand::run(const QCommandLineParser& parsed, CommandContext& conte
         errors << "The password could not be hashed: login.txt was not written.\n";
         return 1;
     }
-    const QString path = DataFolder::filePath(QStringLiteral("login.txt"));
+    const QString path = DataFolder::filePath(DataFile::login);
     if (const Status written = LoginFile::create(path, Text::trimSpaces(arguments.first()), hash); !written) {
         errors << written.error() << "\n";
         return 1;

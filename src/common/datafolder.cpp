@@ -15,7 +15,7 @@ QString DataFolder::choose(const QString& commandLineFolder, const QString& exec
         return QDir(fromEnvironment).absolutePath();
     if (!executableFolder.isEmpty()) {
         const QDir exeDir(executableFolder);
-        if (QFileInfo::exists(exeDir.filePath(QStringLiteral("check.mdb"))) ||
+        if (QFileInfo::exists(exeDir.filePath(DataFile::clientDatabase)) ||
             QFileInfo(executableFolder).isWritable())
             return exeDir.absolutePath();
     }
@@ -44,19 +44,19 @@ QString DataFolder::filePath(const QString& fileName)
 const QStringList& DataFolder::ownFileNames()
 {
     static const QStringList names{
-        QStringLiteral("check.mdb"),
-        QStringLiteral("check.mdb-journal"),
-        QStringLiteral("check.mdb-wal"),
-        QStringLiteral("check.mdb-shm"),
-        QStringLiteral("check.mdb-printing.lock"),
-        QStringLiteral("coordinates.dat"),
-        QStringLiteral("login.txt"),
-        QStringLiteral("payto.txt"),
-        QStringLiteral("weboptions.txt"),
-        QStringLiteral("advertise.txt"),
-        QStringLiteral("printeralignment.txt"),
-        QStringLiteral("database.txt"),
-        QStringLiteral("amountlimit.txt"),
+        QString(DataFile::clientDatabase),
+        DataFile::clientDatabase + QStringLiteral("-journal"),
+        DataFile::clientDatabase + QStringLiteral("-wal"),
+        DataFile::clientDatabase + QStringLiteral("-shm"),
+        DataFile::clientDatabase + QStringLiteral("-printing.lock"),
+        QString(DataFile::checkFormats),
+        QString(DataFile::login),
+        QString(DataFile::payTo),
+        QString(DataFile::webOptions),
+        QString(DataFile::sponsors),
+        QString(DataFile::printerAlignment),
+        QString(DataFile::databaseSettings),
+        QString(DataFile::amountLimit),
     };
     return names;
 }

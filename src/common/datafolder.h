@@ -2,8 +2,24 @@
 
 #include "common/result.h"
 
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
+
+// The names of the files the program keeps in the data folder.
+namespace DataFile {
+inline constexpr QLatin1String clientDatabase{"check.mdb"};
+inline constexpr QLatin1String checkFormats{"coordinates.dat"};
+inline constexpr QLatin1String login{"login.txt"};
+inline constexpr QLatin1String payTo{"payto.txt"};
+inline constexpr QLatin1String webOptions{"weboptions.txt"};
+inline constexpr QLatin1String sponsors{"advertise.txt"};
+inline constexpr QLatin1String printerAlignment{"printeralignment.txt"};
+inline constexpr QLatin1String databaseSettings{"database.txt"};
+inline constexpr QLatin1String amountLimit{"amountlimit.txt"};
+// The folder of saved order e-mails the import window opens first.
+inline constexpr QLatin1String orders{"orders"};
+} // namespace DataFile
 
 // The folder that holds every data file: check.mdb, coordinates.dat and the settings files.
 class DataFolder

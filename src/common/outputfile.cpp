@@ -1,6 +1,7 @@
 #include "common/outputfile.h"
 
 #include "common/datafolder.h"
+#include "common/filepath.h"
 
 #include <filesystem>
 #include <QDir>
@@ -16,19 +17,6 @@ fs::path fsPath(const QString& path)
     return QFileInfo(path).filesystemFilePath();
 }
 
-// The path a missing file would be made at: links (also dangling ones) followed to their end.
-QString followLinks(const QString& path)
-{
-    QString resolved = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(resolved);
-        if (!info.isSymLink())
-            break;
-        resolved = info.symLinkTarget();
-    }
-    return resolved;
-}
-
 // Paths under /dev and /proc (/dev/stdout, /dev/fd/3, /proc/self/fd/1) name open streams and devices
 // even where they lead to a regular file, which the shell may have opened for appending: they are
 // written in place.
@@ -41,7 +29,7 @@ bool namesAStream(const QString& path)
 // The file a write to the path reaches: links (also dangling ones) followed, the path made absolute.
 QString fileReached(const QString& path, bool exists)
 {
-    return exists ? QFileInfo(path).canonicalFilePath() : followLinks(path);
+    return exists ? QFileInfo(path).canonicalFilePath() : FilePath::linksFollowed(path);
 }
 
 // The end of the name of the lock file the program keeps beside a client database file while it prints
@@ -114,7 +102,7 @@ Decision decide(const QString& path)
                                    .arg(reachedName))};
     }
     if (!exists)
-        return {Way::Replace, followLinks(path), QString()};
+        return {Way::Replace, FilePath::linksFollowed(path), QString()};
     switch (status.type()) {
     case fs::file_type::regular:
         if (namesAStream(path))

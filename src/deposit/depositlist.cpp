@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/money.h"
 #include "page/checkpainter.h"
+#include "page/pagecomposer.h"
 
 #include <algorithm>
 #include <QFontMetricsF>
@@ -70,14 +71,10 @@ private:
     QList<QFontMetricsF> m_metrics;
 };
 
-class ListComposer
+class ListComposer : public PageComposer
 {
 public:
     explicit ListComposer(const TextMeasure& measure) : m_measure(measure) {}
-    void text(const QString& name, const QString& text, Face face, float x, float y)
-    {
-        m_page.elements.append(PageElement::makeText(name, text, face, x, y));
-    }
     // A text whose right end lies at x.
     void rightText(const QString& name, const QString& text, Face face, float x, float y)
     {
@@ -87,15 +84,10 @@ public:
     {
         this->text(name, m_measure.fitted(face, text, width), face, x, y);
     }
-    void rule(const QString& name, float y)
-    {
-        m_page.elements.append(PageElement::makeLine(name, kLeft, y, kRight, y));
-    }
-    CheckPage take() { return std::exchange(m_page, CheckPage()); }
+    void rule(const QString& name, float y) { line(name, kLeft, y, kRight); }
 
 private:
     const TextMeasure& m_measure;
-    CheckPage m_page;
 };
 } // namespace
 

@@ -2,8 +2,8 @@
 
 #include "common/csvwriter.h"
 #include "common/result.h"
-#include "print/checkdocument.h"
 #include "page/checkpage.h"
+#include "print/checkdocument.h"
 #include "register/printregister.h"
 
 #include <QDate>

@@ -208,5 +208,5 @@ Result<CheckFormat> CheckFormatFile::readFirstFormat(const QString& path)
 
 Result<CheckFormat> CheckFormatFile::readFirstFormat()
 {
-    return readFirstFormat(DataFolder::filePath(QStringLiteral("coordinates.dat")));
+    return readFirstFormat(DataFolder::filePath(DataFile::checkFormats));
 }

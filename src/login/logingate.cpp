@@ -1,7 +1,7 @@
 #include "login/logingate.h"
 
-#include "login/passwordhash.h"
 #include "common/text.h"
+#include "login/passwordhash.h"
 
 LoginGate::Verdict LoginGate::attempt(const QString& name, const QString& password)
 {

@@ -4,34 +4,13 @@
 
 #include "common/text.h"
 #include "page/coordinatereader.h"
+#include "page/pagecomposer.h"
 
 #include <algorithm>
 
 namespace {
 using F = CheckFormat::Field;
 using Face = PageElement::Face;
-
-class Composer
-{
-public:
-    void place(const QString& name, const QString& text, Face face, float x, float y)
-    {
-        m_page.elements.append(PageElement::makeText(name, text, face, x, y));
-    }
-    void line(const QString& name, float x, float y, float endX)
-    {
-        m_page.elements.append(PageElement::makeLine(name, x, y, endX, y));
-    }
-    // The last element keeps within this width (inches); a width of 0 or less sets none.
-    void fitLast(float width) { m_page.elements.last().fitWidth = std::max(0.0f, width); }
-    void fail(const PrintFailure& failure) { m_page.failure = failure; }
-    void reserve(int elements) { m_page.elements.reserve(elements); }
-
-    CheckPage take() { return std::move(m_page); }
-
-private:
-    CheckPage m_page;
-};
 
 QString checkNumberFailure(const char* fieldName, const QString& field)
 {
@@ -61,10 +40,10 @@ CheckPageBuilder::CheckPageBuilder(const CheckFormat& format, const QLocale& loc
 
 CheckPage CheckPageBuilder::build(const CheckTexts& texts) const
 {
-    Composer page;
+    PageComposer page;
     page.reserve(26);
     const auto text = [&](const QString& elementName, const QString& boxText, Face face, F x, F y) {
-        page.place(elementName, Text::trimSpaces(boxText), face, at(x), at(y));
+        page.text(elementName, Text::trimSpaces(boxText), face, at(x), at(y));
     };
     static const F addressX[5] = {F::acct1_x, F::acct2_x, F::acct3_x, F::acct4_x, F::acct5_x};
     static const F bankX[5] = {F::bank1_x, F::bank2_x, F::bank3_x, F::bank4_x, F::bank5_x};
@@ -83,13 +62,17 @@ CheckPage CheckPageBuilder::build(const CheckTexts& texts) const
         page.fail(*m_checkNumberFailure);
         return page.take();
     }
-    page.place(QStringLiteral("check number"), Text::trimSpaces(texts.checknumber), Face::Sans8, m_checknoX, m_checknoY);
+    page.text(QStringLiteral("check number"), Text::trimSpaces(texts.checknumber), Face::Sans8, m_checknoX,
+              m_checknoY);
     text(QStringLiteral("branch number"), texts.branch, Face::Sans8, F::branch_x, F::branch_y);
     text(QStringLiteral("check date"), texts.checkdate, Face::Sans8, F::date_x, F::date_y);
-    page.place(QStringLiteral("pay-to caption"), QStringLiteral("Pay To Order Of"), Face::Sans8, at(F::payto_x), at(F::payto_y));
+    page.text(QStringLiteral("pay-to caption"), QStringLiteral("Pay To Order Of"), Face::Sans8,
+              at(F::payto_x), at(F::payto_y));
     text(QStringLiteral("payee"), texts.payee, Face::Times10, F::payee_x, F::payee_y);
-    page.line(QStringLiteral("payee underline"), at(F::payee_line_x), at(F::payee_line_y), at(F::payee_line_end_x));
-    page.line(QStringLiteral("amount underline"), at(F::amount_line_x), at(F::amount_line_y), at(F::amount_line_end_x));
+    page.line(QStringLiteral("payee underline"), at(F::payee_line_x), at(F::payee_line_y),
+              at(F::payee_line_end_x));
+    page.line(QStringLiteral("amount underline"), at(F::amount_line_x), at(F::amount_line_y),
+              at(F::amount_line_end_x));
     text(QStringLiteral("amount"), texts.amount, Face::Times10, F::amount_x, F::amount_y);
     text(QStringLiteral("longhand"), texts.longhand, Face::Sans8, F::longhand_x, F::longhand_y);
     // The words end before " DOLLARS", which begins at the end of their underline: the long words of
@@ -97,13 +80,14 @@ CheckPage CheckPageBuilder::build(const CheckTexts& texts) const
     page.fitLast(at(F::longhand_line_end_x) - at(F::longhand_x));
     page.line(QStringLiteral("longhand underline"), at(F::longhand_line_x), at(F::longhand_line_y),
               at(F::longhand_line_end_x));
-    page.place(QStringLiteral("dollars caption"), QStringLiteral(" DOLLARS"), Face::Sans8, at(F::longhand_line_end_x), m_dollarsY);
+    page.text(QStringLiteral("dollars caption"), QStringLiteral(" DOLLARS"), Face::Sans8,
+              at(F::longhand_line_end_x), m_dollarsY);
     text(QStringLiteral("memo 1"), texts.memo1, Face::Sans8, F::memo1_x, F::memo1_y);
     text(QStringLiteral("memo 2"), texts.memo2, Face::Sans8, F::memo2_x, F::memo2_y);
     text(QStringLiteral("signature line 1"), texts.sig1, Face::Sans8, F::sig1_x, F::sig1_y);
     text(QStringLiteral("signature line 2"), texts.sig2, Face::Sans8, F::sig2_x, F::sig2_y);
-    page.place(QStringLiteral("MICR line"), micrText(texts.checknumber, texts.transit, texts.account), Face::Micr12,
-               at(F::transit_x), at(F::transit_y));
+    page.text(QStringLiteral("MICR line"), micrText(texts.checknumber, texts.transit, texts.account),
+              Face::Micr12, at(F::transit_x), at(F::transit_y));
     return page.take();
 }
 

@@ -1,5 +1,7 @@
 #include "page/orderform.h"
 
+#include "page/pagecomposer.h"
+
 namespace {
 using Face = PageElement::Face;
 
@@ -9,17 +11,9 @@ constexpr float kSectionGap = 0.3f;    // from a section's heading to its first 
 constexpr float kLineStart = 2.75f;    // where the writing lines begin
 constexpr float kUnderBaseline = 0.2f; // a writing line lies this far below its label's top
 
-class FormComposer
+class FormComposer : public PageComposer
 {
 public:
-    void text(const QString& name, const QString& text, Face face, float x, float y)
-    {
-        m_page.elements.append(PageElement::makeText(name, text, face, x, y));
-    }
-    void line(const QString& name, float x, float toX, float y)
-    {
-        m_page.elements.append(PageElement::makeLine(name, x, y, toX, y));
-    }
     // A section heading, then its fields, one to a row, each a label and a line to write on.
     void section(const QString& heading, const QStringList& fields)
     {
@@ -28,16 +22,14 @@ public:
         m_y += kSectionGap;
         for (const QString& field : fields) {
             text(field, field, Face::Times10, OrderForm::kLeft, m_y);
-            line(field + QStringLiteral(" line"), kLineStart, OrderForm::kRight, m_y + kUnderBaseline);
+            line(field + QStringLiteral(" line"), kLineStart, m_y + kUnderBaseline, OrderForm::kRight);
             m_y += kRowHeight;
         }
     }
     float y() const { return m_y; }
     void moveTo(float y) { m_y = y; }
-    CheckPage take() { return std::move(m_page); }
 
 private:
-    CheckPage m_page;
     float m_y = 0;
 };
 } // namespace
@@ -76,8 +68,8 @@ CheckPage OrderForm::page()
     // Date and signature share the last row, with room below the text for a handwritten signature.
     const float y = form.y() + 0.5f;
     form.text(QStringLiteral("Date"), QStringLiteral("Date"), Face::Times10, kLeft, y);
-    form.line(QStringLiteral("Date line"), kLeft + 0.45f, 3.25f, y + kUnderBaseline);
+    form.line(QStringLiteral("Date line"), kLeft + 0.45f, y + kUnderBaseline, 3.25f);
     form.text(QStringLiteral("Signature"), QStringLiteral("Signature"), Face::Times10, 3.6f, y);
-    form.line(QStringLiteral("Signature line"), 4.4f, kRight, y + kUnderBaseline);
+    form.line(QStringLiteral("Signature line"), 4.4f, y + kUnderBaseline, kRight);
     return form.take();
 }

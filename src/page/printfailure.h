@@ -21,5 +21,8 @@ struct PrintFailure
     {
         return failed(PrintFailure{PrinterFailed, description}.message());
     }
-    static QString cancelledMessage() { return QStringLiteral("The printing was cancelled; nothing was sent."); }
+    static QString cancelledMessage()
+    {
+        return QStringLiteral("The printing was cancelled; nothing was sent.");
+    }
 };

@@ -3,11 +3,11 @@
 #include "alignment/printers.h"
 #include "common/datafolder.h"
 #include "common/messageport.h"
+#include "page/orderform.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
 #include "print/messageboxquestions.h"
-#include "page/orderform.h"
 #include "print/savefilechooser.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@
 namespace {
 QString formatPath()
 {
-    return DataFolder::filePath(QStringLiteral("coordinates.dat"));
+    return DataFolder::filePath(DataFile::checkFormats);
 }
 
 bool storeOpen(QWidget* parent, ClientStore* store)

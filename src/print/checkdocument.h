@@ -19,7 +19,10 @@ struct Kind
     QString what = QStringLiteral("check"); // "The check cannot be printed: ..."
 
     static Kind checks() { return {}; }
-    static Kind orderForm() { return {QStringLiteral("Checkwright order form"), QStringLiteral("order form")}; }
+    static Kind orderForm()
+    {
+        return {QStringLiteral("Checkwright order form"), QStringLiteral("order form")};
+    }
 };
 
 using Progress = CheckPainter::Progress;

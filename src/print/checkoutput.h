@@ -2,8 +2,8 @@
 
 #include "alignment/printablearea.h"
 #include "common/result.h"
-#include "print/checkdocument.h"
 #include "page/checkpage.h"
+#include "print/checkdocument.h"
 
 #include <functional>
 #include <optional>

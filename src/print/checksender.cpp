@@ -1,11 +1,11 @@
 #include "print/checksender.h"
 
+#include "alignment/pagebounds.h"
 #include "amount/amountcheck.h"
 #include "common/clock.h"
 #include "common/money.h"
-#include "page/checkpagebuilder.h"
-#include "alignment/pagebounds.h"
 #include "formats/checkformatfile.h"
+#include "page/checkpagebuilder.h"
 #include "records/banknumbers.h"
 #include "store/clientstore.h"
 #include "store/printinglock.h"

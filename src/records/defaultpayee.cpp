@@ -23,6 +23,6 @@ std::optional<QString> DefaultPayee::read(const QString& path)
 
 void DefaultPayee::fillPayeeBox(EditBuffer& boxes)
 {
-    if (const auto payee = read(DataFolder::filePath(QStringLiteral("payto.txt"))))
+    if (const auto payee = read(DataFolder::filePath(DataFile::payTo)))
         boxes.setFieldText(ClientRecord::payee, *payee);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recordset/clientrecordset.h"
 #include "records/editbuffer.h"
+#include "recordset/clientrecordset.h"
 
 #include <QList>
 #include <QString>

@@ -18,11 +18,11 @@ std::optional<QString> StoreCopy::targetRefusal(const StoreLocation& target)
     if (info.isDir())
         return QStringLiteral("The target %1 is a folder, not a client database file; nothing was copied. "
                               "Name the database file itself, such as %2.")
-            .arg(shown, QDir::toNativeSeparators(QDir(target.path()).filePath(QStringLiteral("check.mdb"))));
+            .arg(shown, QDir::toNativeSeparators(QDir(target.path()).filePath(DataFile::clientDatabase)));
     // The data folder's check.mdb is a client database like any other; its other files are not.
     const bool dataFolderDatabase =
         !DataFolder::path().isEmpty() &&
-        target.samePlaceAs(StoreLocation::file(DataFolder::filePath(QStringLiteral("check.mdb"))));
+        target.samePlaceAs(StoreLocation::file(DataFolder::filePath(DataFile::clientDatabase)));
     if (!dataFolderDatabase) {
         if (const std::optional<QString> refusal = OutputFile::refusal(target.path()))
             return QStringLiteral("The target %1 is not written: %2 Nothing was copied.")

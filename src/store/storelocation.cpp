@@ -1,6 +1,7 @@
 #include "store/storelocation.h"
 
 #include "common/datafolder.h"
+#include "common/filepath.h"
 #include "common/textlinereader.h"
 
 #include <filesystem>
@@ -16,7 +17,7 @@
 #endif
 
 namespace {
-const QString kSettingsFile = QStringLiteral("database.txt");
+const QString kSettingsFile = QString(DataFile::databaseSettings);
 
 std::optional<StoreLocation>& chosen()
 {
@@ -257,7 +258,7 @@ Result<StoreLocation> StoreLocation::choose(const QString& databaseOption)
     }
     const QString settings = DataFolder::filePath(kSettingsFile);
     if (!QFileInfo::exists(settings))
-        return Chosen::success(file(DataFolder::filePath(QStringLiteral("check.mdb"))));
+        return Chosen::success(file(DataFolder::filePath(DataFile::clientDatabase)));
     const Result<QStringList> lines = TextLineReader::readAllLines(settings);
     if (!lines)
         return Chosen::failure(lines.error());
@@ -287,7 +288,7 @@ StoreLocation StoreLocation::inUse()
 {
     if (chosen())
         return *chosen();
-    return file(DataFolder::filePath(QStringLiteral("check.mdb")));
+    return file(DataFolder::filePath(DataFile::clientDatabase));
 }
 
 QString StoreLocation::serverName() const
@@ -344,14 +345,7 @@ QString serverHost(const QString& host)
 // folder's spelling made canonical.
 QString fileReached(const QString& path)
 {
-    QString resolved = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(resolved);
-        if (!info.isSymLink())
-            break;
-        resolved = info.symLinkTarget();
-    }
-    const QFileInfo info(resolved);
+    const QFileInfo info(FilePath::linksFollowed(path));
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') +
                            info.fileName());

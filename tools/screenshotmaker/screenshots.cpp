@@ -2,18 +2,18 @@
 // Printer Alignment windows as a user sees them after importing the sample order, the sample check as a
 // PDF, and the alignment test page printed on the default printer.
 // Run by tools/screenshots under a virtual X display; each window is grabbed as it is drawn there.
+#include "alignment/printeralignmentwindow.h"
 #include "app/assembly.h"
 #include "app/mainwindow.h"
 #include "app/windowplacement.h"
 #include "common/datafolder.h"
 #include "common/messageport.h"
-#include "import/importorderwindow.h"
-#include "print/checkdocument.h"
-#include "page/checkpagebuilder.h"
-#include "print/checkprintjob.h"
-#include "page/micrfont.h"
-#include "alignment/printeralignmentwindow.h"
 #include "formats/checkformatfile.h"
+#include "import/importorderwindow.h"
+#include "page/checkpagebuilder.h"
+#include "page/micrfont.h"
+#include "print/checkdocument.h"
+#include "print/checkprintjob.h"
 #include "recordset/recordarea.h"
 
 #include <QAction>
