@@ -49,7 +49,9 @@ const QCommandLineOption
     reprintOption(QStringLiteral("reprint"),
                   QStringLiteral("Print checks that the print register lists as printed."));
 
-struct PrintArguments
+} // namespace
+
+struct PrintCommand::Arguments
 {
     bool all = false;
     bool reprint = false;
@@ -59,6 +61,9 @@ struct PrintArguments
     int perSheet = 1;
     int startAt = 1;
 };
+
+namespace {
+using PrintArguments = PrintCommand::Arguments;
 
 // A whole number from 1, written with digits ("3", not "+3").
 std::optional<int> positiveNumber(const QString& text)
@@ -245,17 +250,31 @@ QString PrintCommand::synopsis() const
                           "[--per-sheet N [--start-at K]] [--force] [--reprint]");
 }
 
+PrintCommand::PrintCommand(int lockWaitMs) : m_lockWaitMs(lockWaitMs) {}
+
+PrintCommand::~PrintCommand() = default;
+
 std::optional<QString> PrintCommand::usageProblem(const QCommandLineParser& parsed) const
 {
-    if (const Result<PrintArguments> given = printArguments(parsed); !given)
+    Result<PrintArguments> given = printArguments(parsed);
+    if (!given) {
+        m_checked.reset();
         return given.error();
+    }
+    m_checked = std::make_unique<Arguments>(std::move(given.value()));
     return std::nullopt;
 }
 
 int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
 {
-    const Result<PrintArguments> given = printArguments(parsed);
-    const PrintArguments& arguments = given.value();
+    if (!m_checked) {
+        if (const std::optional<QString> problem = usageProblem(parsed)) {
+            context.errors << *problem << Qt::endl;
+            return 1;
+        }
+    }
+    const std::unique_ptr<Arguments> checked = std::move(m_checked);
+    const Arguments& arguments = *checked;
     QTextStream& out = context.out;
     QTextStream& errors = context.errors;
     const QString formatPath = DataFolder::filePath(DataFile::checkFormats);
@@ -295,6 +314,7 @@ int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
     TerminalProgress progressLine(QStringLiteral("Preparing checks"));
     FlagQuestions questions(arguments, progressLine, errors);
     CheckSender::Settings settings{formatPath, m_lockWaitMs};
+    settings.format = format.value();
     settings.perSheet = arguments.perSheet;
     settings.startAt = arguments.startAt;
     CheckSender sender(*context.store, questions, settings);

@@ -2,6 +2,8 @@
 
 #include "cli/command.h"
 
+#include <memory>
+
 // "checkwright print (--all | --record N ...) [--pdf FILE | --printer NAME]": prints client records as
 // the main window prints them after the amount box was left (the amount checked, the amount box in
 // currency form, the longhand words written), one check per sheet or up to three (--per-sheet N,
@@ -16,7 +18,8 @@ class PrintCommand : public Command
 {
 public:
     // How long to wait for another program's printing from the same database to end.
-    explicit PrintCommand(int lockWaitMs = 60000) : m_lockWaitMs(lockWaitMs) {}
+    explicit PrintCommand(int lockWaitMs = 60000);
+    ~PrintCommand() override;
 
     QString name() const override { return QStringLiteral("print"); }
     QString description() const override;
@@ -27,6 +30,13 @@ public:
     std::optional<QString> usageProblem(const QCommandLineParser& parsed) const override;
     int run(const QCommandLineParser& parsed, CommandContext& context) override;
 
+    // The options as the print job takes them.
+    struct Arguments;
+
 private:
+
     int m_lockWaitMs;
+    // The options as usageProblem read them, taken by the run that follows it, so that they are read
+    // once a command line.
+    mutable std::unique_ptr<Arguments> m_checked;
 };

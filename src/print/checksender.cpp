@@ -106,10 +106,17 @@ PrintRegister::Entry CheckSender::entryFor(const CheckTexts& texts, const QStrin
     return entry;
 }
 
+Result<CheckFormat> CheckSender::checkFormat() const
+{
+    if (m_settings.format)
+        return Result<CheckFormat>::success(*m_settings.format);
+    return CheckFormatFile::readFirstFormat(m_settings.formatPath);
+}
+
 Result<CheckSender::Composed> CheckSender::compose(const QList<CheckToSend>& checks,
                                                    const std::function<bool(int done, int total)>& progress)
 {
-    const Result<CheckFormat> format = CheckFormatFile::readFirstFormat(m_settings.formatPath);
+    const Result<CheckFormat> format = checkFormat();
     if (!format)
         return Result<Composed>::failure(format.error());
     PrintRegister printRegister(m_store);
@@ -221,7 +228,7 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
         return Done::failure(*refusal);
     if (const std::optional<QString> problem = SheetLayout::problem(m_settings.perSheet, m_settings.startAt))
         return Done::failure(*problem);
-    const Result<CheckFormat> format = CheckFormatFile::readFirstFormat(m_settings.formatPath);
+    const Result<CheckFormat> format = checkFormat();
     if (!format)
         return Done::failure(format.error());
 

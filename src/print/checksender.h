@@ -51,6 +51,8 @@ public:
     {
         QString formatPath;     // coordinates.dat: its first check format places every check
         int lockWaitMs = 10000; // how long to wait for another program's printing to end
+        // The format of formatPath when the caller has read it already; else it is read for each run.
+        std::optional<CheckFormat> format;
         // amountlimit.txt: the largest amount a check may be drawn for, read each time checks are composed
         QString amountLimitPath = AmountLimit::pathInDataFolder();
         // Checks on one sheet of stock (1 to 3) and the slot the first check takes on the first sheet,
@@ -115,6 +117,8 @@ public:
     static QStringList missingParts(const CheckTexts& texts);
 
 private:
+    // The settings' format, or the first format of their format file.
+    Result<CheckFormat> checkFormat() const;
     // Composes with the register's latest prints read already.
     Result<Composed> composeWith(const QList<CheckToSend>& checks, const CheckFormat& format,
                                  const QHash<QString, PrintRegister::Entry>& printed,
