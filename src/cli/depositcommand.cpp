@@ -1,5 +1,6 @@
 #include "cli/depositcommand.h"
 
+#include "cli/destinationoptions.h"
 #include "cli/outputtarget.h"
 #include "common/datafolder.h"
 #include "common/outputfile.h"
@@ -14,9 +15,7 @@
 #include <QTextStream>
 
 namespace {
-const QCommandLineOption pdfOption(QStringLiteral("pdf"),
-                                   QStringLiteral("Write the deposit list to the PDF file FILE."),
-                                   QStringLiteral("FILE"));
+const QCommandLineOption pdfOption = DestinationOptions::pdf(QStringLiteral("deposit list"));
 const QCommandLineOption
     csvOption(QStringLiteral("csv"),
               QStringLiteral("Also write the list's lines as CSV to FILE; - writes to standard output."),
@@ -24,10 +23,6 @@ const QCommandLineOption
 const QCommandLineOption dryRunOption(
     QStringLiteral("dry-run"),
     QStringLiteral("Write the list (as CSV, or PDF with --pdf) without marking any check deposited."));
-const QCommandLineOption
-    printerOption(QStringLiteral("printer"),
-                  QStringLiteral("Print on the printer NAME instead of the default printer."),
-                  QStringLiteral("NAME"));
 
 QString cannotWrite(const QString& path, const QString& reason)
 {
@@ -86,7 +81,7 @@ QString DepositCommand::description() const
 
 QList<QCommandLineOption> DepositCommand::options() const
 {
-    return {pdfOption, csvOption, dryRunOption, printerOption};
+    return {pdfOption, csvOption, dryRunOption, DestinationOptions::printer()};
 }
 
 QString DepositCommand::synopsis() const
@@ -96,15 +91,12 @@ QString DepositCommand::synopsis() const
 
 std::optional<QString> DepositCommand::usageProblem(const QCommandLineParser& parsed) const
 {
-    if (parsed.values(pdfOption).size() + parsed.values(printerOption).size() > 1)
-        return QStringLiteral("Give one destination: --pdf FILE or --printer NAME.");
+    if (const Result<CheckPrintJob::Destination> destination = DestinationOptions::destination(parsed, pdfOption);
+        !destination)
+        return destination.error();
     if (parsed.values(csvOption).size() > 1)
         return QStringLiteral("Give --csv once.");
-    if (parsed.isSet(pdfOption) && parsed.value(pdfOption).isEmpty())
-        return QStringLiteral("--pdf needs the name of the PDF file to write.");
-    if (parsed.isSet(printerOption) && parsed.value(printerOption).isEmpty())
-        return QStringLiteral("--printer needs the name of a printer.");
-    if (parsed.isSet(dryRunOption) && parsed.isSet(printerOption))
+    if (parsed.isSet(dryRunOption) && parsed.isSet(DestinationOptions::printer()))
         return QStringLiteral("--dry-run writes the list as CSV (--csv) or PDF (--pdf) and prints nothing; "
                               "leave out --printer.");
     if (parsed.isSet(pdfOption) && parsed.isSet(csvOption) &&
@@ -129,11 +121,7 @@ int DepositCommand::run(const QCommandLineParser& parsed, CommandContext& contex
             return 1;
         }
     }
-    CheckPrintJob::Destination destination;
-    if (parsed.isSet(pdfOption))
-        destination = CheckPrintJob::Destination::pdfFile(parsed.value(pdfOption));
-    else if (parsed.isSet(printerOption))
-        destination = CheckPrintJob::Destination::printer(parsed.value(printerOption));
+    const CheckPrintJob::Destination destination = DestinationOptions::destination(parsed, pdfOption).value();
     const std::unique_ptr<CheckOutput> output =
         CheckPrintJob::output(destination, DepositList::documentKind());
     if (const std::optional<QString> refused = output->refusal();

@@ -1,6 +1,7 @@
 #include "cli/printcommand.h"
 
 #include "alignment/printeroffset.h"
+#include "cli/destinationoptions.h"
 #include "alignment/sheetlayout.h"
 #include "common/datafolder.h"
 #include "common/terminalprogress.h"
@@ -20,17 +21,11 @@ const QCommandLineOption recordOption(
     QStringLiteral(
         "Print record N, counted from 1 in table order; more numbers may follow (--record 1 3 4)."),
     QStringLiteral("N"));
-const QCommandLineOption pdfOption(QStringLiteral("pdf"),
-                                   QStringLiteral("Write the checks to the PDF file FILE."),
-                                   QStringLiteral("FILE"));
+const QCommandLineOption pdfOption = DestinationOptions::pdf(QStringLiteral("checks"));
 const QCommandLineOption offsetOption(
     QStringLiteral("offset"),
     QStringLiteral("Move a PDF file's pages by X,Y inches (-0.50 to 0.50, \".\" as the decimal point)."),
     QStringLiteral("X,Y"));
-const QCommandLineOption
-    printerOption(QStringLiteral("printer"),
-                  QStringLiteral("Print on the printer NAME instead of the default printer."),
-                  QStringLiteral("NAME"));
 const QCommandLineOption forceOption(
     QStringLiteral("force"),
     QStringLiteral("Print checks that are not whole, or whose bank numbers a bank's reader would refuse."));
@@ -131,19 +126,10 @@ Result<PrintArguments> printArguments(const QCommandLineParser& parsed)
                 QStringLiteral("--record needs record numbers counted from 1, not \"%1\".").arg(value));
         arguments.records.append(*number);
     }
-    const QStringList pdfs = parsed.values(pdfOption);
-    const QStringList printers = parsed.values(printerOption);
-    if (pdfs.size() + printers.size() > 1)
-        return R::failure(QStringLiteral("Give one destination: --pdf FILE or --printer NAME."));
-    if (!pdfs.isEmpty()) {
-        if (pdfs.first().isEmpty())
-            return R::failure(QStringLiteral("--pdf needs the name of the PDF file to write."));
-        arguments.destination = CheckPrintJob::Destination::pdfFile(pdfs.first());
-    } else if (!printers.isEmpty()) {
-        if (printers.first().isEmpty())
-            return R::failure(QStringLiteral("--printer needs the name of a printer."));
-        arguments.destination = CheckPrintJob::Destination::printer(printers.first());
-    }
+    const Result<CheckPrintJob::Destination> destination = DestinationOptions::destination(parsed, pdfOption);
+    if (!destination)
+        return R::failure(destination.error());
+    arguments.destination = destination.value();
     if (arguments.all == !arguments.records.isEmpty())
         return R::failure(QStringLiteral("Choose the records to print: --all or --record N."));
     if (const Status sheets = readSheetOptions(parsed, arguments); !sheets)
@@ -240,7 +226,7 @@ QString PrintCommand::description() const
 
 QList<QCommandLineOption> PrintCommand::options() const
 {
-    return {allOption,      recordOption,  pdfOption,   offsetOption, printerOption,
+    return {allOption,      recordOption,  pdfOption,   offsetOption, DestinationOptions::printer(),
             perSheetOption, startAtOption, forceOption, reprintOption};
 }
 
