@@ -71,23 +71,44 @@ void addFindBox(MainWindow* main, RecordArea* records)
     QObject::connect(find, &QAction::triggered, findBox, &ClientFindBox::open);
 }
 
-} // namespace
-
-std::unique_ptr<MainWindow> makeMainWindow()
+// Each toolbar command's action runs the part of the program that does the work.
+void on(MainWindow* main, ToolbarCommand command, std::function<void()> run)
 {
-    auto window = std::make_unique<MainWindow>();
-    MainWindow* main = window.get();
-    RecordArea* records = window->recordArea();
-    // Each toolbar command's action runs the part of the program that does the work.
-    const auto on = [main](ToolbarCommand command, std::function<void()> run) {
-        QObject::connect(main->action(command), &QAction::triggered, main, std::move(run));
-    };
-    on(ToolbarCommand::AddClient, [records] { records->commands().addNewClient(); });
-    on(ToolbarCommand::UpdateRecord, [records] { records->commands().saveCurrent(); });
-    on(ToolbarCommand::DeleteRecord, [records] { records->commands().deleteCurrent(); });
-    // Leaving the amount box checks the amount and writes its longhand words; every way of printing the
-    // check runs the same check first, and a record written with a changed amount stores the words the
-    // check gives for it (none for a refused amount).
+    QObject::connect(main->action(command), &QAction::triggered, main, std::move(run));
+}
+
+const QString& notOpenMessage()
+{
+    static const QString message = QStringLiteral("The client database is not open.");
+    return message;
+}
+
+// Runs a window on the client store, or says that the store is not open.
+void onStoreWindow(MainWindow* main, RecordArea* records, ToolbarCommand command,
+                   std::function<void(ClientStore&)> run)
+{
+    on(main, command, [main, records, run = std::move(run)] {
+        ClientStore* store = records->recordset().store();
+        if (!store) {
+            MessagePort::inform(main, notOpenMessage());
+            return;
+        }
+        run(*store);
+    });
+}
+
+void connectRecordCommands(MainWindow* main, RecordArea* records)
+{
+    on(main, ToolbarCommand::AddClient, [records] { records->commands().addNewClient(); });
+    on(main, ToolbarCommand::UpdateRecord, [records] { records->commands().saveCurrent(); });
+    on(main, ToolbarCommand::DeleteRecord, [records] { records->commands().deleteCurrent(); });
+}
+
+// Leaving the amount box checks the amount and writes its longhand words; every way of printing the
+// check runs the same check first, and a record written with a changed amount stores the words the
+// check gives for it (none for a refused amount).
+void connectAmountCheck(MainWindow* main, RecordArea* records)
+{
     auto* amountWatcher =
         new AmountBoxWatcher(records->amountBox(), records->box(ClientRecord::longhand), records);
     // Each check takes the limit amountlimit.txt sets at that moment, so a changed limit holds at once.
@@ -102,23 +123,31 @@ std::unique_ptr<MainWindow> makeMainWindow()
         return check->wordsToStore(amountText);
     });
     // Amount Limit...: the largest amount a check may be drawn for.
-    on(ToolbarCommand::AmountLimit, [main] {
+    on(main, ToolbarCommand::AmountLimit, [main] {
         AmountLimitWindow window(AmountLimit::pathInDataFolder(), main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
-    // The transit, account and check numbers are marked as they are typed when a bank's reader would
-    // refuse them; printing such a check asks first.
+}
+
+// The transit, account and check numbers are marked as they are typed when a bank's reader would
+// refuse them; printing such a check asks first.
+void markBankNumbers(MainWindow* main, RecordArea* records)
+{
     BankNumberMarker::watch(records->box(ClientRecord::transit), BankNumbers::Kind::Transit);
     BankNumberMarker::watch(records->box(ClientRecord::account), BankNumbers::Kind::Account);
     BankNumberMarker::watch(records->box(ClientRecord::checknumber), BankNumbers::Kind::CheckNumber);
     // The marked boxes may have grown to hold their longest numbers: the window takes its size again.
     main->fitToScreen();
-    // Print Check, Print Preview... and Save Check as PDF... send the check the boxes show through the
-    // one sending path, after the amount check that leaving the box runs.
-    const auto onCheckCommand = [main, records,
-                                 &on](ToolbarCommand command,
-                                      void (*run)(QWidget*, ClientStore*, const ClientRecord&)) {
-        on(command, [main, records, run] {
+}
+
+// Print Check, Print Preview... and Save Check as PDF... send the check the boxes show through the one
+// sending path, after the amount check that leaving the box runs; Print Checks, the Print Register and
+// the Deposit List work on the stored checks.
+void connectPrinting(MainWindow* main, RecordArea* records)
+{
+    const auto onCheckCommand = [main, records](ToolbarCommand command,
+                                                void (*run)(QWidget*, ClientStore*, const ClientRecord&)) {
+        on(main, command, [main, records, run] {
             if (main->amountAcceptedForPrinting())
                 run(main, records->recordset().store(), records->recordInBoxes());
         });
@@ -126,52 +155,41 @@ std::unique_ptr<MainWindow> makeMainWindow()
     onCheckCommand(ToolbarCommand::PrintCheck, &CheckCommands::printCheck);
     onCheckCommand(ToolbarCommand::PrintPreview, &CheckCommands::previewCheck);
     onCheckCommand(ToolbarCommand::SaveCheckAsPdf, &CheckCommands::saveCheckAsPdf);
-    on(ToolbarCommand::PrintOrderForm, [main] { CheckCommands::printOrderForm(main); });
+    on(main, ToolbarCommand::PrintOrderForm, [main] { CheckCommands::printOrderForm(main); });
     // Print Checks: many checks at once, each amount checked as Print Check checks it.
-    on(ToolbarCommand::PrintChecks, [main, records] {
-        ClientStore* store = records->recordset().store();
-        if (!store) {
-            MessagePort::inform(main, QStringLiteral("The client database is not open."));
-            return;
-        }
+    onStoreWindow(main, records, ToolbarCommand::PrintChecks, [main, records](ClientStore& store) {
         // Edits in the boxes are kept before the window reads the records.
         if (!records->writePendingEdits())
             return;
         PrintChecksWindow::Services services;
-        services.store = store;
+        services.store = &store;
         services.formatPath = DataFolder::filePath(DataFile::checkFormats);
         PrintChecksWindow window(services, main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
-    on(ToolbarCommand::PrintRegister, [main, records] {
-        ClientStore* store = records->recordset().store();
-        if (!store) {
-            MessagePort::inform(main, QStringLiteral("The client database is not open."));
-            return;
-        }
-        PrintRegisterWindow window(*store, main);
+    onStoreWindow(main, records, ToolbarCommand::PrintRegister, [main](ClientStore& store) {
+        PrintRegisterWindow window(store, main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
     // Deposit List: the printed checks not yet deposited, sent as a list and then marked deposited.
-    on(ToolbarCommand::DepositList, [main, records] {
-        ClientStore* store = records->recordset().store();
-        if (!store) {
-            MessagePort::inform(main, QStringLiteral("The client database is not open."));
-            return;
-        }
+    onStoreWindow(main, records, ToolbarCommand::DepositList, [main](ClientStore& store) {
         DepositSender::Settings settings;
         settings.payToPath = DataFolder::filePath(DataFile::payTo);
-        DepositListWindow window(*store, settings, main);
+        DepositListWindow window(store, settings, main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
-    // Printer Alignment keeps each printer's offsets, which every print on that printer applies.
-    on(ToolbarCommand::PrinterAlignment, [main] {
+}
+
+// Printer Alignment keeps each printer's offsets, which every print on that printer applies; the
+// Coordinates Setup window edits coordinates.dat, and its format name goes to the client's
+// checkcoordname box, which the main window writes into the record when it becomes active again.
+void connectSetupWindows(MainWindow* main, RecordArea* records)
+{
+    on(main, ToolbarCommand::PrinterAlignment, [main] {
         PrinterAlignmentWindow alignment(main);
         main->runModalWindow(&alignment, MainWindow::AfterWindow::SameClient);
     });
-    // The Coordinates Setup window edits coordinates.dat; its format name goes to the client's
-    // checkcoordname box, which the main window writes into the record when it becomes active again.
-    on(ToolbarCommand::SetupCoordinates, [main, records] {
+    on(main, ToolbarCommand::SetupCoordinates, [main, records] {
         CheckFormatWindow coordinates(
             DataFolder::filePath(DataFile::checkFormats),
             [records](const QString& name) { records->box(ClientRecord::checkcoordname)->setText(name); },
@@ -179,14 +197,17 @@ std::unique_ptr<MainWindow> makeMainWindow()
         CheckPreviewPane::install(coordinates);
         main->runModalWindow(&coordinates, MainWindow::AfterWindow::FirstClient);
     });
-    // The import window saves an order as a new client: the record is stored with the default payee,
-    // the order's values and the words of its total in one write, and becomes current.
-    on(ToolbarCommand::ImportOrder, [main, records] {
+}
+
+// The import window saves an order as a new client: the record is stored with the default payee, the
+// order's values and the words of its total in one write, and becomes current.
+void connectImport(MainWindow* main, RecordArea* records)
+{
+    on(main, ToolbarCommand::ImportOrder, [main, records] {
         ImportOrderWindow::Services services;
         services.isKnownClient = [records](const QString& name) {
             ClientStore* store = records->recordset().store();
-            return store ? store->hasClientWithFirstLine(name)
-                         : Result<bool>::failure(QStringLiteral("The client database is not open."));
+            return store ? store->hasClientWithFirstLine(name) : Result<bool>::failure(notOpenMessage());
         };
         services.saveOrder = [records](const OrderSave::RecordEdits& edits) {
             QList<RecordCommands::FieldText> values;
@@ -198,6 +219,20 @@ std::unique_ptr<MainWindow> makeMainWindow()
         main->runModalWindow(&importWindow, MainWindow::AfterWindow::FirstClient);
         records->amountBox()->setFocus();
     });
+}
+} // namespace
+
+std::unique_ptr<MainWindow> makeMainWindow()
+{
+    auto window = std::make_unique<MainWindow>();
+    MainWindow* main = window.get();
+    RecordArea* records = window->recordArea();
+    connectRecordCommands(main, records);
+    connectAmountCheck(main, records);
+    markBankNumbers(main, records);
+    connectPrinting(main, records);
+    connectSetupWindows(main, records);
+    connectImport(main, records);
     addFindBox(main, records);
     return window;
 }
