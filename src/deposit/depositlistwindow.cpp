@@ -8,9 +8,9 @@
 #include "print/checkoutput.h"
 #include "print/checkprintjob.h"
 #include "print/savefilechooser.h"
+#include "print/sendprogress.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -42,7 +42,8 @@ DepositListWindow::DepositListWindow(ClientStore& store, DepositSender::Settings
       m_progress(new QProgressBar(this)), m_print(new QPushButton(QStringLiteral("&Print"), this)),
       m_savePdf(new QPushButton(QStringLiteral("Save as P&DF..."), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
-      m_close(new QPushButton(QStringLiteral("&Close"), this))
+      m_close(new QPushButton(QStringLiteral("&Close"), this)),
+      m_sending(new SendProgress(m_progress, m_cancel, this))
 {
     setObjectName(QStringLiteral("DepositListWindow"));
     setWindowTitle(QStringLiteral("Deposit List"));
@@ -72,10 +73,6 @@ DepositListWindow::DepositListWindow(ClientStore& store, DepositSender::Settings
     auto* printerRow = new QFormLayout;
     printerRow->addRow(QStringLiteral("Printe&r:"), m_printer);
 
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
-    m_cancel->setEnabled(false);
-
     auto* ticks = new QHBoxLayout;
     ticks->addWidget(m_selectAll);
     ticks->addWidget(m_selectNone);
@@ -103,7 +100,8 @@ DepositListWindow::DepositListWindow(ClientStore& store, DepositSender::Settings
     connect(m_selectNone, &QPushButton::clicked, this, [this] { setAllTicked(false); });
     connect(m_print, &QPushButton::clicked, this, &DepositListWindow::printList);
     connect(m_savePdf, &QPushButton::clicked, this, &DepositListWindow::saveListAsPdf);
-    connect(m_cancel, &QPushButton::clicked, this, &DepositListWindow::cancelSending);
+    connect(m_sending, &SendProgress::busyChanged, this, &DepositListWindow::setBusy);
+    connect(m_sending, &SendProgress::pageSent, this, &DepositListWindow::pagePainted);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     refresh();
 }
@@ -191,7 +189,8 @@ QList<qint64> DepositListWindow::tickedIds() const
 
 void DepositListWindow::showSummary()
 {
-    const bool sendable = m_tickedCount > 0 && !m_sending;
+    const bool sending = isSending();
+    const bool sendable = m_tickedCount > 0 && !sending;
     if (!m_readError.isEmpty())
         m_summary->setText(m_readError);
     else if (m_checks.isEmpty())
@@ -203,17 +202,15 @@ void DepositListWindow::showSummary()
                                .arg(Money::currencyText(m_tickedCents)));
     m_print->setEnabled(sendable && m_printer->count() > 0);
     m_savePdf->setEnabled(sendable);
-    m_selectAll->setEnabled(!m_sending && m_tickedCount < m_checks.size());
-    m_selectNone->setEnabled(!m_sending && m_tickedCount > 0);
+    m_selectAll->setEnabled(!sending && m_tickedCount < m_checks.size());
+    m_selectNone->setEnabled(!sending && m_tickedCount > 0);
 }
 
 void DepositListWindow::setBusy(bool busy)
 {
-    m_sending = busy;
     m_table->setEnabled(!busy);
     m_printer->setEnabled(!busy);
     m_close->setEnabled(!busy);
-    m_cancel->setEnabled(busy);
     showSummary();
 }
 
@@ -247,17 +244,14 @@ void DepositListWindow::saveListAsPdf()
 
 bool DepositListWindow::send(CheckOutput& output)
 {
-    if (m_sending)
+    if (isSending())
         return false;
     const QList<qint64> ids = tickedIds();
     if (ids.isEmpty()) {
         MessagePort::inform(this, QStringLiteral("Tick the checks to deposit first."));
         return false;
     }
-    m_cancelRequested = false;
-    setBusy(true);
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
+    m_sending->begin(1);
     DepositSender::Hooks hooks;
     hooks.goOnWithout = [this](const QList<DepositSender::LeftOut>& leftOut, const DepositList& rest) {
         MessagePort::Message message;
@@ -268,17 +262,10 @@ bool DepositListWindow::send(CheckOutput& output)
         message.buttons = MessagePort::Buttons::YesNo;
         return MessagePort::instance().ask(this, message) == MessagePort::Answer::Yes;
     };
-    hooks.progress = [this](int done, int total) {
-        m_progress->setRange(0, total);
-        m_progress->setValue(done);
-        emit pagePainted(done, total);
-        QCoreApplication::processEvents();
-        return !m_cancelRequested;
-    };
+    hooks.progress = [this](int done, int total) { return m_sending->pageDone(done, total); };
     DepositSender sender(m_store, m_settings);
     const Result<DepositSender::Sent> sent = sender.send(ids, output, hooks);
-    const bool cancelled = m_cancelRequested;
-    setBusy(false);
+    const bool cancelled = m_sending->end();
     // What was deposited leaves the list; what another program did meanwhile shows too.
     refresh();
     if (cancelled) {
@@ -296,24 +283,24 @@ bool DepositListWindow::send(CheckOutput& output)
         MessagePort::inform(this, text + QStringLiteral("\n\nNo deposit list was sent."));
         return false;
     }
-    m_progress->setRange(0, 1);
-    m_progress->setValue(1);
+    m_sending->show(1, 1);
     MessagePort::inform(this, DepositSender::sentMessage(sent->list, sent->placeText));
     return true;
 }
 
+bool DepositListWindow::isSending() const
+{
+    return m_sending->isSending();
+}
+
 void DepositListWindow::cancelSending()
 {
-    if (m_sending)
-        m_cancelRequested = true;
+    m_sending->cancel();
 }
 
 void DepositListWindow::reject()
 {
     // Escape or the close box while sending cancels the list; the window stays.
-    if (m_sending) {
-        cancelSending();
-        return;
-    }
-    QDialog::reject();
+    if (!m_sending->cancelInsteadOfClosing())
+        QDialog::reject();
 }

@@ -12,6 +12,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
+class SendProgress;
 
 // "Deposit List": the checks printed, neither void nor deposited yet, each with a tick (all ticked at
 // first), the count and total of the ticked ones, and the deposit list of the ticked checks printed on
@@ -50,7 +51,7 @@ public:
     void saveListAsPdf();
     // Stops a list being sent: nothing of it is sent or marked.
     void cancelSending();
-    bool isSending() const { return m_sending; }
+    bool isSending() const;
 
 signals:
     // After each page painted while sending (pages done, pages in all).
@@ -72,8 +73,6 @@ private:
     int m_tickedCount = 0;
     qint64 m_tickedCents = 0;
     QString m_readError;
-    bool m_sending = false;
-    bool m_cancelRequested = false;
 
     QTableWidget* m_table;
     QLabel* m_summary;
@@ -85,4 +84,5 @@ private:
     QPushButton* m_savePdf;
     QPushButton* m_cancel;
     QPushButton* m_close;
+    SendProgress* m_sending;
 };
