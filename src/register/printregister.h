@@ -54,11 +54,11 @@ public:
     // Which entries to list; empty parts choose every entry.
     struct Filter
     {
-        QString client;      // words that start words of the client's name, case and accents aside
-        QDate from;          // printed on this day or later (local time)
-        QDate to;            // printed on this day or earlier
-        QString checknumber; // the start of the check number
-        QDateTime since;     // printed at this moment or later
+        QString client;         // words that start words of the client's name, case and accents aside
+        QDate from;             // printed on this day or later (local time)
+        QDate to;               // printed on this day or earlier
+        QString checknumber;    // the start of the check number
+        QDateTime since;        // printed at this moment or later
         bool toDeposit = false; // only checks neither void nor deposited
     };
 

@@ -52,10 +52,10 @@ QString fourDigitYearFormat()
 } // namespace
 
 PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
-    : QDialog(parent), m_store(store), m_register(store), m_client(new QLineEdit(this)), m_checknumber(new QLineEdit(this)),
-      m_useFrom(new QCheckBox(QStringLiteral("&From"), this)), m_from(new QDateEdit(this)),
-      m_useTo(new QCheckBox(QStringLiteral("&To"), this)), m_to(new QDateEdit(this)),
-      m_table(new QTableWidget(this)), m_status(new QLabel(this)),
+    : QDialog(parent), m_store(store), m_register(store), m_client(new QLineEdit(this)),
+      m_checknumber(new QLineEdit(this)), m_useFrom(new QCheckBox(QStringLiteral("&From"), this)),
+      m_from(new QDateEdit(this)), m_useTo(new QCheckBox(QStringLiteral("&To"), this)),
+      m_to(new QDateEdit(this)), m_table(new QTableWidget(this)), m_status(new QLabel(this)),
       m_void(new QPushButton(QStringLiteral("&Void Check..."), this))
 {
     setObjectName(QStringLiteral("PrintRegisterWindow"));
@@ -165,7 +165,8 @@ void PrintRegisterWindow::refresh()
             m_table->setItem(row, column, new QTableWidgetItem(cells.at(column)));
         if (entry.state() == PrintRegister::Entry::State::Void) {
             for (int column = 0; column < cells.size(); ++column)
-                m_table->item(row, column)->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+                m_table->item(row, column)
+                    ->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
         }
         if (chosen && chosen->id == entry.id)
             m_table->selectRow(row);

@@ -78,7 +78,9 @@ private slots:
         QVERIFY(window.voidButton()->isEnabled());
 
         ModalAnswer<VoidCheckDialog> answer([&](VoidCheckDialog* dialog) {
-            QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("VoidCheckText"))->text().contains("cannot be undone"));
+            QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("VoidCheckText"))
+                        ->text()
+                        .contains("cannot be undone"));
             QTest::keyClicks(dialog->reasonBox(), QStringLiteral("torn in the printer"));
             if (confirm)
                 QTest::mouseClick(dialog->voidButton(), Qt::LeftButton);
@@ -93,7 +95,8 @@ private slots:
         if (confirm) {
             QCOMPARE(stored.voidReason, QStringLiteral("torn in the printer"));
             QCOMPARE(table->item(shownRow, 5)->text(), QStringLiteral("Void: torn in the printer"));
-            QCOMPARE(window.statusLabel()->text(), QStringLiteral("Entry 1 (check 1043, Jane Doe) is void now."));
+            QCOMPARE(window.statusLabel()->text(),
+                     QStringLiteral("Entry 1 (check 1043, Jane Doe) is void now."));
             // The row stays chosen; a void check cannot be made void again.
             QVERIFY(!window.voidButton()->isEnabled());
         } else {

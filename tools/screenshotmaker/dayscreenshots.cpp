@@ -115,7 +115,8 @@ bool fillClients(const QString& path)
     // The first three went to the bank the same afternoon; one check jammed in the printer.
     const QList<PrintRegister::Entry> entries = printRegister.entries(PrintRegister::Filter(), true).value();
     const QDateTime afternoon(QDate(2026, 12, 16), QTime(15, 10));
-    return printRegister.recordDeposit({entries.at(0).id, entries.at(1).id, entries.at(2).id}, afternoon).ok() &&
+    return printRegister.recordDeposit({entries.at(0).id, entries.at(1).id, entries.at(2).id}, afternoon)
+               .ok() &&
            printRegister.voidEntry(entries.at(9).id, QStringLiteral("jammed in the printer"), afternoon).ok();
 }
 } // namespace
