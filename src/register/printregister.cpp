@@ -405,6 +405,16 @@ QString PrintRegister::entryName(const Entry& entry)
     return name;
 }
 
+QString PrintRegister::maskedAccount(const QString& account)
+{
+    QString digits;
+    for (const QChar c : account) {
+        if (c.isDigit())
+            digits.append(c);
+    }
+    return QStringLiteral("****") + digits.right(4);
+}
+
 namespace {
 // Why an entry cannot change its state any more; nothing while it is printed only.
 std::optional<QString> settledReason(const PrintRegister::Entry& entry)

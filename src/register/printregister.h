@@ -100,6 +100,8 @@ public:
     Result<int> nextDepositNumber();
     // "Entry 12 (check 1043, Jane Doe)"
     static QString entryName(const Entry& entry);
+    // The account as lists handed out show it: its last four digits behind asterisks ("****6789").
+    static QString maskedAccount(const QString& account);
 
     // The register as CSV, under the rules of the client export: a header row, then one row per entry
     // in the order printed, formula-like cells guarded unless `raw`.
