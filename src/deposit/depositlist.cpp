@@ -114,12 +114,7 @@ qint64 DepositList::cents(const PrintRegister::Entry& entry)
 
 QString DepositList::maskedAccount(const QString& account)
 {
-    QString digits;
-    for (const QChar c : account) {
-        if (c.isDigit())
-            digits.append(c);
-    }
-    return QStringLiteral("****") + digits.right(4);
+    return PrintRegister::maskedAccount(account);
 }
 
 QString DepositList::countAndTotal(int count, qint64 totalCents)

@@ -1,16 +1,16 @@
 #include "deposit/depositlistwindow.h"
 
 #include "alignment/printers.h"
-#include "common/clock.h"
 #include "common/messageport.h"
 #include "common/money.h"
 #include "common/screenfit.h"
 #include "print/checkoutput.h"
 #include "print/checkprintjob.h"
 #include "print/savefilechooser.h"
+#include "print/sendprogress.h"
+#include "register/registerentrymodel.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -19,14 +19,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-const QStringList kHeader = {QStringLiteral("Printed"), QStringLiteral("Check #"), QStringLiteral("Client"),
-                             QStringLiteral("Transit"), QStringLiteral("Account"), QStringLiteral("Amount")};
+using Column = RegisterEntryModel::Column;
+const QList<Column> kColumns = {Column::PrintedOn, Column::CheckNumber,   Column::Client,
+                                Column::Transit,   Column::MaskedAccount, Column::Amount};
 constexpr int kClientColumn = 2;
-constexpr int kAmountColumn = 5;
 
 QString cancelledMessage()
 {
@@ -36,13 +36,15 @@ QString cancelledMessage()
 } // namespace
 
 DepositListWindow::DepositListWindow(ClientStore& store, DepositSender::Settings settings, QWidget* parent)
-    : QDialog(parent), m_store(store), m_settings(std::move(settings)), m_table(new QTableWidget(this)),
+    : QDialog(parent), m_store(store), m_settings(std::move(settings)),
+      m_checks(new RegisterEntryModel(kColumns, this)), m_table(new QTableView(this)),
       m_summary(new QLabel(this)), m_selectAll(new QPushButton(QStringLiteral("Select &All"), this)),
       m_selectNone(new QPushButton(QStringLiteral("Select &None"), this)), m_printer(new QComboBox(this)),
       m_progress(new QProgressBar(this)), m_print(new QPushButton(QStringLiteral("&Print"), this)),
       m_savePdf(new QPushButton(QStringLiteral("Save as P&DF..."), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
-      m_close(new QPushButton(QStringLiteral("&Close"), this))
+      m_close(new QPushButton(QStringLiteral("&Close"), this)),
+      m_sending(new SendProgress(m_progress, m_cancel, this))
 {
     setObjectName(QStringLiteral("DepositListWindow"));
     setWindowTitle(QStringLiteral("Deposit List"));
@@ -59,8 +61,9 @@ DepositListWindow::DepositListWindow(ClientStore& store, DepositSender::Settings
     m_cancel->setObjectName(QStringLiteral("Cancel"));
     m_close->setObjectName(QStringLiteral("Close"));
 
-    m_table->setColumnCount(int(kHeader.size()));
-    m_table->setHorizontalHeaderLabels(kHeader);
+    m_checks->setTickable(true);
+    m_checks->alignRight(Column::Amount);
+    m_table->setModel(m_checks);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->setVisible(false);
@@ -71,10 +74,6 @@ DepositListWindow::DepositListWindow(ClientStore& store, DepositSender::Settings
     Printers::offerPrinters(*m_printer);
     auto* printerRow = new QFormLayout;
     printerRow->addRow(QStringLiteral("Printe&r:"), m_printer);
-
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
-    m_cancel->setEnabled(false);
 
     auto* ticks = new QHBoxLayout;
     ticks->addWidget(m_selectAll);
@@ -98,12 +97,13 @@ DepositListWindow::DepositListWindow(ClientStore& store, DepositSender::Settings
     layout->addLayout(buttons);
     resize(ScreenFit::fitted(QSize(720, 480), screen()));
 
-    connect(m_table, &QTableWidget::itemChanged, this, &DepositListWindow::tickChanged);
+    connect(m_checks, &RegisterEntryModel::ticksChanged, this, &DepositListWindow::showSummary);
     connect(m_selectAll, &QPushButton::clicked, this, [this] { setAllTicked(true); });
     connect(m_selectNone, &QPushButton::clicked, this, [this] { setAllTicked(false); });
     connect(m_print, &QPushButton::clicked, this, &DepositListWindow::printList);
     connect(m_savePdf, &QPushButton::clicked, this, &DepositListWindow::saveListAsPdf);
-    connect(m_cancel, &QPushButton::clicked, this, &DepositListWindow::cancelSending);
+    connect(m_sending, &SendProgress::busyChanged, this, &DepositListWindow::setBusy);
+    connect(m_sending, &SendProgress::pageSent, this, &DepositListWindow::pagePainted);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     refresh();
 }
@@ -112,108 +112,64 @@ void DepositListWindow::refresh()
 {
     const Result<QList<PrintRegister::Entry>> checks = DepositSender(m_store, m_settings).depositable();
     m_readError = checks ? QString() : checks.error();
-    m_checks = checks ? checks.value() : QList<PrintRegister::Entry>();
-    const QSignalBlocker quiet(m_table);
-    m_table->setRowCount(0);
-    m_table->setRowCount(int(m_checks.size()));
-    for (int row = 0; row < m_checks.size(); ++row) {
-        const PrintRegister::Entry& check = m_checks.at(row);
-        const QStringList cells = {Clock::shortDate(check.printedAt.toLocalTime().date()),
-                                   check.checknumber,
-                                   check.client,
-                                   check.transit,
-                                   DepositList::maskedAccount(check.account),
-                                   Money::shownAmount(check.amount)};
-        for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells.at(column));
-            if (column == 0) {
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Checked);
-            }
-            if (column == kAmountColumn)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_table->setItem(row, column, item);
-        }
-    }
+    m_checks->setEntries(checks ? checks.value() : QList<PrintRegister::Entry>());
     m_table->resizeColumnsToContents();
     // The client's name takes the room left.
     m_table->horizontalHeader()->setSectionResizeMode(kClientColumn, QHeaderView::Stretch);
-    m_ticked = QList<bool>(m_checks.size(), true);
-    m_tickedCount = int(m_checks.size());
-    m_tickedCents = 0;
-    for (const PrintRegister::Entry& check : m_checks)
-        m_tickedCents += DepositList::cents(check);
-    showSummary();
-}
-
-void DepositListWindow::tickChanged(QTableWidgetItem* item)
-{
-    if (item->column() != 0 || item->row() >= m_ticked.size())
-        return;
-    const int row = item->row();
-    const bool ticked = item->checkState() == Qt::Checked;
-    if (m_ticked[row] == ticked)
-        return;
-    m_ticked[row] = ticked;
-    const qint64 cents = DepositList::cents(m_checks.at(row));
-    m_tickedCount += ticked ? 1 : -1;
-    m_tickedCents += ticked ? cents : -cents;
     showSummary();
 }
 
 void DepositListWindow::setAllTicked(bool ticked)
 {
-    {
-        const QSignalBlocker quiet(m_table);
-        for (int row = 0; row < m_table->rowCount(); ++row)
-            m_table->item(row, 0)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-    }
-    m_table->viewport()->update();
-    m_ticked.fill(ticked);
-    m_tickedCount = ticked ? int(m_checks.size()) : 0;
-    m_tickedCents = 0;
-    if (ticked) {
-        for (const PrintRegister::Entry& check : m_checks)
-            m_tickedCents += DepositList::cents(check);
-    }
-    showSummary();
+    m_checks->setAllTicked(ticked);
+}
+
+const QList<PrintRegister::Entry>& DepositListWindow::checks() const
+{
+    return m_checks->entries();
 }
 
 QList<qint64> DepositListWindow::tickedIds() const
 {
-    QList<qint64> ids;
-    for (int row = 0; row < m_ticked.size(); ++row) {
-        if (m_ticked.at(row))
-            ids.append(m_checks.at(row).id);
-    }
-    return ids;
+    return m_checks->tickedIds();
+}
+
+int DepositListWindow::tickedCount() const
+{
+    return m_checks->tickedCount();
+}
+
+qint64 DepositListWindow::tickedCents() const
+{
+    return m_checks->tickedCents();
 }
 
 void DepositListWindow::showSummary()
 {
-    const bool sendable = m_tickedCount > 0 && !m_sending;
+    const bool sending = isSending();
+    const int ticked = m_checks->tickedCount();
+    const int count = m_checks->rowCount();
+    const bool sendable = ticked > 0 && !sending;
     if (!m_readError.isEmpty())
         m_summary->setText(m_readError);
-    else if (m_checks.isEmpty())
+    else if (count == 0)
         m_summary->setText(DepositSender::nothingToDepositMessage());
     else
         m_summary->setText(QStringLiteral("%1 of %2 checks ticked, total %3.")
-                               .arg(m_tickedCount)
-                               .arg(m_checks.size())
-                               .arg(Money::currencyText(m_tickedCents)));
+                               .arg(ticked)
+                               .arg(count)
+                               .arg(Money::currencyText(m_checks->tickedCents())));
     m_print->setEnabled(sendable && m_printer->count() > 0);
     m_savePdf->setEnabled(sendable);
-    m_selectAll->setEnabled(!m_sending && m_tickedCount < m_checks.size());
-    m_selectNone->setEnabled(!m_sending && m_tickedCount > 0);
+    m_selectAll->setEnabled(!sending && ticked < count);
+    m_selectNone->setEnabled(!sending && ticked > 0);
 }
 
 void DepositListWindow::setBusy(bool busy)
 {
-    m_sending = busy;
     m_table->setEnabled(!busy);
     m_printer->setEnabled(!busy);
     m_close->setEnabled(!busy);
-    m_cancel->setEnabled(busy);
     showSummary();
 }
 
@@ -247,17 +203,14 @@ void DepositListWindow::saveListAsPdf()
 
 bool DepositListWindow::send(CheckOutput& output)
 {
-    if (m_sending)
+    if (isSending())
         return false;
     const QList<qint64> ids = tickedIds();
     if (ids.isEmpty()) {
         MessagePort::inform(this, QStringLiteral("Tick the checks to deposit first."));
         return false;
     }
-    m_cancelRequested = false;
-    setBusy(true);
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
+    m_sending->begin(1);
     DepositSender::Hooks hooks;
     hooks.goOnWithout = [this](const QList<DepositSender::LeftOut>& leftOut, const DepositList& rest) {
         MessagePort::Message message;
@@ -268,17 +221,10 @@ bool DepositListWindow::send(CheckOutput& output)
         message.buttons = MessagePort::Buttons::YesNo;
         return MessagePort::instance().ask(this, message) == MessagePort::Answer::Yes;
     };
-    hooks.progress = [this](int done, int total) {
-        m_progress->setRange(0, total);
-        m_progress->setValue(done);
-        emit pagePainted(done, total);
-        QCoreApplication::processEvents();
-        return !m_cancelRequested;
-    };
+    hooks.progress = [this](int done, int total) { return m_sending->pageDone(done, total); };
     DepositSender sender(m_store, m_settings);
     const Result<DepositSender::Sent> sent = sender.send(ids, output, hooks);
-    const bool cancelled = m_cancelRequested;
-    setBusy(false);
+    const bool cancelled = m_sending->end();
     // What was deposited leaves the list; what another program did meanwhile shows too.
     refresh();
     if (cancelled) {
@@ -296,24 +242,24 @@ bool DepositListWindow::send(CheckOutput& output)
         MessagePort::inform(this, text + QStringLiteral("\n\nNo deposit list was sent."));
         return false;
     }
-    m_progress->setRange(0, 1);
-    m_progress->setValue(1);
+    m_sending->show(1, 1);
     MessagePort::inform(this, DepositSender::sentMessage(sent->list, sent->placeText));
     return true;
 }
 
+bool DepositListWindow::isSending() const
+{
+    return m_sending->isSending();
+}
+
 void DepositListWindow::cancelSending()
 {
-    if (m_sending)
-        m_cancelRequested = true;
+    m_sending->cancel();
 }
 
 void DepositListWindow::reject()
 {
     // Escape or the close box while sending cancels the list; the window stays.
-    if (m_sending) {
-        cancelSending();
-        return;
-    }
-    QDialog::reject();
+    if (!m_sending->cancelInsteadOfClosing())
+        QDialog::reject();
 }

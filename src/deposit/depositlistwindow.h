@@ -10,8 +10,9 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
+class RegisterEntryModel;
+class SendProgress;
 
 // "Deposit List": the checks printed, neither void nor deposited yet, each with a tick (all ticked at
 // first), the count and total of the ticked ones, and the deposit list of the ticked checks printed on
@@ -25,13 +26,13 @@ public:
     DepositListWindow(ClientStore& store, DepositSender::Settings settings, QWidget* parent = nullptr);
 
     // The depositable checks shown, in the order of the rows.
-    const QList<PrintRegister::Entry>& checks() const { return m_checks; }
+    const QList<PrintRegister::Entry>& checks() const;
     // The register entries of the ticked rows.
     QList<qint64> tickedIds() const;
-    int tickedCount() const { return m_tickedCount; }
-    qint64 tickedCents() const { return m_tickedCents; }
+    int tickedCount() const;
+    qint64 tickedCents() const;
 
-    QTableWidget* table() const { return m_table; }
+    QTableView* table() const { return m_table; }
     QLabel* summaryLabel() const { return m_summary; }
     QPushButton* selectAllButton() const { return m_selectAll; }
     QPushButton* selectNoneButton() const { return m_selectNone; }
@@ -50,7 +51,7 @@ public:
     void saveListAsPdf();
     // Stops a list being sent: nothing of it is sent or marked.
     void cancelSending();
-    bool isSending() const { return m_sending; }
+    bool isSending() const;
 
 signals:
     // After each page painted while sending (pages done, pages in all).
@@ -60,22 +61,16 @@ protected:
     void reject() override;
 
 private:
-    void tickChanged(QTableWidgetItem* item);
     void showSummary();
     void setBusy(bool busy);
     bool send(CheckOutput& output);
 
     ClientStore& m_store;
     DepositSender::Settings m_settings;
-    QList<PrintRegister::Entry> m_checks;
-    QList<bool> m_ticked;
-    int m_tickedCount = 0;
-    qint64 m_tickedCents = 0;
+    RegisterEntryModel* m_checks;
     QString m_readError;
-    bool m_sending = false;
-    bool m_cancelRequested = false;
 
-    QTableWidget* m_table;
+    QTableView* m_table;
     QLabel* m_summary;
     QPushButton* m_selectAll;
     QPushButton* m_selectNone;
@@ -85,4 +80,5 @@ private:
     QPushButton* m_savePdf;
     QPushButton* m_cancel;
     QPushButton* m_close;
+    SendProgress* m_sending;
 };

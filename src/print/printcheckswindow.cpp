@@ -6,6 +6,7 @@
 #include "common/screenfit.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
+#include "print/sendprogress.h"
 #include "recordset/clientsearch.h"
 #include "store/clientstore.h"
 
@@ -13,7 +14,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -72,7 +72,8 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
       m_preview(new QPushButton(QStringLiteral("Pre&view..."), this)),
       m_print(new QPushButton(QStringLiteral("&Print"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
-      m_close(new QPushButton(QStringLiteral("&Close"), this))
+      m_close(new QPushButton(QStringLiteral("&Close"), this)),
+      m_sending(new SendProgress(m_progress, m_cancel, this))
 {
     setObjectName(QStringLiteral("PrintChecksWindow"));
     setWindowTitle(QStringLiteral("Print Checks"));
@@ -154,10 +155,6 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     sheetRow->addStretch(1);
     printerRow->addRow(QStringLiteral("Checks per s&heet:"), sheetRow);
 
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
-    m_cancel->setEnabled(false);
-
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_preview);
     buttons->addStretch(1);
@@ -197,7 +194,8 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     connect(m_startAt, &QSpinBox::valueChanged, this, changed);
     connect(m_print, &QPushButton::clicked, this, &PrintChecksWindow::printChecks);
     connect(m_preview, &QPushButton::clicked, this, &PrintChecksWindow::previewChecks);
-    connect(m_cancel, &QPushButton::clicked, this, &PrintChecksWindow::cancelPrinting);
+    connect(m_sending, &SendProgress::busyChanged, this, &PrintChecksWindow::setBusy);
+    connect(m_sending, &SendProgress::pageSent, this, &PrintChecksWindow::pagePrinted);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     refresh();
 }
@@ -285,8 +283,7 @@ QList<CheckToSend> PrintChecksWindow::chosenChecks()
 void PrintChecksWindow::refresh()
 {
     // A new choice starts with an empty progress bar.
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
+    m_sending->show(0, 1);
     m_composed = {};
     m_printedBefore = 0;
     m_refused->clear();
@@ -363,7 +360,6 @@ void PrintChecksWindow::setBusy(bool busy)
                                          m_reprint, m_perSheet, m_printer, m_preview, m_print, m_close})
         widget->setEnabled(!busy);
     m_startAt->setEnabled(!busy && m_perSheet->value() > 1);
-    m_cancel->setEnabled(busy);
 }
 
 void PrintChecksWindow::previewChecks()
@@ -393,7 +389,7 @@ void PrintChecksWindow::previewChecks()
 
 void PrintChecksWindow::printChecks()
 {
-    if (m_printing)
+    if (isPrinting())
         return;
     if (m_composed.ready.isEmpty()) {
         MessagePort::inform(this, QStringLiteral("There are no checks to print."));
@@ -411,36 +407,22 @@ void PrintChecksWindow::printChecks()
 
 bool PrintChecksWindow::send(CheckOutput& output)
 {
-    if (m_printing || !m_services.store)
+    if (isPrinting() || !m_services.store)
         return false;
-    m_printing = true;
-    m_cancelRequested = false;
-    setBusy(true);
-    m_progress->setRange(0, std::max(1, int(m_composed.ready.size())));
-    m_progress->setValue(0);
+    m_sending->begin(std::max(1, int(m_composed.ready.size())));
     CheckSender::Progress progress;
-    progress.sending = [this](int done, int total) {
-        m_progress->setRange(0, total);
-        m_progress->setValue(done);
-        emit pagePrinted(done, total);
-        QCoreApplication::processEvents();
-        return !m_cancelRequested;
-    };
+    progress.sending = [this](int done, int total) { return m_sending->pageDone(done, total); };
     // What another program printed since the list was made is left out now: the choice is composed
     // again under the printing lock.
     ListingQuestions questions(this, m_reprint->isChecked());
     CheckSender sender(*m_services.store, questions, senderSettings());
     const Result<CheckSender::Sent> sent = sender.send(chosenChecks(), output, progress);
-    const bool cancelled = m_cancelRequested;
-    m_printing = false;
-    setBusy(false);
+    const bool cancelled = m_sending->end();
     // The choice is composed again (what was just printed is left out of "not yet printed"); the bar
     // shows the batch done until the next choice.
     refresh();
-    if (sent && sent->count > 0) {
-        m_progress->setRange(0, sent->count);
-        m_progress->setValue(sent->count);
-    }
+    if (sent && sent->count > 0)
+        m_sending->show(sent->count, sent->count);
     if (cancelled) {
         MessagePort::inform(this, PrintFailure::cancelledMessage());
         return false;
@@ -459,18 +441,19 @@ bool PrintChecksWindow::send(CheckOutput& output)
     return true;
 }
 
+bool PrintChecksWindow::isPrinting() const
+{
+    return m_sending->isSending();
+}
+
 void PrintChecksWindow::cancelPrinting()
 {
-    if (m_printing)
-        m_cancelRequested = true;
+    m_sending->cancel();
 }
 
 void PrintChecksWindow::reject()
 {
     // Escape or the close box while printing cancels the printing; the window stays.
-    if (m_printing) {
-        cancelPrinting();
-        return;
-    }
-    QDialog::reject();
+    if (!m_sending->cancelInsteadOfClosing())
+        QDialog::reject();
 }

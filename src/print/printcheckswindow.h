@@ -14,6 +14,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class SendProgress;
 
 // "Print Checks": many checks printed as one document. The window chooses the records (all, a range
 // of record numbers, the clients a find finds, or those the print register does not list yet), says
@@ -70,7 +71,7 @@ public:
     void previewChecks();
     // Stops a printing run in progress: nothing of it is sent.
     void cancelPrinting();
-    bool isPrinting() const { return m_printing; }
+    bool isPrinting() const;
 
 signals:
     // After each page painted while printing (pages done, pages in all).
@@ -95,8 +96,6 @@ private:
     QString m_openError;
     CheckSender::Composed m_composed;
     int m_printedBefore = 0;
-    bool m_printing = false;
-    bool m_cancelRequested = false;
 
     QRadioButton* m_all;
     QRadioButton* m_range;
@@ -116,4 +115,5 @@ private:
     QPushButton* m_print;
     QPushButton* m_cancel;
     QPushButton* m_close;
+    SendProgress* m_sending;
 };

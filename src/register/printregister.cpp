@@ -1,9 +1,9 @@
 #include "register/printregister.h"
 
 #include "common/clock.h"
+#include "common/csvwriter.h"
 #include "common/money.h"
 #include "records/banknumbers.h"
-#include "common/csvwriter.h"
 #include "records/wordstarts.h"
 #include "store/clientstore.h"
 
@@ -297,8 +297,9 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
         const QList<qint64> chunk = ids.mid(first, kChunk);
         QString marks = QStringLiteral("?");
         marks += QStringLiteral(", ?").repeated(chunk.size() - 1);
-        const QString sql = selectSql(present.value().voids, present.value().deposits,
-                                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks), QStringLiteral("r.id"));
+        const QString sql =
+            selectSql(present.value().voids, present.value().deposits,
+                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks), QStringLiteral("r.id"));
         if (sql != preparedFor) {
             if (!query.prepare(sql))
                 return Found::failure(m_store.describe(query.lastError()));
@@ -345,8 +346,9 @@ Status PrintRegister::prepareStates()
         return cannotMake(began.error());
     // An entry is made void or deposited once: its number appears at most once in each table.
     QStringList statements = {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (entryid BIGINT NOT NULL UNIQUE, voidedat TEXT NOT NULL, "
-                       "reason TEXT)")
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (entryid BIGINT NOT NULL UNIQUE, voidedat TEXT NOT NULL, "
+            "reason TEXT)")
             .arg(kVoidTable),
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (entryid BIGINT NOT NULL UNIQUE, "
                        "depositnumber INTEGER NOT NULL, depositedat TEXT NOT NULL)")
@@ -403,6 +405,16 @@ QString PrintRegister::entryName(const Entry& entry)
     return name;
 }
 
+QString PrintRegister::maskedAccount(const QString& account)
+{
+    QString digits;
+    for (const QChar c : account) {
+        if (c.isDigit())
+            digits.append(c);
+    }
+    return QStringLiteral("****") + digits.right(4);
+}
+
 namespace {
 // Why an entry cannot change its state any more; nothing while it is printed only.
 std::optional<QString> settledReason(const PrintRegister::Entry& entry)
@@ -434,23 +446,25 @@ QString missingReason(qint64 id)
 
 Status PrintRegister::voidEntry(qint64 id, const QString& reason, const QDateTime& at)
 {
-    return changeStates(QStringLiteral("Entry %1 cannot be made void: ").arg(id), [&]() -> std::optional<QString> {
-        const Result<std::optional<Entry>> found = entry(id);
-        if (!found)
-            return found.error();
-        if (!found.value())
-            return missingReason(id);
-        if (std::optional<QString> settled = settledReason(*found.value()))
-            return settled;
-        QSqlQuery query(m_store.database());
-        query.prepare(QStringLiteral("INSERT INTO %1 (entryid, voidedat, reason) VALUES (?, ?, ?)").arg(kVoidTable));
-        query.bindValue(0, id);
-        query.bindValue(1, storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc()));
-        query.bindValue(2, reason.trimmed());
-        if (!query.exec())
-            return m_store.describe(query.lastError());
-        return std::nullopt;
-    });
+    return changeStates(
+        QStringLiteral("Entry %1 cannot be made void: ").arg(id), [&]() -> std::optional<QString> {
+            const Result<std::optional<Entry>> found = entry(id);
+            if (!found)
+                return found.error();
+            if (!found.value())
+                return missingReason(id);
+            if (std::optional<QString> settled = settledReason(*found.value()))
+                return settled;
+            QSqlQuery query(m_store.database());
+            query.prepare(QStringLiteral("INSERT INTO %1 (entryid, voidedat, reason) VALUES (?, ?, ?)")
+                              .arg(kVoidTable));
+            query.bindValue(0, id);
+            query.bindValue(1, storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc()));
+            query.bindValue(2, reason.trimmed());
+            if (!query.exec())
+                return m_store.describe(query.lastError());
+            return std::nullopt;
+        });
 }
 
 Result<int> PrintRegister::nextDepositNumber()
@@ -474,15 +488,16 @@ Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTi
     if (ids.isEmpty())
         return Result<int>::failure(QStringLiteral("A deposit list needs at least one check."));
     int number = 0;
-    const Status recorded = changeStates(
-        QStringLiteral("The deposit cannot be recorded: "), [&]() -> std::optional<QString> {
+    const Status recorded =
+        changeStates(QStringLiteral("The deposit cannot be recorded: "), [&]() -> std::optional<QString> {
             const Result<int> next = nextDepositNumber();
             if (!next)
                 return next.error();
             number = next.value();
             QSqlQuery insert(m_store.database());
-            insert.prepare(QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat) VALUES (?, ?, ?)")
-                               .arg(kDepositTable));
+            insert.prepare(
+                QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat) VALUES (?, ?, ?)")
+                    .arg(kDepositTable));
             const QString when = storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc());
             // Every entry's state read in this write, which no other change of states interleaves.
             const Result<QHash<qint64, Entry>> found = entriesById(ids);
@@ -549,9 +564,9 @@ QString PrintRegister::identity(const QString& transit, const QString& account, 
 
 QStringList PrintRegister::csvHeader()
 {
-    return {QStringLiteral("id"),          QStringLiteral("printed"),     QStringLiteral("client"),
-            QStringLiteral("checknumber"), QStringLiteral("amount"),      QStringLiteral("transit"),
-            QStringLiteral("account"),     QStringLiteral("payee"),       QStringLiteral("destination"),
+    return {QStringLiteral("id"),          QStringLiteral("printed"),       QStringLiteral("client"),
+            QStringLiteral("checknumber"), QStringLiteral("amount"),        QStringLiteral("transit"),
+            QStringLiteral("account"),     QStringLiteral("payee"),         QStringLiteral("destination"),
             QStringLiteral("state"),       QStringLiteral("depositnumber"), QStringLiteral("statechanged"),
             QStringLiteral("voidreason")};
 }
@@ -569,7 +584,8 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
         return failed(QStringLiteral("Cannot write the register: %1").arg(out.errorString()));
     for (const Entry& entry : listed.value()) {
         const auto localTime = [](const QDateTime& time) {
-            return time.isValid() ? time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate) : QString();
+            return time.isValid() ? time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)
+                                  : QString();
         };
         const PrintRegister::Entry::State state = entry.state();
         const QString stateName = state == Entry::State::Void        ? QStringLiteral("void")

@@ -54,11 +54,11 @@ public:
     // Which entries to list; empty parts choose every entry.
     struct Filter
     {
-        QString client;      // words that start words of the client's name, case and accents aside
-        QDate from;          // printed on this day or later (local time)
-        QDate to;            // printed on this day or earlier
-        QString checknumber; // the start of the check number
-        QDateTime since;     // printed at this moment or later
+        QString client;         // words that start words of the client's name, case and accents aside
+        QDate from;             // printed on this day or later (local time)
+        QDate to;               // printed on this day or earlier
+        QString checknumber;    // the start of the check number
+        QDateTime since;        // printed at this moment or later
         bool toDeposit = false; // only checks neither void nor deposited
     };
 
@@ -100,6 +100,8 @@ public:
     Result<int> nextDepositNumber();
     // "Entry 12 (check 1043, Jane Doe)"
     static QString entryName(const Entry& entry);
+    // The account as lists handed out show it: its last four digits behind asterisks ("****6789").
+    static QString maskedAccount(const QString& account);
 
     // The register as CSV, under the rules of the client export: a header row, then one row per entry
     // in the order printed, formula-like cells guarded unless `raw`.

@@ -1,8 +1,8 @@
 #include "register/printregisterwindow.h"
 
 #include "common/clock.h"
-#include "common/money.h"
 #include "common/screenfit.h"
+#include "register/registerentrymodel.h"
 #include "register/voidcheckdialog.h"
 #include "store/printinglock.h"
 
@@ -17,30 +17,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-const QStringList kHeader = {QStringLiteral("Entry"),   QStringLiteral("Printed"), QStringLiteral("Client"),
-                             QStringLiteral("Check #"), QStringLiteral("Amount"),  QStringLiteral("State"),
-                             QStringLiteral("Transit"), QStringLiteral("Account"), QStringLiteral("Payee"),
-                             QStringLiteral("Sent to")};
-
-QString shownState(const PrintRegister::Entry& entry)
-{
-    switch (entry.state()) {
-    case PrintRegister::Entry::State::Void:
-        return entry.voidReason.isEmpty() ? QStringLiteral("Void")
-                                          : QStringLiteral("Void: %1").arg(entry.voidReason);
-    case PrintRegister::Entry::State::Deposited:
-        return QStringLiteral("Deposited, list %1 of %2")
-            .arg(entry.depositNumber)
-            .arg(Clock::shortDate(entry.depositedAt.toLocalTime().date()));
-    case PrintRegister::Entry::State::Printed:
-        break;
-    }
-    return QStringLiteral("Printed");
-}
+using Column = RegisterEntryModel::Column;
+const QList<Column> kColumns = {Column::Entry,  Column::PrintedAt, Column::Client,  Column::CheckNumber,
+                                Column::Amount, Column::State,     Column::Transit, Column::Account,
+                                Column::Payee,  Column::SentTo};
 
 // The locale's short date with a four-digit year, as dates are shown everywhere in the program.
 QString fourDigitYearFormat()
@@ -52,10 +36,11 @@ QString fourDigitYearFormat()
 } // namespace
 
 PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
-    : QDialog(parent), m_store(store), m_register(store), m_client(new QLineEdit(this)), m_checknumber(new QLineEdit(this)),
+    : QDialog(parent), m_store(store), m_register(store), m_shown(new RegisterEntryModel(kColumns, this)),
+      m_client(new QLineEdit(this)), m_checknumber(new QLineEdit(this)),
       m_useFrom(new QCheckBox(QStringLiteral("&From"), this)), m_from(new QDateEdit(this)),
       m_useTo(new QCheckBox(QStringLiteral("&To"), this)), m_to(new QDateEdit(this)),
-      m_table(new QTableWidget(this)), m_status(new QLabel(this)),
+      m_table(new QTableView(this)), m_status(new QLabel(this)),
       m_void(new QPushButton(QStringLiteral("&Void Check..."), this))
 {
     setObjectName(QStringLiteral("PrintRegisterWindow"));
@@ -93,8 +78,9 @@ PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
     qobject_cast<QLabel*>(filters->itemAtPosition(0, 0)->widget())->setBuddy(m_client);
     qobject_cast<QLabel*>(filters->itemAtPosition(0, 2)->widget())->setBuddy(m_checknumber);
 
-    m_table->setColumnCount(int(kHeader.size()));
-    m_table->setHorizontalHeaderLabels(kHeader);
+    // Void checks are listed greyed.
+    m_shown->setVoidForeground(palette().color(QPalette::Disabled, QPalette::Text));
+    m_table->setModel(m_shown);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->setVisible(false);
@@ -107,7 +93,8 @@ PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
     close->addButton(m_void, QDialogButtonBox::ActionRole);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_void, &QPushButton::clicked, this, &PrintRegisterWindow::voidChosenCheck);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this, &PrintRegisterWindow::updateVoidButton);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &PrintRegisterWindow::updateVoidButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -139,40 +126,17 @@ void PrintRegisterWindow::refresh()
         filter.to = m_to->date();
     const Result<QList<PrintRegister::Entry>> entries = m_register.entries(filter);
     const std::optional<PrintRegister::Entry> chosen = chosenEntry();
-    m_table->setRowCount(0);
-    m_shown.clear();
+    m_shown->setEntries(entries ? entries.value() : QList<PrintRegister::Entry>());
     updateVoidButton();
     if (!entries) {
         m_status->setText(QStringLiteral("The print register cannot be read: %1").arg(entries.error()));
         return;
     }
-    m_table->setRowCount(int(entries.value().size()));
-    int row = 0;
-    for (const PrintRegister::Entry& entry : entries.value()) {
-        const QDateTime local = entry.printedAt.toLocalTime();
-        const QStringList cells = {QString::number(entry.id),
-                                   Clock::shortDate(local.date()) + QLatin1Char(' ') +
-                                       QLocale().toString(local.time(), QLocale::ShortFormat),
-                                   entry.client,
-                                   entry.checknumber,
-                                   Money::shownAmount(entry.amount),
-                                   shownState(entry),
-                                   entry.transit,
-                                   entry.account,
-                                   entry.payee,
-                                   entry.destination};
-        for (int column = 0; column < cells.size(); ++column)
-            m_table->setItem(row, column, new QTableWidgetItem(cells.at(column)));
-        if (entry.state() == PrintRegister::Entry::State::Void) {
-            for (int column = 0; column < cells.size(); ++column)
-                m_table->item(row, column)->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-        }
-        if (chosen && chosen->id == entry.id)
+    // The check chosen before stays chosen.
+    for (int row = 0; chosen && row < m_shown->rowCount(); ++row) {
+        if (m_shown->entries().at(row).id == chosen->id)
             m_table->selectRow(row);
-        ++row;
     }
-    m_shown = entries.value();
-    updateVoidButton();
     m_table->resizeColumnsToContents();
     const int count = int(entries.value().size());
     m_status->setText(count == 1 ? QStringLiteral("1 check.") : QStringLiteral("%1 checks.").arg(count));
@@ -180,13 +144,10 @@ void PrintRegisterWindow::refresh()
 
 std::optional<PrintRegister::Entry> PrintRegisterWindow::chosenEntry() const
 {
-    const QList<QTableWidgetSelectionRange> ranges = m_table->selectedRanges();
-    if (ranges.isEmpty())
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty())
         return std::nullopt;
-    const int row = ranges.constFirst().topRow();
-    if (row < 0 || row >= m_shown.size())
-        return std::nullopt;
-    return m_shown.at(row);
+    return m_shown->entries().at(rows.constFirst().row());
 }
 
 void PrintRegisterWindow::updateVoidButton()

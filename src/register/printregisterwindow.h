@@ -12,7 +12,8 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class RegisterEntryModel;
 
 // "Print Register": every check printed or saved as PDF, newest first, with its state (printed, void,
 // deposited), filtered by client, by the dates printed and by check number. A printed check chosen in
@@ -30,7 +31,7 @@ public:
     QCheckBox* toBox() const { return m_useTo; }
     QDateEdit* fromDate() const { return m_from; }
     QDateEdit* toDate() const { return m_to; }
-    QTableWidget* table() const { return m_table; }
+    QTableView* table() const { return m_table; }
     QLabel* statusLabel() const { return m_status; }
     QPushButton* voidButton() const { return m_void; }
 
@@ -49,14 +50,14 @@ private:
 
     ClientStore& m_store;
     PrintRegister m_register;
-    QList<PrintRegister::Entry> m_shown;
+    RegisterEntryModel* m_shown;
     QLineEdit* m_client;
     QLineEdit* m_checknumber;
     QCheckBox* m_useFrom;
     QDateEdit* m_from;
     QCheckBox* m_useTo;
     QDateEdit* m_to;
-    QTableWidget* m_table;
+    QTableView* m_table;
     QLabel* m_status;
     QPushButton* m_void;
 };

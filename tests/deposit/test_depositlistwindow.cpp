@@ -17,7 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -76,7 +76,7 @@ class TestDepositListWindow : public QObject
     }
 
     // Clicks the tick box of a row where the user would.
-    static void clickTick(QTableWidget* table, int row)
+    static void clickTick(QTableView* table, int row)
     {
         const QModelIndex index = table->model()->index(row, 0);
         table->scrollTo(index);
@@ -135,12 +135,13 @@ private slots:
                 return pdf;
             });
         withWindow([&](DepositListWindow* window) {
-            QTableWidget* table = window->table();
-            QCOMPARE(table->rowCount(), 3);
-            QCOMPARE(table->item(1, 4)->text(), QStringLiteral("****0002"));
+            QTableView* table = window->table();
+            QAbstractItemModel* checks = table->model();
+            QCOMPARE(checks->rowCount(), 3);
+            QCOMPARE(checks->index(1, 4).data().toString(), QStringLiteral("****0002"));
             QCOMPARE(window->summaryLabel()->text(), QStringLiteral("3 of 3 checks ticked, total $600.00."));
             clickTick(table, 1);
-            QCOMPARE(table->item(1, 0)->checkState(), Qt::Unchecked);
+            QCOMPARE(Qt::CheckState(checks->index(1, 0).data(Qt::CheckStateRole).toInt()), Qt::Unchecked);
             QCOMPARE(window->summaryLabel()->text(), QStringLiteral("2 of 3 checks ticked, total $400.00."));
             QTest::mouseClick(window->selectNoneButton(), Qt::LeftButton);
             QCOMPARE(window->summaryLabel()->text(), QStringLiteral("0 of 3 checks ticked, total $0.00."));
@@ -157,8 +158,8 @@ private slots:
                 QStringList({QStringLiteral("Deposit list 1 (2 checks, total $500.00) was saved into %1; "
                                             "its checks are marked deposited.")
                                  .arg(QDir::toNativeSeparators(pdf))}));
-            QCOMPARE(table->rowCount(), 1);
-            QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Client 1"));
+            QCOMPARE(checks->rowCount(), 1);
+            QCOMPARE(checks->index(0, 2).data().toString(), QStringLiteral("Client 1"));
         });
         QCOMPARE(asked, QStringLiteral("Save Deposit List as PDF|deposit-list-1.pdf"));
         QCOMPARE(states(), QStringList({QStringLiteral("printed"), QStringLiteral("deposited 1"),
@@ -185,7 +186,7 @@ private slots:
             QCOMPARE(m_port->texts(),
                      QStringList({QStringLiteral("The deposit list was cancelled: nothing was "
                                                  "sent, and no check is marked deposited.")}));
-            QCOMPARE(window->table()->rowCount(), 3 * DepositList::kLinesPerPage);
+            QCOMPARE(window->table()->model()->rowCount(), 3 * DepositList::kLinesPerPage);
         });
         QVERIFY(!QFile::exists(pdf));
         QCOMPARE(states(), QStringList(3 * DepositList::kLinesPerPage, QStringLiteral("printed")));

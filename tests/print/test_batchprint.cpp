@@ -29,7 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -455,19 +455,19 @@ private slots:
         QLineEdit* memo = m_window->recordArea()->box(ClientRecord::memo2);
         memo->setFocus();
         ModalAnswer<PrintRegisterWindow> answer([&](PrintRegisterWindow* window) {
-            QCOMPARE(window->table()->rowCount(), 2);
-            QCOMPARE(window->table()->item(0, 2)->text(), QStringLiteral("Ada Baker"));
-            QCOMPARE(window->table()->item(1, 4)->text(), QStringLiteral("$349.99"));
+            QCOMPARE(window->table()->model()->rowCount(), 2);
+            QCOMPARE(window->table()->model()->index(0, 2).data().toString(), QStringLiteral("Ada Baker"));
+            QCOMPARE(window->table()->model()->index(1, 4).data().toString(), QStringLiteral("$349.99"));
             QTest::keyClicks(window->clientBox(), QStringLiteral("quim"));
-            QCOMPARE(window->table()->rowCount(), 1);
+            QCOMPARE(window->table()->model()->rowCount(), 1);
             window->clientBox()->clear();
             window->fromDate()->setDate(QDate(2026, 12, 15));
             window->fromBox()->setChecked(true);
-            QCOMPARE(window->table()->rowCount(), 1);
-            QCOMPARE(window->table()->item(0, 3)->text(), QStringLiteral("100001"));
+            QCOMPARE(window->table()->model()->rowCount(), 1);
+            QCOMPARE(window->table()->model()->index(0, 3).data().toString(), QStringLiteral("100001"));
             window->fromBox()->setChecked(false);
             QTest::keyClicks(window->checkNumberBox(), QStringLiteral("58213"));
-            QCOMPARE(window->table()->rowCount(), 1);
+            QCOMPARE(window->table()->model()->rowCount(), 1);
             QCOMPARE(window->statusLabel()->text(), QStringLiteral("1 check."));
             window->close();
         });

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,17 +19,21 @@ class TestPrintRegisterWindow : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<ClientStore> m_store;
 
-    static int rowOfCheck(QTableWidget* table, const QString& checknumber)
+    static QString cell(QTableView* table, int row, int column)
     {
-        for (int row = 0; row < table->rowCount(); ++row) {
-            if (table->item(row, 3)->text() == checknumber)
+        return table->model()->index(row, column).data().toString();
+    }
+    static int rowOfCheck(QTableView* table, const QString& checknumber)
+    {
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (cell(table, row, 3) == checknumber)
                 return row;
         }
         return -1;
     }
-    static void clickRow(QTableWidget* table, int row)
+    static void clickRow(QTableView* table, int row)
     {
-        const QRect cell = table->visualItemRect(table->item(row, 2));
+        const QRect cell = table->visualRect(table->model()->index(row, 2));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
@@ -68,17 +72,19 @@ private slots:
         PrintRegisterWindow window(*m_store);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTableWidget* table = window.table();
-        QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Entry"));
+        QTableView* table = window.table();
+        QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Entry"));
         QVERIFY(!window.voidButton()->isEnabled());
         const int row = rowOfCheck(table, QStringLiteral("1043"));
-        QCOMPARE(table->item(row, 0)->text(), QStringLiteral("1"));
-        QCOMPARE(table->item(row, 5)->text(), QStringLiteral("Printed"));
+        QCOMPARE(cell(table, row, 0), QStringLiteral("1"));
+        QCOMPARE(cell(table, row, 5), QStringLiteral("Printed"));
         clickRow(table, row);
         QVERIFY(window.voidButton()->isEnabled());
 
         ModalAnswer<VoidCheckDialog> answer([&](VoidCheckDialog* dialog) {
-            QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("VoidCheckText"))->text().contains("cannot be undone"));
+            QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("VoidCheckText"))
+                        ->text()
+                        .contains("cannot be undone"));
             QTest::keyClicks(dialog->reasonBox(), QStringLiteral("torn in the printer"));
             if (confirm)
                 QTest::mouseClick(dialog->voidButton(), Qt::LeftButton);
@@ -92,13 +98,14 @@ private slots:
         const int shownRow = rowOfCheck(table, QStringLiteral("1043"));
         if (confirm) {
             QCOMPARE(stored.voidReason, QStringLiteral("torn in the printer"));
-            QCOMPARE(table->item(shownRow, 5)->text(), QStringLiteral("Void: torn in the printer"));
-            QCOMPARE(window.statusLabel()->text(), QStringLiteral("Entry 1 (check 1043, Jane Doe) is void now."));
+            QCOMPARE(cell(table, shownRow, 5), QStringLiteral("Void: torn in the printer"));
+            QCOMPARE(window.statusLabel()->text(),
+                     QStringLiteral("Entry 1 (check 1043, Jane Doe) is void now."));
             // The row stays chosen; a void check cannot be made void again.
             QVERIFY(!window.voidButton()->isEnabled());
         } else {
             QCOMPARE(stored.state(), PrintRegister::Entry::State::Printed);
-            QCOMPARE(table->item(shownRow, 5)->text(), QStringLiteral("Printed"));
+            QCOMPARE(cell(table, shownRow, 5), QStringLiteral("Printed"));
         }
         QCOMPARE(PrintRegister(*m_store).entry(2).value()->state(), PrintRegister::Entry::State::Printed);
         // Enter in the reason box cancels rather than voids.

@@ -20,7 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextStream>
 #include <QTimer>
 
@@ -165,7 +165,8 @@ int main(int argc, char* argv[])
     withModalWindow(main->action(ToolbarCommand::DepositList), [&](QWidget* window) {
         // One check kept back for another day.
         auto* deposit = qobject_cast<DepositListWindow*>(window);
-        deposit->table()->item(3, 0)->setCheckState(Qt::Unchecked);
+        QAbstractItemModel* checks = deposit->table()->model();
+        checks->setData(checks->index(3, 0), Qt::Unchecked, Qt::CheckStateRole);
         settle(200);
         ok = save(window, out, QStringLiteral("deposit-list-window.png")) && ok;
     });
