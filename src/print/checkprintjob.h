@@ -46,17 +46,20 @@ using Progress = CheckDocument::Progress;
 // Where checks sent through the one sending path go: a printer or a PDF file; the document named as
 // `document` in the print queue and the PDF's title.
 std::unique_ptr<CheckOutput> output(const Destination& destination,
-                                           const Document& document = Document::checks());
+                                    const Document& document = Document::checks());
 // A printer set up already, such as the one a print dialog chose (which may print to a file).
 std::unique_ptr<CheckOutput> output(QPrinter& printer);
 
 // Complete pages, one check each, as one document.
 Status printPages(const QList<CheckPage>& pages, const Destination& destination,
-                         const Document& document = Document::checks(), const Progress& progress = {});
+                  const Document& document = Document::checks(), const Progress& progress = {});
 // A failure when the printer does not exist or its offsets cannot be read.
 Result<PrintableArea> printableArea(const Destination& destination);
 // The name under which a destination's pages are recorded: the printer's name (the default
 // printer's own name) or the PDF file's full path.
 QString destinationName(const Destination& destination);
-inline QString documentName() { return Document::checks().name; }
+inline QString documentName()
+{
+    return Document::checks().name;
+}
 } // namespace CheckPrintJob
