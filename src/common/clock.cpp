@@ -15,13 +15,17 @@ void Clock::setToday(const QDate& date)
     s_fixed = date;
 }
 
-QString Clock::shortDate(const QDate& date)
+QString Clock::shortDateFormat()
 {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     // Widen a two-digit year ("yy") to four digits; leave "yyyy" as it is.
     static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-    format.replace(twoDigitYear, QStringLiteral("yyyy"));
-    return QLocale().toString(date, format);
+    return format.replace(twoDigitYear, QStringLiteral("yyyy"));
+}
+
+QString Clock::shortDate(const QDate& date)
+{
+    return QLocale().toString(date, shortDateFormat());
 }
 
 QString Clock::checkDate(const QDate& date)

@@ -16,7 +16,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -25,14 +24,6 @@ using Column = RegisterEntryModel::Column;
 const QList<Column> kColumns = {Column::Entry,  Column::PrintedAt, Column::Client,  Column::CheckNumber,
                                 Column::Amount, Column::State,     Column::Transit, Column::Account,
                                 Column::Payee,  Column::SentTo};
-
-// The locale's short date with a four-digit year, as dates are shown everywhere in the program.
-QString fourDigitYearFormat()
-{
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-    return format.replace(twoDigitYear, QStringLiteral("yyyy"));
-}
 } // namespace
 
 PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
@@ -62,7 +53,7 @@ PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
     for (QDateEdit* date : {m_from, m_to}) {
         date->setCalendarPopup(true);
         date->setDate(Clock::today());
-        date->setDisplayFormat(fourDigitYearFormat());
+        date->setDisplayFormat(Clock::shortDateFormat());
         date->setEnabled(false);
     }
 
