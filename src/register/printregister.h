@@ -12,6 +12,7 @@
 #include <QString>
 
 class ClientStore;
+class StoreTransaction;
 class QIODevice;
 
 // The print register: every check that went to a printer or into a PDF file, kept in the client
@@ -54,11 +55,11 @@ public:
     // Which entries to list; empty parts choose every entry.
     struct Filter
     {
-        QString client;      // words that start words of the client's name, case and accents aside
-        QDate from;          // printed on this day or later (local time)
-        QDate to;            // printed on this day or earlier
-        QString checknumber; // the start of the check number
-        QDateTime since;     // printed at this moment or later
+        QString client;         // words that start words of the client's name, case and accents aside
+        QDate from;             // printed on this day or later (local time)
+        QDate to;               // printed on this day or earlier
+        QString checknumber;    // the start of the check number
+        QDateTime since;        // printed at this moment or later
         bool toDeposit = false; // only checks neither void nor deposited
     };
 
@@ -109,8 +110,8 @@ public:
 private:
     // Writes the entries in one write, committed when `keep`, else taken back once every one was taken.
     Status write(const QList<Entry>& entries, bool keep);
-    // Inserts the entries into the write begun; the reason when one is not taken.
-    std::optional<QString> insert(const QList<Entry>& entries);
+    // Inserts the entries inside the write; the reason when one is not taken.
+    std::optional<QString> insert(StoreTransaction& write, const QList<Entry>& entries);
     // Makes the state tables missing; the tables present after it.
     Status prepareStates();
     struct Tables
@@ -123,7 +124,8 @@ private:
     Result<bool> tableExists(const QString& table);
     // Runs `change` in one write that no other change of states interleaves; commits when it
     // returns nothing, else rolls back and fails with its reason under `heading`.
-    Status changeStates(const QString& heading, const std::function<std::optional<QString>()>& change);
+    Status changeStates(const QString& heading,
+                        const std::function<std::optional<QString>(StoreTransaction&)>& change);
 
     ClientStore& m_store;
 };
