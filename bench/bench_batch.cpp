@@ -11,6 +11,7 @@
 #include "recordset/clientsearch.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
+#include "store/storetransaction.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -72,9 +73,8 @@ void makeDatabase()
         auto store = ClientStore::open(part);
         if (!store)
             qFatal("%s", qPrintable(store.error()));
-        QSqlDatabase db = store.value()->database();
-        db.transaction();
-        QSqlQuery insert(db);
+        StoreTransaction write(*store.value());
+        QSqlQuery insert = write.query();
         insert.prepare(
             QStringLiteral("INSERT INTO checkinformation (address1, address2, address3, bank1, branch, "
                            "checknumber, checkdate, payee, amount, sig1, transit, account) VALUES "
@@ -98,7 +98,8 @@ void makeDatabase()
                 qFatal("%s", qPrintable(insert.lastError().text()));
         }
         insert.finish();
-        db.commit();
+        if (const Status committed = write.commit(); !committed)
+            qFatal("%s", qPrintable(committed.error()));
     }
     QFile::rename(part, database());
 }
@@ -141,7 +142,7 @@ void bareFullTextQuery(benchmark::State& state)
 {
     const QString typed = kTyped.at(int(state.range(0)));
     ClientSearch(store()).prepare();
-    QSqlQuery query(store().database());
+    QSqlQuery query = store().query();
     query.setForwardOnly(true);
     query.prepare(
         QStringLiteral("SELECT rowid FROM checkinformation_find WHERE checkinformation_find MATCH ? "
@@ -201,7 +202,7 @@ void batchPrint(benchmark::State& state)
     CheckSender sender(store(), everything, settings);
     // Each run starts from an empty print register, so that its figures do not grow with the checks
     // that earlier runs recorded in the same database.
-    QSqlQuery(store().database()).exec(QStringLiteral("DELETE FROM printregister"));
+    store().query().exec(QStringLiteral("DELETE FROM printregister"));
     for (auto _ : state) {
         PdfCheckOutput output(path);
         CheckSender::Progress progress;
@@ -290,10 +291,9 @@ void registerBatchPerCheck(benchmark::State& state)
 
 void bareInsert(benchmark::State& state)
 {
-    QSqlDatabase db = store().database();
     int n = 0;
     for (auto _ : state) {
-        QSqlQuery query(db);
+        QSqlQuery query = store().query();
         query.exec(QStringLiteral("BEGIN IMMEDIATE"));
         query.prepare(
             QStringLiteral("INSERT INTO printregister (printedat, client, checknumber, amount, transit, "
@@ -309,7 +309,7 @@ void bareInsert(benchmark::State& state)
         query.bindValue(7, entry.destination);
         query.exec();
         query.finish();
-        db.commit();
+        query.exec(QStringLiteral("COMMIT"));
     }
 }
 } // namespace

@@ -167,11 +167,10 @@ void bareInsert(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto store = freshStore();
-        QSqlDatabase db = store->database();
-        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE bare (entryid INTEGER UNIQUE NOT NULL, "
-                                          "depositnumber INTEGER, depositedat TEXT)"));
+        store->query().exec(QStringLiteral("CREATE TABLE bare (entryid INTEGER UNIQUE NOT NULL, "
+                                           "depositnumber INTEGER, depositedat TEXT)"));
         state.ResumeTiming();
-        QSqlQuery query(db);
+        QSqlQuery query = store->query();
         query.exec(QStringLiteral("BEGIN IMMEDIATE"));
         query.prepare(QStringLiteral("INSERT INTO bare VALUES (?, 1, '2026-12-16T10:00:00.000Z')"));
         for (int n = 1; n <= kChecks; ++n) {
@@ -179,7 +178,7 @@ void bareInsert(benchmark::State& state)
             query.exec();
         }
         query.finish();
-        db.commit();
+        query.exec(QStringLiteral("COMMIT"));
         state.PauseTiming();
         store.reset();
         state.ResumeTiming();

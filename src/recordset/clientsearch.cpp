@@ -8,23 +8,6 @@ namespace {
 // Beyond this many matches the findings come in table order: ranking every one of them would make the
 // user wait at each key, and with so many the typed text is not yet what the user is looking for.
 constexpr int kMostRanked = 20000;
-
-// Gives the store back its own wait for locks when a find ends.
-class ShortLockWait
-{
-public:
-    explicit ShortLockWait(ClientStore& store)
-        : m_store(store), m_before(store.setLockWait(ClientSearch::kLockWaitMs))
-    {
-    }
-    ~ShortLockWait() { m_store.setLockWait(m_before); }
-    ShortLockWait(const ShortLockWait&) = delete;
-    ShortLockWait& operator=(const ShortLockWait&) = delete;
-
-private:
-    ClientStore& m_store;
-    int m_before;
-};
 } // namespace
 
 Status ClientSearch::prepare()
@@ -64,7 +47,7 @@ Result<QList<ClientSearch::Found>> ClientSearch::find(const QString& typed, int 
     const QStringList typedWords = WordStarts::words(typed);
     if (typedWords.isEmpty() || limit <= 0)
         return Result<QList<Found>>::success({});
-    const ShortLockWait wait(m_store);
+    const ClientStore::ShortLockWait wait(m_store, kLockWaitMs);
     prepare();
     if (m_indexed) {
         Result<QList<Found>> found = m_index.find(typedWords, limit, kMostRanked);

@@ -6,6 +6,7 @@
 #include "records/banknumbers.h"
 #include "records/wordstarts.h"
 #include "store/clientstore.h"
+#include "store/storetransaction.h"
 
 #include <QIODevice>
 #include <QLocale>
@@ -84,7 +85,7 @@ Result<bool> PrintRegister::exists()
 
 Result<bool> PrintRegister::tableExists(const QString& table)
 {
-    QSqlQuery query(m_store.database());
+    QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
     query.prepare(m_store.dialect().tableExists());
     query.bindValue(0, table);
@@ -106,8 +107,9 @@ Status PrintRegister::prepare()
         return failed(
             QStringLiteral("The print register cannot be made in %1: %2").arg(m_store.where(), reason));
     };
-    if (const Status began = m_store.beginWriting(); !began)
-        return cannotMake(began.error());
+    StoreTransaction write(m_store);
+    if (!write.began())
+        return cannotMake(write.began().error());
     QStringList statements = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, printedat TEXT NOT NULL, "
                        "client TEXT, checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
@@ -119,14 +121,14 @@ Status PrintRegister::prepare()
     // Workstations starting their first print at the same moment make the table one after the other.
     if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
         statements.prepend(lock);
-    if (const Status made = m_store.commitStatements(statements); !made)
+    if (const Status made = write.commit(statements); !made)
         return cannotMake(made.error());
     return succeeded();
 }
 
-std::optional<QString> PrintRegister::insert(const QList<Entry>& entries)
+std::optional<QString> PrintRegister::insert(StoreTransaction& write, const QList<Entry>& entries)
 {
-    QSqlQuery query(m_store.database());
+    QSqlQuery query = write.query();
     query.prepare(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -140,7 +142,7 @@ std::optional<QString> PrintRegister::insert(const QList<Entry>& entries)
         query.bindValue(6, entry.payee.trimmed());
         query.bindValue(7, entry.destination);
         if (!query.exec()) {
-            const QString reason = m_store.describe(query.lastError());
+            const QString reason = write.describe(query.lastError());
             query.finish();
             return reason;
         }
@@ -169,22 +171,15 @@ Status PrintRegister::write(const QList<Entry>& entries, bool keep)
         return failed(
             QStringLiteral("The print register in %1 cannot be written: %2").arg(m_store.where(), reason));
     };
-    if (const Status began = m_store.beginWriting(); !began)
-        return cannotRecord(began.error());
-    QSqlDatabase db = m_store.database();
-    if (const std::optional<QString> refused = insert(entries)) {
-        db.rollback();
+    StoreTransaction write(m_store);
+    if (!write.began())
+        return cannotRecord(write.began().error());
+    if (const std::optional<QString> refused = insert(write, entries))
         return cannotRecord(*refused);
-    }
-    if (!keep) {
-        db.rollback();
+    if (!keep)
         return succeeded();
-    }
-    if (!db.commit()) {
-        const QString reason = m_store.describe(db.lastError());
-        db.rollback();
-        return cannotRecord(reason);
-    }
+    if (const Status committed = write.commit(); !committed)
+        return cannotRecord(committed.error());
     return succeeded();
 }
 
@@ -254,7 +249,7 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
                               : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     const QString order =
         oldestFirst ? QStringLiteral("r.printedat, r.id") : QStringLiteral("r.printedat DESC, r.id DESC");
-    QSqlQuery query(m_store.database());
+    QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
     query.prepare(selectSql(present.value().voids, present.value().deposits, where, order));
     for (int i = 0; i < values.size(); ++i)
@@ -290,7 +285,7 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
         return Found::success(found);
     // A few hundred numbers a statement keep within every engine's limit of bound values.
     constexpr qsizetype kChunk = 500;
-    QSqlQuery query(m_store.database());
+    QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
     QString preparedFor;
     for (qsizetype first = 0; first < ids.size(); first += kChunk) {
@@ -342,8 +337,9 @@ Status PrintRegister::prepareStates()
         return failed(QStringLiteral("The tables of void and deposited checks cannot be made in %1: %2")
                           .arg(m_store.where(), reason));
     };
-    if (const Status began = m_store.beginWriting(); !began)
-        return cannotMake(began.error());
+    StoreTransaction write(m_store);
+    if (!write.began())
+        return cannotMake(write.began().error());
     // An entry is made void or deposited once: its number appears at most once in each table.
     QStringList statements = {
         QStringLiteral(
@@ -356,39 +352,30 @@ Status PrintRegister::prepareStates()
     };
     if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
         statements.prepend(lock);
-    if (const Status made = m_store.commitStatements(statements); !made)
+    if (const Status made = write.commit(statements); !made)
         return cannotMake(made.error());
     return succeeded();
 }
 
 Status PrintRegister::changeStates(const QString& heading,
-                                   const std::function<std::optional<QString>()>& change)
+                                   const std::function<std::optional<QString>(StoreTransaction&)>& change)
 {
     const auto refused = [&heading](const QString& reason) { return failed(heading + reason); };
     if (const Status prepared = prepare(); !prepared)
         return refused(prepared.error());
     if (const Status prepared = prepareStates(); !prepared)
         return refused(prepared.error());
-    if (const Status began = m_store.beginWriting(); !began)
-        return refused(began.error());
-    QSqlDatabase db = m_store.database();
+    StoreTransaction write(m_store);
+    if (!write.began())
+        return refused(write.began().error());
     if (const QString lock = m_store.dialect().checkStateLock(); !lock.isEmpty()) {
-        QSqlQuery query(db);
-        if (!query.exec(lock)) {
-            const QString reason = m_store.describe(query.lastError());
-            db.rollback();
-            return refused(reason);
-        }
+        if (const Status locked = write.run({lock}); !locked)
+            return refused(locked.error());
     }
-    if (const std::optional<QString> reason = change()) {
-        db.rollback();
+    if (const std::optional<QString> reason = change(write))
         return refused(*reason);
-    }
-    if (!db.commit()) {
-        const QString reason = m_store.describe(db.lastError());
-        db.rollback();
-        return refused(reason);
-    }
+    if (const Status committed = write.commit(); !committed)
+        return refused(committed.error());
     return succeeded();
 }
 
@@ -447,7 +434,8 @@ QString missingReason(qint64 id)
 Status PrintRegister::voidEntry(qint64 id, const QString& reason, const QDateTime& at)
 {
     return changeStates(
-        QStringLiteral("Entry %1 cannot be made void: ").arg(id), [&]() -> std::optional<QString> {
+        QStringLiteral("Entry %1 cannot be made void: ").arg(id),
+        [&](StoreTransaction& write) -> std::optional<QString> {
             const Result<std::optional<Entry>> found = entry(id);
             if (!found)
                 return found.error();
@@ -455,14 +443,14 @@ Status PrintRegister::voidEntry(qint64 id, const QString& reason, const QDateTim
                 return missingReason(id);
             if (std::optional<QString> settled = settledReason(*found.value()))
                 return settled;
-            QSqlQuery query(m_store.database());
+            QSqlQuery query = write.query();
             query.prepare(QStringLiteral("INSERT INTO %1 (entryid, voidedat, reason) VALUES (?, ?, ?)")
                               .arg(kVoidTable));
             query.bindValue(0, id);
             query.bindValue(1, storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc()));
             query.bindValue(2, reason.trimmed());
             if (!query.exec())
-                return m_store.describe(query.lastError());
+                return write.describe(query.lastError());
             return std::nullopt;
         });
 }
@@ -474,7 +462,7 @@ Result<int> PrintRegister::nextDepositNumber()
         return Result<int>::failure(present.error());
     if (!present.value())
         return Result<int>::success(1);
-    QSqlQuery query(m_store.database());
+    QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT MAX(depositnumber) FROM %1").arg(kDepositTable)) || !query.next())
         return Result<int>::failure(m_store.describe(query.lastError()));
@@ -488,13 +476,14 @@ Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTi
     if (ids.isEmpty())
         return Result<int>::failure(QStringLiteral("A deposit list needs at least one check."));
     int number = 0;
-    const Status recorded =
-        changeStates(QStringLiteral("The deposit cannot be recorded: "), [&]() -> std::optional<QString> {
+    const Status recorded = changeStates(
+        QStringLiteral("The deposit cannot be recorded: "),
+        [&](StoreTransaction& write) -> std::optional<QString> {
             const Result<int> next = nextDepositNumber();
             if (!next)
                 return next.error();
             number = next.value();
-            QSqlQuery insert(m_store.database());
+            QSqlQuery insert = write.query();
             insert.prepare(
                 QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat) VALUES (?, ?, ?)")
                     .arg(kDepositTable));
@@ -519,7 +508,7 @@ Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTi
                 insert.bindValue(1, number);
                 insert.bindValue(2, when);
                 if (!insert.exec())
-                    return m_store.describe(insert.lastError());
+                    return write.describe(insert.lastError());
             }
             insert.finish();
             return std::nullopt;

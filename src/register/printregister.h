@@ -12,6 +12,7 @@
 #include <QString>
 
 class ClientStore;
+class StoreTransaction;
 class QIODevice;
 
 // The print register: every check that went to a printer or into a PDF file, kept in the client
@@ -111,8 +112,8 @@ public:
 private:
     // Writes the entries in one write, committed when `keep`, else taken back once every one was taken.
     Status write(const QList<Entry>& entries, bool keep);
-    // Inserts the entries into the write begun; the reason when one is not taken.
-    std::optional<QString> insert(const QList<Entry>& entries);
+    // Inserts the entries inside the write; the reason when one is not taken.
+    std::optional<QString> insert(StoreTransaction& write, const QList<Entry>& entries);
     // Makes the state tables missing; the tables present after it.
     Status prepareStates();
     struct Tables
@@ -125,7 +126,8 @@ private:
     Result<bool> tableExists(const QString& table);
     // Runs `change` in one write that no other change of states interleaves; commits when it
     // returns nothing, else rolls back and fails with its reason under `heading`.
-    Status changeStates(const QString& heading, const std::function<std::optional<QString>()>& change);
+    Status changeStates(const QString& heading,
+                        const std::function<std::optional<QString>(StoreTransaction&)>& change);
 
     ClientStore& m_store;
 };

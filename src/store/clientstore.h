@@ -2,17 +2,20 @@
 
 #include "common/result.h"
 #include "records/clientrecord.h"
+#include "store/recordstatements.h"
+#include "store/storeconnection.h"
 #include "store/storedialect.h"
 #include "store/storelocation.h"
+#include "store/storeschema.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <QList>
-#include <QMap>
-#include <QSqlDatabase>
 #include <QSqlQuery>
+
+class QSqlError;
+class StoreTransaction;
 
 // The client database: check.mdb, an SQLite file, or a database on a PostgreSQL server that several
 // workstations share, both reached through Qt SQL and holding the table checkinformation with one text
@@ -21,20 +24,13 @@
 // is bound as a parameter and every write is one transaction that takes the write lock at its start, so that
 // programs writing at the same time wait for each other instead of failing. Reads and writes wait up to the
 // busy timeout for another program's lock; a lock that lasts longer is reported as such, naming the file.
+// The connection and its opening are StoreConnection's, the table's check at the opening StoreSchema's,
+// the statements kept for one record RecordStatements'; every write runs in a StoreTransaction.
 class ClientStore
 {
 public:
-    enum class Access
-    {
-        ReadWrite,
-        ReadOnly
-    };
-    struct Options
-    {
-        Access access = Access::ReadWrite;
-        // How long a read or a write waits for another program's lock before it fails.
-        int busyTimeoutMs = 5000;
-    };
+    using Access = StoreConnection::Access;
+    using Options = StoreConnection::Options;
 
     // Opens the database file. ReadWrite creates the file and the table when missing; ReadOnly needs
     // both and changes neither. Both open the file for writing where it may be written, so that a
@@ -57,11 +53,11 @@ public:
     ClientStore(const ClientStore&) = delete;
     ClientStore& operator=(const ClientStore&) = delete;
 
-    const QString& path() const { return m_path; }
-    const StoreLocation& location() const { return m_location; }
-    const StoreDialect& dialect() const { return m_dialect; }
+    const QString& path() const { return m_connection->path(); }
+    const StoreLocation& location() const { return m_connection->location(); }
+    const StoreDialect& dialect() const { return m_connection->dialect(); }
     // Where the store is, for messages: "check.mdb in the folder /data", or the server and database.
-    QString where() const;
+    QString where() const { return m_connection->where(); }
 
     // Every key in table order. Only the keys are read, never the rows.
     Result<QList<qint64>> keys();
@@ -115,75 +111,49 @@ public:
     Status forEachRecord(const std::function<bool(const ClientRecord&)>& visit);
 
     // The first bytes of every SQLite 3 database file.
-    static bool looksLikeSqlite(const QString& path);
+    static bool looksLikeSqlite(const QString& path) { return StoreConnection::looksLikeSqlite(path); }
 
-    // The connection, for the parts that keep tables of their own beside the clients (the find's
-    // index, the print register). Their writes start with beginWriting(), as the store's own do.
-    QSqlDatabase database() const { return m_db; }
-    Status beginWriting() { return beginWrite(); }
-    // The same, waiting at most waitMs for another program's write lock (a write the user did not ask
-    // for, such as making the find's index, gives way at once).
-    Status beginWriting(int waitMs) { return beginWrite(waitMs); }
-    // How long reads and writes wait for another program's lock from now on; gives the wait before.
-    int setLockWait(int waitMs);
-    // Runs the statements in the write begun with beginWriting() and commits it; a failure rolls the whole
-    // write back and is the database's reason.
-    Status commitStatements(const QStringList& statements);
+    // A statement to prepare and run on the store's connection, for the parts that keep tables of their
+    // own beside the clients (the find's index, the print register) and read them. Their writes run in a
+    // StoreTransaction, as the store's own do.
+    QSqlQuery query() const;
     // A failed query's message, a lock reported as such.
-    QString describe(const QSqlError& error) { return failure(error); }
+    QString describe(const QSqlError& error);
+
+    // Reads and writes wait at most waitMs for another program's lock while this lasts (a find, which
+    // the user's next key tries again); then the store's own wait is back.
+    class ShortLockWait
+    {
+    public:
+        ShortLockWait(ClientStore& store, int waitMs);
+        ~ShortLockWait();
+        ShortLockWait(const ShortLockWait&) = delete;
+        ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+    private:
+        ClientStore& m_store;
+        int m_before;
+    };
 
 private:
+    friend class StoreTransaction;
+    friend class PrintingLock;
+
+    explicit ClientStore(std::unique_ptr<StoreConnection> connection);
     Status beginWrite(std::optional<int> waitMs = std::nullopt);
     Status reconnectIfLost();
-    QString serverFailure(const QString& reason) const;
-    Status prepareStatements();
-    void dropPreparedStatements();
-    // A statement prepared once per session and kept; nothing when it cannot be prepared (the reason is
-    // then the query's last error).
-    Result<QSqlQuery*> prepared(std::optional<QSqlQuery>& kept, const QString& statement);
-    Result<QSqlQuery*> preparedUpdate(const ClientRecord::Changes& changes, bool guarded);
-    Result<WriteOutcome> commitChangeOfOneRecord(QSqlQuery& query, qint64 key,
+    Result<WriteOutcome> commitChangeOfOneRecord(StoreTransaction& write, QSqlQuery& query, qint64 key,
                                                  const ClientRecord::Changes& written);
-    Result<GuardedWrite> writeIfUnchanged(qint64 key, const ClientRecord& shown,
-                                          const std::function<Result<WriteOutcome>()>& write);
-    Result<QSqlQuery*> boundUpdate(qint64 key, const ClientRecord::Changes& changes);
+    Result<GuardedWrite>
+    writeIfUnchanged(qint64 key, const ClientRecord& shown,
+                     const std::function<Result<WriteOutcome>(StoreTransaction&)>& write);
+    Result<GuardedWrite> storedNow(const Result<QSqlQuery*>& reading, qint64 key);
     Result<GuardedWrite> writeInOneStatement(qint64 key, const ClientRecord& shown,
                                              const ClientRecord::Changes* changes);
-    QString unchangedCondition() const;
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
-    bool isLock(const QSqlError& error) const;
-    QString lockedMessage() const;
-    ClientStore(StoreLocation location, QString connectionName);
-    static Result<std::unique_ptr<ClientStore>> openServer(const StoreLocation& location, Options options);
-    static Result<std::unique_ptr<ClientStore>> finishOpening(std::unique_ptr<ClientStore> store, Access access);
-    Status prepareSchema(Access access);
-    Result<QMap<QString, QString>> tableColumns();
     QString failure(const QSqlQuery& query);
-    QString failure(const QSqlError& error);
-    QString selectColumns() const;
 
-    QString m_path;
-    StoreLocation m_location;
-    StoreDialect m_dialect{StoreLocation::Engine::Sqlite};
-    // A server whose connection broke is connected again before the next operation.
-    bool m_connectionLost = false;
-    QString m_connectionName;
-    QSqlDatabase m_db;
-    // The statements of one record, built once from ClientRecord's column names.
-    QString m_selectByKey; // every column of the record with the key
-    QString m_removeByKey;
-    QString m_insertRow;
-    // The same, prepared once per session: a server then parses and plans each only once.
-    std::optional<QSqlQuery> m_readQuery;
-    std::optional<QSqlQuery> m_lockQuery;
-    std::optional<QSqlQuery> m_removeQuery;
-    std::optional<QSqlQuery> m_insertQuery;
-    std::optional<QSqlQuery> m_guardedRemoveQuery;
-    // The update of each set of fields written so far, by the set's bits (1 << field); with kGuardedBit,
-    // the update that also checks the record's values.
-    std::map<quint32, QSqlQuery> m_updateQueries;
-    static constexpr quint32 kGuardedBit = quint32(1) << 31;
-    int m_busyTimeoutMs = 5000;
-    // The declared type of each column whose type makes SQLite turn number-like texts into numbers.
-    QMap<ClientRecord::Field, QString> m_numericColumns;
+    std::unique_ptr<StoreConnection> m_connection;
+    RecordStatements m_statements;
+    StoreSchema::NumericColumns m_numericColumns;
 };

@@ -1,6 +1,7 @@
 #include "store/findindex.h"
 
 #include "store/clientstore.h"
+#include "store/storetransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -127,7 +128,7 @@ QString FindIndex::matchExpression(const QStringList& words)
 Result<FindIndex::State> FindIndex::state()
 {
     using Found = Result<State>;
-    QSqlQuery query(m_store.database());
+    QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
     if (m_store.dialect().isServer()) {
         query.prepare(m_store.dialect().indexExists());
@@ -173,18 +174,17 @@ Result<FindIndex::State> FindIndex::state()
 Status FindIndex::make(int waitMs)
 {
     const bool server = m_store.dialect().isServer();
-    if (const Status began = m_store.beginWriting(waitMs); !began)
-        return began;
+    StoreTransaction write(m_store, waitMs);
+    if (!write.began())
+        return write.began();
     // Another program may have made it, or a foreign object may have come, while this one waited.
     const Result<State> now = state();
-    if (!now || now.value() != State::Missing) {
-        m_store.database().rollback();
-        if (!now)
-            return failed(now.error());
-        if (now.value() == State::Foreign)
-            return failed(QStringLiteral("another program's object holds the name %1").arg(kIndex));
+    if (!now)
+        return failed(now.error());
+    if (now.value() == State::Foreign)
+        return failed(QStringLiteral("another program's object holds the name %1").arg(kIndex));
+    if (now.value() != State::Missing)
         return succeeded();
-    }
     QStringList statements;
     if (server) {
         statements = {m_store.dialect().schemaLock(),
@@ -200,7 +200,7 @@ Status FindIndex::make(int waitMs)
             statements.append(definition.sql);
         statements.append(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(kIndex));
     }
-    return m_store.commitStatements(statements);
+    return write.commit(statements);
 }
 
 Result<QList<FindIndex::Found>> FindIndex::foundBy(QSqlQuery& query)
@@ -216,24 +216,18 @@ Result<QList<FindIndex::Found>> FindIndex::foundBy(QSqlQuery& query)
     return Findings::success(std::move(found));
 }
 
+// Ranking every match would keep the user waiting when very many match: the matches are counted first,
+// up to one more than mostRanked, and ranked only when they are no more.
 Result<QList<FindIndex::Found>> FindIndex::find(const QStringList& words, int limit, int mostRanked)
 {
-    return m_store.dialect().isServer() ? findOnServer(words, limit, mostRanked)
-                                        : findIndexed(words, limit, mostRanked);
-}
-
-Result<QList<FindIndex::Found>> FindIndex::findOnServer(const QStringList& typedWords, int limit,
-                                                        int mostRanked)
-{
     using Findings = Result<QList<Found>>;
-    const QString vector = serverVector(QStringLiteral("c."));
-    const QString expression = serverQuery(typedWords);
-    QSqlQuery query(m_store.database());
+    const StoreDialect& dialect = m_store.dialect();
+    const StoreDialect::FindStatements sql = dialect.findStatements(
+        {kTable, kIndex, kRanking, serverVector(QStringLiteral("c.")), foundColumns(m_store)});
+    const QString expression = dialect.isServer() ? serverQuery(words) : matchExpression(words);
+    QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 c WHERE %2 @@ to_tsquery('simple', ?) "
-                       "LIMIT ?) s")
-            .arg(kTable, vector));
+    query.prepare(sql.count);
     query.bindValue(0, expression);
     query.bindValue(1, mostRanked + 1);
     if (!query.exec() || !query.next())
@@ -241,49 +235,19 @@ Result<QList<FindIndex::Found>> FindIndex::findOnServer(const QStringList& typed
     const bool ranked = query.value(0).toInt() <= mostRanked;
     query.finish();
 
-    const QString key = QStringLiteral("c.") + m_store.dialect().keyColumn();
-    const QString order =
-        ranked ? QStringLiteral("ts_rank(%1, to_tsquery('simple', ?)) DESC, %2").arg(vector, key) : key;
-    query.prepare(
-        QStringLiteral("SELECT %1 FROM %2 c WHERE %3 @@ to_tsquery('simple', ?) ORDER BY %4 LIMIT ?")
-            .arg(foundColumns(m_store), kTable, vector, order));
+    query.prepare(ranked ? sql.ranked : sql.inTableOrder);
     int bound = 0;
     query.bindValue(bound++, expression);
-    if (ranked)
+    if (ranked && sql.rankBindsQuery)
         query.bindValue(bound++, expression);
     query.bindValue(bound, limit);
-    return foundBy(query);
-}
-
-Result<QList<FindIndex::Found>> FindIndex::findIndexed(const QStringList& typedWords, int limit,
-                                                       int mostRanked)
-{
-    using Findings = Result<QList<Found>>;
-    const QString expression = matchExpression(typedWords);
-    QSqlQuery query(m_store.database());
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?)").arg(kIndex));
-    query.bindValue(0, expression);
-    query.bindValue(1, mostRanked + 1);
-    if (!query.exec() || !query.next())
-        return Findings::failure(m_store.describe(query.lastError()));
-    const bool ranked = query.value(0).toInt() <= mostRanked;
-    query.finish();
-
-    const QString order = ranked ? kRanking : QStringLiteral("f.rowid");
-    query.prepare(QStringLiteral("SELECT %1 FROM %2 f JOIN %3 c ON c.rowid = f.rowid WHERE %2 MATCH ? "
-                                 "ORDER BY %4 LIMIT ?")
-                      .arg(foundColumns(m_store), kIndex, kTable, order));
-    query.bindValue(0, expression);
-    query.bindValue(1, limit);
     return foundBy(query);
 }
 
 Status
 FindIndex::forEachClient(const std::function<bool(const Found& found, const QStringList& texts)>& visit)
 {
-    QSqlQuery query(m_store.database());
+    QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT %1, %2 FROM %3 c ORDER BY c.%4")
                         .arg(foundColumns(m_store), columnList(QStringLiteral("c.")), kTable,

@@ -56,8 +56,6 @@ public:
 
 private:
     Result<QList<Found>> foundBy(QSqlQuery& query);
-    Result<QList<Found>> findIndexed(const QStringList& words, int limit, int mostRanked);
-    Result<QList<Found>> findOnServer(const QStringList& words, int limit, int mostRanked);
 
     ClientStore& m_store;
 };

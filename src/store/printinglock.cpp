@@ -1,6 +1,7 @@
 #include "store/printinglock.h"
 
 #include "store/clientstore.h"
+#include "store/storeconnection.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -27,12 +28,11 @@ struct ServerPrintingLock
     QString key;
 };
 
-Taken takeServerLock(ClientStore& store, int waitMs)
+Taken takeServerLock(ClientStore& store, const QSqlDatabase& db, int waitMs)
 {
     // One key for every workstation's printing from this database (advisory locks are the database's
     // own), held by this program's session.
     const QString key = QStringLiteral("hashtext('checkwright printing')");
-    QSqlDatabase db = store.database();
     QDeadlineTimer deadline(waitMs);
     for (;;) {
         QSqlQuery query(db);
@@ -63,7 +63,7 @@ QString PrintingLock::lockFilePath(const QString& databasePath)
 Result<std::shared_ptr<void>> PrintingLock::take(ClientStore& store, int waitMs)
 {
     if (store.dialect().isServer())
-        return takeServerLock(store, waitMs);
+        return takeServerLock(store, store.m_connection->database(), waitMs);
     auto lock = std::make_shared<QLockFile>(lockFilePath(store.path()));
     if (lock->tryLock(waitMs))
         return Taken::success(lock);

@@ -122,3 +122,30 @@ QString StoreDialect::lockRowSuffix() const
 {
     return isServer() ? QStringLiteral(" FOR UPDATE") : QString();
 }
+
+StoreDialect::FindStatements StoreDialect::findStatements(const FindIndexParts& parts) const
+{
+    FindStatements statements;
+    if (isServer()) {
+        const QString matching = QStringLiteral("%1 @@ to_tsquery('simple', ?)").arg(parts.vector);
+        statements.count = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 c WHERE %2 LIMIT ?) s")
+                               .arg(parts.table, matching);
+        const QString select = QStringLiteral("SELECT %1 FROM %2 c WHERE %3 ORDER BY %4 LIMIT ?")
+                                   .arg(parts.selected, parts.table, matching);
+        const QString key = QStringLiteral("c.") + keyColumn();
+        statements.ranked = select.arg(
+            QStringLiteral("ts_rank(%1, to_tsquery('simple', ?)) DESC, %2").arg(parts.vector, key));
+        statements.inTableOrder = select.arg(key);
+        statements.rankBindsQuery = true;
+        return statements;
+    }
+    statements.count = QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?)")
+                           .arg(parts.index);
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2 f JOIN %3 c ON c.rowid = f.rowid WHERE %2 MATCH ? "
+                       "ORDER BY %4 LIMIT ?")
+            .arg(parts.selected, parts.index, parts.table);
+    statements.ranked = select.arg(parts.ranking);
+    statements.inTableOrder = select.arg(QStringLiteral("f.rowid"));
+    return statements;
+}

@@ -320,7 +320,7 @@ private slots:
     {
         const CheckToSend check = stored(wholeCheck(QStringLiteral("1041")));
         QVERIFY(PrintRegister(*m_store).prepare().ok());
-        QSqlQuery alter(m_store->database());
+        QSqlQuery alter = m_store->query();
         // A column added since, which must be filled in and which the program does not know of.
         QVERIFY2(alter.exec("ALTER TABLE printregister ADD COLUMN approvedby TEXT NOT NULL DEFAULT 'x' "
                             "CHECK (approvedby <> 'x')"),

@@ -135,7 +135,7 @@ private slots:
     {
         auto store = ClientStore::open(m_path);
         QVERIFY(store);
-        QSqlQuery before(store.value()->database());
+        QSqlQuery before = store.value()->query();
         QVERIFY(before.exec(QStringLiteral("PRAGMA table_info(checkinformation)")));
         QStringList columns;
         while (before.next())
@@ -143,7 +143,7 @@ private slots:
         before.finish();
         ClientSearch search(*store.value());
         QVERIFY(search.prepare().ok());
-        QSqlQuery after(store.value()->database());
+        QSqlQuery after = store.value()->query();
         QVERIFY(after.exec(QStringLiteral("PRAGMA table_info(checkinformation)")));
         QStringList columnsAfter;
         while (after.next())
@@ -326,7 +326,7 @@ private slots:
         std::sort(byIndex.begin(), byIndex.end());
 
         // Another program's trigger under one of the index's names: the index is no longer used.
-        QSqlQuery drop(store.value()->database());
+        QSqlQuery drop = store.value()->query();
         QVERIFY(drop.exec(QStringLiteral("DROP TRIGGER checkinformation_find_update")));
         QVERIFY(drop.exec(QStringLiteral("CREATE TRIGGER checkinformation_find_update AFTER UPDATE ON "
                                          "checkinformation BEGIN SELECT 1; END")));

@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(printRegister.exists().value(), false);
         QVERIFY(printRegister.record({entry("2026-12-16T10:00:00", "Jane Doe", "1043")}).ok());
         QCOMPARE(printRegister.exists().value(), true);
-        QSqlQuery columns(m_store->database());
+        QSqlQuery columns = m_store->query();
         QVERIFY(columns.exec("SELECT count(*) FROM pragma_table_info('checkinformation')"));
         QVERIFY(columns.next());
         QCOMPARE(columns.value(0).toInt(), 23);
@@ -231,7 +231,7 @@ private slots:
         PrintRegister printRegister(*m_store);
         QVERIFY(printRegister.prepare().ok());
         if (!change.isEmpty()) {
-            QSqlQuery alter(m_store->database());
+            QSqlQuery alter = m_store->query();
             QVERIFY2(alter.exec(change), qPrintable(alter.lastError().text()));
         }
         const QList<PrintRegister::Entry> entries = {entry("2026-12-16T09:00:00", "Jane Doe", "1043")};
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(tried.ok(), takes);
         if (!takes)
             QVERIFY2(tried.error().contains(QStringLiteral("cannot be written")), qPrintable(tried.error()));
-        QSqlQuery count(m_store->database());
+        QSqlQuery count = m_store->query();
         QVERIFY(count.exec("SELECT count(*) FROM printregister") && count.next());
         QCOMPARE(count.value(0).toInt(), 0);
         // The store takes other writes at once: the try left no transaction open.

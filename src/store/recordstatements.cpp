@@ -1,0 +1,148 @@
+#include "store/recordstatements.h"
+
+#include "store/storeconnection.h"
+
+#include <QSqlError>
+#include <QVariant>
+
+const QString RecordStatements::kTable = QStringLiteral("checkinformation");
+
+RecordStatements::RecordStatements(StoreConnection& connection) : m_connection(connection)
+{
+    const QString key = m_connection.dialect().keyColumn();
+    m_selectByKey = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectColumns(), kTable, key);
+    m_removeByKey = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kTable, key);
+    m_insertRow = m_connection.dialect().insertRow(kTable, ClientRecord::columnNames());
+}
+
+QString RecordStatements::selectColumns()
+{
+    return ClientRecord::columnNames().join(QStringLiteral(", "));
+}
+
+void RecordStatements::drop()
+{
+    m_readQuery.reset();
+    m_lockQuery.reset();
+    m_removeQuery.reset();
+    m_insertQuery.reset();
+    m_guardedRemoveQuery.reset();
+    m_updateQueries.clear();
+}
+
+Status RecordStatements::prepare()
+{
+    drop();
+    if (const Result<QSqlQuery*> read = this->read(); !read)
+        return failed(read.error());
+    return succeeded();
+}
+
+Result<QSqlQuery*> RecordStatements::prepared(std::optional<QSqlQuery>& kept, const QString& statement)
+{
+    if (kept)
+        return Result<QSqlQuery*>::success(&*kept);
+    kept.emplace(m_connection.database());
+    kept->setForwardOnly(true);
+    if (!kept->prepare(statement)) {
+        const QString reason = m_connection.failure(*kept);
+        kept.reset();
+        return Result<QSqlQuery*>::failure(reason);
+    }
+    return Result<QSqlQuery*>::success(&*kept);
+}
+
+Result<QSqlQuery*> RecordStatements::read()
+{
+    return prepared(m_readQuery, m_selectByKey);
+}
+
+Result<QSqlQuery*> RecordStatements::readLocked()
+{
+    return prepared(m_lockQuery, m_selectByKey + m_connection.dialect().lockRowSuffix());
+}
+
+Result<QSqlQuery*> RecordStatements::remove()
+{
+    return prepared(m_removeQuery, m_removeByKey);
+}
+
+Result<QSqlQuery*> RecordStatements::removeIfUnchanged()
+{
+    return prepared(m_guardedRemoveQuery, m_removeByKey + unchangedCondition());
+}
+
+Result<QSqlQuery*> RecordStatements::insert()
+{
+    return prepared(m_insertQuery, m_insertRow);
+}
+
+// "and every column still holds the value bound for it", for the statements that write a record only if
+// it is as it was shown: a column without a value (NULL) is shown as an empty text.
+QString RecordStatements::unchangedCondition() const
+{
+    QString condition;
+    for (const QString& column : ClientRecord::columnNames())
+        condition += QStringLiteral(" AND coalesce(%1, '') = ?").arg(column);
+    return condition;
+}
+
+Result<QSqlQuery*> RecordStatements::update(const ClientRecord::Changes& changes, bool guarded)
+{
+    quint32 fields = guarded ? kGuardedBit : 0;
+    QStringList assignments;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        fields |= quint32(1) << it.key();
+        assignments.append(ClientRecord::columnName(it.key()) + QStringLiteral(" = ?"));
+    }
+    const auto found = m_updateQueries.find(fields);
+    if (found != m_updateQueries.end())
+        return Result<QSqlQuery*>::success(&found->second);
+    // An empty set of changes still finds out whether the record is there.
+    if (assignments.isEmpty())
+        assignments.append(ClientRecord::columnName(ClientRecord::address1) + QStringLiteral(" = ") +
+                           ClientRecord::columnName(ClientRecord::address1));
+    QSqlQuery query(m_connection.database());
+    if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                           .arg(kTable, assignments.join(QStringLiteral(", ")),
+                                m_connection.dialect().keyColumn(),
+                                guarded ? unchangedCondition() : QString())))
+        return Result<QSqlQuery*>::failure(m_connection.failure(query));
+    return Result<QSqlQuery*>::success(&m_updateQueries.emplace(fields, std::move(query)).first->second);
+}
+
+Result<QSqlQuery*> RecordStatements::boundUpdate(qint64 key, const ClientRecord::Changes& changes)
+{
+    const Result<QSqlQuery*> query = update(changes, false);
+    if (!query)
+        return query;
+    int bound = 0;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        query.value()->bindValue(bound++, it.value());
+    query.value()->bindValue(bound, key);
+    return query;
+}
+
+Result<std::optional<ClientRecord>> RecordStatements::readRow(QSqlQuery& query, qint64 key)
+{
+    using Read = Result<std::optional<ClientRecord>>;
+    query.bindValue(0, key);
+    if (!query.exec()) {
+        const QString message = m_connection.failure(query);
+        query.finish();
+        return Read::failure(message);
+    }
+    if (!query.next()) {
+        const bool error = query.lastError().isValid();
+        const QString message = error ? m_connection.failure(query) : QString();
+        query.finish();
+        if (error)
+            return Read::failure(message);
+        return Read::success(std::nullopt);
+    }
+    ClientRecord record;
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        record[field] = query.value(field).toString();
+    query.finish();
+    return Read::success(std::move(record));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "common/result.h"
+#include "records/clientrecord.h"
+
+#include <map>
+#include <optional>
+#include <QSqlQuery>
+#include <QString>
+
+class StoreConnection;
+
+// The statements of one client record in the table checkinformation, built once from ClientRecord's
+// column names and prepared once per session: a server then parses and plans each only once. The
+// reading statement is prepared with prepare(), at the opening, so that a table the program cannot read
+// fails there; the writing ones at their first use. Each getter gives the kept statement, or the reason
+// it cannot be prepared.
+class RecordStatements
+{
+public:
+    static const QString kTable;
+
+    explicit RecordStatements(StoreConnection& connection);
+    ~RecordStatements() { drop(); }
+    RecordStatements(const RecordStatements&) = delete;
+    RecordStatements& operator=(const RecordStatements&) = delete;
+
+    Status prepare();
+    // Forgets every prepared statement, before the connection is closed.
+    void drop();
+
+    // Every column of the record, in field order.
+    static QString selectColumns();
+    // The record with the key (one bound value).
+    Result<QSqlQuery*> read();
+    // The same, inside a write: no other writer changes the row before the write ends.
+    Result<QSqlQuery*> readLocked();
+    Result<QSqlQuery*> remove();
+    // The removal only if every column still holds the value bound for it.
+    Result<QSqlQuery*> removeIfUnchanged();
+    Result<QSqlQuery*> insert();
+    const QString& insertRow() const { return m_insertRow; }
+    // The update of these fields, bound to the changes' values and the key; `guarded`: only if every
+    // column still holds the value bound for it after the key.
+    Result<QSqlQuery*> update(const ClientRecord::Changes& changes, bool guarded);
+    Result<QSqlQuery*> boundUpdate(qint64 key, const ClientRecord::Changes& changes);
+
+    // Runs a prepared read of one record by its key: the record, or nothing when the table no longer
+    // holds it.
+    Result<std::optional<ClientRecord>> readRow(QSqlQuery& query, qint64 key);
+
+private:
+    // A statement prepared once per session and kept; nothing when it cannot be prepared (the reason is
+    // then the query's last error).
+    Result<QSqlQuery*> prepared(std::optional<QSqlQuery>& kept, const QString& statement);
+    QString unchangedCondition() const;
+
+    StoreConnection& m_connection;
+    QString m_selectByKey; // every column of the record with the key
+    QString m_removeByKey;
+    QString m_insertRow;
+    std::optional<QSqlQuery> m_readQuery;
+    std::optional<QSqlQuery> m_lockQuery;
+    std::optional<QSqlQuery> m_removeQuery;
+    std::optional<QSqlQuery> m_insertQuery;
+    std::optional<QSqlQuery> m_guardedRemoveQuery;
+    // The update of each set of fields written so far, by the set's bits (1 << field); with kGuardedBit,
+    // the update that also checks the record's values.
+    std::map<quint32, QSqlQuery> m_updateQueries;
+    static constexpr quint32 kGuardedBit = quint32(1) << 31;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "common/result.h"
+#include "store/storedialect.h"
+#include "store/storelocation.h"
+
+#include <optional>
+#include <QSqlDatabase>
+
+class QSqlError;
+class QSqlQuery;
+
+// The connection under a client store: check.mdb opened through Qt's SQLite driver or a database on a
+// PostgreSQL server, the engine's failures in the program's words (a lock named as such, a server named
+// with what the user can do), and the write lock taken at the start of every write. Only the store's own
+// classes use it; the rest of the program reaches the database through ClientStore and StoreTransaction.
+class StoreConnection
+{
+public:
+    enum class Access
+    {
+        ReadWrite,
+        ReadOnly
+    };
+    struct Options
+    {
+        Access access = Access::ReadWrite;
+        // How long a read or a write waits for another program's lock before it fails.
+        int busyTimeoutMs = 5000;
+    };
+
+    explicit StoreConnection(StoreLocation location);
+    ~StoreConnection();
+    StoreConnection(const StoreConnection&) = delete;
+    StoreConnection& operator=(const StoreConnection&) = delete;
+
+    // Opens the file or connects to the server, as ClientStore::open describes.
+    Status open(Options options);
+
+    const QString& path() const { return m_path; }
+    const StoreLocation& location() const { return m_location; }
+    const StoreDialect& dialect() const { return m_dialect; }
+    QString where() const;
+    QSqlDatabase& database() { return m_db; }
+    int lockWait() const { return m_busyTimeoutMs; }
+
+    // A server whose connection broke is connected again before the next operation.
+    bool isLost() const { return m_dialect.isServer() && m_connectionLost; }
+    Status reconnect();
+
+    // Takes the write lock at the start of a transaction, waiting up to waitMs (else the busy timeout).
+    Status beginWrite(std::optional<int> waitMs = std::nullopt);
+    // How long reads and writes wait for another program's lock from now on; gives the wait before.
+    int setLockWait(int waitMs);
+
+    // A failed query's message, a lock reported as such; a server's lost connection is noted.
+    QString failure(const QSqlError& error);
+    QString failure(const QSqlQuery& query);
+    bool isLock(const QSqlError& error) const;
+
+    // The first bytes of every SQLite 3 database file.
+    static bool looksLikeSqlite(const QString& path);
+
+private:
+    Status openFile(Options options);
+    Status openServer(Options options);
+    QString serverFailure(const QString& reason) const;
+    QString lockedMessage() const;
+
+    QString m_path;
+    StoreLocation m_location;
+    StoreDialect m_dialect;
+    bool m_connectionLost = false;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    int m_busyTimeoutMs = 5000;
+};
