@@ -1,5 +1,7 @@
 #include "app/assembly.h"
 
+#include "alignment/checkpreviewpane.h"
+#include "alignment/printeralignmentwindow.h"
 #include "amount/amountboxwatcher.h"
 #include "amount/amountcheck.h"
 #include "amount/amountlimit.h"
@@ -12,14 +14,12 @@
 #include "formats/checkformatwindow.h"
 #include "import/importorderwindow.h"
 #include "print/checkcommands.h"
-#include "alignment/checkpreviewpane.h"
 #include "print/printcheckswindow.h"
-#include "alignment/printeralignmentwindow.h"
 #include "records/banknumbermarker.h"
+#include "records/defaultpayee.h"
 #include "recordset/clientfindbox.h"
 #include "recordset/clientrecordset.h"
 #include "recordset/clientsearch.h"
-#include "records/defaultpayee.h"
 #include "recordset/recordarea.h"
 #include "register/printregisterwindow.h"
 #include "store/clientstore.h"
@@ -179,8 +179,8 @@ std::unique_ptr<MainWindow> makeMainWindow()
         CheckPreviewPane::install(coordinates);
         main->runModalWindow(&coordinates, MainWindow::AfterWindow::FirstClient);
     });
-    // The import window saves an order as a new client: the record is stored with the default payee,
-    // the order's values and the words of its total in one write, and becomes current.
+    // The import window saves an order as a new client: the record is stored as the import command
+    // stores it, in one write, and becomes current.
     on(ToolbarCommand::ImportOrder, [main, records] {
         ImportOrderWindow::Services services;
         services.isKnownClient = [records](const QString& name) {
@@ -188,11 +188,9 @@ std::unique_ptr<MainWindow> makeMainWindow()
             return store ? store->hasClientWithFirstLine(name)
                          : Result<bool>::failure(QStringLiteral("The client database is not open."));
         };
-        services.saveOrder = [records](const OrderSave::RecordEdits& edits) {
-            QList<RecordCommands::FieldText> values;
-            for (const OrderSave::FieldEdit& edit : edits.fields)
-                values.append({edit.field, edit.text});
-            return records->commands().addRecordWithDefaultPayee(values, edits.amount);
+        services.saveOrder = [records](const ImportedOrder& order) {
+            return records->commands().addStoredRecord(
+                [&order](ClientStore& store) { return OrderSave::storeClient(store, order); });
         };
         ImportOrderWindow importWindow(services, main);
         main->runModalWindow(&importWindow, MainWindow::AfterWindow::FirstClient);

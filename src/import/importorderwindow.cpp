@@ -446,9 +446,9 @@ void ImportOrderWindow::importMailbox()
 
     OrderImport::Services services;
     services.isKnownClient = m_services.isKnownClient;
-    services.saveRecord = [this](const OrderSave::RecordEdits& edits) {
-        // The record store has shown the database's error itself.
-        return m_services.saveOrder(edits)
+    services.saveOrder = [this](const ImportedOrder& order) {
+        // The main window has shown the database's error itself.
+        return m_services.saveOrder(order)
                    ? succeeded()
                    : failed(QStringLiteral("The record could not be written to the database of clients."));
     };
@@ -503,7 +503,7 @@ void ImportOrderWindow::saveImport()
     }
     // The message follows the write it reports; a failed write was reported by the record store, and
     // the values stay in the boxes to be saved again.
-    if (!m_services.saveOrder(OrderSave::recordEdits(values)))
+    if (!m_services.saveOrder(values))
         return;
     MessagePort::instance().ask(this, OrderSave::savedMessage());
 }

@@ -32,10 +32,10 @@ public:
     {
         // Is a client with this first address line (trimmed, lower-cased) already stored?
         OrderFileReader::KnownClientCheck isKnownClient;
-        // Stores a new client record holding the default payee and these values (the amount with its
-        // words) in one write, makes it the current record of the main window and sets the status
-        // text. False when it could not be written; the record store has shown the database's error.
-        std::function<bool(const OrderSave::RecordEdits& edits)> saveOrder;
+        // Stores the order as a new client record (OrderSave::storeClient, in the main window's client
+        // database), makes it the current record of the main window and sets the status text. False
+        // when it could not be stored; the main window has shown the database's error.
+        std::function<bool(const ImportedOrder& order)> saveOrder;
     };
 
     explicit ImportOrderWindow(Services services, QWidget* parent = nullptr);

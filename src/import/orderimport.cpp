@@ -41,7 +41,7 @@ OrderImport::Outcome saveOrder(const std::function<Report(ImportedOrder&)>& read
         outcome.text = missing->message.text;
         return outcome;
     }
-    if (const Status saved = services.saveRecord(OrderSave::recordEdits(order)); !saved) {
+    if (const Status saved = services.saveOrder(order); !saved) {
         outcome.text = saved.error();
         return outcome;
     }

@@ -25,8 +25,9 @@ bool isMailbox(const QString& path);
 struct Services
 {
     OrderFileReader::KnownClientCheck isKnownClient;
-    // Stores one new client record of these values; a failure carries the reason.
-    std::function<Status(const OrderSave::RecordEdits& edits)> saveRecord;
+    // Stores the order, which holds every required value, as a new client record
+    // (OrderSave::storeClient); a failure carries the reason.
+    std::function<Status(const ImportedOrder& order)> saveOrder;
 };
 
 // What became of one order: of the file, or of one message of a mailbox.
