@@ -2,6 +2,7 @@
 
 #include "import/importedorder.h"
 #include "import/orderfilereader.h"
+#include "import/orderimport.h"
 #include "import/ordersave.h"
 
 #include <array>
@@ -74,10 +75,10 @@ private:
     QString filePath() const;
     ImportedOrder order() const;
     void showOrder(const ImportedOrder& order);
-    void runReader(bool outlook);
+    void runReader(OrderImport::OpenedFile& file, bool outlook);
     // Import Now on an mbox mail folder: after a question, each message's order is saved or refused on
     // its own, and a report lists a line for each.
-    void importMailbox();
+    void importMailbox(OrderImport::OpenedFile& file);
     void showMailboxReport(const QString& summary, const QStringList& lines);
 
     Services m_services;

@@ -45,6 +45,9 @@ Report readPlainOrderText(const QByteArray& text, ImportedOrder& order);
 Report readOutlook98OrderText(const QByteArray& text, ImportedOrder& order,
                               const KnownClientCheck& isKnownClient);
 
+// The report of a file that could not be opened or read, for this reason.
+Report unreadable(const QString& reason);
+
 // The file to read: the folder, trimmed, joined with the file name, trimmed. A folder that already
 // ends in a separator (a drive or file system root) takes the name directly.
 QString importFilePath(const QString& folder, const QString& fileName);

@@ -3,6 +3,7 @@
 #include "common/result.h"
 #include "import/importedorder.h"
 #include "import/orderfilereader.h"
+#include "import/ordermessages.h"
 #include "import/ordersave.h"
 
 #include <functional>
@@ -13,14 +14,25 @@
 // mbox mail folder (OrderMessages tells them apart by content). The import window and the import
 // command both go through here; they only show what comes back.
 namespace OrderImport {
+// One order file, opened once: its kind is known at once, and its orders are read from that opening.
+struct OpenedFile
+{
+    explicit OpenedFile(const QString& filePath) : path(filePath), opened(messages.open(filePath)) {}
+    // Whether the file is an mbox mail folder, whose messages are saved one by one (false also when it
+    // cannot be read: reading it then names the reason).
+    bool isMailbox() const { return messages.kind() == OrderMessages::Kind::Mailbox; }
+
+    QString path;
+    OrderMessages messages;
+    Status opened; // why an e-mail file is not read, when it is not
+};
+
 // Reads the one order of a text file or an e-mail message into the order, with the plain or the
 // Outlook 98 reader, exactly as the reader reads a text file. A mailbox gives its first message.
+OrderFileReader::Report readOrder(OpenedFile& file, bool outlook, ImportedOrder& order,
+                                  const OrderFileReader::KnownClientCheck& isKnownClient);
 OrderFileReader::Report readOrder(const QString& path, bool outlook, ImportedOrder& order,
                                   const OrderFileReader::KnownClientCheck& isKnownClient);
-
-// Whether the file is an mbox mail folder, whose messages are saved one by one (false also when it
-// cannot be read: reading it then names the reason).
-bool isMailbox(const QString& path);
 
 struct Services
 {
@@ -43,6 +55,8 @@ struct Outcome
 // Reads each order of the file, checks it as Save Import does, and saves it as a new client
 // record: one order for a text file or an e-mail, one per message for a mailbox, each saved or
 // refused on its own. Each outcome is told as soon as it is known. True when every order was saved.
+bool importFile(OpenedFile& file, bool outlook, const Services& services,
+                const std::function<void(const Outcome&)>& told);
 bool importFile(const QString& path, bool outlook, const Services& services,
                 const std::function<void(const Outcome&)>& told);
 
