@@ -112,8 +112,8 @@ OrderImport::Services services(int& saved)
 {
     OrderImport::Services s;
     s.isKnownClient = [](const QString&) { return Result<bool>::success(false); };
-    s.saveRecord = [&saved](const OrderSave::RecordEdits& edits) {
-        benchmark::DoNotOptimize(edits.amount);
+    s.saveOrder = [&saved](const ImportedOrder& order) {
+        benchmark::DoNotOptimize(order[ImportedOrder::total]);
         ++saved;
         return succeeded();
     };

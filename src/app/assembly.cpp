@@ -199,8 +199,8 @@ void connectSetupWindows(MainWindow* main, RecordArea* records)
     });
 }
 
-// The import window saves an order as a new client: the record is stored with the default payee, the
-// order's values and the words of its total in one write, and becomes current.
+// The import window saves an order as a new client: the record is stored as the import command stores
+// it, in one write, and becomes current.
 void connectImport(MainWindow* main, RecordArea* records)
 {
     on(main, ToolbarCommand::ImportOrder, [main, records] {
@@ -209,11 +209,9 @@ void connectImport(MainWindow* main, RecordArea* records)
             ClientStore* store = records->recordset().store();
             return store ? store->hasClientWithFirstLine(name) : Result<bool>::failure(notOpenMessage());
         };
-        services.saveOrder = [records](const OrderSave::RecordEdits& edits) {
-            QList<RecordCommands::FieldText> values;
-            for (const OrderSave::FieldEdit& edit : edits.fields)
-                values.append({edit.field, edit.text});
-            return records->commands().addRecordWithDefaultPayee(values, edits.amount);
+        services.saveOrder = [records](const ImportedOrder& order) {
+            return records->commands().addStoredRecord(
+                [&order](ClientStore& store) { return OrderSave::storeClient(store, order); });
         };
         ImportOrderWindow importWindow(services, main);
         main->runModalWindow(&importWindow, MainWindow::AfterWindow::FirstClient);

@@ -1,21 +1,17 @@
 #include "cli/importcommand.h"
 
-#include "amount/amountcheck.h"
-#include "amount/amountlimit.h"
-#include "common/datafolder.h"
 #include "common/terminalprogress.h"
 #include "import/orderimport.h"
-#include "records/clientrecord.h"
-#include "recordset/clientrecordset.h"
-#include "records/defaultpayee.h"
+#include "import/ordersave.h"
 #include "store/clientstore.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
 
 namespace {
-const QCommandLineOption outlookOption(QStringLiteral("outlook"),
-                                       QStringLiteral("Read the files as Outlook 98 exports an order e-mail."));
+const QCommandLineOption
+    outlookOption(QStringLiteral("outlook"),
+                  QStringLiteral("Read the files as Outlook 98 exports an order e-mail."));
 } // namespace
 
 QString ImportCommand::description() const
@@ -43,26 +39,12 @@ int ImportCommand::run(const QCommandLineParser& parsed, CommandContext& context
     const bool outlook = parsed.isSet(outlookOption);
     const QStringList files = parsed.positionalArguments();
     ClientStore& store = *context.store;
-    const QString payee =
-        DefaultPayee::read(DataFolder::filePath(QStringLiteral("payto.txt"))).value_or(QString());
 
     OrderImport::Services services;
     services.isKnownClient = [&store](const QString& name) { return store.hasClientWithFirstLine(name); };
-    // The record and every imported value are stored together in one transaction.
-    AmountCheck amountCheck(AmountLimit::inDataFolder());
-    services.saveRecord = [&store, &payee, &amountCheck](const OrderSave::RecordEdits& edits) -> Status {
-        ClientRecord record;
-        for (const OrderSave::FieldEdit& edit : edits.fields)
-            record[edit.field] = edit.text;
-        // The amount column holds the amount as a plain decimal and the longhand its words, as the main
-        // window stores them.
-        record[ClientRecord::amount] = ClientRecordset::storedAmount(edits.amount);
-        record[ClientRecord::longhand] = amountCheck.wordsToStore(edits.amount);
-        record[ClientRecord::payee] = payee;
-        const Result<qint64> inserted = store.insert(record);
-        if (!inserted)
-            return failed(inserted.error());
-        return succeeded();
+    services.saveOrder = [&store](const ImportedOrder& order) -> Status {
+        const Result<qint64> stored = OrderSave::storeClient(store, order);
+        return stored ? succeeded() : failed(stored.error());
     };
 
     // "Record saved to database of clients." on standard output for each saved order (after the file's
@@ -76,19 +58,21 @@ int ImportCommand::run(const QCommandLineParser& parsed, CommandContext& context
         if (done > 0)
             progress.update(done, files.size());
         ++done;
-        const bool saved = OrderImport::importFile(file, outlook, services, [&](const OrderImport::Outcome& outcome) {
-            progress.finish();
-            const QString source = OrderImport::source(file, outcome);
-            if (!outcome.saved) {
-                context.errors << source << ": " << outcome.text << Qt::endl;
-                return;
-            }
-            if (outcome.message > 0)
-                context.out << source << ": ";
-            context.out << outcome.text << Qt::endl;
-            for (const QString& problem : outcome.bankNumberProblems)
-                context.errors << source << ": " << problem << " Correct it before printing the check." << Qt::endl;
-        });
+        const bool saved =
+            OrderImport::importFile(file, outlook, services, [&](const OrderImport::Outcome& outcome) {
+                progress.finish();
+                const QString source = OrderImport::source(file, outcome);
+                if (!outcome.saved) {
+                    context.errors << source << ": " << outcome.text << Qt::endl;
+                    return;
+                }
+                if (outcome.message > 0)
+                    context.out << source << ": ";
+                context.out << outcome.text << Qt::endl;
+                for (const QString& problem : outcome.bankNumberProblems)
+                    context.errors << source << ": " << problem << " Correct it before printing the check."
+                                   << Qt::endl;
+            });
         allSaved = allSaved && saved;
     }
     progress.finish();

@@ -8,8 +8,6 @@
 // and <br> starting new lines and paragraphs set apart by an empty line, as a mail program shows them.
 // One pass over the HTML; the text is never longer than the HTML it comes from, give or take the
 // characters a reference stands for.
-class HtmlText
-{
-public:
-    static QString toPlainText(QStringView html);
-};
+namespace HtmlText {
+QString toPlainText(QStringView html);
+} // namespace HtmlText

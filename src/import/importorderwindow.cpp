@@ -392,10 +392,10 @@ void ImportOrderWindow::showOrder(const ImportedOrder& order)
     }
 }
 
-void ImportOrderWindow::runReader(bool outlook)
+void ImportOrderWindow::runReader(OrderImport::OpenedFile& file, bool outlook)
 {
     ImportedOrder values = order();
-    const auto report = OrderImport::readOrder(filePath(), outlook, values, m_services.isKnownClient);
+    const auto report = OrderImport::readOrder(file, outlook, values, m_services.isKnownClient);
     // The duplicate message comes before the boxes are emptied; every other message follows the read.
     const bool messageFirst = report.outcome == OrderFileReader::Report::Outcome::Duplicate;
     if (messageFirst && report.message)
@@ -407,12 +407,14 @@ void ImportOrderWindow::runReader(bool outlook)
 
 void ImportOrderWindow::readPlainOrder()
 {
-    runReader(false);
+    OrderImport::OpenedFile file(filePath());
+    runReader(file, false);
 }
 
 void ImportOrderWindow::readOutlook98Order()
 {
-    runReader(true);
+    OrderImport::OpenedFile file(filePath());
+    runReader(file, true);
 }
 
 void ImportOrderWindow::importNow()
@@ -423,19 +425,16 @@ void ImportOrderWindow::importNow()
         return;
     }
     lastFolderUsed() = m_folder;
-    if (OrderImport::isMailbox(filePath())) {
-        importMailbox();
-        return;
-    }
-    if (m_layoutChoice->checkedId() == kOutlookImport)
-        readOutlook98Order();
+    // The file is opened once: its kind decides how its orders are read from that opening.
+    OrderImport::OpenedFile file(filePath());
+    if (file.isMailbox())
+        importMailbox(file);
     else
-        readPlainOrder();
+        runReader(file, m_layoutChoice->checkedId() == kOutlookImport);
 }
 
-void ImportOrderWindow::importMailbox()
+void ImportOrderWindow::importMailbox(OrderImport::OpenedFile& file)
 {
-    const QString path = filePath();
     if (!MessagePort::confirm(
             this,
             QStringLiteral("\"%1\" is a mailbox: each message in it is one order. Save the order of every "
@@ -446,16 +445,16 @@ void ImportOrderWindow::importMailbox()
 
     OrderImport::Services services;
     services.isKnownClient = m_services.isKnownClient;
-    services.saveRecord = [this](const OrderSave::RecordEdits& edits) {
-        // The record store has shown the database's error itself.
-        return m_services.saveOrder(edits)
+    services.saveOrder = [this](const ImportedOrder& order) {
+        // The main window has shown the database's error itself.
+        return m_services.saveOrder(order)
                    ? succeeded()
                    : failed(QStringLiteral("The record could not be written to the database of clients."));
     };
     QStringList lines;
     int saved = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    OrderImport::importFile(path, m_layoutChoice->checkedId() == kOutlookImport, services,
+    OrderImport::importFile(file, m_layoutChoice->checkedId() == kOutlookImport, services,
                             [&](const OrderImport::Outcome& outcome) {
                                 QString line = OrderImport::source(m_fileNameLabel->text(), outcome) +
                                                QStringLiteral(": ") + outcome.text;
@@ -503,7 +502,7 @@ void ImportOrderWindow::saveImport()
     }
     // The message follows the write it reports; a failed write was reported by the record store, and
     // the values stay in the boxes to be saved again.
-    if (!m_services.saveOrder(OrderSave::recordEdits(values)))
+    if (!m_services.saveOrder(values))
         return;
     MessagePort::instance().ask(this, OrderSave::savedMessage());
 }

@@ -2,6 +2,7 @@
 
 #include "import/importedorder.h"
 #include "import/orderfilereader.h"
+#include "import/orderimport.h"
 #include "import/ordersave.h"
 
 #include <array>
@@ -32,10 +33,10 @@ public:
     {
         // Is a client with this first address line (trimmed, lower-cased) already stored?
         OrderFileReader::KnownClientCheck isKnownClient;
-        // Stores a new client record holding the default payee and these values (the amount with its
-        // words) in one write, makes it the current record of the main window and sets the status
-        // text. False when it could not be written; the record store has shown the database's error.
-        std::function<bool(const OrderSave::RecordEdits& edits)> saveOrder;
+        // Stores the order as a new client record (OrderSave::storeClient, in the main window's client
+        // database), makes it the current record of the main window and sets the status text. False
+        // when it could not be stored; the main window has shown the database's error.
+        std::function<bool(const ImportedOrder& order)> saveOrder;
     };
 
     explicit ImportOrderWindow(Services services, QWidget* parent = nullptr);
@@ -74,10 +75,10 @@ private:
     QString filePath() const;
     ImportedOrder order() const;
     void showOrder(const ImportedOrder& order);
-    void runReader(bool outlook);
+    void runReader(OrderImport::OpenedFile& file, bool outlook);
     // Import Now on an mbox mail folder: after a question, each message's order is saved or refused on
     // its own, and a report lists a line for each.
-    void importMailbox();
+    void importMailbox(OrderImport::OpenedFile& file);
     void showMailboxReport(const QString& summary, const QStringList& lines);
 
     Services m_services;

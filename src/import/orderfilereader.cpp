@@ -93,8 +93,7 @@ public:
     Report run(const QString& path, ImportedOrder& order)
     {
         if (const Status opened = m_reader.open(path); !opened)
-            return reportOf(Outcome::Unreadable,
-                            errorMessage(opened.error(), QStringLiteral("File could not be read")));
+            return OrderFileReader::unreadable(opened.error());
         return readOpened(path, order);
     }
 
@@ -152,10 +151,8 @@ private:
         m_reader.close();
 
         if (m_reader.hasError()) {
-            return reportOf(Outcome::Unreadable,
-                            errorMessage(QStringLiteral("Cannot read \"%1\": %2")
-                                             .arg(QDir::toNativeSeparators(path), m_reader.error()),
-                                         QStringLiteral("File could not be read")));
+            return OrderFileReader::unreadable(QStringLiteral("Cannot read \"%1\": %2")
+                                                   .arg(QDir::toNativeSeparators(path), m_reader.error()));
         }
         order = m_order;
         if (!found) {
@@ -293,6 +290,11 @@ OrderFileReader::Report OrderFileReader::readOutlook98OrderText(const QByteArray
                                                                 const KnownClientCheck& isKnownClient)
 {
     return ReadRun(Layout::Outlook98, order, &isKnownClient).runOnText(text, order);
+}
+
+OrderFileReader::Report OrderFileReader::unreadable(const QString& reason)
+{
+    return reportOf(Outcome::Unreadable, errorMessage(reason, QStringLiteral("File could not be read")));
 }
 
 QString OrderFileReader::importFilePath(const QString& folder, const QString& fileName)

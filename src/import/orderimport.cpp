@@ -1,10 +1,8 @@
 #include "import/orderimport.h"
 
-#include "import/ordermessages.h"
 #include "records/banknumbers.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -19,11 +17,20 @@ Report refusal(const QString& text)
     return report;
 }
 
-Report readText(const QByteArray& text, bool outlook, ImportedOrder& order,
-                const OrderFileReader::KnownClientCheck& isKnownClient)
+Report readBytes(const QByteArray& text, bool outlook, ImportedOrder& order,
+                 const OrderFileReader::KnownClientCheck& isKnownClient)
 {
     return outlook ? OrderFileReader::readOutlook98OrderText(text, order, isKnownClient)
                    : OrderFileReader::readPlainOrderText(text, order);
+}
+
+// A text file's order, from the text read when the file was opened.
+Report readTextFile(const OrderMessages& messages, bool outlook, ImportedOrder& order,
+                    const OrderFileReader::KnownClientCheck& isKnownClient)
+{
+    if (!messages.text())
+        return OrderFileReader::unreadable(messages.text().error());
+    return readBytes(messages.text().value(), outlook, order, isKnownClient);
 }
 
 // Reads, checks and saves one order read by `read`; the outcome's text says what became of it.
@@ -41,7 +48,7 @@ OrderImport::Outcome saveOrder(const std::function<Report(ImportedOrder&)>& read
         outcome.text = missing->message.text;
         return outcome;
     }
-    if (const Status saved = services.saveRecord(OrderSave::recordEdits(order)); !saved) {
+    if (const Status saved = services.saveOrder(order); !saved) {
         outcome.text = saved.error();
         return outcome;
     }
@@ -56,47 +63,41 @@ OrderImport::Outcome saveOrder(const std::function<Report(ImportedOrder&)>& read
 
 } // namespace
 
+OrderFileReader::Report OrderImport::readOrder(OpenedFile& file, bool outlook, ImportedOrder& order,
+                                               const OrderFileReader::KnownClientCheck& isKnownClient)
+{
+    if (!file.opened)
+        return refusal(file.opened.error());
+    if (file.messages.kind() == OrderMessages::Kind::Text)
+        return readTextFile(file.messages, outlook, order, isKnownClient);
+    OrderMessages::Message message;
+    if (!file.messages.next(message))
+        return refusal(
+            QStringLiteral("\"%1\" holds no e-mail message.").arg(QDir::toNativeSeparators(file.path)));
+    if (message.refusal)
+        return refusal(*message.refusal);
+    return readBytes(message.text, outlook, order, isKnownClient);
+}
+
 OrderFileReader::Report OrderImport::readOrder(const QString& path, bool outlook, ImportedOrder& order,
                                                const OrderFileReader::KnownClientCheck& isKnownClient)
 {
-    OrderMessages messages;
-    if (const Status opened = messages.open(path); !opened)
-        return refusal(opened.error());
-    if (messages.kind() == OrderMessages::Kind::Text) {
-        return outlook ? OrderFileReader::readOutlook98Order(path, order, isKnownClient)
-                       : OrderFileReader::readPlainOrder(path, order);
-    }
-    OrderMessages::Message message;
-    if (!messages.next(message))
-        return refusal(QStringLiteral("\"%1\" holds no e-mail message.").arg(QDir::toNativeSeparators(path)));
-    if (message.refusal)
-        return refusal(*message.refusal);
-    return readText(message.text, outlook, order, isKnownClient);
+    OpenedFile file(path);
+    return readOrder(file, outlook, order, isKnownClient);
 }
 
-bool OrderImport::isMailbox(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return OrderMessages::kindOf(file.read(64 * 1024)) == OrderMessages::Kind::Mailbox;
-}
-
-bool OrderImport::importFile(const QString& path, bool outlook, const Services& services,
+bool OrderImport::importFile(OpenedFile& file, bool outlook, const Services& services,
                              const std::function<void(const Outcome&)>& told)
 {
-    OrderMessages messages;
-    if (const Status opened = messages.open(path); !opened) {
+    if (!file.opened) {
         Outcome outcome;
-        outcome.text = opened.error();
+        outcome.text = file.opened.error();
         told(outcome);
         return false;
     }
-    if (messages.kind() != OrderMessages::Kind::Mailbox) {
+    if (!file.isMailbox()) {
         const Outcome outcome = saveOrder(
-            [&](ImportedOrder& order) { return readOrder(path, outlook, order, services.isKnownClient); },
+            [&](ImportedOrder& order) { return readOrder(file, outlook, order, services.isKnownClient); },
             services);
         told(outcome);
         return outcome.saved;
@@ -105,7 +106,7 @@ bool OrderImport::importFile(const QString& path, bool outlook, const Services& 
     bool allSaved = true;
     bool any = false;
     OrderMessages::Message message;
-    while (messages.next(message)) {
+    while (file.messages.next(message)) {
         any = true;
         Outcome outcome;
         if (message.refusal) {
@@ -113,7 +114,7 @@ bool OrderImport::importFile(const QString& path, bool outlook, const Services& 
         } else {
             outcome = saveOrder(
                 [&](ImportedOrder& order) {
-                    return readText(message.text, outlook, order, services.isKnownClient);
+                    return readBytes(message.text, outlook, order, services.isKnownClient);
                 },
                 services);
         }
@@ -129,6 +130,13 @@ bool OrderImport::importFile(const QString& path, bool outlook, const Services& 
         return false;
     }
     return allSaved;
+}
+
+bool OrderImport::importFile(const QString& path, bool outlook, const Services& services,
+                             const std::function<void(const Outcome&)>& told)
+{
+    OpenedFile file(path);
+    return importFile(file, outlook, services, told);
 }
 
 QString OrderImport::source(const QString& path, const Outcome& outcome)

@@ -3,6 +3,7 @@
 #include "common/result.h"
 #include "import/importedorder.h"
 #include "import/orderfilereader.h"
+#include "import/ordermessages.h"
 #include "import/ordersave.h"
 
 #include <functional>
@@ -12,41 +13,53 @@
 // Importing the orders of one file, whatever kind it is: a text file, an e-mail message (.eml) or an
 // mbox mail folder (OrderMessages tells them apart by content). The import window and the import
 // command both go through here; they only show what comes back.
-class OrderImport
+namespace OrderImport {
+// One order file, opened once: its kind is known at once, and its orders are read from that opening.
+struct OpenedFile
 {
-public:
-    // Reads the one order of a text file or an e-mail message into the order, with the plain or the
-    // Outlook 98 reader, exactly as the reader reads a text file. A mailbox gives its first message.
-    static OrderFileReader::Report readOrder(const QString& path, bool outlook, ImportedOrder& order,
-                                             const OrderFileReader::KnownClientCheck& isKnownClient);
-
+    explicit OpenedFile(const QString& filePath) : path(filePath), opened(messages.open(filePath)) {}
     // Whether the file is an mbox mail folder, whose messages are saved one by one (false also when it
     // cannot be read: reading it then names the reason).
-    static bool isMailbox(const QString& path);
+    bool isMailbox() const { return messages.kind() == OrderMessages::Kind::Mailbox; }
 
-    struct Services
-    {
-        OrderFileReader::KnownClientCheck isKnownClient;
-        // Stores one new client record of these values; a failure carries the reason.
-        std::function<Status(const OrderSave::RecordEdits& edits)> saveRecord;
-    };
-
-    // What became of one order: of the file, or of one message of a mailbox.
-    struct Outcome
-    {
-        int message = 0; // the message's number in a mailbox; 0 for a text file or an .eml
-        QString subject; // the message's subject, when it has one
-        bool saved = false;
-        QString text;                   // the saved message, or why the order was refused
-        QStringList bankNumberProblems; // numbers of a saved order that a bank's reader would refuse
-    };
-
-    // Reads each order of the file, checks it as Save Import does, and saves it as a new client
-    // record: one order for a text file or an e-mail, one per message for a mailbox, each saved or
-    // refused on its own. Each outcome is told as soon as it is known. True when every order was saved.
-    static bool importFile(const QString& path, bool outlook, const Services& services,
-                           const std::function<void(const Outcome&)>& told);
-
-    // "orders.mbox, message 2 (Order 1043)": how an outcome names where its order came from.
-    static QString source(const QString& path, const Outcome& outcome);
+    QString path;
+    OrderMessages messages;
+    Status opened; // why an e-mail file is not read, when it is not
 };
+
+// Reads the one order of a text file or an e-mail message into the order, with the plain or the
+// Outlook 98 reader, exactly as the reader reads a text file. A mailbox gives its first message.
+OrderFileReader::Report readOrder(OpenedFile& file, bool outlook, ImportedOrder& order,
+                                  const OrderFileReader::KnownClientCheck& isKnownClient);
+OrderFileReader::Report readOrder(const QString& path, bool outlook, ImportedOrder& order,
+                                  const OrderFileReader::KnownClientCheck& isKnownClient);
+
+struct Services
+{
+    OrderFileReader::KnownClientCheck isKnownClient;
+    // Stores the order, which holds every required value, as a new client record
+    // (OrderSave::storeClient); a failure carries the reason.
+    std::function<Status(const ImportedOrder& order)> saveOrder;
+};
+
+// What became of one order: of the file, or of one message of a mailbox.
+struct Outcome
+{
+    int message = 0; // the message's number in a mailbox; 0 for a text file or an .eml
+    QString subject; // the message's subject, when it has one
+    bool saved = false;
+    QString text;                   // the saved message, or why the order was refused
+    QStringList bankNumberProblems; // numbers of a saved order that a bank's reader would refuse
+};
+
+// Reads each order of the file, checks it as Save Import does, and saves it as a new client
+// record: one order for a text file or an e-mail, one per message for a mailbox, each saved or
+// refused on its own. Each outcome is told as soon as it is known. True when every order was saved.
+bool importFile(OpenedFile& file, bool outlook, const Services& services,
+                const std::function<void(const Outcome&)>& told);
+bool importFile(const QString& path, bool outlook, const Services& services,
+                const std::function<void(const Outcome&)>& told);
+
+// "orders.mbox, message 2 (Order 1043)": how an outcome names where its order came from.
+QString source(const QString& path, const Outcome& outcome);
+} // namespace OrderImport

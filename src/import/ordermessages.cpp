@@ -10,7 +10,6 @@
 #include "import/orderfilereader.h"
 
 #include <array>
-#include <fcntl.h>
 #include <mutex>
 #include <QDir>
 #include <QFile>
@@ -186,7 +185,7 @@ QByteArray decodedContent(GMimePart* part, qint64 maxBytes, bool& converted)
 
 struct OrderMessages::Source
 {
-    QString path;
+    QFile opened;                // the file, opened once; the stream reads through its descriptor
     GMimeStream* file = nullptr; // owned
     qint64 size = 0;
     qint64 position = 0; // where the next message's "From " line (or the one message) begins
@@ -322,52 +321,73 @@ OrderMessages::Kind OrderMessages::kindOf(const QByteArray& start)
     return mime ? Kind::Message : Kind::Text;
 }
 
+namespace {
+
+// At most OrderFileReader::kMaxFileSize and one byte more of an open file, after the bytes already
+// read: the readers refuse more than that, so more is never read (a device or a pipe may never end).
+Result<QByteArray> orderText(QFile& file, QByteArray text, const QString& shown)
+{
+    while (text.size() <= OrderFileReader::kMaxFileSize) {
+        const QByteArray chunk = file.read(OrderFileReader::kMaxFileSize + 1 - text.size());
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError && !file.atEnd())
+                return Result<QByteArray>::failure(
+                    QStringLiteral("Cannot read \"%1\": %2").arg(shown, file.errorString()));
+            break;
+        }
+        text += chunk;
+    }
+    return Result<QByteArray>::success(text);
+}
+
+} // namespace
+
 Status OrderMessages::open(const QString& path)
 {
-    m_source.reset();
+    m_source = std::make_unique<Source>();
     m_kind = Kind::Text;
+    m_text = Result<QByteArray>::success(QByteArray());
     const QString shown = QDir::toNativeSeparators(path);
-    // Only a regular file can be an e-mail file: anything else (a device, a pipe, a missing file) is
-    // left unread here for the text reader, which reads it within its limit or names why it cannot.
+    QFile& file = m_source->opened;
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_text = Result<QByteArray>::failure(
+            QStringLiteral("Cannot open \"%1\": %2").arg(shown, file.errorString()));
+        return succeeded();
+    }
+    // Only a regular file can be an e-mail file: anything else (a device, a pipe) is read as text
+    // within the readers' limit, its first bytes never taken to tell its kind.
     const QFileInfo info(path);
-    if (!info.isFile())
+    QByteArray start;
+    if (info.isFile()) {
+        start = file.read(kKindProbeSize);
+        m_kind = kindOf(start);
+    }
+    if (m_kind == Kind::Text) {
+        m_text = orderText(file, start, shown);
         return succeeded();
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        return succeeded();
-    const Kind kind = kindOf(probe.read(kKindProbeSize));
-    probe.close();
-    if (kind == Kind::Text)
-        return succeeded();
+    }
 
     const qint64 size = info.size();
-    if (kind == Kind::Mailbox && size > kMaxMailboxSize)
+    if (m_kind == Kind::Mailbox && size > kMaxMailboxSize)
         return failed(QStringLiteral("The mailbox \"%1\" is larger than %2; no message in it was read.")
                           .arg(shown, megabytes(kMaxMailboxSize)));
-    if (kind == Kind::Message && size > kMaxMessageSize)
+    if (m_kind == Kind::Message && size > kMaxMessageSize)
         return failed(QStringLiteral("The e-mail \"%1\" is larger than %2; it was not read.")
                           .arg(shown, megabytes(kMaxMessageSize)));
 
     initGMime();
-    GError* error = nullptr;
-    GMimeStream* stream = g_mime_stream_fs_open(QFile::encodeName(path).constData(), O_RDONLY, 0, &error);
-    if (!stream) {
-        const QString reason = error ? QString::fromUtf8(error->message) : QString();
-        if (error)
-            g_error_free(error);
-        return failed(QStringLiteral("Cannot open \"%1\": %2").arg(shown, reason));
-    }
-    m_source = std::make_unique<Source>();
-    m_source->path = path;
+    // The stream reads the open file from its start; the file keeps its descriptor and closes it.
+    GMimeStream* stream = g_mime_stream_fs_new_with_bounds(file.handle(), 0, -1);
+    g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream), FALSE);
     m_source->file = stream;
     m_source->size = size;
-    m_kind = kind;
     return succeeded();
 }
 
 bool OrderMessages::next(Message& message)
 {
-    if (!m_source || m_kind == Kind::Text)
+    if (!m_source || !m_source->file)
         return false;
     Source& source = *m_source;
     const bool mailbox = m_kind == Kind::Mailbox;

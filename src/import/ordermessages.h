@@ -12,9 +12,10 @@
 // kind a file is comes from its first bytes, never from its name. For each message, GMime decodes the
 // headers and the chosen body part (quoted-printable, base64, 7bit and 8bit; charsets to Unicode) into
 // the order text: From, To, Cc, Date and Subject, an empty line, then the text/plain part, else the
-// HTML part shown as text. Attachments are never decoded. Every limit below is checked before the
-// work it bounds, so hostile mail is refused in bounded time and memory: a mailbox is read one message
-// at a time, and a message is parsed over the file itself, never copied into memory whole.
+// HTML part shown as text. Attachments are never decoded. The file is opened once: its kind, a text
+// file's text and every message are read through that one opening. Every limit below is checked before
+// the work it bounds, so hostile mail is refused in bounded time and memory: a mailbox is read one
+// message at a time, and a message is parsed over the file itself, never copied into memory whole.
 class OrderMessages
 {
 public:
@@ -54,10 +55,14 @@ public:
     OrderMessages(const OrderMessages&) = delete;
     OrderMessages& operator=(const OrderMessages&) = delete;
 
-    // Opens the file and tells its kind. A failure names the file and why it cannot be read (no access,
-    // too large for its kind, not a regular file).
+    // Opens the file and tells its kind; a Text file's text is read at once. A failure names the e-mail
+    // file and why it is not read (too large for its kind); its kind stays known. A file that cannot be
+    // opened, or is no regular file (a device, a pipe), is a Text file.
     Status open(const QString& path);
     Kind kind() const { return m_kind; }
+    // A Text file's bytes, at most OrderFileReader::kMaxFileSize and one byte more (the order readers
+    // refuse more, so more is never read), or why the file could not be opened or read.
+    const Result<QByteArray>& text() const { return m_text; }
 
     // The next message of a Message or Mailbox file: false when all were given. A Text file has none.
     bool next(Message& message);
@@ -66,4 +71,5 @@ private:
     struct Source;
     std::unique_ptr<Source> m_source;
     Kind m_kind = Kind::Text;
+    Result<QByteArray> m_text = Result<QByteArray>::success(QByteArray());
 };

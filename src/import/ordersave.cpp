@@ -1,7 +1,12 @@
 #include "import/ordersave.h"
 
+#include "amount/amountcheck.h"
+#include "amount/amountlimit.h"
+#include "common/datafolder.h"
 #include "common/money.h"
 #include "common/text.h"
+#include "records/defaultpayee.h"
+#include "store/clientstore.h"
 
 namespace {
 
@@ -76,6 +81,23 @@ OrderSave::RecordEdits OrderSave::recordEdits(const ImportedOrder& order)
     const auto cents = Money::centsFromOrderTotal(total);
     edits.amount = cents ? Money::currencyText(*cents) : total;
     return edits;
+}
+
+Result<qint64> OrderSave::storeClient(ClientStore& store, const ImportedOrder& order)
+{
+    if (const auto missing = firstMissingValue(order))
+        return Result<qint64>::failure(missing->message.text);
+    const RecordEdits edits = recordEdits(order);
+    ClientRecord record;
+    for (const FieldEdit& edit : edits.fields)
+        record[edit.field] = edit.text;
+    // The amount column holds the amount as a plain decimal and the longhand its words, as the main
+    // window stores an amount typed into its amount box.
+    record[ClientRecord::amount] = Money::storedAmount(edits.amount);
+    record[ClientRecord::longhand] = AmountCheck(AmountLimit::inDataFolder()).wordsToStore(edits.amount);
+    record[ClientRecord::payee] =
+        DefaultPayee::read(DataFolder::filePath(QStringLiteral("payto.txt"))).value_or(QString());
+    return store.insert(record);
 }
 
 MessagePort::Message OrderSave::savedMessage()

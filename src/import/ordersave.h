@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/messageport.h"
+#include "common/result.h"
 #include "import/importedorder.h"
 #include "records/clientrecord.h"
 
@@ -8,39 +9,47 @@
 #include <QList>
 #include <QString>
 
-// What saving an imported order means, apart from the record store itself: the values it requires
-// and what it writes into the current record's boxes. The import window and the command line share it.
-class OrderSave
+class ClientStore;
+
+// What saving an imported order means: the values it requires, the new client record it becomes and
+// storing that record. The import window and the command line both store their orders through
+// storeClient.
+namespace OrderSave {
+struct MissingValue
 {
-public:
-    struct MissingValue
-    {
-        ImportedOrder::Field field;
-        MessagePort::Message message; // error icon, title "Error"
-    };
-
-    // The first required value that is empty after trimming, in the order they are checked.
-    static std::optional<MissingValue> firstMissingValue(const ImportedOrder& order);
-
-    // One edit of the new record: the field and its new text.
-    struct FieldEdit
-    {
-        ClientRecord::Field field;
-        QString text;
-        bool operator==(const FieldEdit&) const = default;
-    };
-
-    struct RecordEdits
-    {
-        QList<FieldEdit> fields; // in the order they are made
-        QString amount;          // for the amount box, in currency form when it is a number
-    };
-
-    // The values as they go into the new record's boxes: client lines and numbers trimmed, bank lines as
-    // they are, the total in the US dollar form the amount box shows ("$1,234.50"). The product name is
-    // not saved.
-    static RecordEdits recordEdits(const ImportedOrder& order);
-
-    // Shown after each saved order.
-    static MessagePort::Message savedMessage();
+    ImportedOrder::Field field;
+    MessagePort::Message message; // error icon, title "Error"
 };
+
+// The first required value that is empty after trimming, in the order they are checked.
+std::optional<MissingValue> firstMissingValue(const ImportedOrder& order);
+
+// One edit of the new record: the field and its new text.
+struct FieldEdit
+{
+    ClientRecord::Field field;
+    QString text;
+    bool operator==(const FieldEdit&) const = default;
+};
+
+struct RecordEdits
+{
+    QList<FieldEdit> fields; // in the order they are made
+    QString amount;          // for the amount box, in currency form when it is a number
+};
+
+// The values as they go into the new record's boxes: client lines and numbers trimmed, bank lines as
+// they are, the total in the US dollar form the amount box shows ("$1,234.50"). The product name is
+// not saved.
+RecordEdits recordEdits(const ImportedOrder& order);
+
+// Stores the order as a new client record, in one insert: the values as recordEdits gives them, the
+// amount as the amount column holds it (a plain decimal) with the longhand words the amount check gives
+// it under the data folder's amount limit, and the default payee of the data folder's payto.txt. An
+// order missing a required value is refused with that value's message and stores nothing. The new
+// record's key, or why nothing was stored.
+Result<qint64> storeClient(ClientStore& store, const ImportedOrder& order);
+
+// Shown after each saved order.
+MessagePort::Message savedMessage();
+} // namespace OrderSave

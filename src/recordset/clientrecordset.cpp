@@ -323,11 +323,20 @@ ClientRecordset::Outcome ClientRecordset::writeBoxes()
     return writeChanges(changes);
 }
 
-ClientRecordset::Outcome ClientRecordset::storeNew()
+ClientRecordset::Outcome ClientRecordset::addStored(const Insert& insert)
 {
-    if (!m_adding)
-        return Outcome::failure(Failure::NotAddingNew, QStringLiteral("Update without AddNew or Edit."));
-    return writeBoxes();
+    if (!m_store)
+        return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
+    const Outcome saved = savePending();
+    if (!saved)
+        return saved;
+    const Result<qint64> key = insert(*m_store);
+    if (!key)
+        return storeFailure(key.error());
+    // New keys are larger than every earlier one.
+    m_keys.append(key.value());
+    m_lastModified = key.value();
+    return bindRecord(static_cast<int>(m_keys.size()) - 1);
 }
 
 ClientRecordset::Outcome ClientRecordset::makeLastModifiedCurrent()

@@ -33,7 +33,6 @@ public:
         None,
         NoCurrentRecord,  // the operation needs a current record and there is none
         CannotOpen,       // the database could not be opened
-        NotAddingNew,     // a new record was to be stored but none was begun
         Store,            // the database refused a read or a write
         Conflict,         // another program changed or deleted the record meanwhile; nothing was written
         DeletedMeanwhile, // the record to be deleted is no longer in the table; nothing was deleted
@@ -86,8 +85,11 @@ public:
     void cancelNew();
     // Write the boxes into the current (or new) record and store it; no notification.
     Outcome writeBoxes();
-    // Store the record begun with beginNew.
-    Outcome storeNew();
+    // Stores a new record through `insert`, which decides what it holds (the order import turns an
+    // order into a client record), and makes it current: pending edits are written first. When the
+    // insert fails, the current record stays as it was.
+    using Insert = std::function<Result<qint64>(ClientStore& store)>;
+    Outcome addStored(const Insert& insert);
     // The record most recently added or changed becomes current.
     Outcome makeLastModifiedCurrent();
     // Remove the current record, if it still holds the values it was shown with; there is no current

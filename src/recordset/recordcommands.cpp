@@ -92,21 +92,16 @@ bool RecordCommands::activate()
     return true;
 }
 
-bool RecordCommands::addRecord(bool dated, const QList<FieldText>& fields, const QString* amountText)
+bool RecordCommands::addDatedRecord()
 {
     ClientRecordset::Outcome outcome = m_recordset.beginNew();
     if (!outcome) {
         showError(outcome);
         return false;
     }
-    if (dated)
-        m_boxes.setFieldText(ClientRecord::checkdate, Clock::todayCheckDate());
+    m_boxes.setFieldText(ClientRecord::checkdate, Clock::todayCheckDate());
     DefaultPayee::fillPayeeBox(m_boxes);
-    for (const FieldText& value : fields)
-        m_boxes.setFieldText(value.field, value.text);
-    if (amountText)
-        m_boxes.setAmountText(*amountText);
-    outcome = dated ? m_recordset.writeBoxes() : m_recordset.storeNew();
+    outcome = m_recordset.writeBoxes();
     if (!outcome) {
         // The table stays as it was: the record current before is shown again.
         showError(outcome);
@@ -122,14 +117,15 @@ bool RecordCommands::addRecord(bool dated, const QList<FieldText>& fields, const
     return true;
 }
 
-bool RecordCommands::addDatedRecord()
+bool RecordCommands::addStoredRecord(const ClientRecordset::Insert& insert)
 {
-    return addRecord(true);
-}
-
-bool RecordCommands::addRecordWithDefaultPayee(const QList<FieldText>& fields, const QString& amountText)
-{
-    return addRecord(false, fields, &amountText);
+    const ClientRecordset::Outcome outcome = m_recordset.addStored(insert);
+    if (!outcome) {
+        showError(outcome);
+        return false;
+    }
+    m_recordset.setCaption(statusText(m_recordset.position()));
+    return true;
 }
 
 void RecordCommands::addNewClient()

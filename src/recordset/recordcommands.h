@@ -3,13 +3,13 @@
 #include "records/editbuffer.h"
 #include "recordset/clientrecordset.h"
 
-#include <QList>
 #include <QString>
 
 class QWidget;
 
 // The record commands (add a new client, save the current one, delete the current one), the opening of the
-// table when the main window becomes active, and adding a dated record. They work on the recordset and its
+// table when the main window becomes active, adding a dated record and showing a record stored by another
+// part. They work on the recordset and its
 // boxes and report through the message port.
 class RecordCommands
 {
@@ -22,17 +22,9 @@ public:
     bool activate();
     // A record holding today's date and the default payee is stored and becomes current.
     bool addDatedRecord();
-    // One field's text for a new record.
-    struct FieldText
-    {
-        ClientRecord::Field field;
-        QString text;
-    };
-    // A record holding the default payee, these field texts and the amount box's text (the order
-    // import) is stored in one write, the amount with its words, and becomes current with the status
-    // text set. False when that failed: the error was shown, the table is as it was and the record
-    // current before is shown again.
-    bool addRecordWithDefaultPayee(const QList<FieldText>& fields, const QString& amountText);
+    // A record stored by `insert` (the order import's new client) becomes current with the status text
+    // set. False when that failed: the error was shown and the record current before stays.
+    bool addStoredRecord(const ClientRecordset::Insert& insert);
 
     // A dated record with the default payee becomes the current one.
     void addNewClient();
@@ -49,7 +41,6 @@ public:
 private:
     void showError(const ClientRecordset::Outcome& outcome);
     ClientRecordset::ConflictChoice askAboutConflict(const ClientRecordset::Conflict& conflict);
-    bool addRecord(bool dated, const QList<FieldText>& fields = {}, const QString* amountText = nullptr);
 
     ClientRecordset& m_recordset;
     EditBuffer& m_boxes;

@@ -186,7 +186,7 @@ private:
         } else if (name == u"FrmImportEmail") {
             ImportOrderWindow::Services services;
             services.isKnownClient = [](const QString&) { return Result<bool>::success(false); };
-            services.saveOrder = [](const OrderSave::RecordEdits&) { return false; };
+            services.saveOrder = [](const ImportedOrder&) { return false; };
             auto import = std::make_unique<ImportOrderWindow>(services);
             import->setFolder(m_dir->path());
             m_window = std::move(import);

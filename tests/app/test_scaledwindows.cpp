@@ -238,7 +238,7 @@ private slots:
         } else {
             ImportOrderWindow::Services services;
             services.isKnownClient = [](const QString&) { return Result<bool>::success(false); };
-            services.saveOrder = [](const OrderSave::RecordEdits&) { return false; };
+            services.saveOrder = [](const ImportedOrder&) { return false; };
             auto import = std::make_unique<ImportOrderWindow>(services);
             using F = ImportedOrder::Field;
             boxes[BankNumbers::Kind::Transit] =

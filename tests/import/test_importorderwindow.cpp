@@ -64,7 +64,8 @@ private:
             }
             return Result<bool>::success(false);
         };
-        s.saveOrder = [this](const OrderSave::RecordEdits& edits) {
+        s.saveOrder = [this](const ImportedOrder& order) {
+            const OrderSave::RecordEdits edits = OrderSave::recordEdits(order);
             m_calls.append(QStringLiteral("save"));
             for (const OrderSave::FieldEdit& edit : edits.fields)
                 m_calls.append(

@@ -292,7 +292,7 @@ private slots:
     {
         ImportOrderWindow::Services services;
         services.isKnownClient = [](const QString&) { return Result<bool>::success(false); };
-        services.saveOrder = [](const OrderSave::RecordEdits&) { return true; };
+        services.saveOrder = [](const ImportedOrder&) { return true; };
         ImportOrderWindow window(services);
         QLineEdit* transit = window.box(ImportedOrder::transit);
         QLineEdit* account = window.box(ImportedOrder::account);

@@ -4,6 +4,7 @@
 #include "recordset/recordcommands.h"
 #include "store/clientstore.h"
 #include "support/clirun.h"
+#include "support/plainboxes.h"
 #include "support/programrun.h"
 #include "support/scriptedmessageport.h"
 #include "support/testserver.h"
@@ -17,20 +18,6 @@
 #include <QTest>
 
 namespace {
-// The boxes of the main window, as plain texts.
-class PlainBoxes : public EditBuffer
-{
-public:
-    QString fieldText(ClientRecord::Field field) const override { return m_record[field]; }
-    void setFieldText(ClientRecord::Field field, const QString& text) override { m_record[field] = text; }
-    QString amountText() const override { return m_amount; }
-    void setAmountText(const QString& text) override { m_amount = text; }
-
-private:
-    ClientRecord m_record;
-    QString m_amount;
-};
-
 ClientRecord client(const QString& name, const QString& memo = QString())
 {
     ClientRecord record;
@@ -731,11 +718,13 @@ private slots:
         // --reprint, and the register keeps both, the first one void with its reason.
         // The entry's number as the register lists it (a server's numbers need not start at 1).
         const QByteArray id = listed.out.split('\n').at(1).split(',').at(0);
-        const ProgramRun voided = run({QStringLiteral("register"), QStringLiteral("--void"), QString::fromUtf8(id),
-                                       QStringLiteral("--reason"), QStringLiteral("torn in the printer")});
+        const ProgramRun voided =
+            run({QStringLiteral("register"), QStringLiteral("--void"), QString::fromUtf8(id),
+                 QStringLiteral("--reason"), QStringLiteral("torn in the printer")});
         QVERIFY2(voided.exitCode == 0, qPrintable(voided.err));
         QVERIFY2(voided.out.contains("is void now"), voided.out.constData());
-        const ProgramRun voidedAgain = run({QStringLiteral("register"), QStringLiteral("--void"), QString::fromUtf8(id)});
+        const ProgramRun voidedAgain =
+            run({QStringLiteral("register"), QStringLiteral("--void"), QString::fromUtf8(id)});
         QCOMPARE(voidedAgain.exitCode, 1);
         QVERIFY2(voidedAgain.err.contains("is already void since"), qPrintable(voidedAgain.err));
         const ProgramRun reprinted = run({QStringLiteral("print"), QStringLiteral("--record"),
