@@ -13,7 +13,7 @@
 #include "deposit/depositlistwindow.h"
 #include "formats/checkformatwindow.h"
 #include "import/importorderwindow.h"
-#include "print/checkcommands.h"
+#include "print/checkactions.h"
 #include "print/printcheckswindow.h"
 #include "records/banknumbermarker.h"
 #include "records/defaultpayee.h"
@@ -64,7 +64,7 @@ void addFindBox(MainWindow* main, RecordArea* records)
         records->recordset().moveToKey(key);
         records->setFocus();
     });
-    QAction* find = main->action(ToolbarCommand::FindClient);
+    QAction* find = main->action(ToolbarAction::FindClient);
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WindowShortcut);
     main->addAction(find); // the shortcut works while the menu is closed
@@ -72,7 +72,7 @@ void addFindBox(MainWindow* main, RecordArea* records)
 }
 
 // Each toolbar command's action runs the part of the program that does the work.
-void on(MainWindow* main, ToolbarCommand command, std::function<void()> run)
+void on(MainWindow* main, ToolbarAction command, std::function<void()> run)
 {
     QObject::connect(main->action(command), &QAction::triggered, main, std::move(run));
 }
@@ -84,7 +84,7 @@ const QString& notOpenMessage()
 }
 
 // Runs a window on the client store, or says that the store is not open.
-void onStoreWindow(MainWindow* main, RecordArea* records, ToolbarCommand command,
+void onStoreWindow(MainWindow* main, RecordArea* records, ToolbarAction command,
                    std::function<void(ClientStore&)> run)
 {
     on(main, command, [main, records, run = std::move(run)] {
@@ -99,9 +99,9 @@ void onStoreWindow(MainWindow* main, RecordArea* records, ToolbarCommand command
 
 void connectRecordCommands(MainWindow* main, RecordArea* records)
 {
-    on(main, ToolbarCommand::AddClient, [records] { records->commands().addNewClient(); });
-    on(main, ToolbarCommand::UpdateRecord, [records] { records->commands().saveCurrent(); });
-    on(main, ToolbarCommand::DeleteRecord, [records] { records->commands().deleteCurrent(); });
+    on(main, ToolbarAction::AddClient, [records] { records->actions().addNewClient(); });
+    on(main, ToolbarAction::UpdateRecord, [records] { records->actions().saveCurrent(); });
+    on(main, ToolbarAction::DeleteRecord, [records] { records->actions().deleteCurrent(); });
 }
 
 // Leaving the amount box checks the amount and writes its longhand words; every way of printing the
@@ -123,7 +123,7 @@ void connectAmountCheck(MainWindow* main, RecordArea* records)
         return check->wordsToStore(amountText);
     });
     // Amount Limit...: the largest amount a check may be drawn for.
-    on(main, ToolbarCommand::AmountLimit, [main] {
+    on(main, ToolbarAction::AmountLimit, [main] {
         AmountLimitWindow window(AmountLimit::pathInDataFolder(), main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
@@ -145,19 +145,19 @@ void markBankNumbers(MainWindow* main, RecordArea* records)
 // the Deposit List work on the stored checks.
 void connectPrinting(MainWindow* main, RecordArea* records)
 {
-    const auto onCheckCommand = [main, records](ToolbarCommand command,
-                                                void (*run)(QWidget*, ClientStore*, const ClientRecord&)) {
+    const auto onCheckAction = [main, records](ToolbarAction command,
+                                               void (*run)(QWidget*, ClientStore*, const ClientRecord&)) {
         on(main, command, [main, records, run] {
             if (main->amountAcceptedForPrinting())
                 run(main, records->recordset().store(), records->recordInBoxes());
         });
     };
-    onCheckCommand(ToolbarCommand::PrintCheck, &CheckCommands::printCheck);
-    onCheckCommand(ToolbarCommand::PrintPreview, &CheckCommands::previewCheck);
-    onCheckCommand(ToolbarCommand::SaveCheckAsPdf, &CheckCommands::saveCheckAsPdf);
-    on(main, ToolbarCommand::PrintOrderForm, [main] { CheckCommands::printOrderForm(main); });
+    onCheckAction(ToolbarAction::PrintCheck, &CheckActions::printCheck);
+    onCheckAction(ToolbarAction::PrintPreview, &CheckActions::previewCheck);
+    onCheckAction(ToolbarAction::SaveCheckAsPdf, &CheckActions::saveCheckAsPdf);
+    on(main, ToolbarAction::PrintOrderForm, [main] { CheckActions::printOrderForm(main); });
     // Print Checks: many checks at once, each amount checked as Print Check checks it.
-    onStoreWindow(main, records, ToolbarCommand::PrintChecks, [main, records](ClientStore& store) {
+    onStoreWindow(main, records, ToolbarAction::PrintChecks, [main, records](ClientStore& store) {
         // Edits in the boxes are kept before the window reads the records.
         if (!records->writePendingEdits())
             return;
@@ -167,12 +167,12 @@ void connectPrinting(MainWindow* main, RecordArea* records)
         PrintChecksWindow window(services, main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
-    onStoreWindow(main, records, ToolbarCommand::PrintRegister, [main](ClientStore& store) {
+    onStoreWindow(main, records, ToolbarAction::PrintRegister, [main](ClientStore& store) {
         PrintRegisterWindow window(store, main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
     // Deposit List: the printed checks not yet deposited, sent as a list and then marked deposited.
-    onStoreWindow(main, records, ToolbarCommand::DepositList, [main](ClientStore& store) {
+    onStoreWindow(main, records, ToolbarAction::DepositList, [main](ClientStore& store) {
         DepositSender::Settings settings;
         settings.payToPath = DataFolder::filePath(DataFile::payTo);
         DepositListWindow window(store, settings, main);
@@ -185,11 +185,11 @@ void connectPrinting(MainWindow* main, RecordArea* records)
 // checkcoordname box, which the main window writes into the record when it becomes active again.
 void connectSetupWindows(MainWindow* main, RecordArea* records)
 {
-    on(main, ToolbarCommand::PrinterAlignment, [main] {
+    on(main, ToolbarAction::PrinterAlignment, [main] {
         PrinterAlignmentWindow alignment(main);
         main->runModalWindow(&alignment, MainWindow::AfterWindow::SameClient);
     });
-    on(main, ToolbarCommand::SetupCoordinates, [main, records] {
+    on(main, ToolbarAction::SetupCoordinates, [main, records] {
         CheckFormatWindow coordinates(
             DataFolder::filePath(DataFile::checkFormats),
             [records](const QString& name) { records->box(ClientRecord::checkcoordname)->setText(name); },
@@ -203,14 +203,14 @@ void connectSetupWindows(MainWindow* main, RecordArea* records)
 // it, in one write, and becomes current.
 void connectImport(MainWindow* main, RecordArea* records)
 {
-    on(main, ToolbarCommand::ImportOrder, [main, records] {
+    on(main, ToolbarAction::ImportOrder, [main, records] {
         ImportOrderWindow::Services services;
         services.isKnownClient = [records](const QString& name) {
             ClientStore* store = records->recordset().store();
             return store ? store->hasClientWithFirstLine(name) : Result<bool>::failure(notOpenMessage());
         };
         services.saveOrder = [records](const ImportedOrder& order) {
-            return records->commands().addStoredRecord(
+            return records->actions().addStoredRecord(
                 [&order](ClientStore& store) { return OrderSave::storeClient(store, order); });
         };
         ImportOrderWindow importWindow(services, main);

@@ -58,11 +58,11 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(scroll);
     fitToScreen();
 
-    connect(action(ToolbarCommand::Exit), &QAction::triggered, this, &MainWindow::confirmExit);
-    connect(action(ToolbarCommand::OpenHomepage), &QAction::triggered, this, &MainWindow::openHomepage);
-    connect(action(ToolbarCommand::OrderChecksOnline), &QAction::triggered, this,
+    connect(action(ToolbarAction::Exit), &QAction::triggered, this, &MainWindow::confirmExit);
+    connect(action(ToolbarAction::OpenHomepage), &QAction::triggered, this, &MainWindow::openHomepage);
+    connect(action(ToolbarAction::OrderChecksOnline), &QAction::triggered, this,
             &MainWindow::orderChecksOnline);
-    connect(action(ToolbarCommand::AboutSoftware), &QAction::triggered, this, &MainWindow::showAbout);
+    connect(action(ToolbarAction::AboutSoftware), &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 void MainWindow::fitToScreen()
@@ -81,17 +81,17 @@ QString MainWindow::captionFor(const QString& product, int major, int minor, int
     return QStringLiteral("%1  v%2.%3.%4").arg(product).arg(major).arg(minor).arg(revision);
 }
 
-QAction* MainWindow::action(ToolbarCommand command) const
+QAction* MainWindow::action(ToolbarAction command) const
 {
     const auto found = m_actions.find(command);
     return found == m_actions.end() ? nullptr : found->second;
 }
 
-QAction* MainWindow::makeAction(const QString& text, const QString& key, ToolbarCommand command)
+QAction* MainWindow::makeAction(const QString& text, const QString& key, ToolbarAction command)
 {
     auto* made = new QAction(text, this);
     made->setProperty(kKey, key);
-    if (command != ToolbarCommand::None)
+    if (command != ToolbarAction::None)
         m_actions[command] = made;
     return made;
 }

@@ -28,7 +28,7 @@ public:
     // The action of a toolbar command: the menu items are these actions, and a plain button's face
     // triggers its action. The window runs Exit, the web menu's commands and About itself; the other
     // parts of the program connect theirs when the main window is put together.
-    QAction* action(ToolbarCommand command) const;
+    QAction* action(ToolbarAction command) const;
 
     QToolBar* toolbar() const { return m_toolbar; }
     QToolButton* toolbarButton(int index) const; // 1-based, as the toolbar is numbered left to right
@@ -79,12 +79,12 @@ private slots:
 
 private:
     void buildToolbar();
-    QAction* makeAction(const QString& text, const QString& key, ToolbarCommand command);
+    QAction* makeAction(const QString& text, const QString& key, ToolbarAction command);
     void reportMissingFile(const QString& fileName);
 
     QToolBar* m_toolbar;
     RecordArea* m_recordArea;
     bool m_activatedOnce = false;
-    std::map<ToolbarCommand, QAction*> m_actions;
+    std::map<ToolbarAction, QAction*> m_actions;
     std::function<bool()> m_amountCheck;
 };

@@ -3,7 +3,7 @@
 const QList<ToolbarButtonSpec>& toolbarLayout()
 {
     using S = ToolbarButtonSpec::Style;
-    using C = ToolbarCommand;
+    using C = ToolbarAction;
     static const QList<ToolbarButtonSpec> buttons = {
         {S::DropDown,
          {},

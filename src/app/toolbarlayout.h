@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-// The commands reached from the main window's toolbar.
-enum class ToolbarCommand
+// The actions reached from the main window's toolbar, its buttons and their menus.
+enum class ToolbarAction
 {
     None,
     AddClient,
@@ -34,7 +34,7 @@ struct ToolbarMenuItem
 {
     QString text;
     QString key;
-    ToolbarCommand command = ToolbarCommand::None;
+    ToolbarAction command = ToolbarAction::None;
 };
 
 struct ToolbarButtonSpec
@@ -49,7 +49,7 @@ struct ToolbarButtonSpec
     QString key;
     QString tooltip;
     QString icon;                                  // name of the drawn icon
-    ToolbarCommand command = ToolbarCommand::None; // what a plain button's face runs
+    ToolbarAction command = ToolbarAction::None;   // what a plain button's face runs
     QList<ToolbarMenuItem> items;
 };
 

@@ -79,7 +79,7 @@ const BoxSpec kBoxes[ClientRecord::kFieldCount] = {
 } // namespace
 
 RecordArea::RecordArea(QWidget* parent)
-    : QWidget(parent), m_recordset(*this), m_commands(m_recordset, *this, this)
+    : QWidget(parent), m_recordset(*this), m_actions(m_recordset, *this, this)
 {
     setObjectName(QStringLiteral("recordArea"));
     setFont(windowDefault());
@@ -351,7 +351,7 @@ void RecordArea::onReposition()
     m_amount->setText(Money::shownAmount(m_amount->text()));
     const int position = m_recordset.position();
     m_recordset.setCaption(position == -1 ? QStringLiteral("No clients entered in this database.")
-                                          : RecordCommands::statusText(position));
+                                          : RecordActions::statusText(position));
 }
 
 void RecordArea::onError(const QString& description)

@@ -2,7 +2,7 @@
 
 #include "records/editbuffer.h"
 #include "recordset/clientrecordset.h"
-#include "recordset/recordcommands.h"
+#include "recordset/recordactions.h"
 
 #include <array>
 #include <QLineEdit>
@@ -32,10 +32,10 @@ public:
     ClientRecord recordInBoxes() const;
 
     ClientRecordset& recordset() { return m_recordset; }
-    RecordCommands& commands() { return m_commands; }
+    RecordActions& actions() { return m_actions; }
 
-    // The main window became active: see RecordCommands::activate.
-    bool activate() { return m_commands.activate(); }
+    // The main window became active: see RecordActions::activate.
+    bool activate() { return m_actions.activate(); }
     // Writes pending edits into the current record (the program is ending). False when that failed;
     // the Error message was shown and the boxes keep what was typed.
     bool writePendingEdits();
@@ -59,5 +59,5 @@ private:
     QLabel* m_formatNameLabel = nullptr;
     RecordNavigator* m_navigator = nullptr;
     ClientRecordset m_recordset;
-    RecordCommands m_commands;
+    RecordActions m_actions;
 };

@@ -125,7 +125,7 @@ private slots:
         QAction* item = menuItem(QStringLiteral("amountlimit"));
         QVERIFY(item);
         QCOMPARE(item->text(), QStringLiteral("Amount Limit..."));
-        QCOMPARE(item, m_window->action(ToolbarCommand::AmountLimit));
+        QCOMPARE(item, m_window->action(ToolbarAction::AmountLimit));
         QVERIFY(m_window->toolbarButton(10)->menu()->actions().contains(item));
     }
 

@@ -114,7 +114,7 @@ private slots:
         QVERIFY(m_port->shown().isEmpty());
 
         // "Update current record" stores what the boxes show.
-        m_window->recordArea()->commands().saveCurrent();
+        m_window->recordArea()->actions().saveCurrent();
         auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
         QVERIFY2(store.ok(), qPrintable(store.error()));
         QList<ClientRecord> records;
@@ -278,7 +278,7 @@ private slots:
             QVERIFY(m_port->shown().isEmpty());
             QCOMPARE(longhandBox()->text(), words);
         }
-        m_window->recordArea()->commands().saveCurrent();
+        m_window->recordArea()->actions().saveCurrent();
         QCOMPARE(storedRecords().at(0)[ClientRecord::amount], amount);
         QCOMPARE(storedRecords().at(0)[ClientRecord::longhand], words);
     }

@@ -17,7 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-Q_DECLARE_METATYPE(ToolbarCommand)
+Q_DECLARE_METATYPE(ToolbarAction)
 
 class TestMainWindow : public QObject
 {
@@ -144,35 +144,35 @@ private slots:
     // What runs a command: the menu item the user chooses, or the face of a plain button.
     void eachCommandRunsFromItsPlace_data()
     {
-        QTest::addColumn<ToolbarCommand>("command");
+        QTest::addColumn<ToolbarAction>("command");
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("item"); // empty: the button's face
-        QTest::newRow("add") << ToolbarCommand::AddClient << 1 << "Add new client";
-        QTest::newRow("update") << ToolbarCommand::UpdateRecord << 2 << "Update current record";
-        QTest::newRow("delete") << ToolbarCommand::DeleteRecord << 3 << "Delete current record";
-        QTest::newRow("homepage") << ToolbarCommand::OpenHomepage << 6 << "Software Homepage";
-        QTest::newRow("order checks") << ToolbarCommand::OrderChecksOnline << 6 << "Order checks online";
-        QTest::newRow("print check") << ToolbarCommand::PrintCheck << 7 << "Print Check";
-        QTest::newRow("order form") << ToolbarCommand::PrintOrderForm << 7 << "Print Order Form";
-        QTest::newRow("preview") << ToolbarCommand::PrintPreview << 7 << "Print Preview...";
-        QTest::newRow("pdf") << ToolbarCommand::SaveCheckAsPdf << 7 << "Save Check as PDF...";
-        QTest::newRow("alignment") << ToolbarCommand::PrinterAlignment << 7 << "Printer Alignment...";
-        QTest::newRow("deposit list") << ToolbarCommand::DepositList << 7 << "Deposit List...";
-        QTest::newRow("about") << ToolbarCommand::AboutSoftware << 10 << "About software";
-        QTest::newRow("amount limit") << ToolbarCommand::AmountLimit << 10 << "Amount Limit...";
-        QTest::newRow("import") << ToolbarCommand::ImportOrder << 11 << QString();
-        QTest::newRow("coordinates") << ToolbarCommand::SetupCoordinates << 12 << QString();
-        QTest::newRow("exit") << ToolbarCommand::Exit << 13 << QString();
+        QTest::newRow("add") << ToolbarAction::AddClient << 1 << "Add new client";
+        QTest::newRow("update") << ToolbarAction::UpdateRecord << 2 << "Update current record";
+        QTest::newRow("delete") << ToolbarAction::DeleteRecord << 3 << "Delete current record";
+        QTest::newRow("homepage") << ToolbarAction::OpenHomepage << 6 << "Software Homepage";
+        QTest::newRow("order checks") << ToolbarAction::OrderChecksOnline << 6 << "Order checks online";
+        QTest::newRow("print check") << ToolbarAction::PrintCheck << 7 << "Print Check";
+        QTest::newRow("order form") << ToolbarAction::PrintOrderForm << 7 << "Print Order Form";
+        QTest::newRow("preview") << ToolbarAction::PrintPreview << 7 << "Print Preview...";
+        QTest::newRow("pdf") << ToolbarAction::SaveCheckAsPdf << 7 << "Save Check as PDF...";
+        QTest::newRow("alignment") << ToolbarAction::PrinterAlignment << 7 << "Printer Alignment...";
+        QTest::newRow("deposit list") << ToolbarAction::DepositList << 7 << "Deposit List...";
+        QTest::newRow("about") << ToolbarAction::AboutSoftware << 10 << "About software";
+        QTest::newRow("amount limit") << ToolbarAction::AmountLimit << 10 << "Amount Limit...";
+        QTest::newRow("import") << ToolbarAction::ImportOrder << 11 << QString();
+        QTest::newRow("coordinates") << ToolbarAction::SetupCoordinates << 12 << QString();
+        QTest::newRow("exit") << ToolbarAction::Exit << 13 << QString();
     }
     void eachCommandRunsFromItsPlace()
     {
-        QFETCH(ToolbarCommand, command);
+        QFETCH(ToolbarAction, command);
         QFETCH(int, button);
         QFETCH(QString, item);
         QAction* action = m_window->action(command);
         QVERIFY(action);
         QSignalSpy ran(action, &QAction::triggered);
-        if (command == ToolbarCommand::Exit)
+        if (command == ToolbarAction::Exit)
             m_port->queueAnswer(MessagePort::Answer::No);
         if (item.isEmpty()) {
             QTest::mouseClick(m_window->toolbarButton(button), Qt::LeftButton);

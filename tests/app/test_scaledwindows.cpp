@@ -174,15 +174,15 @@ private slots:
         QVERIFY2(outsideScreen(m_window.get()).isEmpty(), qPrintable(outsideScreen(m_window.get())));
         if (command.isEmpty())
             return;
-        const std::map<QString, ToolbarCommand> commands{
-            {QStringLiteral("coordinates"), ToolbarCommand::SetupCoordinates},
-            {QStringLiteral("printchecks"), ToolbarCommand::PrintChecks},
-            {QStringLiteral("printregister"), ToolbarCommand::PrintRegister},
-            {QStringLiteral("depositlist"), ToolbarCommand::DepositList},
-            {QStringLiteral("printeralignment"), ToolbarCommand::PrinterAlignment},
-            {QStringLiteral("import"), ToolbarCommand::ImportOrder},
-            {QStringLiteral("preview"), ToolbarCommand::PrintPreview},
-            {QStringLiteral("find"), ToolbarCommand::FindClient},
+        const std::map<QString, ToolbarAction> commands{
+            {QStringLiteral("coordinates"), ToolbarAction::SetupCoordinates},
+            {QStringLiteral("printchecks"), ToolbarAction::PrintChecks},
+            {QStringLiteral("printregister"), ToolbarAction::PrintRegister},
+            {QStringLiteral("depositlist"), ToolbarAction::DepositList},
+            {QStringLiteral("printeralignment"), ToolbarAction::PrinterAlignment},
+            {QStringLiteral("import"), ToolbarAction::ImportOrder},
+            {QStringLiteral("preview"), ToolbarAction::PrintPreview},
+            {QStringLiteral("find"), ToolbarAction::FindClient},
         };
         QAction* action = m_window->action(commands.at(command));
         QVERIFY(action);

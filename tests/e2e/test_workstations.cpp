@@ -39,7 +39,7 @@ class TestWorkstations : public QObject
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
-    static void trigger(MainWindow* window, ToolbarCommand command) { window->action(command)->trigger(); }
+    static void trigger(MainWindow* window, ToolbarAction command) { window->action(command)->trigger(); }
 
     std::unique_ptr<MainWindow> openWorkstation()
     {
@@ -131,7 +131,7 @@ private slots:
     void theAboutBoxNamesTheStore()
     {
         auto window = openWorkstation();
-        trigger(window.get(), ToolbarCommand::AboutSoftware);
+        trigger(window.get(), ToolbarAction::AboutSoftware);
         QVERIFY(!m_port->texts().isEmpty());
         const QString about = m_port->texts().last();
         QVERIFY2(about.contains(StoreLocation::inUse().description()), qPrintable(about));
@@ -149,12 +149,12 @@ private slots:
         QCOMPARE(stored().size(), 1); // the empty table got one dated record, once
 
         type(a.get(), ClientRecord::memo1, QStringLiteral("from A"));
-        trigger(a.get(), ToolbarCommand::UpdateRecord);
+        trigger(a.get(), ToolbarAction::UpdateRecord);
         QCOMPARE(m_port->texts(), QStringList());
 
         type(b.get(), ClientRecord::memo2, QStringLiteral("from B"));
         m_port->queueAnswer(MessagePort::Answer::Cancel);
-        trigger(b.get(), ToolbarCommand::UpdateRecord);
+        trigger(b.get(), ToolbarAction::UpdateRecord);
         QCOMPARE(m_port->shown().size(), 1);
         QVERIFY2(m_port->texts().first().contains(QLatin1String("memo1: yours \"\", theirs \"from A\"")),
                  qPrintable(m_port->texts().first()));
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(stored().first()[ClientRecord::memo2], QString());
 
         m_port->queueAnswer(MessagePort::Answer::Yes);
-        trigger(b.get(), ToolbarCommand::UpdateRecord);
+        trigger(b.get(), ToolbarAction::UpdateRecord);
         QCOMPARE(stored().first()[ClientRecord::memo2], QStringLiteral("from B"));
         QCOMPARE(stored().first()[ClientRecord::memo1], QStringLiteral("from A"));
         QCOMPARE(box(b.get(), ClientRecord::memo1)->text(), QStringLiteral("from A"));
@@ -171,7 +171,7 @@ private slots:
         m_port->clear();
         type(a.get(), ClientRecord::sig1, QStringLiteral("A signs"));
         m_port->queueAnswer(MessagePort::Answer::No);
-        trigger(a.get(), ToolbarCommand::UpdateRecord);
+        trigger(a.get(), ToolbarAction::UpdateRecord);
         QCOMPARE(m_port->shown().size(), 1);
         QCOMPARE(box(a.get(), ClientRecord::memo2)->text(), QStringLiteral("from B"));
         QCOMPARE(box(a.get(), ClientRecord::sig1)->text(), QString());
@@ -184,17 +184,17 @@ private slots:
     void aRecordDeletedElsewhere()
     {
         auto a = openWorkstation();
-        trigger(a.get(), ToolbarCommand::AddClient);
-        trigger(a.get(), ToolbarCommand::AddClient);
+        trigger(a.get(), ToolbarAction::AddClient);
+        trigger(a.get(), ToolbarAction::AddClient);
         const int before = stored().size();
         QVERIFY(before >= 3);
         QVERIFY(a->recordArea()->recordset().moveFirst());
         auto b = openWorkstation();
         // Both show the first record; B deletes it.
-        trigger(b.get(), ToolbarCommand::DeleteRecord);
+        trigger(b.get(), ToolbarAction::DeleteRecord);
         QCOMPARE(stored().size(), before - 1);
         m_port->clear();
-        trigger(a.get(), ToolbarCommand::DeleteRecord);
+        trigger(a.get(), ToolbarAction::DeleteRecord);
         QCOMPARE(m_port->texts(),
                  QStringList{QStringLiteral("Another workstation already deleted this client "
                                             "record; nothing was deleted here.")});
@@ -202,11 +202,11 @@ private slots:
 
         // B deletes the record A now shows, while A types into it.
         type(a.get(), ClientRecord::address1, QStringLiteral("Typed at A"));
-        trigger(b.get(), ToolbarCommand::DeleteRecord);
+        trigger(b.get(), ToolbarAction::DeleteRecord);
         QCOMPARE(stored().size(), before - 2);
         m_port->clear();
         m_port->queueAnswer(MessagePort::Answer::Yes);
-        trigger(a.get(), ToolbarCommand::UpdateRecord);
+        trigger(a.get(), ToolbarAction::UpdateRecord);
         QCOMPARE(m_port->shown().size(), 1);
         QVERIFY(m_port->texts().first().contains(QLatin1String("deleted")));
         QCOMPARE(stored().size(), before - 1);
@@ -229,7 +229,7 @@ private slots:
         m_details.clear();
         m_port->clear();
         type(a.get(), ClientRecord::memo1, QStringLiteral("typed as the server stopped"));
-        trigger(a.get(), ToolbarCommand::UpdateRecord);
+        trigger(a.get(), ToolbarAction::UpdateRecord);
         QCOMPARE(m_port->shown().size(), 1);
         const QString message = m_port->texts().first();
         QVERIFY2(message.contains(StoreLocation::inUse().serverName()) &&

@@ -3,7 +3,7 @@
 #include "import/ordersave.h"
 #include "records/clientrecord.h"
 #include "recordset/clientrecordset.h"
-#include "recordset/recordcommands.h"
+#include "recordset/recordactions.h"
 #include "store/clientstore.h"
 #include "support/plainboxes.h"
 #include "support/scriptedmessageport.h"
@@ -74,7 +74,7 @@ class TestOrderStore : public QObject
         PlainBoxes boxes;
         ClientRecordset recordset(boxes);
         recordset.setDatabasePath(database(folder("window")));
-        RecordCommands commands(recordset, boxes, nullptr);
+        RecordActions commands(recordset, boxes, nullptr);
         if (!recordset.openTable())
             qFatal("cannot open check.mdb");
         ImportedOrder order;

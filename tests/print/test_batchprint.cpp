@@ -184,7 +184,7 @@ private slots:
     void findBoxListsChangesOnOpen()
     {
         openWindow();
-        m_window->action(ToolbarCommand::FindClient)->trigger();
+        m_window->action(ToolbarAction::FindClient)->trigger();
         QTest::keyClicks(findBox()->textBox(), QStringLiteral("quimby"));
         QVERIFY(findBox()->list()->item(0)->text().contains(QStringLiteral("$349.99")));
         QTest::keyClick(findBox()->textBox(), Qt::Key_Escape);
@@ -193,7 +193,7 @@ private slots:
             auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
             QVERIFY(store.value()->update(kSought, {{ClientRecord::amount, QStringLiteral("512.00")}}).ok());
         }
-        m_window->action(ToolbarCommand::FindClient)->trigger();
+        m_window->action(ToolbarAction::FindClient)->trigger();
         QVERIFY(findBox()->isVisible());
         QVERIFY2(findBox()->list()->item(0)->text().contains(QStringLiteral("$512.00")),
                  qPrintable(findBox()->list()->item(0)->text()));
@@ -204,7 +204,7 @@ private slots:
     {
         openWindow();
         m_window->recordArea()->box(ClientRecord::memo1)->setText(QStringLiteral("kept"));
-        m_window->action(ToolbarCommand::FindClient)->trigger();
+        m_window->action(ToolbarAction::FindClient)->trigger();
         QTest::keyClicks(findBox()->textBox(), QStringLiteral("100777"));
         QCOMPARE(findBox()->list()->count(), 1);
         QListWidget* list = findBox()->list();

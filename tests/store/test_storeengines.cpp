@@ -1,7 +1,7 @@
 #include "recordset/clientexport.h"
 #include "recordset/clientrecordset.h"
 #include "recordset/clientsearch.h"
-#include "recordset/recordcommands.h"
+#include "recordset/recordactions.h"
 #include "store/clientstore.h"
 #include "support/clirun.h"
 #include "support/plainboxes.h"
@@ -157,7 +157,7 @@ private slots:
         if (!m_location.isServer())
             recordset.setDatabasePath(m_location.path());
         StoreLocation::use(m_location);
-        RecordCommands commands(recordset, boxes, nullptr);
+        RecordActions commands(recordset, boxes, nullptr);
         QVERIFY(commands.activate());
         QCOMPARE(boxes.fieldText(ClientRecord::address1), QStringLiteral("One"));
         QVERIFY(recordset.moveNext());
@@ -275,7 +275,7 @@ private slots:
         ClientRecordset recordset(boxes);
         ScriptedMessagePort messages;
         StoreLocation::use(m_location);
-        RecordCommands commands(recordset, boxes, nullptr);
+        RecordActions commands(recordset, boxes, nullptr);
         QVERIFY(commands.activate());
         boxes.setFieldText(ClientRecord::memo1, QStringLiteral("mine"));
 
@@ -343,7 +343,7 @@ private slots:
         ClientRecordset recordset(boxes);
         ScriptedMessagePort messages;
         StoreLocation::use(m_location);
-        RecordCommands commands(recordset, boxes, nullptr);
+        RecordActions commands(recordset, boxes, nullptr);
         QVERIFY(commands.activate());
         if (otherDoes == QLatin1String("remove"))
             QVERIFY(otherWorkstation({QStringLiteral("remove"), storeText(), QStringLiteral("1")}));
@@ -412,7 +412,7 @@ private slots:
         ClientRecordset recordset(boxes);
         ScriptedMessagePort messages;
         StoreLocation::use(location);
-        RecordCommands commands(recordset, boxes, nullptr);
+        RecordActions commands(recordset, boxes, nullptr);
         QVERIFY(commands.activate());
         boxes.setFieldText(ClientRecord::memo1, QStringLiteral("typed while the server stopped"));
         stopServer();
@@ -599,7 +599,7 @@ private slots:
         ClientRecordset recordset(boxes);
         ScriptedMessagePort messages;
         StoreLocation::use(m_location);
-        RecordCommands commands(recordset, boxes, nullptr);
+        RecordActions commands(recordset, boxes, nullptr);
         QVERIFY(commands.activate());
         QCOMPARE(m_server->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                                "WHERE application_name = 'checkwright' AND datname = '%1'")

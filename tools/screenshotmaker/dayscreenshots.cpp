@@ -144,25 +144,25 @@ int main(int argc, char* argv[])
     centreOnScreen(main.get());
     settle(300);
 
-    main->action(ToolbarCommand::FindClient)->trigger();
+    main->action(ToolbarAction::FindClient)->trigger();
     auto* find = main->findChild<ClientFindBox*>(QStringLiteral("FindBox"));
     find->textBox()->setText(QStringLiteral("jane do"));
     settle(200);
     ok = save(main.get(), out, QStringLiteral("find-box.png")) && ok;
     find->hide();
 
-    withModalWindow(main->action(ToolbarCommand::PrintChecks), [&](QWidget* window) {
+    withModalWindow(main->action(ToolbarAction::PrintChecks), [&](QWidget* window) {
         auto* batch = qobject_cast<PrintChecksWindow*>(window);
         batch->choose(PrintChecksWindow::Choice::Range);
         batch->setRange(1, 90);
         settle(200);
         ok = save(window, out, QStringLiteral("print-checks-window.png")) && ok;
     });
-    withModalWindow(main->action(ToolbarCommand::PrintRegister), [&](QWidget* window) {
+    withModalWindow(main->action(ToolbarAction::PrintRegister), [&](QWidget* window) {
         settle(200);
         ok = save(window, out, QStringLiteral("print-register-window.png")) && ok;
     });
-    withModalWindow(main->action(ToolbarCommand::DepositList), [&](QWidget* window) {
+    withModalWindow(main->action(ToolbarAction::DepositList), [&](QWidget* window) {
         // One check kept back for another day.
         auto* deposit = qobject_cast<DepositListWindow*>(window);
         QAbstractItemModel* checks = deposit->table()->model();

@@ -154,7 +154,7 @@ int main(int argc, char* argv[])
         ok = alignment->printTestPage() && ok;
         alignment->close();
     });
-    main->action(ToolbarCommand::PrinterAlignment)->trigger();
+    main->action(ToolbarAction::PrinterAlignment)->trigger();
 
     main->endProgram();
     return ok ? 0 : 1;

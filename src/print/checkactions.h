@@ -6,11 +6,11 @@ class CheckOutput;
 class ClientStore;
 class QWidget;
 
-// The Print Options commands of the main window for the check its boxes show (unsaved edits included):
+// What the Print Options menu of the main window does with the check its boxes show (unsaved edits included):
 // each sends it through the one sending path, which asks its questions in message boxes, keeps the
 // print register and shows a failure in one message box. The program keeps running whatever fails.
 // The amount box was checked first, as leaving it checks it.
-class CheckCommands
+class CheckActions
 {
 public:
     // "Print Check": one page on the default printer.

@@ -1,4 +1,4 @@
-#include "print/checkcommands.h"
+#include "print/checkactions.h"
 
 #include "alignment/printers.h"
 #include "common/datafolder.h"
@@ -47,8 +47,8 @@ private:
 };
 } // namespace
 
-bool CheckCommands::sendCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes,
-                              CheckOutput& output)
+bool CheckActions::sendCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes,
+                             CheckOutput& output)
 {
     if (!storeOpen(parent, store))
         return false;
@@ -62,14 +62,14 @@ bool CheckCommands::sendCheck(QWidget* parent, ClientStore* store, const ClientR
     return sent->count > 0;
 }
 
-void CheckCommands::printCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
+void CheckActions::printCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
 {
     const std::unique_ptr<CheckOutput> output =
         CheckPrintJob::output(CheckPrintJob::Destination::defaultPrinter());
     sendCheck(parent, store, boxes, *output);
 }
 
-void CheckCommands::previewCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
+void CheckActions::previewCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
 {
     if (!storeOpen(parent, store))
         return;
@@ -91,7 +91,7 @@ void CheckCommands::previewCheck(QWidget* parent, ClientStore* store, const Clie
     preview.exec();
 }
 
-void CheckCommands::saveCheckAsPdf(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
+void CheckActions::saveCheckAsPdf(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
 {
     // A PDF carries the same MICR line and lands on a sheet the same way: the same questions first. Its
     // page is moved by no offset: the printer that prints the file later applies its own.
@@ -107,7 +107,7 @@ void CheckCommands::saveCheckAsPdf(QWidget* parent, ClientStore* store, const Cl
     sendCheck(parent, store, boxes, output);
 }
 
-void CheckCommands::printOrderForm(QWidget* parent)
+void CheckActions::printOrderForm(QWidget* parent)
 {
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         MessagePort::inform(parent, Printers::noPrinterMessage(CheckPrintJob::Document::orderForm().what));

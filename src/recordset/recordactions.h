@@ -7,14 +7,14 @@
 
 class QWidget;
 
-// The record commands (add a new client, save the current one, delete the current one), the opening of the
-// table when the main window becomes active, adding a dated record and showing a record stored by another
+// What the record buttons do (add a new client, save the current one, delete the current one), the opening of
+// the table when the main window becomes active, adding a dated record and showing a record stored by another
 // part. They work on the recordset and its
 // boxes and report through the message port.
-class RecordCommands
+class RecordActions
 {
 public:
-    RecordCommands(ClientRecordset& recordset, EditBuffer& boxes, QWidget* owner);
+    RecordActions(ClientRecordset& recordset, EditBuffer& boxes, QWidget* owner);
 
     // The main window became active: pending edits are written, the table is opened on its first
     // record, and an empty table gets a dated record. False when the table could not be opened (the

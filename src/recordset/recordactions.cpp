@@ -1,18 +1,18 @@
-#include "recordset/recordcommands.h"
+#include "recordset/recordactions.h"
 
 #include "common/clock.h"
 #include "common/messageport.h"
 #include "common/money.h"
 #include "records/defaultpayee.h"
 
-RecordCommands::RecordCommands(ClientRecordset& recordset, EditBuffer& boxes, QWidget* owner)
+RecordActions::RecordActions(ClientRecordset& recordset, EditBuffer& boxes, QWidget* owner)
     : m_recordset(recordset), m_boxes(boxes), m_owner(owner)
 {
     m_recordset.setConflictResolver(
         [this](const ClientRecordset::Conflict& conflict) { return askAboutConflict(conflict); });
 }
 
-QString RecordCommands::conflictText(const ClientRecordset::Conflict& conflict)
+QString RecordActions::conflictText(const ClientRecordset::Conflict& conflict)
 {
     if (conflict.action == ClientRecordset::Conflict::Action::Delete) {
         QStringList lines;
@@ -49,7 +49,7 @@ QString RecordCommands::conflictText(const ClientRecordset::Conflict& conflict)
         .arg(lines.join(QLatin1Char('\n')));
 }
 
-ClientRecordset::ConflictChoice RecordCommands::askAboutConflict(const ClientRecordset::Conflict& conflict)
+ClientRecordset::ConflictChoice RecordActions::askAboutConflict(const ClientRecordset::Conflict& conflict)
 {
     MessagePort::Message message;
     message.text = conflictText(conflict);
@@ -65,18 +65,18 @@ ClientRecordset::ConflictChoice RecordCommands::askAboutConflict(const ClientRec
     }
 }
 
-QString RecordCommands::statusText(int position)
+QString RecordActions::statusText(int position)
 {
     return QStringLiteral("Currently viewing client record # %1").arg(position + 1);
 }
 
-void RecordCommands::showError(const ClientRecordset::Outcome& outcome)
+void RecordActions::showError(const ClientRecordset::Outcome& outcome)
 {
     if (!outcome.reported())
         MessagePort::inform(m_owner, QStringLiteral("Error: ") + outcome.description());
 }
 
-bool RecordCommands::activate()
+bool RecordActions::activate()
 {
     const ClientRecordset::Outcome opened = m_recordset.openTable();
     if (!opened) {
@@ -92,7 +92,7 @@ bool RecordCommands::activate()
     return true;
 }
 
-bool RecordCommands::addDatedRecord()
+bool RecordActions::addDatedRecord()
 {
     ClientRecordset::Outcome outcome = m_recordset.beginNew();
     if (!outcome) {
@@ -117,7 +117,7 @@ bool RecordCommands::addDatedRecord()
     return true;
 }
 
-bool RecordCommands::addStoredRecord(const ClientRecordset::Insert& insert)
+bool RecordActions::addStoredRecord(const ClientRecordset::Insert& insert)
 {
     const ClientRecordset::Outcome outcome = m_recordset.addStored(insert);
     if (!outcome) {
@@ -128,12 +128,12 @@ bool RecordCommands::addStoredRecord(const ClientRecordset::Insert& insert)
     return true;
 }
 
-void RecordCommands::addNewClient()
+void RecordActions::addNewClient()
 {
     addDatedRecord();
 }
 
-void RecordCommands::saveCurrent()
+void RecordActions::saveCurrent()
 {
     ClientRecordset::Outcome outcome = m_recordset.writeBoxes();
     if (outcome)
@@ -147,7 +147,7 @@ void RecordCommands::saveCurrent()
         showError(outcome);
 }
 
-void RecordCommands::deleteCurrent()
+void RecordActions::deleteCurrent()
 {
     ClientRecordset::Outcome outcome = m_recordset.deleteCurrent();
     if (outcome.failure() == ClientRecordset::Failure::DeletedMeanwhile) {
