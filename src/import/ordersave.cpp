@@ -2,7 +2,6 @@
 
 #include "amount/amountcheck.h"
 #include "amount/amountlimit.h"
-#include "common/datafolder.h"
 #include "common/money.h"
 #include "common/text.h"
 #include "records/defaultpayee.h"
@@ -95,8 +94,7 @@ Result<qint64> OrderSave::storeClient(ClientStore& store, const ImportedOrder& o
     // window stores an amount typed into its amount box.
     record[ClientRecord::amount] = Money::storedAmount(edits.amount);
     record[ClientRecord::longhand] = AmountCheck(AmountLimit::inDataFolder()).wordsToStore(edits.amount);
-    record[ClientRecord::payee] =
-        DefaultPayee::read(DataFolder::filePath(QStringLiteral("payto.txt"))).value_or(QString());
+    record[ClientRecord::payee] = DefaultPayee::inDataFolder().value_or(QString());
     return store.insert(record);
 }
 

@@ -23,6 +23,11 @@ std::optional<QString> DefaultPayee::read(const QString& path)
 
 void DefaultPayee::fillPayeeBox(EditBuffer& boxes)
 {
-    if (const auto payee = read(DataFolder::filePath(DataFile::payTo)))
+    if (const auto payee = inDataFolder())
         boxes.setFieldText(ClientRecord::payee, *payee);
+}
+
+std::optional<QString> DefaultPayee::inDataFolder()
+{
+    return read(DataFolder::filePath(DataFile::payTo));
 }

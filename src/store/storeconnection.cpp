@@ -1,5 +1,7 @@
 #include "store/storeconnection.h"
 
+#include "common/datafolder.h"
+
 #include <atomic>
 #include <libpq-fe.h>
 #include <QDeadlineTimer>
@@ -142,7 +144,7 @@ Status StoreConnection::openFile(Options options)
                                      "database file itself, such as %2.")
                           .arg(QDir::toNativeSeparators(info.absoluteFilePath()),
                                QDir::toNativeSeparators(
-                                   QDir(info.absoluteFilePath()).filePath(QStringLiteral("check.mdb")))));
+                                   QDir(info.absoluteFilePath()).filePath(DataFile::clientDatabase))));
     }
     if (!info.exists()) {
         if (options.access == Access::ReadOnly)
