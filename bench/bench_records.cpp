@@ -204,7 +204,7 @@ void BM_Save(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         records.box(ClientRecord::memo1)->setText(QStringLiteral("memo %1").arg(++n));
-        records.commands().saveCurrent();
+        records.actions().saveCurrent();
     }
 }
 
@@ -228,7 +228,7 @@ void BM_New(benchmark::State& state)
 {
     RecordArea& records = area();
     for (auto _ : state)
-        records.commands().addNewClient();
+        records.actions().addNewClient();
 }
 
 void BM_BareInsert(benchmark::State& state)
@@ -253,7 +253,7 @@ void BM_Delete(benchmark::State& state)
         state.PauseTiming();
         records.recordset().moveLast(); // a record that New added
         state.ResumeTiming();
-        records.commands().deleteCurrent();
+        records.actions().deleteCurrent();
     }
 }
 

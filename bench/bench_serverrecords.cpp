@@ -175,7 +175,7 @@ void BM_Save(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         records.box(ClientRecord::memo1)->setText(QStringLiteral("memo %1").arg(++n));
-        records.commands().saveCurrent();
+        records.actions().saveCurrent();
     }
 }
 
