@@ -106,7 +106,7 @@ QString ImportOrderWindow::startFolder()
         return lastFolderUsed();
     const QString data = DataFolder::path();
     if (!data.isEmpty()) {
-        const QString orders = QDir(data).filePath(QStringLiteral("orders"));
+        const QString orders = QDir(data).filePath(DataFile::orders);
         if (QFileInfo(orders).isDir())
             return orders;
         if (QFileInfo(data).isDir())
