@@ -2,7 +2,9 @@
 
 #include "page/checkpainter.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <QFontMetricsF>
 #include <QImage>
@@ -99,6 +101,70 @@ QList<PageBounds::Finding> outside(const CheckPage& page, const QList<QRectF>& b
     return found;
 }
 
+// What follows a text that keeps within a fit width: the text that begins where that width ends, as
+// " DOLLARS" begins where the longhand's room ends.
+QString followingText(const CheckPage& page, const PageElement& fitted)
+{
+    constexpr double kSamePlace = 0.01;
+    for (const PageElement& element : page.elements) {
+        if (element.kind == PageElement::Kind::Text && !element.text.trimmed().isEmpty() &&
+            std::abs(element.x - (fitted.x + fitted.fitWidth)) < kSamePlace)
+            return QStringLiteral("\"%1\"").arg(element.text.trimmed());
+    }
+    return QStringLiteral("what follows it");
+}
+
+// Part of the MICR line: drawn in the MICR face, or named as the line ("MICR line").
+bool isMicr(const PageElement& element)
+{
+    return (element.kind == PageElement::Kind::Text && element.face == PageElement::Face::Micr12) ||
+           element.name.startsWith(QLatin1String("MICR"));
+}
+
+// The elements of one check that a bank could not read (PageBounds::unreadable), in the check's own
+// frame; `boxes` are their extents.
+QList<PageBounds::Finding> unreadableIn(const CheckPage& page, const QList<QRectF>& boxes,
+                                        double checkHeightInches)
+{
+    constexpr double kTolerance = 0.001;
+    using PageBounds::inchesText;
+    const double bandTop = checkHeightInches - PageBounds::kClearBandInches;
+    const QString band =
+        QStringLiteral("the clear band (the bottom 5/8 in of the check, below %1 in from the "
+                       "top), which a bank's reader keeps for the MICR line")
+            .arg(inchesText(bandTop));
+    QList<PageBounds::Finding> found;
+    const auto add = [&found](const PageElement& element, const QString& message) {
+        found.append({element.name, message, PageBounds::Finding::Kind::Unreadable});
+    };
+    for (qsizetype i = 0; i < page.elements.size(); ++i) {
+        const PageElement& element = page.elements[i];
+        const bool text = element.kind == PageElement::Kind::Text;
+        if (text && element.text.isEmpty())
+            continue;
+        const QRectF& box = boxes[i];
+        if (text && element.fitWidth > 0 && box.width() > element.fitWidth + kTolerance) {
+            add(element,
+                QStringLiteral("%1 at %2 in is %3 in long even at its smallest size, longer than the "
+                               "%4 in it has, and runs over %5")
+                    .arg(capitalised(element.name), inchesText(element.x), inchesText(box.width()),
+                         inchesText(element.fitWidth), followingText(page, element)));
+        }
+        // The clear band holds the MICR line; what reaches off the check is named as lying outside it.
+        if (isMicr(element) || box.bottom() <= bandTop + kTolerance ||
+            box.bottom() > checkHeightInches + kTolerance || box.right() <= 0 ||
+            box.left() >= PageBounds::kCheckWidthInches)
+            continue;
+        const QString where =
+            box.top() >= bandTop - kTolerance
+                ? QStringLiteral("lies in %1").arg(band)
+                : QStringLiteral("reaches %1 in, into %2").arg(inchesText(box.bottom()), band);
+        add(element, QStringLiteral("%1 at %2 in from the top %3")
+                         .arg(capitalised(element.name), inchesText(box.top()), where));
+    }
+    return found;
+}
+
 } // namespace
 
 QString PageBounds::inchesText(double inches)
@@ -167,16 +233,36 @@ QList<PageBounds::Finding> PageBounds::findings(const QList<CheckPage>& checks, 
         found += onPaper;
         found +=
             outside(checks[i], boxes, checkArea(layout.checkHeightInches()), {}, QStringLiteral("the check"));
+        found += unreadableIn(checks[i], boxes, layout.checkHeightInches());
     }
     return found;
 }
 
+QList<PageBounds::Finding> PageBounds::unreadable(const CheckPage& page, double checkHeightInches)
+{
+    return unreadableIn(page, extents(page), checkHeightInches);
+}
+
+bool PageBounds::anyUnreadable(const QList<Finding>& findings)
+{
+    return std::any_of(findings.cbegin(), findings.cend(),
+                       [](const Finding& finding) { return finding.kind == Finding::Kind::Unreadable; });
+}
+
 QString PageBounds::question(const QList<Finding>& findings)
 {
-    QStringList lines;
+    QStringList offPaper;
+    QStringList unreadable;
     for (const Finding& finding : findings)
-        lines.append(finding.message + u'.');
-    lines.removeDuplicates();
-    return QStringLiteral("Some of the check would not be printed where it belongs:\n\n%1\n\nPrint anyway?")
-        .arg(lines.join(u'\n'));
+        (finding.kind == Finding::Kind::Unreadable ? unreadable : offPaper).append(finding.message + u'.');
+    offPaper.removeDuplicates();
+    unreadable.removeDuplicates();
+    QString text;
+    if (!offPaper.isEmpty())
+        text += QStringLiteral("Some of the check would not be printed where it belongs:\n\n%1\n\n")
+                    .arg(offPaper.join(u'\n'));
+    if (!unreadable.isEmpty())
+        text += QStringLiteral("A bank could not read the check as it would be printed:\n\n%1\n\n")
+                    .arg(unreadable.join(u'\n'));
+    return text + QStringLiteral("Print anyway?");
 }

@@ -28,7 +28,8 @@ const QCommandLineOption offsetOption(
     QStringLiteral("X,Y"));
 const QCommandLineOption forceOption(
     QStringLiteral("force"),
-    QStringLiteral("Print checks that are not whole, or whose bank numbers a bank's reader would refuse."));
+    QStringLiteral("Print checks that are not whole, whose bank numbers a bank's reader would refuse, or "
+                   "whose words run over \" DOLLARS\" or whose elements lie in the MICR line's clear band."));
 const QCommandLineOption perSheetOption(
     QStringLiteral("per-sheet"),
     QStringLiteral("Print N checks on one sheet of check stock, 1 to 3 (default 1): slot 1 at the check "
@@ -43,6 +44,10 @@ const QCommandLineOption startAtOption(
 const QCommandLineOption
     reprintOption(QStringLiteral("reprint"),
                   QStringLiteral("Print checks that the print register lists as printed."));
+const QCommandLineOption reprintDepositedOption(
+    QStringLiteral("reprint-deposited"),
+    QStringLiteral("Print checks that the print register lists as printed, also those already deposited "
+                   "on a deposit list."));
 
 } // namespace
 
@@ -50,6 +55,7 @@ struct PrintCommand::Arguments
 {
     bool all = false;
     bool reprint = false;
+    bool reprintDeposited = false;
     bool force = false;
     QList<int> records; // numbers counted from 1 in table order, in the order given
     CheckPrintJob::Destination destination;
@@ -113,7 +119,8 @@ Result<PrintArguments> printArguments(const QCommandLineParser& parsed)
     using R = Result<PrintArguments>;
     PrintArguments arguments;
     arguments.all = parsed.isSet(allOption);
-    arguments.reprint = parsed.isSet(reprintOption);
+    arguments.reprintDeposited = parsed.isSet(reprintDepositedOption);
+    arguments.reprint = parsed.isSet(reprintOption) || arguments.reprintDeposited;
     arguments.force = parsed.isSet(forceOption);
     // "--record 1 3 4": the numbers after the first are the command's other arguments.
     const QStringList extra = parsed.positionalArguments();
@@ -150,8 +157,9 @@ Result<PrintArguments> printArguments(const QCommandLineParser& parsed)
     return R::success(arguments);
 }
 // The command's answers to the sending path: a concern leaves the record out with its reason on the
-// error output, unless --force (a check that is not whole, wrong bank numbers) or --reprint (a check
-// printed before) says to print it; then the reason is a warning. Elements off the paper are warnings.
+// error output, unless --force (a check that is not whole, wrong bank numbers), --reprint (a check
+// printed before) or --reprint-deposited (one deposited too) says to print it; then the reason is a
+// warning. Elements off the paper are warnings; what a bank could not read needs --force.
 class FlagQuestions : public SendQuestions
 {
 public:
@@ -169,17 +177,25 @@ public:
         }
         return yes;
     }
+    // Elements off the paper are warnings; what a bank could not read stops the run unless --force.
     bool sendOffPage(const QList<PageBounds::Finding>& findings) override
     {
-        QStringList warned;
+        const bool refused = !m_arguments.force && PageBounds::anyUnreadable(findings);
+        QStringList told;
         for (const PageBounds::Finding& finding : findings) {
-            if (warned.contains(finding.message))
+            if (told.contains(finding.message))
                 continue;
             clearProgress();
-            m_errors << QStringLiteral("Warning: ") << finding.message << '.' << Qt::endl;
-            warned.append(finding.message);
+            const bool refusing = refused && finding.kind == PageBounds::Finding::Kind::Unreadable;
+            m_errors << (refusing ? QStringLiteral("Not printed: ") : QStringLiteral("Warning: "))
+                     << finding.message << '.' << Qt::endl;
+            told.append(finding.message);
         }
-        return true;
+        if (refused)
+            m_errors << "A bank could not read these checks as they would be printed. Give --force to print "
+                        "them as they are."
+                     << Qt::endl;
+        return !refused;
     }
     void leftOut(Concern concern, const CheckToSend& check, const QString& reason, bool) override
     {
@@ -189,6 +205,8 @@ public:
             line += QStringLiteral(" Give --force to print it as it is.");
         else if (concern == Concern::PrintedBefore || concern == Concern::SameInThisRun)
             line += QStringLiteral(" Give --reprint to print it again.");
+        else if (concern == Concern::Deposited)
+            line += QStringLiteral(" Give --reprint-deposited to print it again.");
         m_errors << line << Qt::endl;
     }
 
@@ -202,6 +220,8 @@ private:
         case Concern::PrintedBefore:
         case Concern::SameInThisRun:
             return m_arguments.reprint;
+        case Concern::Deposited:
+            return m_arguments.reprintDeposited;
         case Concern::NoAmount:
         case Concern::AmountRefused:
             break;
@@ -226,14 +246,14 @@ QString PrintCommand::description() const
 
 QList<QCommandLineOption> PrintCommand::options() const
 {
-    return {allOption,      recordOption,  pdfOption,   offsetOption, DestinationOptions::printer(),
-            perSheetOption, startAtOption, forceOption, reprintOption};
+    return {allOption,      recordOption,  pdfOption,   offsetOption,  DestinationOptions::printer(),
+            perSheetOption, startAtOption, forceOption, reprintOption, reprintDepositedOption};
 }
 
 QString PrintCommand::synopsis() const
 {
     return QStringLiteral("print (--all | --record N ...) [--pdf FILE [--offset X,Y] | --printer NAME] "
-                          "[--per-sheet N [--start-at K]] [--force] [--reprint]");
+                          "[--per-sheet N [--start-at K]] [--force] [--reprint | --reprint-deposited]");
 }
 
 PrintCommand::PrintCommand(int lockWaitMs) : m_lockWaitMs(lockWaitMs) {}

@@ -11,9 +11,11 @@
 // sends checks. A record whose amount is refused or empty is not printed; the others are. A
 // record that is no whole check, or whose transit, account or check number a bank's reader would refuse,
 // is not printed either, unless --force is given; one the print register lists as printed, unless
-// --reprint is. Elements that fall outside the check or the printer's printable area are named on the
-// error output before printing. A printer's pages are moved by its alignment offsets; a PDF file's only
-// by --offset X,Y. Nothing is written to the client records; the print register takes the checks sent.
+// --reprint is (--reprint-deposited for one deposited already). Elements that fall outside the check or
+// the printer's printable area are named on the error output before printing; words that run over
+// " DOLLARS" and elements in the clear band stop the run unless --force is given. A printer's pages are moved
+// by its alignment offsets; a PDF file's only by --offset X,Y. Nothing is written to the client records; the
+// print register takes the checks sent.
 class PrintCommand : public Command
 {
 public:

@@ -58,6 +58,8 @@ QString DepositSender::leftOutReason(const PrintRegister::Entry& entry) const
         return QStringLiteral("%1 was voided.").arg(check);
     case PrintRegister::Entry::State::Deposited:
         return QStringLiteral("%1 is on deposit list %2.").arg(check).arg(entry.depositNumber);
+    case PrintRegister::Entry::State::Superseded:
+        return QStringLiteral("%1 was printed again, as entry %2.").arg(check).arg(entry.supersededBy);
     case PrintRegister::Entry::State::Printed:
         break;
     }

@@ -55,7 +55,8 @@ public:
 
     DepositSender(ClientStore& store, Settings settings);
 
-    // The checks that may be deposited now: printed, neither void nor deposited, in the order printed.
+    // The checks that may be deposited now: printed, neither void, deposited nor printed again later, in
+    // the order printed.
     Result<QList<PrintRegister::Entry>> depositable();
     // A list of every depositable check that marks nothing, under the number the next deposit gets and
     // marked as a draft on its pages.

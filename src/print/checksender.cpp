@@ -54,6 +54,16 @@ QString CheckSender::printedBeforeReason(const PrintRegister::Entry& earlier)
              Clock::shortDate(earlier.printedAt.toLocalTime().date()), earlier.destination);
 }
 
+QString CheckSender::depositedReason(const PrintRegister::Entry& deposited)
+{
+    return QStringLiteral("Check %1 of %2 was deposited on list %3 on %4 (printed for %5 on %6 to %7).")
+        .arg(deposited.checknumber, deposited.client)
+        .arg(deposited.depositNumber)
+        .arg(Clock::shortDate(deposited.depositedAt.toLocalTime().date()),
+             Money::shownAmount(deposited.amount), Clock::shortDate(deposited.printedAt.toLocalTime().date()),
+             deposited.destination);
+}
+
 QString CheckSender::sameInThisRunReason(int number)
 {
     return QStringLiteral("It is the same check (transit, account and check number) as record %1.")
@@ -198,7 +208,10 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& fo
             PrintRegister::identity(check.texts.transit, check.texts.account, check.texts.checknumber);
         if (!identity.isEmpty()) {
             if (const auto earlier = printed.constFind(identity); earlier != printed.cend()) {
-                if (!mayGoOn(Concern::PrintedBefore, printedBeforeReason(earlier.value())))
+                const bool deposited = earlier->state() == PrintRegister::Entry::State::Deposited;
+                if (!mayGoOn(deposited ? Concern::Deposited : Concern::PrintedBefore,
+                             deposited ? depositedReason(earlier.value())
+                                       : printedBeforeReason(earlier.value())))
                     continue;
             } else if (const auto same = inThisRun.constFind(identity); same != inThisRun.cend()) {
                 if (!mayGoOn(Concern::SameInThisRun, sameInThisRunReason(same.value())))

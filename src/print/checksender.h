@@ -108,6 +108,7 @@ public:
     static QString incompleteReason(const QStringList& missing);
     static QString bankNumbersReason(const QString& problems);
     static QString printedBeforeReason(const PrintRegister::Entry& earlier);
+    static QString depositedReason(const PrintRegister::Entry& deposited);
     static QString sameInThisRunReason(int number);
     static QString notRecordedMessage(int sent, const QString& reason);
     static QString sentMessage(int sent, const QString& placeText);

@@ -18,6 +18,7 @@ bool MessageBoxQuestions::sendAnyway(Concern concern, const CheckToSend&, const 
 {
     switch (concern) {
     case Concern::PrintedBefore:
+    case Concern::Deposited:
     case Concern::SameInThisRun:
         return askYesNo(m_parent, reason + QStringLiteral(" Print it again?"), MessagePort::Icon::Question);
     case Concern::Incomplete:

@@ -306,7 +306,8 @@ void PrintChecksWindow::refresh()
     const bool notYetPrinted = currentChoice() == Choice::NotYetPrinted;
     int listed = 0;
     for (const CheckSender::LeftOut& left : m_composed.leftOut) {
-        if (notYetPrinted && left.concern == SendQuestions::Concern::PrintedBefore) {
+        if (notYetPrinted && (left.concern == SendQuestions::Concern::PrintedBefore ||
+                              left.concern == SendQuestions::Concern::Deposited)) {
             ++m_printedBefore;
             continue;
         }

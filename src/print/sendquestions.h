@@ -9,7 +9,7 @@ struct CheckToSend;
 
 // How a way of sending checks answers the questions the sending path asks before paper is spent: the
 // main window with message boxes, Print Checks by leaving such checks out and listing them, the print
-// command from its flags (--force, --reprint).
+// command from its flags (--force, --reprint, --reprint-deposited).
 class SendQuestions
 {
 public:
@@ -21,6 +21,7 @@ public:
         Incomplete,    // a check without all it needs to be a check a bank takes
         BankNumbers,   // a transit, account or check number that a bank's reader would refuse
         PrintedBefore, // the print register lists this check as sent before
+        Deposited,     // the print register lists this check as sent before and deposited
         SameInThisRun  // another check of this run is the same check
     };
 

@@ -8,6 +8,7 @@
 #include "store/clientstore.h"
 #include "store/storetransaction.h"
 
+#include <algorithm>
 #include <QIODevice>
 #include <QLocale>
 #include <QSqlError>
@@ -206,13 +207,18 @@ Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrints()
     const Result<QList<Entry>> printed = entries(Filter(), true);
     if (!printed)
         return Latest::failure(printed.error());
-    // Oldest first, so that a later printing of the same check replaces an earlier one.
+    // Oldest first, so that a later printing of the same check replaces an earlier one, unless the
+    // earlier one was deposited: that the check is on a deposit list is what a second print must know.
     QHash<QString, Entry> latest;
     for (const Entry& entry : printed.value()) {
         if (entry.state() == Entry::State::Void)
             continue;
         const QString key = identity(entry.transit, entry.account, entry.checknumber);
-        if (!key.isEmpty())
+        if (key.isEmpty())
+            continue;
+        const auto held = latest.constFind(key);
+        if (held == latest.cend() || held->state() != Entry::State::Deposited ||
+            entry.state() == Entry::State::Deposited)
             latest.insert(key, entry);
     }
     return Latest::success(std::move(latest));
@@ -266,7 +272,49 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
     }
     if (query.lastError().isValid())
         return Listed::failure(m_store.describe(query.lastError()));
+    query.finish();
+    if (const Status marked = markSuperseded(present.value(), listed); !marked)
+        return Listed::failure(marked.error());
+    if (filter.toDeposit)
+        listed.removeIf([](const Entry& entry) { return entry.supersededBy != 0; });
     return Listed::success(std::move(listed));
+}
+
+Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entries)
+{
+    const bool anyPrinted = std::any_of(entries.cbegin(), entries.cend(), [](const Entry& entry) {
+        return entry.state() == Entry::State::Printed;
+    });
+    if (!anyPrinted)
+        return succeeded();
+    // The latest print of each check that is not void, read oldest first so that a later one replaces
+    // an earlier.
+    QString sql = QStringLiteral("SELECT r.id, r.transit, r.account, r.checknumber FROM %1 r").arg(kTable);
+    if (present.voids)
+        sql += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id WHERE v.entryid IS NULL").arg(kVoidTable);
+    sql += QStringLiteral(" ORDER BY r.printedat, r.id");
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        return failed(m_store.describe(query.lastError()));
+    QHash<QString, qint64> latest;
+    while (query.next()) {
+        const QString key =
+            identity(query.value(1).toString(), query.value(2).toString(), query.value(3).toString());
+        if (!key.isEmpty())
+            latest.insert(key, query.value(0).toLongLong());
+    }
+    if (query.lastError().isValid())
+        return failed(m_store.describe(query.lastError()));
+    query.finish();
+    for (Entry& entry : entries) {
+        if (entry.state() != Entry::State::Printed)
+            continue;
+        const qint64 later = latest.value(identity(entry.transit, entry.account, entry.checknumber), 0);
+        if (later != 0 && later != entry.id)
+            entry.supersededBy = later;
+    }
+    return succeeded();
 }
 
 Result<QList<PrintRegister::Entry>> PrintRegister::entries()
@@ -285,6 +333,7 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
         return Found::success(found);
     // A few hundred numbers a statement keep within every engine's limit of bound values.
     constexpr qsizetype kChunk = 500;
+    QList<Entry> listed;
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
     QString preparedFor;
@@ -304,14 +353,16 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
             query.bindValue(i, chunk.at(i));
         if (!query.exec())
             return Found::failure(m_store.describe(query.lastError()));
-        while (query.next()) {
-            Entry entry = entryFrom(query);
-            found.insert(entry.id, std::move(entry));
-        }
+        while (query.next())
+            listed.append(entryFrom(query));
         if (query.lastError().isValid())
             return Found::failure(m_store.describe(query.lastError()));
     }
     query.finish();
+    if (const Status marked = markSuperseded(present.value(), listed); !marked)
+        return Found::failure(marked.error());
+    for (Entry& entry : listed)
+        found.insert(entry.id, std::move(entry));
     return Found::success(std::move(found));
 }
 
@@ -419,10 +470,21 @@ std::optional<QString> settledReason(const PrintRegister::Entry& entry)
             .arg(name)
             .arg(entry.depositNumber)
             .arg(Clock::shortDate(entry.depositedAt.date()));
+    case PrintRegister::Entry::State::Superseded: // it may still be made void
     case PrintRegister::Entry::State::Printed:
         break;
     }
     return std::nullopt;
+}
+
+// Why an entry cannot go on a deposit list: settled, or printed again later.
+std::optional<QString> notDepositableReason(const PrintRegister::Entry& entry)
+{
+    if (entry.state() == PrintRegister::Entry::State::Superseded)
+        return QStringLiteral("%1 was printed again later, as entry %2: only that print can be deposited.")
+            .arg(PrintRegister::entryName(entry))
+            .arg(entry.supersededBy);
+    return settledReason(entry);
 }
 
 QString missingReason(qint64 id)
@@ -500,7 +562,7 @@ Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTi
                 const auto entry = found.value().constFind(id);
                 if (entry == found.value().cend())
                     return missingReason(id);
-                if (std::optional<QString> settled = settledReason(entry.value()))
+                if (std::optional<QString> settled = notDepositableReason(entry.value()))
                     return settled;
             }
             for (const qint64 id : ids) {
@@ -524,6 +586,8 @@ PrintRegister::Entry::State PrintRegister::Entry::state() const
         return State::Void;
     if (depositNumber > 0)
         return State::Deposited;
+    if (supersededBy != 0)
+        return State::Superseded;
     return State::Printed;
 }
 
@@ -534,6 +598,8 @@ QString PrintRegister::Entry::stateText() const
         return QStringLiteral("void");
     case State::Deposited:
         return QStringLiteral("deposited %1").arg(depositNumber);
+    case State::Superseded:
+        return QStringLiteral("superseded by %1").arg(supersededBy);
     case State::Printed:
         break;
     }
@@ -577,9 +643,10 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
                                   : QString();
         };
         const PrintRegister::Entry::State state = entry.state();
-        const QString stateName = state == Entry::State::Void        ? QStringLiteral("void")
-                                  : state == Entry::State::Deposited ? QStringLiteral("deposited")
-                                                                     : QStringLiteral("printed");
+        const QString stateName = state == Entry::State::Void         ? QStringLiteral("void")
+                                  : state == Entry::State::Deposited  ? QStringLiteral("deposited")
+                                  : state == Entry::State::Superseded ? QStringLiteral("superseded")
+                                                                      : QStringLiteral("printed");
         const QStringList fields = {
             QString::number(entry.id),
             localTime(entry.printedAt),

@@ -20,7 +20,9 @@ class QIODevice;
 // recorded. A check is recorded only after it was sent; previews are not. What became of a check
 // afterwards is kept in two more tables, each made when first needed: voidregister (the checks made
 // void, with the reason) and depositregister (the checks deposited, with the deposit list's number).
-// Neither state is ever taken back: a void check stays void, a deposited one deposited.
+// Neither state is ever taken back: a void check stays void, a deposited one deposited. A check printed
+// again (the same identity()) supersedes its earlier prints that are neither void nor deposited: only
+// its latest print is offered for deposit, so that one check goes on one deposit.
 class PrintRegister
 {
 public:
@@ -40,15 +42,18 @@ public:
         QString voidReason;
         int depositNumber = 0; // the deposit list that holds it; 0 while it is not deposited
         QDateTime depositedAt;
+        // The later print of the same check that supersedes this one; 0 while there is none.
+        qint64 supersededBy = 0;
 
         enum class State
         {
             Printed,
             Void,
-            Deposited
+            Deposited,
+            Superseded // printed, and printed again later
         };
         State state() const;
-        // "printed", "void" or "deposited 12"
+        // "printed", "void", "deposited 12" or "superseded by 14"
         QString stateText() const;
     };
 
@@ -60,7 +65,7 @@ public:
         QDate to;               // printed on this day or earlier
         QString checknumber;    // the start of the check number
         QDateTime since;        // printed at this moment or later
-        bool toDeposit = false; // only checks neither void nor deposited
+        bool toDeposit = false; // only checks neither void, deposited nor superseded
     };
 
     explicit PrintRegister(ClientStore& store) : m_store(store) {}
@@ -75,7 +80,9 @@ public:
     // Whether the table takes these entries: they are written and taken back again, so that a check is
     // only sent when its record cannot fail for the table's sake (a column missing or added).
     Status canRecord(const QList<Entry>& entries);
-    // The latest printing of every check the register holds, by identity().
+    // The print of every check the register holds that the guard against a second print names, by
+    // identity(): its deposited print when the check was deposited, else its latest print; void
+    // prints aside.
     Result<QHash<QString, Entry>> latestPrints();
     // What makes two drafts the same check: the transit, account and check number as the MICR line
     // prints them (only the characters the MICR font draws, "D" and the dash symbol alike, blanks left
@@ -94,8 +101,8 @@ public:
     // not hold, one already void and one deposited.
     Status voidEntry(qint64 id, const QString& reason, const QDateTime& at = {});
     // Marks the entries deposited on a new deposit list, all of them or none, in one write; refused,
-    // naming the first, when one is missing, void or deposited. The list's number is 1 more than the
-    // highest given before.
+    // naming the first, when one is missing, void, deposited or superseded. The list's number is 1 more than
+    // the highest given before.
     Result<int> recordDeposit(const QList<qint64>& ids, const QDateTime& at = {});
     // The number the next deposit list will be given.
     Result<int> nextDepositNumber();
@@ -124,6 +131,8 @@ private:
     };
     Result<Tables> tables();
     Result<bool> tableExists(const QString& table);
+    // Sets supersededBy of the entries: the latest print of each check that is not void, by identity().
+    Status markSuperseded(const Tables& present, QList<Entry>& entries);
     // Runs `change` in one write that no other change of states interleaves; commits when it
     // returns nothing, else rolls back and fails with its reason under `heading`.
     Status changeStates(const QString& heading,

@@ -144,7 +144,9 @@ std::optional<PrintRegister::Entry> PrintRegisterWindow::chosenEntry() const
 void PrintRegisterWindow::updateVoidButton()
 {
     const std::optional<PrintRegister::Entry> chosen = chosenEntry();
-    m_void->setEnabled(chosen && chosen->state() == PrintRegister::Entry::State::Printed);
+    // A superseded print is still a check on paper: it may be made void.
+    m_void->setEnabled(chosen && (chosen->state() == PrintRegister::Entry::State::Printed ||
+                                  chosen->state() == PrintRegister::Entry::State::Superseded));
 }
 
 void PrintRegisterWindow::voidChosenCheck()

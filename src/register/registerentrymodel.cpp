@@ -85,6 +85,8 @@ QString RegisterEntryModel::shownState(const PrintRegister::Entry& entry)
         return QStringLiteral("Deposited, list %1 of %2")
             .arg(entry.depositNumber)
             .arg(Clock::shortDate(entry.depositedAt.toLocalTime().date()));
+    case PrintRegister::Entry::State::Superseded:
+        return QStringLiteral("Superseded by entry %1").arg(entry.supersededBy);
     case PrintRegister::Entry::State::Printed:
         break;
     }

@@ -16,6 +16,10 @@ class TestPageBounds : public QObject
 {
     Q_OBJECT
 
+    // The words of one of the largest amounts, 77,777,777.77.
+    static constexpr const char* kLongestWords = "Seventy Seven Million Seven Hundred Seventy Seven Thousand "
+                                                 "Seven Hundred Seventy Seven and 77/100";
+
     static CheckPage pageOf(const QList<PageElement>& elements)
     {
         CheckPage page;
@@ -173,6 +177,83 @@ private slots:
         QVERIFY2(
             low[0].message.endsWith(QStringLiteral("outside the check, which ends at 3.3 in from the top")),
             qPrintable(low[0].message));
+    }
+
+    // What a bank could not read is named before printing, in each check's own frame: words that run
+    // over " DOLLARS" even at their smallest size, and anything but the MICR line in the clear band, the
+    // bottom 5/8 in of a check as high as the stock's (from 2.875 in on a 3.5 in check).
+    void unreadableElements_data()
+    {
+        QTest::addColumn<PageElement>("element");
+        QTest::addColumn<int>("checkHeight"); // hundredths of an inch
+        QTest::addColumn<QString>("found");   // the finding's message, or empty for none
+        const QString band =
+            QStringLiteral("the clear band (the bottom 5/8 in of the check, below %1 in from "
+                           "the top), which a bank's reader keeps for the MICR line");
+        PageElement longWords = text("longhand", 0.4f, 1.8f, kLongestWords);
+        longWords.fitWidth = 6.85f; // the sample format's: the words drawn smaller keep within it
+        QTest::newRow("words that fit drawn smaller") << longWords << 350 << "";
+        longWords.fitWidth = 3.5f;
+        QTest::newRow("words past DOLLARS") << longWords << 350
+                                            << "Longhand at 0.4 in is %1 in long even at its smallest size, "
+                                               "longer than the 3.5 in it has, and "
+                                               "runs over \"DOLLARS\"";
+        QTest::newRow("memo 2 in the clear band")
+            << text("memo 2", 0.4f, 3.05f) << 350
+            << QStringLiteral("Memo 2 at 3.05 in from the top lies in ") + band.arg(QStringLiteral("2.88"));
+        QTest::newRow("signature reaching into it")
+            << text("signature line 1", 5.2f, 2.8f) << 350
+            << QStringLiteral("Signature line 1 at 2.8 in from the top reaches %1 in, into %2")
+                   .arg(QStringLiteral("%1"), band.arg(QStringLiteral("2.88")));
+        QTest::newRow("a line in it")
+            << PageElement::makeLine(QStringLiteral("payee underline"), 1.4f, 3.0f, 6.2f, 3.0f) << 350
+            << QStringLiteral("Payee underline at 3 in from the top lies in ") +
+                   band.arg(QStringLiteral("2.88"));
+        QTest::newRow("above it") << text("memo 2", 0.4f, 2.6f) << 350 << "";
+        QTest::newRow("above it on a 3.5 in check, in it on a 3.3 in one")
+            << text("memo 2", 0.4f, 2.72f) << 330
+            << QStringLiteral("Memo 2 at 2.72 in from the top lies in ") + band.arg(QStringLiteral("2.67"));
+        QTest::newRow("the MICR line in its band")
+            << PageElement::makeText(QStringLiteral("MICR line"),
+                                     QStringLiteral("C1001C A021000021A 654321C"), PageElement::Face::Micr12,
+                                     1.86f, 3.18f)
+            << 350 << "";
+        QTest::newRow("below the check: named as outside it") << text("memo 2", 0.4f, 3.45f) << 350 << "";
+    }
+    void unreadableElements()
+    {
+        QFETCH(PageElement, element);
+        QFETCH(int, checkHeight);
+        QFETCH(QString, found);
+        const PageElement dollars =
+            PageElement::makeText(QStringLiteral("dollars caption"), QStringLiteral(" DOLLARS"),
+                                  PageElement::Face::Sans8, element.x + element.fitWidth, 1.8f);
+        const CheckPage page = pageOf({element, dollars});
+        const QList<PageBounds::Finding> unreadable = PageBounds::unreadable(page, checkHeight / 100.0);
+        QCOMPARE(unreadable.size(), found.isEmpty() ? 0 : 1);
+        // Three checks a sheet: the check in slot 2 is measured in its own frame, its band its own.
+        const QList<PageBounds::Finding> all = PageBounds::findings(
+            {page, page}, QRectF(0, 0, 8.5, 11), QStringLiteral("CheckPDF"), {}, {3, 1, checkHeight});
+        const auto isUnreadable = [](const PageBounds::Finding& f) {
+            return f.kind == PageBounds::Finding::Kind::Unreadable;
+        };
+        QCOMPARE(std::count_if(all.cbegin(), all.cend(), isUnreadable), found.isEmpty() ? 0 : 2);
+        QCOMPARE(PageBounds::anyUnreadable(all), !found.isEmpty());
+        if (found.isEmpty())
+            return;
+        const PageBounds::Finding& finding = unreadable.first();
+        QCOMPARE(finding.element, element.name);
+        QCOMPARE(finding.kind, PageBounds::Finding::Kind::Unreadable);
+        const QRectF box = PageBounds::extent(element);
+        // The far end or length the message names, as PageBounds measures the element.
+        const QString measured = PageBounds::inchesText(element.fitWidth > 0 ? box.width() : box.bottom());
+        QCOMPARE(finding.message, found.contains(u'%') ? found.arg(measured) : found);
+        const QString question = PageBounds::question(unreadable);
+        QVERIFY2(question.startsWith(
+                     QStringLiteral("A bank could not read the check as it would be printed:\n\n") +
+                     finding.message + u'.'),
+                 qPrintable(question));
+        QVERIFY(question.endsWith(QStringLiteral("Print anyway?")));
     }
 
     void textExtentGrowsWithTheText()

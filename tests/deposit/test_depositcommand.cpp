@@ -1,3 +1,5 @@
+#include "common/clock.h"
+#include "records/clientrecord.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
 #include "support/pdfreadback.h"
@@ -65,6 +67,73 @@ private slots:
         QVERIFY(PrintRegister(*store.value()).record(printed).ok());
     }
     void cleanup() { m_dir.reset(); }
+
+    // One check, one deposit: a check printed four times is one line of the list, its latest print, and
+    // its earlier prints are superseded. Deposited, printing it again is refused naming the deposit list,
+    // also with --reprint; --reprint-deposited prints it.
+    void checkPrintedFourTimesIsDepositedOnce()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"),
+                            path(QStringLiteral("coordinates.dat"))));
+        {
+            auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+            QVERIFY(store);
+            ClientRecord client;
+            client[ClientRecord::address1] = QStringLiteral("Marcus Lee");
+            client[ClientRecord::bank1] = QStringLiteral("Coastal Bank");
+            client[ClientRecord::checknumber] = QStringLiteral("501");
+            client[ClientRecord::payee] = QStringLiteral("Sample Merchant Supplies");
+            client[ClientRecord::amount] = QStringLiteral("25");
+            client[ClientRecord::transit] = QStringLiteral("021000021");
+            client[ClientRecord::account] = QStringLiteral("12345678");
+            QVERIFY(store.value()->insert(client).ok());
+        }
+        const auto print = [this](const QStringList& options) {
+            return runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(), m_dir->path(),
+                              QStringList{QStringLiteral("print"), QStringLiteral("--record"),
+                                          QStringLiteral("1"), QStringLiteral("--pdf"),
+                                          path(QStringLiteral("check.pdf"))} +
+                                  options);
+        };
+        QCOMPARE(print({}).exitCode, 0);
+        for (int again = 0; again < 3; ++again)
+            QCOMPARE(print({QStringLiteral("--reprint")}).exitCode, 0);
+        const QString superseded = QStringLiteral("superseded by 7");
+        QCOMPARE(states(), (QStringList{"printed", "printed", "printed", superseded, superseded, superseded,
+                                        "printed"}));
+
+        ProgramRun listed = run({QStringLiteral("--dry-run")});
+        QCOMPARE(listed.exitCode, 0);
+        const QStringList rows = lines(listed.out);
+        QCOMPARE(rows.size(), 5); // the header, the three other checks and check 501 once
+        QCOMPARE(rows.filter(QStringLiteral("Marcus Lee")).size(), 1);
+        const ProgramRun deposited = run({QStringLiteral("--pdf"), path(QStringLiteral("deposit.pdf"))});
+        QVERIFY2(deposited.exitCode == 0, qPrintable(deposited.err));
+        QVERIFY2(QString::fromUtf8(deposited.out).contains(QStringLiteral("(4 checks, total $1,399.98)")),
+                 deposited.out.constData());
+        QCOMPARE(states(), (QStringList{"deposited 1", "deposited 1", "deposited 1", superseded, superseded,
+                                        superseded, "deposited 1"}));
+
+        const QString named =
+            QStringLiteral("Record 1 is not printed: Check 501 of Marcus Lee was deposited on "
+                           "list 1 on %1 (printed for $25.00 on %1 to ")
+                .arg(Clock::shortDate(QDate::currentDate()));
+        for (const QStringList& options : {QStringList{}, QStringList{QStringLiteral("--reprint")}}) {
+            const ProgramRun refused = print(options);
+            QCOMPARE(refused.exitCode, 1);
+            QVERIFY2(refused.err.contains(named), qPrintable(refused.err));
+            QVERIFY2(refused.err.contains(QStringLiteral("Give --reprint-deposited to print it again.")),
+                     qPrintable(refused.err));
+        }
+        QCOMPARE(states().size(), 7);
+        const ProgramRun reprinted = print({QStringLiteral("--reprint-deposited")});
+        QVERIFY2(reprinted.exitCode == 0, qPrintable(reprinted.err));
+        QVERIFY2(reprinted.err.contains(
+                     QStringLiteral("Record 1: Check 501 of Marcus Lee was deposited on list 1")),
+                 qPrintable(reprinted.err));
+        QCOMPARE(states().size(), 8);
+        QCOMPARE(states().constLast(), QStringLiteral("printed"));
+    }
 
     // --pdf and --csv: the list and its CSV written whole, the checks marked, the number, count and total
     // named; a second run finds nothing, says so, ends well and writes no file.

@@ -1,5 +1,6 @@
 #include "app/assembly.h"
 #include "app/mainwindow.h"
+#include "common/clock.h"
 #include "common/datafolder.h"
 #include "deposit/depositlistwindow.h"
 #include "print/savefilechooser.h"
@@ -7,6 +8,7 @@
 #include "store/clientstore.h"
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
+#include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
 #include "support/testfiles.h"
 
@@ -168,6 +170,67 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Client 2")) && text.contains(QStringLiteral("Client 3")));
         QVERIFY(!text.contains(QStringLiteral("Client 1")));
         QVERIFY(text.contains(QStringLiteral("Total: $500.00")));
+    }
+
+    // One check, one deposit: the check saved as PDF four times from the main window is one line of the
+    // list, its latest print; deposited, saving it again asks first, naming the deposit list.
+    void checkPrintedFourTimesIsListedOnce()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"),
+                            path(QStringLiteral("coordinates.dat"))));
+        ClientRecord client;
+        client[ClientRecord::address1] = QStringLiteral("Marcus Lee");
+        client[ClientRecord::bank1] = QStringLiteral("Coastal Bank");
+        client[ClientRecord::checknumber] = QStringLiteral("501");
+        client[ClientRecord::payee] = QStringLiteral("Sample Merchant Supplies");
+        client[ClientRecord::amount] = QStringLiteral("$25.00");
+        client[ClientRecord::transit] = QStringLiteral("021000021");
+        client[ClientRecord::account] = QStringLiteral("12345678");
+        fillRecordBoxes(m_window.get(), client);
+        const QString check = path(QStringLiteral("check.pdf"));
+        SaveFileChooser::Override chooser(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return check; });
+        QAction* saveCheck = menuItem(QStringLiteral("Save Check as PDF..."));
+        QVERIFY(saveCheck);
+        for (int print = 1; print <= 4; ++print) {
+            m_port->queueAnswer(MessagePort::Answer::Yes); // the reprint question, from the second on
+            saveCheck->trigger();
+        }
+        QCOMPARE(states().size(), 4);
+        QVERIFY2(m_port->texts()
+                         .filter(QStringLiteral("Check 501 of Marcus Lee for $25.00 was printed on"))
+                         .size() == 3,
+                 qPrintable(m_port->texts().join(u'\n')));
+
+        const QString deposit = path(QStringLiteral("deposit.pdf"));
+        SaveFileChooser::Override depositChooser(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return deposit; });
+        withWindow([&](DepositListWindow* window) {
+            QCOMPARE(window->table()->model()->rowCount(), 1);
+            QCOMPARE(window->table()->model()->index(0, 2).data().toString(), QStringLiteral("Marcus Lee"));
+            QCOMPARE(window->summaryLabel()->text(), QStringLiteral("1 of 1 checks ticked, total $25.00."));
+            QTest::mouseClick(window->savePdfButton(), Qt::LeftButton);
+        });
+        QCOMPARE(states(),
+                 QStringList({"superseded by 4", "superseded by 4", "superseded by 4", "deposited 1"}));
+
+        m_port->clear();
+        m_port->queueAnswer(MessagePort::Answer::No);
+        QFile::remove(check);
+        SaveFileChooser::Override againChooser(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return check; });
+        saveCheck->trigger();
+        QCOMPARE(m_port->shown().size(), 1);
+        const QString asked = m_port->shown().first().text;
+        QVERIFY2(
+            asked.startsWith(QStringLiteral("Check 501 of Marcus Lee was deposited on list 1 on %1 (printed "
+                                            "for $25.00 on %1 to ")
+                                 .arg(Clock::shortDate(QDate::currentDate()))),
+            qPrintable(asked));
+        QVERIFY2(asked.endsWith(QStringLiteral("Print it again?")), qPrintable(asked));
+        QCOMPARE(m_port->shown().first().defaultAnswer, MessagePort::Answer::No);
+        QVERIFY(!QFile::exists(check));
+        QCOMPARE(states().size(), 4);
     }
 
     // Cancel pressed while the pages are painted: no file, nothing marked, the checks still listed.

@@ -1,3 +1,4 @@
+#include "formats/checkformatfile.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
 #include "support/pdfreadback.h"
@@ -382,6 +383,69 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Typo Traders")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("C4004C A02100002A 654321C")), qPrintable(text));
         QCOMPARE(storedRecords(), before);
+    }
+
+    // A check a bank could not read is not printed, each reason named, unless --force: words that run
+    // over " DOLLARS" even at their smallest size, and anything but the MICR line in the clear band.
+    // Forced, the PDF holds them where the format puts them.
+    void unreadableChecksNeedForce_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("words over DOLLARS") << int(CheckFormat::longhand_line_end_x) << QStringLiteral("1.2")
+                                            << QStringLiteral("Not printed: Longhand at 0.4 in is ");
+        QTest::newRow("pay-to caption in the clear band")
+            << int(CheckFormat::payto_y) << QStringLiteral("3.0")
+            << QStringLiteral("Not printed: Pay-to caption at 3 in from the top lies in the clear band");
+    }
+    void unreadableChecksNeedForce()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QString, named);
+        const CheckFormatFile file(path(QStringLiteral("coordinates.dat")));
+        CheckFormat format = file.read(1).value();
+        format[CheckFormat::Field(field)] = CheckFormatFile::fitted(value);
+        QVERIFY(file.write(1, format).ok());
+        const QString pdf = path(QStringLiteral("unreadable.pdf"));
+        const QStringList arguments{QStringLiteral("--record"), QStringLiteral("1"), QStringLiteral("--pdf"),
+                                    pdf};
+
+        const Run refused = run(arguments);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(named), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(QStringLiteral("Give --force to print them as they are.")),
+                 qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(QStringLiteral("No check was printed.")), qPrintable(refused.err));
+        QVERIFY(!QFile::exists(pdf));
+        {
+            auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+            QVERIFY(store);
+            QVERIFY(PrintRegister(*store.value()).entries().value().isEmpty());
+        }
+
+        const Run forced = run(arguments + QStringList{QStringLiteral("--force")});
+        QVERIFY2(forced.exitCode == 0, qPrintable(forced.err));
+        QVERIFY2(
+            forced.err.contains(named.replace(QStringLiteral("Not printed: "), QStringLiteral("Warning: "))),
+            qPrintable(forced.err));
+        const PdfReadback::Document written = PdfReadback::read(pdf);
+        double wordsEnd = 0, dollarsBegin = -1, captionTop = -1;
+        for (const PdfReadback::Word& w : written.words) {
+            if (w.text == QStringLiteral("00/100"))
+                wordsEnd = w.xMax;
+            if (w.text == QStringLiteral("DOLLARS"))
+                dollarsBegin = w.xMin;
+            if (w.text == QStringLiteral("Pay"))
+                captionTop = w.yMin;
+        }
+        QVERIFY2(dollarsBegin > 0 && captionTop > 0, qPrintable(PdfReadback::text(pdf)));
+        if (CheckFormat::Field(field) == CheckFormat::longhand_line_end_x)
+            QVERIFY2(wordsEnd > dollarsBegin,
+                     qPrintable(QStringLiteral("%1 %2").arg(wordsEnd).arg(dollarsBegin)));
+        else
+            QVERIFY2(captionTop > (3.5 - 5.0 / 8) * 72, qPrintable(QString::number(captionTop)));
     }
 
     void unknownPrinterIsNamed()

@@ -47,19 +47,21 @@ class TestPrintQuestions : public QObject
         record[ClientRecord::account] = QStringLiteral("654321");
         return record;
     }
+    // An item of the Print Options menu; none when it has no such item.
+    QAction* printOption(const QString& text) const
+    {
+        for (QToolButton* button : m_window->findChildren<QToolButton*>())
+            if (button->toolTip() == QStringLiteral("Print Options") && button->menu())
+                for (QAction* action : button->menu()->actions())
+                    if (action->text() == text)
+                        return action;
+        return nullptr;
+    }
     void printCheck() const
     {
-        for (QToolButton* button : m_window->findChildren<QToolButton*>()) {
-            if (button->toolTip() != QStringLiteral("Print Options") || !button->menu())
-                continue;
-            for (QAction* action : button->menu()->actions()) {
-                if (action->text() == QStringLiteral("Print Check")) {
-                    action->trigger();
-                    return;
-                }
-            }
-        }
-        QFAIL("no Print Check");
+        QAction* print = printOption(QStringLiteral("Print Check"));
+        QVERIFY(print);
+        print->trigger();
     }
     static QString markOf(QLineEdit* box) { return box->property("bankNumberProblem").toString(); }
     // Whether the sign's button at the box's end is shown (not only its action meant to be).
@@ -209,12 +211,7 @@ private slots:
             ++asked;
             return pdf;
         });
-        QAction* save = nullptr;
-        for (QToolButton* button : m_window->findChildren<QToolButton*>())
-            if (button->toolTip() == QStringLiteral("Print Options") && button->menu())
-                for (QAction* action : button->menu()->actions())
-                    if (action->text() == QStringLiteral("Save Check as PDF..."))
-                        save = action;
+        QAction* save = printOption(QStringLiteral("Save Check as PDF..."));
         QVERIFY(save);
         m_port->queueAnswer(MessagePort::Answer::No);
         save->trigger();
@@ -285,6 +282,63 @@ private slots:
             qPrintable(asked.text));
         QTest::qWait(500);
         QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
+    }
+
+    // A check a bank could not read is asked about as elements off the paper are, before a file is
+    // chosen: words over " DOLLARS" even at their smallest size, an element in the clear band. No saves
+    // nothing; Yes saves the check as the format places it.
+    void unreadableChecksAskFirst_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("words over DOLLARS") << int(CheckFormat::longhand_line_end_x) << QStringLiteral("1.2")
+                                            << QStringLiteral("Longhand at 0.4 in is ");
+        QTest::newRow("memo 2 in the clear band")
+            << int(CheckFormat::memo2_y) << QStringLiteral("3.05")
+            << QStringLiteral("Memo 2 at 3.05 in from the top lies in the clear band (the bottom 5/8 in of "
+                              "the check, below 2.88 in from the top), which a bank's reader keeps for the "
+                              "MICR line.");
+    }
+    void unreadableChecksAskFirst()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QString, named);
+        const CheckFormatFile file(path("coordinates.dat"));
+        CheckFormat format = file.read(1).value();
+        format[CheckFormat::Field(field)] = CheckFormatFile::fitted(value);
+        QVERIFY(file.write(1, format).ok());
+        box(ClientRecord::memo2)->setText(QStringLiteral("Second memo"));
+        const QString pdf = path(QStringLiteral("unreadable.pdf"));
+        int chosen = 0;
+        SaveFileChooser::Override chooser([&](QWidget*, const QString&, const QString&, const QString&) {
+            ++chosen;
+            return pdf;
+        });
+        QAction* save = printOption(QStringLiteral("Save Check as PDF..."));
+        QVERIFY(save);
+        m_port->queueAnswer(MessagePort::Answer::No);
+        save->trigger();
+        QCOMPARE(m_port->shown().size(), 1);
+        const MessagePort::Message asked = m_port->shown().first();
+        QCOMPARE(asked.buttons, MessagePort::Buttons::YesNo);
+        QCOMPARE(asked.defaultAnswer, MessagePort::Answer::No);
+        QVERIFY2(
+            asked.text.startsWith(QStringLiteral("A bank could not read the check as it would be printed:")),
+            qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(named), qPrintable(asked.text));
+        QCOMPARE(chosen, 0);
+        QVERIFY(!QFile::exists(pdf));
+
+        m_port->clear();
+        m_port->queueAnswer(MessagePort::Answer::Yes);
+        save->trigger();
+        QCOMPARE(m_port->shown().size(), 1);
+        QCOMPARE(chosen, 1);
+        const QString text = PdfReadback::text(pdf).simplified();
+        QVERIFY2(text.contains(QStringLiteral("Second memo")) && text.contains(QStringLiteral("DOLLARS")),
+                 qPrintable(text));
     }
 
     // The import window marks the numbers it reads or the user types; nothing stops the save.

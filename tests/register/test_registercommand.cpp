@@ -98,7 +98,8 @@ private slots:
         QVERIFY2(lines.at(1).contains(
                      QStringLiteral(",Harbour Supplies,1001,25.00,021000021,654321,Acme Paper Co,")),
                  qPrintable(lines.at(1)));
-        QVERIFY2(lines.at(1).endsWith(firstPath + QStringLiteral(",printed,,,")), qPrintable(lines.at(1)));
+        // Printed again: the first print is superseded by the second, the one a deposit list offers.
+        QVERIFY2(lines.at(1).endsWith(firstPath + QStringLiteral(",superseded,,,")), qPrintable(lines.at(1)));
         QVERIFY(lines.at(6).endsWith(QDir::toNativeSeparators(QFileInfo(second).absoluteFilePath()) +
                                      QStringLiteral(",printed,,,")));
     }

@@ -160,6 +160,23 @@ private slots:
         QVERIFY(!model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(model.tickedCount(), 3);
     }
+
+    // A check printed again: its earlier print is shown as superseded by the later one.
+    void supersededShown()
+    {
+        QList<PrintRegister::Entry> recorded = record({QStringLiteral("25"), QStringLiteral("30")});
+        QCOMPARE(recorded.size(), 2);
+        PrintRegister::Entry again = recorded.at(0);
+        again.printedAt = again.printedAt.addSecs(3600);
+        PrintRegister printRegister(m_database->store());
+        QVERIFY(printRegister.record({again}).ok());
+        RegisterEntryModel model({Column::Entry, Column::State});
+        model.setEntries(printRegister.entries({}, true).value());
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(cell(model, 0, 1), QStringLiteral("Superseded by entry 3"));
+        QCOMPARE(cell(model, 1, 1), QStringLiteral("Printed"));
+        QCOMPARE(cell(model, 2, 1), QStringLiteral("Printed"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRegisterEntryModel)
