@@ -138,7 +138,9 @@ for kind in mbox MMDF Maildir MH; do
 done
 
 # GNU mailutils' mail copies the messages of Python's mbox into a new one.
-printf 'copy 1 2 %s\nquit\n' "$out/mailutils.mbox" | mail -n -N -f "$out/python.mbox" >/dev/null
+# It marks the messages it read in the mbox it reads, so it reads a copy.
+cp "$out/python.mbox" "$work/read.mbox"
+printf 'copy 1 2 %s\nquit\n' "$out/mailutils.mbox" | mail -n -N -f "$work/read.mbox" >/dev/null
 
 # formail splits Python's mbox into messages and writes them into an mbox of its own making.
 formail -ds <"$out/python.mbox" >"$out/formail.mbox"
