@@ -353,7 +353,7 @@ public:
             return;
         }
         if (m_mbox && isQuotedFromLine(line.head))
-            quotedFromLines.append(line.start);
+            ++quotedFromLines;
     }
 
     // Where the body of the message begins: behind the empty line that ends its headers.
@@ -366,7 +366,7 @@ public:
     qint64 headerLines = 0;
     qint64 headerBytes = 0;
     qint64 boundaryLines = 0;
-    QList<qint64> quotedFromLines; // where each one's first ">" lies
+    qint64 quotedFromLines = 0;
 
 private:
     bool m_mbox;
@@ -378,11 +378,12 @@ private:
 };
 
 // Where a message lies in its file: the byte ranges that make it up, in order (more than one when
-// bytes between them are not the message's: a Babyl file's second copy of the headers, the ">" that
-// quotes a "From " line of an mbox), where the next message begins, and what its lines show.
+// bytes between them are not the message's: a Babyl file's second copy of the headers), whether its
+// quoted "From " lines are to lose a ">" (mbox), where the next message begins, and what its lines show.
 struct Extent
 {
     QList<std::pair<qint64, qint64>> ranges; // [start, end) each
+    bool unquoteFromLines = false;
     qint64 next = 0;
     qint64 headerLines = 0;
     qint64 headerBytes = 0;
@@ -410,21 +411,6 @@ Extent extentOf(const LineStream& lines, const MessageLines& counted, QList<std:
     extent.boundaryLines = counted.boundaryLines;
     extent.readFailed = lines.failed();
     return extent;
-}
-
-// [start, end) without the bytes at `dropped` (sorted, each inside).
-QList<std::pair<qint64, qint64>> rangesWithout(qint64 start, qint64 end, const QList<qint64>& dropped)
-{
-    QList<std::pair<qint64, qint64>> ranges;
-    qint64 from = start;
-    for (const qint64 at : dropped) {
-        if (at < from || at >= end)
-            continue;
-        ranges.append({from, at});
-        from = at + 1;
-    }
-    ranges.append({from, end});
-    return ranges;
 }
 
 enum class Form
@@ -504,10 +490,9 @@ Extent mboxMessage(LineStream& lines, qint64 at, qint64 size)
         }
         blankStart = line.blank() ? std::optional<qint64>(line.start) : std::nullopt;
     }
-    return extentOf(lines, counted,
-                    declaredEnd ? QList<std::pair<qint64, qint64>>{{contentStart, end}}
-                                : rangesWithout(contentStart, end, counted.quotedFromLines),
-                    next);
+    Extent extent = extentOf(lines, counted, {{contentStart, end}}, next);
+    extent.unquoteFromLines = !declaredEnd && counted.quotedFromLines > 0;
+    return extent;
 }
 
 // The MMDF message whose separator line (four ^A) begins at `at`: up to the next separator line. A
@@ -696,11 +681,31 @@ OrderText orderTextOf(GMimeMessage* message, int depth)
     return none;
 }
 
-// A stream of the message's bytes: over the file itself when they lie in one piece, else copied once
-// (within the message size limit).
+// Takes one ">" from each line ">From ", ">>From ", ... of the bytes, in place.
+void unquoteFromLines(GByteArray* bytes)
+{
+    guint kept = 0;
+    guint at = 0;
+    while (at < bytes->len) {
+        const guint8* start = bytes->data + at;
+        const void* newline = std::memchr(start, '\n', bytes->len - at);
+        const guint length =
+            newline ? guint(static_cast<const guint8*>(newline) - start) + 1 : bytes->len - at;
+        const QByteArray head = QByteArray::fromRawData(reinterpret_cast<const char*>(start),
+                                                        qsizetype(std::min<guint>(length, kLineHeadSize)));
+        const guint skip = isQuotedFromLine(head) ? 1 : 0;
+        std::memmove(bytes->data + kept, start + skip, length - skip);
+        kept += length - skip;
+        at += length;
+    }
+    g_byte_array_set_size(bytes, kept);
+}
+
+// A stream of the message's bytes: over the file itself when they lie in one piece as they are, else
+// copied once (within the message size limit).
 GMimeStream* messageStream(GMimeStream* file, const Extent& extent)
 {
-    if (extent.ranges.size() == 1)
+    if (extent.ranges.size() == 1 && !extent.unquoteFromLines)
         return g_mime_stream_substream(file, extent.ranges.first().first, extent.ranges.first().second);
     GByteArray* bytes = g_byte_array_sized_new(guint(extent.size()));
     std::array<char, 16384> buffer;
@@ -717,6 +722,8 @@ GMimeStream* messageStream(GMimeStream* file, const Extent& extent)
             left -= read;
         }
     }
+    if (extent.unquoteFromLines)
+        unquoteFromLines(bytes);
     return g_mime_stream_mem_new_with_byte_array(bytes);
 }
 
