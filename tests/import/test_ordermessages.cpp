@@ -221,7 +221,7 @@ private slots:
         QTest::addColumn<QByteArray>("mailbox");
         QTest::addColumn<QStringList>("bodies"); // each message's order text behind its header lines
         const QByteArray from = "From a@b Tue Mar  4 10:15:00 2025\n";
-        const QByteArray qp = "MIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
+        const QByteArray qp = "Subject: x\nMIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
                               "Content-Transfer-Encoding: quoted-printable\n";
         QTest::newRow("dated From line behind an empty line")
             << from + qp + "\nname: Jos=C3=A9\n\n" + from + qp + "\nname: Zo=C3=AB\n"
@@ -256,9 +256,10 @@ private slots:
         const QStringList texts = messagesOf(write(QStringLiteral("split.mbox"), mailbox));
         QCOMPARE(texts.size(), bodies.size());
         for (qsizetype i = 0; i < texts.size(); ++i) {
-            const qsizetype headersEnd = texts.at(i).indexOf(QLatin1String("\n\n"));
-            QVERIFY2(headersEnd >= 0, qPrintable(texts.at(i)));
-            QCOMPARE(texts.at(i).mid(headersEnd + 2), bodies.at(i));
+            // Line ends aside: the order readers take CR LF and LF alike.
+            const QString text = QString(texts.at(i)).remove(QLatin1Char('\r'));
+            QVERIFY2(text.startsWith(QLatin1String("Subject: x\n\n")), qPrintable(text));
+            QCOMPARE(text.mid(12), QString(bodies.at(i)).remove(QLatin1Char('\r')));
         }
     }
 
