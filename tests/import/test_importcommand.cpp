@@ -215,41 +215,29 @@ private slots:
 
     // An input that is no regular file (a device, a pipe) is refused before it is opened, as settings
     // files are: opening a pipe without a writer, or reading an endless device, would never end. The
-    // other files of the run are imported all the same.
+    // other files of the run are imported all the same. (No writer is started for the pipe: one would
+    // wait on it for ever, since it is never opened.)
     void nonRegularInputsAreRefused_data()
     {
-        QTest::addColumn<QString>("input");  // a device, or "pipe" for a pipe
-        QTest::addColumn<QString>("feeder"); // shell command writing into the pipe given as $1, if any
-        QTest::newRow("endless device") << "/dev/zero"
-                                        << "";
-        QTest::newRow("pipe without a writer") << "pipe"
-                                               << "";
-        QTest::newRow("pipe fed an order")
-            << "pipe" << QStringLiteral("cat '%1' > \"$1\"").arg(fixture("plain_crlf.txt"));
+        QTest::addColumn<QString>("input"); // a device, or "pipe" for a pipe
+        QTest::newRow("endless device") << "/dev/zero";
+        QTest::newRow("pipe without a writer") << "pipe";
     }
     void nonRegularInputsAreRefused()
     {
         QFETCH(QString, input);
-        QFETCH(QString, feeder);
-        QProcess feeding;
         if (input == QLatin1String("pipe")) {
             input = m_dir->filePath(QStringLiteral("pipe"));
             QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
-            if (!feeder.isEmpty()) {
-                feeding.start(QStringLiteral("sh"),
-                              {QStringLiteral("-c"), feeder, QStringLiteral("sh"), input});
-                QVERIFY(feeding.waitForStarted());
-            }
         }
         // A run that waits on the input is ended and fails here with exit code -1.
         const Run result = run({input, fixture("plain_crlf.txt")}, 30000);
-        feeding.kill();
-        feeding.waitForFinished();
         QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.errors,
-                 QStringList{input + QStringLiteral(": Cannot open \"%1\": it is a device or a "
-                                                    "pipe, not a file.")
-                                         .arg(input)});
+        QCOMPARE(
+            result.errors,
+            QStringList{
+                input +
+                QStringLiteral(": Cannot open \"%1\": it is a device or a pipe, not a file.").arg(input)});
         QCOMPARE(result.out, QStringList{QStringLiteral("Record saved to database of clients.")});
         QCOMPARE(storedRecords().size(), 1);
     }
