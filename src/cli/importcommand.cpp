@@ -18,8 +18,9 @@ QString ImportCommand::description() const
 {
     return QStringLiteral(
         "Save each order e-mail FILE (plain text, or as Outlook 98 exports it with --outlook) as "
-        "a new client record. A FILE may also be an e-mail as a mail program saves it (.eml) or an "
-        "mbox mail folder, whose messages are saved one by one.");
+        "a new client record. A FILE may also be an e-mail as a mail program saves it (.eml) or a "
+        "mail folder (an mbox, MMDF or Babyl file, or a Maildir or MH folder), whose messages are "
+        "saved one by one. A device or a pipe is refused.");
 }
 
 QList<QCommandLineOption> ImportCommand::options() const

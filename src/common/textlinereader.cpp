@@ -26,7 +26,7 @@ Status TextLineReader::open(const QString& path)
     return succeeded();
 }
 
-Status TextLineReader::openSettings(const QString& path)
+Status TextLineReader::refuseNonFile(const QString& path)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
@@ -35,6 +35,13 @@ Status TextLineReader::openSettings(const QString& path)
                                                                    ? QStringLiteral("a folder")
                                                                    : QStringLiteral("a device or a pipe")));
     }
+    return succeeded();
+}
+
+Status TextLineReader::openSettings(const QString& path)
+{
+    if (const Status file = refuseNonFile(path); !file)
+        return file;
     if (const Status opened = open(path); !opened)
         return opened;
     if (!readWhole(kSettingsMaxBytes)) {

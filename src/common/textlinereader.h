@@ -27,6 +27,10 @@ public:
     // folder, a device or a pipe is refused at once, since reading one could wait for ever or never
     // end; so is a file of more than kSettingsMaxBytes.
     Status openSettings(const QString& path);
+    // Why the path may not be read as a file, when it names something that exists but is no regular
+    // file (through links): a folder, a device or a pipe, whose opening or reading could wait for ever
+    // or never end. Checked before opening.
+    static Status refuseNonFile(const QString& path);
     // Reads lines from text already in memory (an order decoded from an e-mail) as from a file.
     void openBytes(const QByteArray& bytes);
     qint64 size() const { return m_inMemory ? m_buffer.size() : m_file.size(); }

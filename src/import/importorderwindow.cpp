@@ -419,6 +419,13 @@ void ImportOrderWindow::readOutlook98Order()
 
 void ImportOrderWindow::importNow()
 {
+    // With no file clicked, a Maildir or MH folder chosen in the tree is imported as one mail folder.
+    if (Text::trimSpaces(m_fileNameLabel->text()).isEmpty() && OrderMessages::isMailFolder(m_folder)) {
+        lastFolderUsed() = m_folder;
+        OrderImport::OpenedFile folder(m_folder);
+        importMailbox(folder, QDir::toNativeSeparators(m_folder));
+        return;
+    }
     if (Text::trimSpaces(m_fileNameLabel->text()).isEmpty()) {
         MessagePort::inform(this, QStringLiteral("Please click a filename in the file list box to import."),
                             QStringLiteral("No filename given"), MessagePort::Icon::Stop);
@@ -428,18 +435,18 @@ void ImportOrderWindow::importNow()
     // The file is opened once: its kind decides how its orders are read from that opening.
     OrderImport::OpenedFile file(filePath());
     if (file.isMailbox())
-        importMailbox(file);
+        importMailbox(file, m_fileNameLabel->text());
     else
         runReader(file, m_layoutChoice->checkedId() == kOutlookImport);
 }
 
-void ImportOrderWindow::importMailbox(OrderImport::OpenedFile& file)
+void ImportOrderWindow::importMailbox(OrderImport::OpenedFile& file, const QString& shownName)
 {
     if (!MessagePort::confirm(
             this,
             QStringLiteral("\"%1\" is a mailbox: each message in it is one order. Save the order of every "
                            "message as a new client record?")
-                .arg(m_fileNameLabel->text()),
+                .arg(shownName),
             QStringLiteral("Import mailbox"), MessagePort::Icon::Question))
         return;
 
@@ -456,7 +463,7 @@ void ImportOrderWindow::importMailbox(OrderImport::OpenedFile& file)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     OrderImport::importFile(file, m_layoutChoice->checkedId() == kOutlookImport, services,
                             [&](const OrderImport::Outcome& outcome) {
-                                QString line = OrderImport::source(m_fileNameLabel->text(), outcome) +
+                                QString line = OrderImport::source(shownName, outcome) +
                                                QStringLiteral(": ") + outcome.text;
                                 for (const QString& problem : outcome.bankNumberProblems)
                                     line += QLatin1Char(' ') + problem +

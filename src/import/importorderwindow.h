@@ -78,7 +78,7 @@ private:
     void runReader(OrderImport::OpenedFile& file, bool outlook);
     // Import Now on an mbox mail folder: after a question, each message's order is saved or refused on
     // its own, and a report lists a line for each.
-    void importMailbox(OrderImport::OpenedFile& file);
+    void importMailbox(OrderImport::OpenedFile& file, const QString& shownName);
     void showMailboxReport(const QString& summary, const QStringList& lines);
 
     Services m_services;

@@ -18,8 +18,8 @@ namespace OrderImport {
 struct OpenedFile
 {
     explicit OpenedFile(const QString& filePath) : path(filePath), opened(messages.open(filePath)) {}
-    // Whether the file is an mbox mail folder, whose messages are saved one by one (false also when it
-    // cannot be read: reading it then names the reason).
+    // Whether the file is a mail folder (mbox, MMDF, Babyl, Maildir, MH), whose messages are saved one by one
+    // (false also when it cannot be read: reading it then names the reason).
     bool isMailbox() const { return messages.kind() == OrderMessages::Kind::Mailbox; }
 
     QString path;

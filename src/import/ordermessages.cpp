@@ -6,15 +6,19 @@
 #define signals Q_SIGNALS
 
 #include "common/cp1252.h"
+#include "common/textlinereader.h"
 #include "import/htmltext.h"
 #include "import/orderfilereader.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <mutex>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -22,6 +26,13 @@ namespace {
 constexpr qint64 kKindProbeSize = 64 * 1024;
 constexpr qint64 kScanChunk = 64 * 1024;
 constexpr QByteArrayView kMailboxSeparator("From ");
+constexpr QByteArrayView kMmdfSeparator("\x01\x01\x01\x01");
+constexpr QByteArrayView kBabylStart("BABYL OPTIONS:");
+constexpr QByteArrayView kBabylHeaderEnd("*** EOOH ***");
+// Babyl ends each message, and its options, with a line beginning with this.
+constexpr char kBabylMessageEnd = '\x1f';
+// The start of each line kept while scanning: enough for every mark a line is tested for.
+constexpr qsizetype kLineHeadSize = 256;
 
 void initGMime()
 {
@@ -97,11 +108,12 @@ void parserWarning(gint64, GMimeParserWarning code, const gchar*, gpointer data)
 }
 
 // The text parts a message shows, found depth first: the first text/plain and the first text/html that
-// are not attachments.
+// are not attachments, and the messages attached to it (a forwarded order), in their order.
 struct TextParts
 {
     GMimePart* plain = nullptr;
     GMimePart* html = nullptr;
+    QList<GMimeMessage*> attached;
     bool tooDeep = false;
 };
 
@@ -118,7 +130,12 @@ void findTextParts(GMimeObject* object, int depth, TextParts& found)
             findTextParts(g_mime_multipart_get_part(multipart, i), depth + 1, found);
         return;
     }
-    // An attached message is not the order; nor is any other attachment.
+    if (GMIME_IS_MESSAGE_PART(object)) {
+        if (GMimeMessage* message = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object)))
+            found.attached.append(message);
+        return;
+    }
+    // Any other attachment is not the order.
     if (!GMIME_IS_PART(object))
         return;
     GMimePart* part = GMIME_PART(object);
@@ -181,98 +198,598 @@ QByteArray decodedContent(GMimePart* part, qint64 maxBytes, bool& converted)
     return bytes;
 }
 
+// The lines of a file read through its GMime stream, each with where it lies, so that a mailbox is
+// split and a message's headers counted without holding more than a buffer.
+class LineStream
+{
+public:
+    struct Line
+    {
+        qint64 start = 0;
+        qint64 length = 0; // with its line end
+        QByteArray head;   // its first kLineHeadSize bytes, the line end left out
+        bool blank() const { return head.isEmpty() && length <= 2; }
+        qint64 end() const { return start + length; }
+    };
+
+    explicit LineStream(GMimeStream* stream) : m_stream(stream) {}
+
+    bool seek(qint64 at)
+    {
+        m_filled = 0;
+        m_pos = 0;
+        m_offset = at;
+        if (g_mime_stream_seek(m_stream, at, GMIME_STREAM_SEEK_SET) < 0) {
+            m_failed = true;
+            return false;
+        }
+        return true;
+    }
+    qint64 position() const { return m_offset + m_pos; }
+    bool failed() const { return m_failed; }
+
+    // The next line; false at the end of the file (or when reading failed).
+    bool next(Line& line)
+    {
+        line.start = position();
+        line.length = 0;
+        line.head.clear();
+        for (;;) {
+            if (m_pos == m_filled && !fill())
+                break;
+            const char* from = m_buffer.data() + m_pos;
+            const qsizetype available = m_filled - m_pos;
+            const char* newline = static_cast<const char*>(std::memchr(from, '\n', size_t(available)));
+            const qsizetype taken = newline ? qsizetype(newline - from) + 1 : available;
+            if (line.head.size() < kLineHeadSize)
+                line.head.append(from, std::min(taken, kLineHeadSize - line.head.size()));
+            line.length += taken;
+            m_pos += taken;
+            if (newline)
+                break;
+        }
+        if (line.head.endsWith('\n'))
+            line.head.chop(1);
+        if (line.head.endsWith('\r'))
+            line.head.chop(1);
+        return line.length > 0;
+    }
+
+    // The bytes at `at`, at most `count`; the lines go on where they were.
+    QByteArray peek(qint64 at, qsizetype count)
+    {
+        const qint64 back = position();
+        QByteArray bytes(count, Qt::Uninitialized);
+        qsizetype got = 0;
+        if (g_mime_stream_seek(m_stream, at, GMIME_STREAM_SEEK_SET) >= 0) {
+            const ssize_t read = g_mime_stream_read(m_stream, bytes.data(), size_t(count));
+            got = read > 0 ? qsizetype(read) : 0;
+        }
+        bytes.truncate(got);
+        seek(back);
+        return bytes;
+    }
+
+private:
+    bool fill()
+    {
+        m_offset += m_filled;
+        m_pos = 0;
+        m_filled = 0;
+        const ssize_t read = g_mime_stream_read(m_stream, m_buffer.data(), m_buffer.size());
+        if (read < 0)
+            m_failed = true;
+        if (read <= 0)
+            return false;
+        m_filled = qsizetype(read);
+        return true;
+    }
+
+    GMimeStream* m_stream;
+    std::array<char, kScanChunk> m_buffer;
+    qint64 m_offset = 0;
+    qsizetype m_filled = 0;
+    qsizetype m_pos = 0;
+    bool m_failed = false;
+};
+
+bool startsWithFold(const QByteArray& head, QByteArrayView prefix)
+{
+    return head.size() >= prefix.size() &&
+           head.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+
+// A line that begins a message of an mbox: "From ", the sender, then the date as mail programs write
+// it ("Tue Mar  4 10:15:00 2025", a time zone perhaps before the year). A body line "From the order
+// form:" is none, though some programs (mailutils' copy) leave such lines unquoted.
+bool isSeparatorLine(const QByteArray& head)
+{
+    static const QRegularExpression date(QStringLiteral(
+        "^From \\S*\\s.*\\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) +(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+        "+\\d{1,2} +\\d{1,2}:\\d\\d(:\\d\\d)?( +\\S+)? +\\d{4}\\b"));
+    return head.startsWith(kMailboxSeparator) && date.match(QString::fromLatin1(head)).hasMatch();
+}
+
+// A line ">From ", ">>From ", ...: a body line "From " (or one more quoted) as mboxo and mboxrd quote it.
+bool isQuotedFromLine(const QByteArray& head)
+{
+    qsizetype quotes = 0;
+    while (quotes < head.size() && head[quotes] == '>')
+        ++quotes;
+    return quotes > 0 && head.mid(quotes).startsWith(kMailboxSeparator);
+}
+
+// What one message's lines show before it is parsed: its header lines (of the message, of each MIME
+// part behind a "--" line, and of each attached message), the lines that start with "--" (MIME
+// boundaries), and, for an mbox, the quoted "From " lines of its body. Counted over every line, so the
+// limits hold whatever the parser would make of the message.
+class MessageLines
+{
+public:
+    explicit MessageLines(bool mbox) : m_mbox(mbox) {}
+
+    void take(const LineStream::Line& line)
+    {
+        if (m_inHeaders) {
+            if (line.blank()) {
+                m_inHeaders = m_messageFollows; // an attached message's own headers come next
+                m_messageFollows = false;
+                if (!m_bodyStart)
+                    m_bodyStart = line.end();
+                return;
+            }
+            ++headerLines;
+            headerBytes += line.length;
+            const QByteArray lower = line.head.toLower();
+            if (lower.contains("message/"))
+                m_messageFollows = true;
+            if (!m_bodyStart && startsWithFold(line.head, "Content-Length:"))
+                contentLength = line.head.mid(15).trimmed().toLongLong(&m_hasContentLength);
+            return;
+        }
+        if (line.head.startsWith("--")) {
+            ++boundaryLines;
+            m_inHeaders = true; // a part's headers
+            return;
+        }
+        if (m_mbox && isQuotedFromLine(line.head))
+            ++quotedFromLines;
+    }
+
+    // Where the body of the message begins: behind the empty line that ends its headers.
+    std::optional<qint64> bodyStart() const { return m_bodyStart; }
+    std::optional<qint64> declaredLength() const
+    {
+        return m_hasContentLength && contentLength >= 0 ? std::optional<qint64>(contentLength) : std::nullopt;
+    }
+
+    qint64 headerLines = 0;
+    qint64 headerBytes = 0;
+    qint64 boundaryLines = 0;
+    qint64 quotedFromLines = 0;
+
+private:
+    bool m_mbox;
+    bool m_inHeaders = true;
+    bool m_messageFollows = false;
+    std::optional<qint64> m_bodyStart;
+    qint64 contentLength = -1;
+    bool m_hasContentLength = false;
+};
+
+// Where a message lies in its file: the byte ranges that make it up, in order (more than one when
+// bytes between them are not the message's: a Babyl file's second copy of the headers), whether its
+// quoted "From " lines are to lose a ">" (mbox), where the next message begins, and what its lines show.
+struct Extent
+{
+    QList<std::pair<qint64, qint64>> ranges; // [start, end) each
+    bool unquoteFromLines = false;
+    qint64 next = 0;
+    qint64 headerLines = 0;
+    qint64 headerBytes = 0;
+    qint64 boundaryLines = 0;
+    bool readFailed = false;
+
+    qint64 size() const
+    {
+        qint64 total = 0;
+        for (const auto& [start, end] : ranges)
+            total += end - start;
+        return total;
+    }
+};
+
+// The extent of a message whose lines have been read.
+Extent extentOf(const LineStream& lines, const MessageLines& counted, QList<std::pair<qint64, qint64>> ranges,
+                qint64 next)
+{
+    Extent extent;
+    extent.ranges = std::move(ranges);
+    extent.next = next;
+    extent.headerLines = counted.headerLines;
+    extent.headerBytes = counted.headerBytes;
+    extent.boundaryLines = counted.boundaryLines;
+    extent.readFailed = lines.failed();
+    return extent;
+}
+
+enum class Form
+{
+    Message, // one message, the whole file
+    Mbox,
+    Mmdf,
+    Babyl,
+    Folder // a Maildir or MH folder: one message per file
+};
+
+Form formOf(const QByteArray& start)
+{
+    if (start.startsWith(kMailboxSeparator))
+        return Form::Mbox;
+    if (start.startsWith(kMmdfSeparator))
+        return Form::Mmdf;
+    if (start.startsWith(kBabylStart))
+        return Form::Babyl;
+    return Form::Message;
+}
+
+// The message of a file of one message (.eml, a Maildir or MH message file), from `at` to the end.
+Extent wholeFileMessage(LineStream& lines, qint64 at, qint64 size)
+{
+    MessageLines counted(false);
+    LineStream::Line line;
+    lines.seek(at);
+    while (lines.next(line))
+        counted.take(line);
+    return extentOf(lines, counted, {{at, size}}, size);
+}
+
+// The mbox message whose "From " line begins at `at`. Mail programs agree that a "From " line begins
+// a message only at the start of the file or behind an empty line, and only when it carries a date; a
+// Content-Length header is taken when the body it gives ends at the end of the file or at such a line
+// (mboxcl2, which quotes nothing). Otherwise the body's quoted "From " lines lose one ">" (mboxo and mboxrd
+// quote them).
+Extent mboxMessage(LineStream& lines, qint64 at, qint64 size)
+{
+    MessageLines counted(true);
+    LineStream::Line line;
+    lines.seek(at);
+    lines.next(line); // the "From " line
+    const qint64 contentStart = line.end();
+    std::optional<qint64> declaredEnd;
+    qint64 next = size;
+    qint64 end = size;
+    std::optional<qint64> blankStart; // the empty line right before this one
+    while (lines.next(line)) {
+        if (declaredEnd && line.start >= *declaredEnd)
+            break;
+        if (!declaredEnd && counted.bodyStart() && blankStart && isSeparatorLine(line.head)) {
+            end = *blankStart;
+            next = line.start;
+            break;
+        }
+        const bool inHeaders = !counted.bodyStart();
+        counted.take(line);
+        if (inHeaders && counted.bodyStart()) {
+            // The headers have just ended: is there a body length to trust?
+            if (const std::optional<qint64> length = counted.declaredLength()) {
+                const qint64 candidate = *counted.bodyStart() + *length;
+                const QByteArray after = candidate <= size ? lines.peek(candidate, 7) : QByteArray();
+                // At the end of the file, an empty line may follow the body.
+                const bool lastBody = candidate <= size && candidate + after.size() == size &&
+                                      QByteArrayView(after).trimmed().isEmpty();
+                for (const QByteArrayView separator : {"From ", "\nFrom ", "\r\nFrom "}) {
+                    if (lastBody || after.startsWith(separator)) {
+                        declaredEnd = candidate;
+                        end = candidate;
+                        next = lastBody ? size : candidate + after.indexOf("From ");
+                        break;
+                    }
+                }
+            }
+        }
+        blankStart = line.blank() ? std::optional<qint64>(line.start) : std::nullopt;
+    }
+    Extent extent = extentOf(lines, counted, {{contentStart, end}}, next);
+    extent.unquoteFromLines = !declaredEnd && counted.quotedFromLines > 0;
+    return extent;
+}
+
+// The MMDF message whose separator line (four ^A) begins at `at`: up to the next separator line. A
+// "From " line that some programs put behind the separator is no header and is left out.
+Extent mmdfMessage(LineStream& lines, qint64 at, qint64 size)
+{
+    MessageLines counted(false);
+    LineStream::Line line;
+    lines.seek(at);
+    lines.next(line); // the separator
+    qint64 contentStart = line.end();
+    qint64 end = size;
+    qint64 next = size;
+    bool first = true;
+    while (lines.next(line)) {
+        if (line.head.startsWith(kMmdfSeparator)) {
+            end = line.start;
+            next = line.end();
+            break;
+        }
+        if (first && line.head.startsWith(kMailboxSeparator)) {
+            contentStart = line.end();
+            first = false;
+            continue;
+        }
+        first = false;
+        counted.take(line);
+    }
+    // Anything between this message's end and the next separator is nothing.
+    while (next < size) {
+        lines.seek(next);
+        if (!lines.next(line) || line.head.startsWith(kMmdfSeparator) || !line.blank())
+            break;
+        next = line.end();
+    }
+    return extentOf(lines, counted, {{contentStart, end}}, next);
+}
+
+// The Babyl message whose end-of-previous line (^_ then ^L) begins at `at`: a line of labels, the
+// message's own headers up to "*** EOOH ***", the headers as shown (left out: the message's own are
+// whole), then the body up to the line that begins with ^_. Without "*** EOOH ***" the message follows
+// the labels whole.
+Extent babylMessage(LineStream& lines, qint64 at, qint64 size)
+{
+    MessageLines counted(false);
+    LineStream::Line line;
+    lines.seek(at);
+    lines.next(line); // ^_ and ^L, or ^_ alone with ^L on the next line
+    if (line.head == QByteArrayView("\x1f"))
+        lines.next(line);
+    lines.next(line); // the labels
+    const qint64 headersStart = line.end();
+    std::optional<qint64> headersEnd;
+    std::optional<qint64> bodyStart;
+    bool inShownHeaders = false;
+    qint64 end = size;
+    qint64 next = size;
+    while (lines.next(line)) {
+        if (!line.head.isEmpty() && line.head[0] == kBabylMessageEnd) {
+            end = line.start;
+            next = line.start;
+            break;
+        }
+        if (!headersEnd && !bodyStart && line.head == kBabylHeaderEnd) {
+            headersEnd = line.start;
+            inShownHeaders = true;
+            continue;
+        }
+        if (inShownHeaders) {
+            if (line.blank()) {
+                inShownHeaders = false;
+                bodyStart = line.end();
+            }
+            continue;
+        }
+        counted.take(line);
+    }
+    if (headersEnd && bodyStart)
+        return extentOf(lines, counted, {{headersStart, *headersEnd}, {*bodyStart, end}}, next);
+    return extentOf(lines, counted, {{headersStart, end}}, next);
+}
+
+// Where the first message of a mailbox begins; for Babyl, behind its options.
+qint64 firstMessage(LineStream& lines, Form form)
+{
+    if (form != Form::Babyl)
+        return 0;
+    LineStream::Line line;
+    lines.seek(0);
+    while (lines.next(line)) {
+        if (!line.head.isEmpty() && line.head[0] == kBabylMessageEnd)
+            return line.start;
+    }
+    return lines.position();
+}
+
+// Whether a Babyl file has another message at `at`: a line with ^L at its start or behind the ^_.
+bool babylHasMessage(LineStream& lines, qint64 at)
+{
+    const QByteArray start = lines.peek(at, 4);
+    return start.startsWith("\x1f\x0c") || start.startsWith("\x1f\n\x0c") || start.startsWith("\x1f\r\n\x0c");
+}
+
+// What a reader makes of a text: whether either reader finds an order in it.
+bool holdsOrder(const QByteArray& text)
+{
+    using Outcome = OrderFileReader::Report::Outcome;
+    ImportedOrder scratch;
+    if (OrderFileReader::readPlainOrderText(text, scratch).outcome != Outcome::NoData)
+        return true;
+    scratch = ImportedOrder();
+    const auto noClient = [](const QString&) { return Result<bool>::success(false); };
+    return OrderFileReader::readOutlook98OrderText(text, scratch, noClient).outcome != Outcome::NoData;
+}
+
+// The order text of a parsed message: its headers, then the first of its texts that holds an order:
+// the plain text, the HTML text, then (depth first) each attached message's order text. When none does,
+// the first text there is (so the reader says what it finds missing), or why there is none.
+struct OrderText
+{
+    QByteArray text;
+    std::optional<QString> refusal;
+    bool holdsOrder = false;
+};
+
+OrderText orderTextOf(GMimeMessage* message, int depth)
+{
+    QByteArray headers;
+    for (const char* name : {"From", "To", "Cc", "Date", "Subject"}) {
+        if (const char* value = g_mime_object_get_header(GMIME_OBJECT(message), name))
+            headers += QByteArray(name) + ": " + headerLine(value).toUtf8() + '\n';
+    }
+    headers += '\n';
+
+    TextParts parts;
+    if (GMimeObject* body = g_mime_message_get_mime_part(message))
+        findTextParts(body, depth, parts);
+    if (parts.tooDeep) {
+        OrderText refused;
+        refused.refusal = QStringLiteral("The message's MIME parts are nested more than %1 levels deep.")
+                              .arg(OrderMessages::kMaxMimeDepth);
+        return refused;
+    }
+
+    std::optional<OrderText> first;
+    const auto consider = [&](OrderText candidate) {
+        candidate.holdsOrder = !candidate.refusal && holdsOrder(candidate.text);
+        if (!first || (!first->holdsOrder && first->refusal && !candidate.refusal))
+            first = candidate;
+        return candidate.holdsOrder ? std::optional<OrderText>(candidate) : std::nullopt;
+    };
+    if (parts.plain) {
+        bool converted = false;
+        // The readers refuse an order text above their limit; more than that is never decoded.
+        const qint64 room = std::max<qint64>(0, OrderFileReader::kMaxFileSize - headers.size());
+        OrderText candidate;
+        candidate.text = headers + decodedContent(parts.plain, room, converted);
+        if (auto found = consider(candidate))
+            return *found;
+    }
+    if (parts.html) {
+        bool converted = false;
+        const QByteArray html = decodedContent(parts.html, OrderMessages::kMaxHtmlSize, converted);
+        OrderText candidate;
+        if (html.size() > OrderMessages::kMaxHtmlSize)
+            candidate.refusal = QStringLiteral("The message's HTML text is larger than %1; it was not read.")
+                                    .arg(megabytes(OrderMessages::kMaxHtmlSize));
+        else
+            candidate.text =
+                headers +
+                HtmlText::toPlainText(converted ? QString::fromUtf8(html) : decodeText(html)).toUtf8();
+        if (auto found = consider(candidate))
+            return *found;
+    }
+    for (GMimeMessage* attached : parts.attached) {
+        const OrderText inner = orderTextOf(attached, depth + 1);
+        if (inner.holdsOrder)
+            return inner;
+        if (!first && inner.refusal && inner.refusal->contains(QLatin1String("nested")))
+            return inner;
+    }
+    if (first)
+        return *first;
+    OrderText none;
+    none.refusal = QStringLiteral("The message has no text part to read an order from.");
+    return none;
+}
+
+// Takes one ">" from each line ">From ", ">>From ", ... of the bytes, in place.
+void unquoteFromLines(GByteArray* bytes)
+{
+    guint kept = 0;
+    guint at = 0;
+    while (at < bytes->len) {
+        const guint8* start = bytes->data + at;
+        const void* newline = std::memchr(start, '\n', bytes->len - at);
+        const guint length =
+            newline ? guint(static_cast<const guint8*>(newline) - start) + 1 : bytes->len - at;
+        const QByteArray head = QByteArray::fromRawData(reinterpret_cast<const char*>(start),
+                                                        qsizetype(std::min<guint>(length, kLineHeadSize)));
+        const guint skip = isQuotedFromLine(head) ? 1 : 0;
+        std::memmove(bytes->data + kept, start + skip, length - skip);
+        kept += length - skip;
+        at += length;
+    }
+    g_byte_array_set_size(bytes, kept);
+}
+
+// A stream of the message's bytes: over the file itself when they lie in one piece as they are, else
+// copied once (within the message size limit).
+GMimeStream* messageStream(GMimeStream* file, const Extent& extent)
+{
+    if (extent.ranges.size() == 1 && !extent.unquoteFromLines)
+        return g_mime_stream_substream(file, extent.ranges.first().first, extent.ranges.first().second);
+    GByteArray* bytes = g_byte_array_sized_new(guint(extent.size()));
+    std::array<char, 16384> buffer;
+    for (const auto& [start, end] : extent.ranges) {
+        if (g_mime_stream_seek(file, start, GMIME_STREAM_SEEK_SET) < 0)
+            break;
+        qint64 left = end - start;
+        while (left > 0) {
+            const ssize_t read =
+                g_mime_stream_read(file, buffer.data(), size_t(std::min<qint64>(left, buffer.size())));
+            if (read <= 0)
+                break;
+            g_byte_array_append(bytes, reinterpret_cast<const guint8*>(buffer.data()), guint(read));
+            left -= read;
+        }
+    }
+    if (extent.unquoteFromLines)
+        unquoteFromLines(bytes);
+    return g_mime_stream_mem_new_with_byte_array(bytes);
+}
+
 } // namespace
 
 struct OrderMessages::Source
 {
     QFile opened;                // the file, opened once; the stream reads through its descriptor
     GMimeStream* file = nullptr; // owned
+    Form form = Form::Message;
     qint64 size = 0;
-    qint64 position = 0; // where the next message's "From " line (or the one message) begins
+    qint64 position = 0; // where the next message begins
     int given = 0;
+    QStringList folderFiles; // a Maildir's or MH folder's message files, in their order
 
-    ~Source()
+    ~Source() { closeFile(); }
+
+    void closeFile()
     {
         if (file)
             g_object_unref(file);
+        file = nullptr;
     }
 
-    // The extent of the message starting at `position`: its content (behind the "From " line of a
-    // mailbox) and where the next one begins; also the lines that start with "--".
-    struct Extent
+    bool attach(QFile& opened, qint64 bytes)
     {
-        qint64 contentStart = 0;
-        qint64 end = 0;
-        qint64 boundaryLines = 0;
-        bool readFailed = false;
-    };
+        closeFile();
+        // The stream reads the open file from its start; the file keeps its descriptor and closes it.
+        file = g_mime_stream_fs_new_with_bounds(opened.handle(), 0, -1);
+        if (!file)
+            return false;
+        g_mime_stream_fs_set_owner(GMIME_STREAM_FS(file), FALSE);
+        size = bytes;
+        return true;
+    }
 
-    Extent scan(bool mailbox)
+    bool hasNext()
     {
-        Extent extent;
-        qint64 at = position;
-        bool inSeparatorLine = mailbox; // a mailbox message starts with its "From " line
-        bool lineStart = !mailbox;
-        int separatorMatched = mailbox ? -1 : 0;
-        int dashMatched = lineStart ? 0 : -1;
-        std::array<char, kScanChunk> buffer;
-        extent.contentStart = mailbox ? -1 : position;
-        extent.end = size;
-        if (g_mime_stream_seek(file, position, GMIME_STREAM_SEEK_SET) < 0) {
-            extent.readFailed = true;
-            return extent;
+        if (form == Form::Folder)
+            return given < folderFiles.size();
+        if (position >= size)
+            return false;
+        if (form == Form::Message)
+            return given == 0;
+        if (form == Form::Babyl) {
+            LineStream lines(file);
+            return babylHasMessage(lines, position);
         }
-        for (;;) {
-            const ssize_t read = g_mime_stream_read(file, buffer.data(), buffer.size());
-            if (read < 0) {
-                extent.readFailed = true;
-                break;
-            }
-            if (read == 0)
-                break;
-            for (ssize_t i = 0; i < read; ++i, ++at) {
-                const char c = buffer[size_t(i)];
-                if (inSeparatorLine) {
-                    if (c == '\n') {
-                        inSeparatorLine = false;
-                        extent.contentStart = at + 1;
-                        lineStart = true;
-                        separatorMatched = 0;
-                        dashMatched = 0;
-                    }
-                    continue;
-                }
-                if (c == '\n') {
-                    separatorMatched = mailbox ? 0 : -1;
-                    dashMatched = 0;
-                    continue;
-                }
-                if (separatorMatched >= 0) {
-                    if (c == kMailboxSeparator[separatorMatched]) {
-                        if (++separatorMatched == int(kMailboxSeparator.size())) {
-                            extent.end = at + 1 - kMailboxSeparator.size();
-                            return extent;
-                        }
-                    } else {
-                        separatorMatched = -1;
-                    }
-                }
-                if (dashMatched >= 0) {
-                    if (c == '-') {
-                        if (++dashMatched == 2) {
-                            ++extent.boundaryLines;
-                            dashMatched = -1;
-                        }
-                    } else {
-                        dashMatched = -1;
-                    }
-                }
-            }
+        return true;
+    }
+
+    Extent nextExtent()
+    {
+        LineStream lines(file);
+        switch (form) {
+        case Form::Mbox:
+            return mboxMessage(lines, position, size);
+        case Form::Mmdf:
+            return mmdfMessage(lines, position, size);
+        case Form::Babyl:
+            return babylMessage(lines, position, size);
+        case Form::Message:
+        case Form::Folder:
+            break;
         }
-        if (extent.contentStart < 0)
-            extent.contentStart = size;
-        extent.end = std::min(at, size);
-        return extent;
+        return wholeFileMessage(lines, 0, size);
     }
 };
 
@@ -281,7 +798,7 @@ OrderMessages::~OrderMessages() = default;
 
 OrderMessages::Kind OrderMessages::kindOf(const QByteArray& start)
 {
-    if (start.startsWith(kMailboxSeparator))
+    if (formOf(start) != Form::Message)
         return Kind::Mailbox;
     // A message begins with header lines ("Name: value", or a folded line going on with a blank) up to an
     // empty line. It is a message to decode only when one of them is a MIME header; anything else reads
@@ -342,12 +859,65 @@ Result<QByteArray> orderText(QFile& file, QByteArray text, const QString& shown)
 
 } // namespace
 
+QStringList OrderMessages::mailFolderFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList files;
+    const QDir::Filters regularFiles = QDir::Files | QDir::NoDotAndDotDot;
+    if (QFileInfo(dir.filePath(QStringLiteral("cur"))).isDir() &&
+        QFileInfo(dir.filePath(QStringLiteral("new"))).isDir()) {
+        // Maildir: new mail first, then mail already seen; each by name (the time it was delivered).
+        for (const char* sub : {"new", "cur"}) {
+            const QDir messages(dir.filePath(QLatin1String(sub)));
+            for (const QString& name : messages.entryList(regularFiles, QDir::Name))
+                files.append(messages.filePath(name));
+        }
+        return files;
+    }
+    // MH: one file per message, named by its number.
+    QList<std::pair<qulonglong, QString>> numbered;
+    for (const QString& name : dir.entryList(regularFiles)) {
+        bool isNumber = false;
+        const qulonglong number = name.toULongLong(&isNumber);
+        if (isNumber && !name.startsWith(QLatin1Char('+')) && !name.startsWith(QLatin1Char('-')))
+            numbered.append({number, dir.filePath(name)});
+    }
+    std::sort(numbered.begin(), numbered.end());
+    for (const auto& entry : numbered)
+        files.append(entry.second);
+    return files;
+}
+
+bool OrderMessages::isMailFolder(const QString& folder)
+{
+    return QFileInfo(folder).isDir() && !mailFolderFiles(folder).isEmpty();
+}
+
 Status OrderMessages::open(const QString& path)
 {
     m_source = std::make_unique<Source>();
     m_kind = Kind::Text;
     m_text = Result<QByteArray>::success(QByteArray());
     const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        m_kind = Kind::Mailbox;
+        m_source->form = Form::Folder;
+        m_source->folderFiles = mailFolderFiles(path);
+        if (m_source->folderFiles.isEmpty())
+            return failed(QStringLiteral("The folder \"%1\" is no Maildir or MH mail folder: it holds no "
+                                         "message file.")
+                              .arg(shown));
+        if (m_source->folderFiles.size() > kMaxFolderFiles)
+            m_source->folderFiles.resize(kMaxFolderFiles + 1); // the one past the limit is refused
+        initGMime();
+        return succeeded();
+    }
+    // A device or a pipe could keep the import waiting for ever: it is refused unopened.
+    if (const Status regular = TextLineReader::refuseNonFile(path); !regular) {
+        m_text = Result<QByteArray>::failure(regular.error());
+        return succeeded();
+    }
     QFile& file = m_source->opened;
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -355,14 +925,8 @@ Status OrderMessages::open(const QString& path)
             QStringLiteral("Cannot open \"%1\": %2").arg(shown, file.errorString()));
         return succeeded();
     }
-    // Only a regular file can be an e-mail file: anything else (a device, a pipe) is read as text
-    // within the readers' limit, its first bytes never taken to tell its kind.
-    const QFileInfo info(path);
-    QByteArray start;
-    if (info.isFile()) {
-        start = file.read(kKindProbeSize);
-        m_kind = kindOf(start);
-    }
+    QByteArray start = file.read(kKindProbeSize);
+    m_kind = kindOf(start);
     if (m_kind == Kind::Text) {
         m_text = orderText(file, start, shown);
         return succeeded();
@@ -377,53 +941,47 @@ Status OrderMessages::open(const QString& path)
                           .arg(shown, megabytes(kMaxMessageSize)));
 
     initGMime();
-    // The stream reads the open file from its start; the file keeps its descriptor and closes it.
-    GMimeStream* stream = g_mime_stream_fs_new_with_bounds(file.handle(), 0, -1);
-    g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream), FALSE);
-    m_source->file = stream;
-    m_source->size = size;
+    if (!m_source->attach(file, size))
+        return failed(QStringLiteral("Cannot read \"%1\".").arg(shown));
+    m_source->form = formOf(start);
+    if (m_source->form != Form::Message) {
+        LineStream lines(m_source->file);
+        m_source->position = firstMessage(lines, m_source->form);
+    }
     return succeeded();
 }
 
-bool OrderMessages::next(Message& message)
+namespace {
+
+// Why the message of this extent is not parsed, when it is not: every limit that bounds the parser.
+std::optional<QString> extentRefusal(const Extent& extent)
 {
-    if (!m_source || !m_source->file)
-        return false;
-    Source& source = *m_source;
-    const bool mailbox = m_kind == Kind::Mailbox;
-    if (source.position >= source.size || (!mailbox && source.given > 0))
-        return false;
+    if (extent.readFailed)
+        return QStringLiteral("The file could not be read to the end.");
+    if (extent.size() > OrderMessages::kMaxMessageSize)
+        return QStringLiteral("The message is larger than %1; it was not read.")
+            .arg(megabytes(OrderMessages::kMaxMessageSize));
+    if (extent.headerLines > OrderMessages::kMaxHeaderLines)
+        return QStringLiteral("The message has more than %1 header lines; it was not read.")
+            .arg(count(OrderMessages::kMaxHeaderLines));
+    if (extent.headerBytes > OrderMessages::kMaxHeaderBytes)
+        return QStringLiteral("The message's header lines hold more than %1; it was not read.")
+            .arg(megabytes(OrderMessages::kMaxHeaderBytes));
+    if (extent.boundaryLines > OrderMessages::kMaxBoundaryLines)
+        return QStringLiteral("The message has more than %1 MIME boundaries; it was not read.")
+            .arg(count(OrderMessages::kMaxBoundaryLines));
+    return std::nullopt;
+}
 
-    message = Message();
-    message.number = ++source.given;
-    if (source.given > kMaxMessages) {
-        // One refusal stands for the rest of the mailbox.
-        message.refusal = QStringLiteral("The mailbox holds more than %1 messages; the rest was not read.")
-                              .arg(count(kMaxMessages));
-        source.position = source.size;
-        return true;
+// Parses the message of the extent and reads its order text into the message, or why there is none.
+void readMessage(GMimeStream* file, const Extent& extent, OrderMessages::Message& message)
+{
+    if (const std::optional<QString> refusal = extentRefusal(extent)) {
+        message.refusal = refusal;
+        return;
     }
-    const Source::Extent extent = source.scan(mailbox);
-    source.position = mailbox ? extent.end : source.size;
-    if (extent.readFailed) {
-        message.refusal = QStringLiteral("The file could not be read to the end.");
-        source.position = source.size;
-        return true;
-    }
-    const qint64 messageSize = extent.end - extent.contentStart;
-    if (messageSize > kMaxMessageSize) {
-        message.refusal =
-            QStringLiteral("The message is larger than %1; it was not read.").arg(megabytes(kMaxMessageSize));
-        return true;
-    }
-    if (extent.boundaryLines > kMaxBoundaryLines) {
-        message.refusal = QStringLiteral("The message has more than %1 MIME boundaries; it was not read.")
-                              .arg(count(kMaxBoundaryLines));
-        return true;
-    }
-
     // The parser reads the message where it lies in the file; contents stay there until decoded.
-    GObjectRef<GMimeStream> part(g_mime_stream_substream(source.file, extent.contentStart, extent.end));
+    GObjectRef<GMimeStream> part(messageStream(file, extent));
     GObjectRef<GMimeParser> parser(g_mime_parser_new_with_stream(part.get()));
     g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
     g_mime_parser_set_persist_stream(parser.get(), TRUE);
@@ -438,49 +996,69 @@ bool OrderMessages::next(Message& message)
 
     if (!parsed) {
         message.refusal = QStringLiteral("The message could not be read as an e-mail.");
-        return true;
+        return;
     }
     if (problems.nestingOverflow) {
         message.refusal = QStringLiteral("The message's MIME parts are nested more than %1 levels deep.")
-                              .arg(kMaxMimeDepth);
-        return true;
+                              .arg(OrderMessages::kMaxMimeDepth);
+        return;
     }
     if (const char* subject = g_mime_message_get_subject(parsed.get()))
         message.subject = headerLine(subject).left(80);
+    const OrderText order = orderTextOf(parsed.get(), 1);
+    if (order.refusal)
+        message.refusal = order.refusal;
+    else
+        message.text = order.text;
+}
 
-    QByteArray text;
-    for (const char* name : {"From", "To", "Cc", "Date", "Subject"}) {
-        if (const char* value = g_mime_object_get_header(GMIME_OBJECT(parsed.get()), name))
-            text += QByteArray(name) + ": " + headerLine(value).toUtf8() + '\n';
-    }
-    text += '\n';
+} // namespace
 
-    TextParts parts;
-    if (GMimeObject* body = g_mime_message_get_mime_part(parsed.get()))
-        findTextParts(body, 1, parts);
-    if (parts.tooDeep) {
-        message.refusal = QStringLiteral("The message's MIME parts are nested more than %1 levels deep.")
-                              .arg(kMaxMimeDepth);
+bool OrderMessages::next(Message& message)
+{
+    if (!m_source || (!m_source->file && m_source->form != Form::Folder))
+        return false;
+    Source& source = *m_source;
+    if (!source.hasNext())
+        return false;
+
+    message = Message();
+    message.number = ++source.given;
+    if (source.given > kMaxMessages) {
+        // One refusal stands for the rest of the mailbox.
+        message.refusal = QStringLiteral("The mailbox holds more than %1 messages; the rest was not read.")
+                              .arg(count(kMaxMessages));
+        source.position = source.size;
+        source.folderFiles.clear();
         return true;
     }
-    if (parts.plain) {
-        bool converted = false;
-        // The readers refuse an order text above their limit; more than that is never decoded.
-        const qint64 room = std::max<qint64>(0, OrderFileReader::kMaxFileSize - text.size());
-        text += decodedContent(parts.plain, room, converted);
-    } else if (parts.html) {
-        bool converted = false;
-        const QByteArray html = decodedContent(parts.html, kMaxHtmlSize, converted);
-        if (html.size() > kMaxHtmlSize) {
-            message.refusal = QStringLiteral("The message's HTML text is larger than %1; it was not read.")
-                                  .arg(megabytes(kMaxHtmlSize));
+    if (source.form == Form::Folder) {
+        // Each message file is opened in its turn, as an .eml is.
+        const QString path = source.folderFiles.at(source.given - 1);
+        QFile file(path);
+        const QFileInfo info(path);
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            message.refusal = QStringLiteral("Cannot open \"%1\".").arg(QDir::toNativeSeparators(path));
             return true;
         }
-        text += HtmlText::toPlainText(converted ? QString::fromUtf8(html) : decodeText(html)).toUtf8();
-    } else {
-        message.refusal = QStringLiteral("The message has no text part to read an order from.");
+        if (info.size() > kMaxMessageSize) {
+            message.refusal = QStringLiteral("The message is larger than %1; it was not read.")
+                                  .arg(megabytes(kMaxMessageSize));
+            return true;
+        }
+        if (!source.attach(file, info.size())) {
+            message.refusal = QStringLiteral("Cannot read \"%1\".").arg(QDir::toNativeSeparators(path));
+            return true;
+        }
+        const Extent extent = source.nextExtent();
+        readMessage(source.file, extent, message);
+        source.closeFile();
         return true;
     }
-    message.text = text;
+    const Extent extent = source.nextExtent();
+    source.position = std::max(extent.next, source.position + 1);
+    if (extent.readFailed)
+        source.position = source.size;
+    readMessage(source.file, extent, message);
     return true;
 }

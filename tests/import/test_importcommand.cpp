@@ -213,48 +213,33 @@ private slots:
         QVERIFY(storedRecords().isEmpty());
     }
 
-    // An input that is no regular file (a device, a pipe) is read only up to the size limit: an endless
-    // or huge one gets the size message at once; a small one is read as any order file.
-    void nonRegularInputsStopAtTheLimit_data()
+    // An input that is no regular file (a device, a pipe) is refused before it is opened, as settings
+    // files are: opening a pipe without a writer, or reading an endless device, would never end. The
+    // other files of the run are imported all the same. (No writer is started for the pipe: one would
+    // wait on it for ever, since it is never opened.)
+    void nonRegularInputsAreRefused_data()
     {
-        QTest::addColumn<QString>("input");  // a device, or "pipe" for a pipe fed by the feeder
-        QTest::addColumn<QString>("feeder"); // shell command writing into the pipe given as $1
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("endless device") << "/dev/zero"
-                                        << "" << false;
-        QTest::newRow("pipe fed 300 MB") << "pipe"
-                                         << "head -c 300000000 /dev/zero | tr '\\0' a > \"$1\"" << false;
-        QTest::newRow("pipe fed one byte too many")
-            << "pipe"
-            << "head -c 100001 /dev/zero | tr '\\0' '\\n' > \"$1\"" << false;
-        QTest::newRow("pipe fed an order")
-            << "pipe" << QStringLiteral("cat '%1' > \"$1\"").arg(fixture("plain_crlf.txt")) << true;
+        QTest::addColumn<QString>("input"); // a device, or "pipe" for a pipe
+        QTest::newRow("endless device") << "/dev/zero";
+        QTest::newRow("pipe without a writer") << "pipe";
     }
-    void nonRegularInputsStopAtTheLimit()
+    void nonRegularInputsAreRefused()
     {
         QFETCH(QString, input);
-        QFETCH(QString, feeder);
-        QFETCH(bool, saved);
-        QProcess feeding;
         if (input == QLatin1String("pipe")) {
             input = m_dir->filePath(QStringLiteral("pipe"));
             QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
-            feeding.start(QStringLiteral("sh"), {QStringLiteral("-c"), feeder, QStringLiteral("sh"), input});
-            QVERIFY(feeding.waitForStarted());
         }
-        const Run result = run({input}, 30000);
-        feeding.kill();
-        feeding.waitForFinished();
-        if (saved) {
-            QCOMPARE(result.exitCode, 0);
-            QCOMPARE(result.out, QStringList{QStringLiteral("Record saved to database of clients.")});
-            QCOMPARE(storedRecords().size(), 1);
-        } else {
-            QCOMPARE(result.exitCode, 1);
-            QCOMPARE(result.errors,
-                     QStringList{input + QStringLiteral(": File Size exceeds the 100,000K limit.")});
-            QVERIFY(storedRecords().isEmpty());
-        }
+        // A run that waits on the input is ended and fails here with exit code -1.
+        const Run result = run({input, fixture("plain_crlf.txt")}, 30000);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(
+            result.errors,
+            QStringList{
+                input +
+                QStringLiteral(": Cannot open \"%1\": it is a device or a pipe, not a file.").arg(input)});
+        QCOMPARE(result.out, QStringList{QStringLiteral("Record saved to database of clients.")});
+        QCOMPARE(storedRecords().size(), 1);
     }
 
     void usageErrors_data()

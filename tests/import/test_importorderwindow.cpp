@@ -110,6 +110,16 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
     }
 
+    // The lines of a mailbox's report, which is then closed.
+    static QStringList reportLines(QDialog* report)
+    {
+        const QStringList lines = report->findChild<QPlainTextEdit*>(QStringLiteral("mailboxLines"))
+                                      ->toPlainText()
+                                      .split(QLatin1Char('\n'));
+        report->accept();
+        return lines;
+    }
+
     // A window on the folder, shown, with the file clicked.
     void openOn(ImportOrderWindow& window, const QString& folder, const QString& file)
     {
@@ -134,6 +144,11 @@ private slots:
         copyFile(dataFile("orders.mbox"), m_dir.filePath(QStringLiteral("first/orders.mbox")));
         writeFile(m_dir.filePath(QStringLiteral("second/order.txt")),
                   "check_number: 2002\r\ntransit_number: 999\r\n");
+        // An MH mail folder: one message file per message, named by its number.
+        QDir(m_dir.path()).mkpath(QStringLiteral("mh"));
+        copyFile(dataFile("mail_quotedprintable.eml"), m_dir.filePath(QStringLiteral("mh/1")));
+        copyFile(dataFile("mail_html.eml"), m_dir.filePath(QStringLiteral("mh/2")));
+        writeFile(m_dir.filePath(QStringLiteral("mh/.mh_sequences")), "");
     }
     void init()
     {
@@ -233,10 +248,7 @@ private slots:
         QStringList lines;
         ModalAnswer<QDialog> report([&](QDialog* dialog) {
             summary = dialog->findChild<QLabel*>(QStringLiteral("mailboxSummary"))->text();
-            lines = dialog->findChild<QPlainTextEdit*>(QStringLiteral("mailboxLines"))
-                        ->toPlainText()
-                        .split(QLatin1Char('\n'));
-            dialog->accept();
+            lines = reportLines(dialog);
         });
         port.queueAnswer(MessagePort::Answer::Yes);
         press(window, "cmdimportemail");
@@ -254,6 +266,27 @@ private slots:
         QCOMPARE(m_calls.count(QStringLiteral("save")), 2);
         // The boxes are not the mailbox's: they keep what they showed.
         QVERIFY(box(window, F::clientLine1)->text().isEmpty());
+    }
+
+    // A Maildir or MH folder chosen in the tree, with no file clicked, is imported as one mail folder.
+    void importNowMailFolder()
+    {
+        ScriptedMessagePort port;
+        ImportOrderWindow window(services());
+        window.setFolder(m_dir.filePath(QStringLiteral("mh")));
+        QStringList lines;
+        ModalAnswer<QDialog> report([&](QDialog* dialog) { lines = reportLines(dialog); });
+        port.queueAnswer(MessagePort::Answer::Yes);
+        press(window, "cmdimportemail");
+        QCOMPARE(port.shown().size(), 1);
+        QCOMPARE(port.shown().at(0).title, QStringLiteral("Import mailbox"));
+        QVERIFY(report.seen());
+        const QString folder = QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("mh")));
+        QCOMPARE(lines, (QStringList{folder + QStringLiteral(", message 1 (Online order 1001 – José Müller): "
+                                                             "Record saved to database of clients."),
+                                     folder + QStringLiteral(", message 2 (Online order 1001 – José Müller): "
+                                                             "Record saved to database of clients.")}));
+        QCOMPARE(m_calls.count(QStringLiteral("save")), 2);
     }
 
     void importNowWithoutFile()

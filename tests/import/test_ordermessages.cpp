@@ -182,6 +182,8 @@ private slots:
         QTest::addColumn<Kind>("kind");
         QTest::newRow("mbox") << QByteArray("From someone@example Tue Mar  4 10:15:00 2025\nFrom: x\n")
                               << Kind::Mailbox;
+        QTest::newRow("MMDF") << QByteArray("\x01\x01\x01\x01\nFrom: x\n") << Kind::Mailbox;
+        QTest::newRow("Babyl") << QByteArray("BABYL OPTIONS:\nVersion: 5\n\x1f\x0c\n") << Kind::Mailbox;
         QTest::newRow("mime message")
             << QByteArray("From: a@b\r\nMIME-Version: 1.0\r\n\r\nbody") << Kind::Message;
         QTest::newRow("folded header")
@@ -211,6 +213,72 @@ private slots:
         QVERIFY(texts[0].contains(QStringLiteral("Subject: Online order 1001 – José Müller\n")));
         QVERIFY(!texts[1].contains(QStringLiteral("product_total")));
         QVERIFY(texts[2].contains(QStringLiteral("\nname: Jane Q. Sample\n")));
+    }
+
+    // An mbox is split as mail programs agree, and each message is decoded with its own headers.
+    void mboxIsSplitAsMailProgramsAgree_data()
+    {
+        QTest::addColumn<QByteArray>("mailbox");
+        QTest::addColumn<QStringList>("bodies"); // each message's order text behind its header lines
+        const QByteArray from = "From a@b Tue Mar  4 10:15:00 2025\n";
+        const QByteArray qp = "Subject: x\nMIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
+                              "Content-Transfer-Encoding: quoted-printable\n";
+        QTest::newRow("dated From line behind an empty line")
+            << from + qp + "\nname: Jos=C3=A9\n\n" + from + qp + "\nname: Zo=C3=AB\n"
+            << QStringList{"name: José\n", "name: Zoë\n"};
+        QTest::newRow("From line without an empty line before it")
+            << from + qp + "\nname: A\n" + from + "more\n"
+            << QStringList{"name: A\n" + from + "more\n"};
+        QTest::newRow("From line without a date") << from + qp + "\nname: A\n\nFrom the order form:\n"
+                                                  << QStringList{"name: A\n\nFrom the order form:\n"};
+        QTest::newRow("quoted From lines, mboxo and mboxrd")
+            << from + qp + "\n>From the order form:\n>>From me\n>not quoted\n"
+            << QStringList{"From the order form:\n>From me\n>not quoted\n"};
+        const QByteArray body = "\n" + from + "name: B\n";
+        QTest::newRow("Content-Length to the next message")
+            << from + qp + "Content-Length: " + QByteArray::number(body.size()) + "\n\n" + body + "\n" +
+                   from + qp + "\nname: C\n"
+            << QStringList{body, "name: C\n"};
+        QTest::newRow("Content-Length to the end, an empty line after it")
+            << from + qp + "Content-Length: " + QByteArray::number(body.size()) + "\n\n" + body + "\n"
+            << QStringList{body};
+        QTest::newRow("Content-Length pointing elsewhere")
+            << from + qp + "Content-Length: 3\n\nname: D\n\n" + from + qp + "\nname: E\n"
+            << QStringList{"name: D\n", "name: E\n"};
+        QTest::newRow("CR LF")
+            << QByteArray(from + qp + "\nname: F\n\n" + from + qp + "\nname: G\n").replace("\n", "\r\n")
+            << QStringList{"name: F\r\n", "name: G\r\n"};
+    }
+    void mboxIsSplitAsMailProgramsAgree()
+    {
+        QFETCH(QByteArray, mailbox);
+        QFETCH(QStringList, bodies);
+        const QStringList texts = messagesOf(write(QStringLiteral("split.mbox"), mailbox));
+        QCOMPARE(texts.size(), bodies.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            // Line ends aside: the order readers take CR LF and LF alike.
+            const QString text = QString(texts.at(i)).remove(QLatin1Char('\r'));
+            QVERIFY2(text.startsWith(QLatin1String("Subject: x\n\n")), qPrintable(text));
+            QCOMPARE(text.mid(12), QString(bodies.at(i)).remove(QLatin1Char('\r')));
+        }
+    }
+
+    // MMDF and Babyl files written by Python's mailbox module: one message each, decoded.
+    void otherMailboxFormsGiveEachMessage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("MMDF") << "orders.mmdf";
+        QTest::newRow("Babyl") << "orders.babyl";
+    }
+    void otherMailboxFormsGiveEachMessage()
+    {
+        QFETCH(QString, file);
+        const QStringList texts = messagesOf(fixture(file));
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[0].contains(QStringLiteral("\nname: José Núñez\n")), qPrintable(texts[0]));
+        QVERIFY2(texts[1].contains(QStringLiteral("\nname: Zoë Ångström\n")), qPrintable(texts[1]));
+        QVERIFY(texts[0].startsWith(QStringLiteral("From: Web Shop <orders@shop.example>\n")));
+        QCOMPARE(texts[0].count(QStringLiteral("Subject: ")), 1); // Babyl's shown headers are left out
     }
 
     void htmlShowsAsText_data()
@@ -279,6 +347,23 @@ private slots:
         QTest::newRow("broken multipart")
             << "broken.eml" << QByteArray("Content-Type: multipart/mixed\n\n--x\n\nno boundary given\n")
             << qint64(0) << "refused: The message has no text part";
+        QTest::newRow("header lines")
+            << "headers.eml"
+            << QByteArray(mime).replace("\n\n", "\n" + QByteArray("a:b\n").repeated(10001) + "\n")
+            << qint64(0) << "refused: The message has more than 10,000 header lines";
+        QByteArray longHeader = mime;
+        longHeader.replace("\n\n", "\nX-Long: " + QByteArray(1100000, 'x') + "\n\n");
+        QTest::newRow("header bytes") << "longheader.eml" << longHeader << qint64(0)
+                                      << "refused: The message's header lines hold more than 1 MB";
+        QByteArray partHeaders = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n\n--b\n";
+        partHeaders += QByteArray("a:b\n").repeated(10001) + "\nbody\n--b--\n";
+        QTest::newRow("a part's header lines") << "partheaders.eml" << partHeaders << qint64(0)
+                                               << "refused: The message has more than 10,000 header lines";
+        QByteArray attachedHeaders = "MIME-Version: 1.0\nContent-Type: message/rfc822\n\n";
+        attachedHeaders += QByteArray("a:b\n").repeated(10001) + "\nbody\n";
+        QTest::newRow("an attached message's header lines")
+            << "attachedheaders.eml" << attachedHeaders << qint64(0)
+            << "refused: The message has more than 10,000 header lines";
         QByteArray html = "MIME-Version: 1.0\nContent-Type: text/html\n\n";
         html += QByteArray(5 << 20, 'x');
         QTest::newRow("huge HTML") << "html.eml" << html << qint64(0)
