@@ -125,7 +125,9 @@ QString CheckPageBuilder::micrText(const QString& checknumber, const QString& tr
     // Only the 14 E-13B characters reach the line: the font has no glyph for anything else, and a bank's
     // reader no reading.
     const auto micr = [](const QString& text) { return BankNumbers::micrCharacters(Text::trimSpaces(text)); };
-    const QString beforeTransit = epc.isEmpty() ? QStringLiteral(" ") : micr(epc).left(1);
+    // Position 44 holds one character, the code or the blank.
+    const QString code = micr(epc).left(1);
+    const QString beforeTransit = code.isEmpty() ? QStringLiteral(" ") : code;
     return QStringLiteral("C") + micr(checknumber) + QStringLiteral("C") + beforeTransit +
            QStringLiteral("A") + micr(transit) + QStringLiteral("A ") + micr(account) + QStringLiteral("C");
 }
