@@ -134,6 +134,19 @@ private slots:
         QCOMPARE(signatureLine(pdf), statementOf(legendLine));
     }
 
+    // A damaged line is named on the command, and its option's default applies.
+    void damagedLineIsNamed()
+    {
+        writeLegend(QStringLiteral("legend: ") + QString(121, u'x'));
+        const QString pdf = path(QStringLiteral("drafts.pdf"));
+        const Run printed =
+            run({QStringLiteral("print"), QStringLiteral("--all"), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
+        QVERIFY2(printed.err.contains(QStringLiteral("draftoptions.txt is damaged: line 2 (\"legend: xxx")),
+                 qPrintable(printed.err));
+        QCOMPARE(signatureLine(pdf), DraftOptions::defaultLegend());
+    }
+
     void saveCheckAsPdf_data() { addLegendRows(); }
     void saveCheckAsPdf()
     {
