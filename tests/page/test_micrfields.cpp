@@ -155,24 +155,31 @@ QList<TestMicrFields::ReadBack> TestMicrFields::printAndRead(const CheckFormat& 
     if (images.size() != checks.size())
         return {{{}, 0, QStringLiteral("%1 pages rasterised").arg(images.size())}};
 
-    const int baselineRow = int(std::floor(transitY * kDpi + kAscent));
+    const int expectedBaseline = int(std::floor(transitY * kDpi + kAscent));
     QList<ReadBack> read;
     for (const QString& name : images) {
         const QImage image = QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32);
         ReadBack back;
+        // The first transit symbol's ink in its cell: its right edge tells where the cell begins, its
+        // bottom where the baseline lies. The reader registers on it, as a reader-sorter does.
+        double inkRight = -1;
+        int inkBottom = -1;
+        const int from = int(cellLeftInches(43) * kDpi);
+        for (int y = expectedBaseline - 100; y < expectedBaseline + 20; ++y) {
+            for (int x = from; x < from + int(kPitch); ++x) {
+                if (ink(image, x, y) >= 0.5) {
+                    inkRight = std::max<double>(inkRight, x + 1);
+                    inkBottom = std::max(inkBottom, y + 1);
+                }
+            }
+        }
+        const double shift = inkRight - kRightEdge - cellLeftInches(43) * kDpi;
         for (int position = 65; position >= 1; --position) {
-            const Decoded cell = decode(image, m_glyphs, cellLeftInches(position) * kDpi, baselineRow);
+            const Decoded cell = decode(image, m_glyphs, cellLeftInches(position) * kDpi + shift, inkBottom);
             if (!isClear(cell))
                 back.problem += QStringLiteral("position %1 is no clear character; ").arg(position);
             back.positions.append(cell.character);
         }
-        // The first transit symbol's ink in its cell: its right edge tells where the cell begins.
-        double inkRight = -1;
-        const int from = int(cellLeftInches(43) * kDpi);
-        for (int y = baselineRow - 100; y < baselineRow + 20; ++y)
-            for (int x = from; x < from + int(kPitch); ++x)
-                if (ink(image, x, y) >= 0.5)
-                    inkRight = std::max<double>(inkRight, x + 1);
         back.transitFromRight = kCheckWidth - (inkRight - kRightEdge) / kDpi;
         read.append(back);
     }
