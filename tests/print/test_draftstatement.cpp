@@ -60,15 +60,23 @@ class TestDraftStatement : public QObject
         file.write(QByteArray("check number digits: 4\n") + legendLine.toUtf8() + '\n');
     }
 
-    // The words the PDF prints at signature line 1 of the sample format (5.20 in, 2.45 in), in order.
+    // The words the PDF prints at signature line 1 of the sample format, in order: 4.80 in right of and
+    // 1.05 in below the pay-to caption (at 0.40, 1.40 in; sig1 at 5.20, 2.45 in), wherever the printer's
+    // margins put the page.
     static QString signatureLine(const QString& pdf)
     {
-        QStringList words;
-        for (const PdfReadback::Word& word : PdfReadback::read(pdf).words) {
-            if (word.xMin >= 5.19 * 72 && std::abs(word.yMin - 2.45 * 72) < 6)
-                words.append(word.text);
+        const QList<PdfReadback::Word> words = PdfReadback::read(pdf).words;
+        const auto pay = std::find_if(words.cbegin(), words.cend(), [](const PdfReadback::Word& word) {
+            return word.text == QLatin1String("Pay");
+        });
+        if (pay == words.cend())
+            return QStringLiteral("(no pay-to caption)");
+        QStringList line;
+        for (const PdfReadback::Word& word : words) {
+            if (word.xMin >= pay->xMin + 4.79 * 72 && std::abs(word.yMin - (pay->yMin + 1.05 * 72)) < 6)
+                line.append(word.text);
         }
-        return words.join(u' ');
+        return line.join(u' ');
     }
 
     static QString statementOf(const QString& legendLine)
