@@ -124,7 +124,8 @@ CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& prin
 
     // Every element of the check at its place: a text's box as its sample text fills it, labelled with
     // the element's name just inside its top-left corner; a line as it is printed.
-    const CheckPage check = CheckPageBuilder::build(format, CheckTexts::sample());
+    const CheckPage check =
+        CheckPageBuilder::build(format, CheckTexts::sample(), QLocale(), DraftOptions::inDataFolder());
     for (const PageElement& element : check.elements) {
         if (element.kind == PageElement::Kind::Line) {
             page.elements.append(element);

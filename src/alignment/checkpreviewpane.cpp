@@ -66,7 +66,7 @@ void CheckPreviewPane::setTexts(const CheckTexts& texts)
 
 void CheckPreviewPane::rebuild()
 {
-    m_page = CheckPageBuilder::build(m_format, m_texts);
+    m_page = CheckPageBuilder::build(m_format, m_texts, QLocale(), DraftOptions::inDataFolder());
     m_outside = m_printable ? PageBounds::outsidePrintableArea(m_page, *m_printable, m_printerName, m_offset)
                             : QList<PageBounds::Finding>();
     m_outside += PageBounds::outsideCheck(m_page);

@@ -13,6 +13,8 @@
 #include "deposit/depositlistwindow.h"
 #include "formats/checkformatwindow.h"
 #include "import/importorderwindow.h"
+#include "page/draftoptions.h"
+#include "page/draftoptionswindow.h"
 #include "print/checkactions.h"
 #include "print/printcheckswindow.h"
 #include "records/banknumbermarker.h"
@@ -125,6 +127,12 @@ void connectAmountCheck(MainWindow* main, RecordArea* records)
     // Amount Limit...: the largest amount a check may be drawn for.
     on(main, ToolbarAction::AmountLimit, [main] {
         AmountLimitWindow window(AmountLimit::pathInDataFolder(), main);
+        main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
+    });
+    // Draft Options...: the MICR line's check number length and external processing code, and the
+    // statement of an unsigned draft.
+    on(main, ToolbarAction::DraftOptions, [main] {
+        DraftOptionsWindow window(DraftOptions::pathInDataFolder(), main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
 }

@@ -25,6 +25,7 @@ enum class ToolbarAction
     PrintChecks,
     PrintRegister,
     AmountLimit,
+    DraftOptions,
     DepositList,
 };
 

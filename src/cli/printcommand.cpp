@@ -1,11 +1,12 @@
 #include "cli/printcommand.h"
 
 #include "alignment/printeroffset.h"
-#include "cli/destinationoptions.h"
 #include "alignment/sheetlayout.h"
+#include "cli/destinationoptions.h"
 #include "common/datafolder.h"
 #include "common/terminalprogress.h"
 #include "formats/checkformatfile.h"
+#include "page/draftoptions.h"
 #include "print/checkdocument.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
@@ -323,6 +324,9 @@ int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
     settings.format = format.value();
     settings.perSheet = arguments.perSheet;
     settings.startAt = arguments.startAt;
+    // A damaged draft options file prints with its defaults; the user is told which line is wrong.
+    for (const QString& problem : DraftOptions::read(settings.draftOptionsPath).problems)
+        errors << problem << Qt::endl;
     CheckSender sender(*context.store, questions, settings);
     CheckSender::Progress progress;
     progress.composing = [&progressLine](int done, int total) {

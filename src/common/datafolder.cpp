@@ -57,6 +57,7 @@ const QStringList& DataFolder::ownFileNames()
         QString(DataFile::printerAlignment),
         QString(DataFile::databaseSettings),
         QString(DataFile::amountLimit),
+        QString(DataFile::draftOptions),
     };
     return names;
 }

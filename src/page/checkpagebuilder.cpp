@@ -7,10 +7,17 @@
 #include "page/pagecomposer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 using F = CheckFormat::Field;
 using Face = PageElement::Face;
+
+// One MICR character: E-13B's pitch, 8 to the inch.
+constexpr float kMicrPitch = 0.125f;
+// How far right the authorization statement may reach: 3/8 in inside the right edge of a check 8.5 in
+// wide, within the printable area of common printers.
+constexpr float kStatementRightEdge = 8.5f - 0.375f;
 
 QString checkNumberFailure(const char* fieldName, const QString& field)
 {
@@ -20,7 +27,9 @@ QString checkNumberFailure(const char* fieldName, const QString& field)
 }
 } // namespace
 
-CheckPageBuilder::CheckPageBuilder(const CheckFormat& format, const QLocale& locale)
+CheckPageBuilder::CheckPageBuilder(const CheckFormat& format, const QLocale& locale,
+                                   const DraftOptions& options)
+    : m_options(options)
 {
     for (int field = 0; field < CheckFormat::format_name; ++field)
         m_at[field] = CoordinateReader::general(format[static_cast<F>(field)]);
@@ -36,6 +45,15 @@ CheckPageBuilder::CheckPageBuilder(const CheckFormat& format, const QLocale& loc
     m_checknoY = checknoY.value_or(0);
     // The caption's top lies 0.1 in above the longhand underline; subtracted before rounding.
     m_dollarsY = static_cast<float>(CoordinateReader::generalValue(format[F::longhand_line_y]) - 0.1);
+    // The line's first character (the on-us symbol before the check number) stays on the check, whose
+    // left edge is the page's.
+    const int toLeftEdge = int(std::floor(micrLineX(0) / kMicrPitch + 1e-4));
+    m_longestCheckNumber = std::clamp(toLeftEdge, 0, int(BankNumbers::kMostCheckNumberCharacters));
+}
+
+float CheckPageBuilder::micrLineX(int checkNumberCharacters) const
+{
+    return at(F::transit_x) + float(m_options.checkNumberDigits - checkNumberCharacters) * kMicrPitch;
 }
 
 CheckPage CheckPageBuilder::build(const CheckTexts& texts) const
@@ -84,18 +102,32 @@ CheckPage CheckPageBuilder::build(const CheckTexts& texts) const
               at(F::longhand_line_end_x), m_dollarsY);
     text(QStringLiteral("memo 1"), texts.memo1, Face::Sans8, F::memo1_x, F::memo1_y);
     text(QStringLiteral("memo 2"), texts.memo2, Face::Sans8, F::memo2_x, F::memo2_y);
-    text(QStringLiteral("signature line 1"), texts.sig1, Face::Sans8, F::sig1_x, F::sig1_y);
+    // A draft carries no signature: without signature texts its first line states the authorization.
+    const bool withoutSignature =
+        Text::trimSpaces(texts.sig1).isEmpty() && Text::trimSpaces(texts.sig2).isEmpty();
+    text(QStringLiteral("signature line 1"), withoutSignature ? m_options.legend : texts.sig1, Face::Sans8,
+         F::sig1_x, F::sig1_y);
+    // The statement keeps within the part of the check printers reach, drawn smaller where needed.
+    if (withoutSignature)
+        page.fitLast(kStatementRightEdge - at(F::sig1_x));
     text(QStringLiteral("signature line 2"), texts.sig2, Face::Sans8, F::sig2_x, F::sig2_y);
-    page.text(QStringLiteral("MICR line"), micrText(texts.checknumber, texts.transit, texts.account),
-              Face::Micr12, at(F::transit_x), at(F::transit_y));
+    const int checkNumberCharacters =
+        int(BankNumbers::micrCharacters(Text::trimSpaces(texts.checknumber)).size());
+    page.text(QStringLiteral("MICR line"),
+              micrText(texts.checknumber, texts.transit, texts.account, m_options.epc), Face::Micr12,
+              micrLineX(checkNumberCharacters), at(F::transit_y));
     return page.take();
 }
 
-QString CheckPageBuilder::micrText(const QString& checknumber, const QString& transit, const QString& account)
+QString CheckPageBuilder::micrText(const QString& checknumber, const QString& transit, const QString& account,
+                                   const QString& epc)
 {
     // Only the 14 E-13B characters reach the line: the font has no glyph for anything else, and a bank's
     // reader no reading.
     const auto micr = [](const QString& text) { return BankNumbers::micrCharacters(Text::trimSpaces(text)); };
-    return QStringLiteral("C") + micr(checknumber) + QStringLiteral("C A") + micr(transit) +
-           QStringLiteral("A ") + micr(account) + QStringLiteral("C");
+    // Position 44 holds one character, the code or the blank.
+    const QString code = micr(epc).left(1);
+    const QString beforeTransit = code.isEmpty() ? QStringLiteral(" ") : code;
+    return QStringLiteral("C") + micr(checknumber) + QStringLiteral("C") + beforeTransit +
+           QStringLiteral("A") + micr(transit) + QStringLiteral("A ") + micr(account) + QStringLiteral("C");
 }

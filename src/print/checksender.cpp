@@ -149,7 +149,7 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& fo
     // Every check of one run is judged against the same limit.
     AmountCheck amountCheck(AmountLimit::read(m_settings.amountLimitPath));
     QHash<QString, int> inThisRun; // a check's identity -> the record that sends it now
-    const CheckPageBuilder builder(format);
+    const CheckPageBuilder builder(format, QLocale(), DraftOptions::read(m_settings.draftOptionsPath));
     const int total = int(checks.size());
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total))
@@ -198,7 +198,8 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& fo
             !missing.isEmpty() && !mayGoOn(Concern::Incomplete, incompleteReason(missing)))
             continue;
         if (const QList<BankNumbers::Problem> wrong =
-                BankNumbers::problems(check.texts.transit, check.texts.account, check.texts.checknumber);
+                BankNumbers::problems(check.texts.transit, check.texts.account, check.texts.checknumber,
+                                      builder.longestCheckNumber());
             !wrong.isEmpty() &&
             !mayGoOn(Concern::BankNumbers,
                      bankNumbersReason(BankNumbers::describe(wrong).replace(u'\n', u' '))))

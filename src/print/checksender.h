@@ -5,6 +5,7 @@
 #include "formats/checkformat.h"
 #include "page/checkpage.h"
 #include "page/checktexts.h"
+#include "page/draftoptions.h"
 #include "print/checkdocument.h"
 #include "print/checkoutput.h"
 #include "print/sendquestions.h"
@@ -55,6 +56,9 @@ public:
         std::optional<CheckFormat> format;
         // amountlimit.txt: the largest amount a check may be drawn for, read each time checks are composed
         QString amountLimitPath = AmountLimit::pathInDataFolder();
+        // draftoptions.txt: the MICR line's check number length, external processing code and the
+        // statement of an unsigned draft, read each time checks are composed
+        QString draftOptionsPath = DraftOptions::pathInDataFolder();
         // Checks on one sheet of stock (1 to 3) and the slot the first check takes on the first sheet,
         // which may be partly used; the height of a check is the printer's (its alignment).
         int perSheet = 1;

@@ -63,7 +63,7 @@ bool BankNumbers::isRoutingNumber(const QString& digits)
     return sum % 10 == 0;
 }
 
-std::optional<QString> BankNumbers::problem(Kind kind, const QString& value)
+std::optional<QString> BankNumbers::problem(Kind kind, const QString& value, int longestCheckNumber)
 {
     const QString trimmed = Text::trimSpaces(value);
     if (trimmed.isEmpty())
@@ -89,15 +89,32 @@ std::optional<QString> BankNumbers::problem(Kind kind, const QString& value)
         return QStringLiteral("The %1 may hold only digits, blanks and the MICR dash; %2 is not allowed%3.")
             .arg(name(kind), shown(*foreign), hint);
     }
+    const qsizetype characters = micrCharacters(trimmed).size();
+    if (kind == Kind::Account && characters > kMostAccountCharacters) {
+        return QStringLiteral("The account number has %1 characters; at most %2 fit in the on-us field "
+                              "(positions 31 to 14 of the MICR line with the on-us symbol), or it prints "
+                              "into the amount field.")
+            .arg(characters)
+            .arg(kMostAccountCharacters);
+    }
+    if (kind == Kind::CheckNumber && characters > longestCheckNumber) {
+        const QString where = longestCheckNumber < kMostCheckNumberCharacters
+                                  ? QStringLiteral("before the MICR line leaves the check")
+                                  : QStringLiteral("in the auxiliary on-us field (positions 45 to 65)");
+        return QStringLiteral("The check number has %1 characters; at most %2 fit %3.")
+            .arg(characters)
+            .arg(longestCheckNumber)
+            .arg(where);
+    }
     return std::nullopt;
 }
 
 QList<BankNumbers::Problem> BankNumbers::problems(const QString& transit, const QString& account,
-                                                  const QString& checknumber)
+                                                  const QString& checknumber, int longestCheckNumber)
 {
     QList<Problem> found;
-    const auto judge = [&found](Kind kind, const QString& value) {
-        if (std::optional<QString> reason = problem(kind, value))
+    const auto judge = [&found, longestCheckNumber](Kind kind, const QString& value) {
+        if (std::optional<QString> reason = problem(kind, value, longestCheckNumber))
             found.append({kind, Text::trimSpaces(value), *reason});
     };
     judge(Kind::Transit, transit);

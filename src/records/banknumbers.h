@@ -27,11 +27,21 @@ public:
         QString reason; // one short sentence: "The transit number must be 9 digits; it has 8."
     };
 
-    // What is wrong with a value of this kind; nothing when it is fine or empty.
-    static std::optional<QString> problem(Kind kind, const QString& value);
+    // The MICR line's fields by position from the check's right edge: the account number and then the
+    // on-us symbol fill the on-us field from position 31 (after the blank at 32) to 14 at the most, for
+    // position 13 stays blank; the check number stands between two on-us symbols in the auxiliary on-us
+    // field, positions 45 to 65.
+    static constexpr int kMostAccountCharacters = 17;
+    static constexpr int kMostCheckNumberCharacters = 19;
+
+    // What is wrong with a value of this kind; nothing when it is fine or empty. A check number may
+    // have at most longestCheckNumber characters on the line (fewer where the line would leave the
+    // check of a format).
+    static std::optional<QString> problem(Kind kind, const QString& value,
+                                          int longestCheckNumber = kMostCheckNumberCharacters);
     // The problems of the three numbers of one check, in the order transit, account, check number.
-    static QList<Problem> problems(const QString& transit, const QString& account,
-                                   const QString& checknumber);
+    static QList<Problem> problems(const QString& transit, const QString& account, const QString& checknumber,
+                                   int longestCheckNumber = kMostCheckNumberCharacters);
     // The problems as one text, one sentence a line.
     static QString describe(const QList<Problem>& problems);
 

@@ -131,7 +131,7 @@ private slots:
             {7,
              {"Print Check", "Print Order Form", "Print Preview...", "Save Check as PDF...",
               "Printer Alignment...", "Print Checks...", "Print Register...", "Deposit List..."}},
-            {10, {"About software", "Amount Limit..."}},
+            {10, {"About software", "Amount Limit...", "Draft Options..."}},
         };
         for (const auto& [button, expected] : menus) {
             QStringList got;

@@ -320,8 +320,9 @@ void TestCheckPageBuilder::everyBoxEmpty()
             printed << element.text;
     }
     QCOMPARE(lines, 3);
+    // A draft without signature texts states the authorization on signature line 1.
     QCOMPARE(printed, (QStringList{QStringLiteral("Pay To Order Of"), QStringLiteral(" DOLLARS"),
-                                   QStringLiteral("CC AA C")}));
+                                   DraftOptions::defaultLegend(), QStringLiteral("CC AA C")}));
 }
 
 void TestCheckPageBuilder::textsAreTrimmedAndOtherwiseUntouched()

@@ -1,7 +1,9 @@
 #include "page/checkpagebuilder.h"
 #include "page/checkpainter.h"
-#include "print/checkprintjob.h"
 #include "page/micrfont.h"
+#include "print/checkprintjob.h"
+#include "records/banknumbers.h"
+#include "support/micrcells.h"
 
 #include <cmath>
 #include <QFile>
@@ -18,96 +20,7 @@
 // 1/8 in cell is decoded by matching it against the 14 characters drawn straight from the table of
 // bars the font is built from.
 namespace {
-constexpr double kDpi = 600.0;
-constexpr double kUnit = 0.013 * kDpi;       // the E-13B grid unit: 7.8 dots
-constexpr double kPitch = 0.125 * kDpi;      // 75 dots
-constexpr double kRightEdge = 64.8;          // a glyph's right edge from its cell's left side, in dots
-constexpr double kAscent = 0.8 / 6.0 * kDpi; // the font's ascent at 12 pt: 80 dots
-
-struct Bar
-{
-    double x0, x1, y0, y1;
-};
-struct Glyph
-{
-    QChar character;
-    int width = 0;
-    QList<Bar> bars;
-};
-
-QList<Glyph> readBarTable()
-{
-    static const QHash<QString, QChar> characters = {
-        {"zero", u'0'},    {"one", u'1'},    {"two", u'2'},   {"three", u'3'}, {"four", u'4'},
-        {"five", u'5'},    {"six", u'6'},    {"seven", u'7'}, {"eight", u'8'}, {"nine", u'9'},
-        {"transit", u'A'}, {"amount", u'B'}, {"onus", u'C'},  {"dash", u'D'}};
-    QList<Glyph> glyphs;
-    QFile file(QStringLiteral(CHECKWRIGHT_SOURCE_DIR "/tools/micrfont/micr-e13b-bars.txt"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return glyphs;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const QStringList parts = line.split(u'|');
-        const QStringList head = parts.first().split(u' ', Qt::SkipEmptyParts);
-        Glyph glyph{characters.value(head[0]), head[1].toInt(), {}};
-        for (qsizetype i = 1; i < parts.size(); ++i) {
-            const QStringList xy = parts[i].trimmed().split(u',');
-            const QStringList xs = xy[0].split(u'-');
-            const QStringList ys = xy[1].split(u'-');
-            glyph.bars.append({xs[0].toDouble(), xs[1].toDouble(), ys[0].toDouble(), ys[1].toDouble()});
-        }
-        glyphs.append(glyph);
-    }
-    return glyphs;
-}
-
-// Darkness of a pixel from 0 (white) to 1 (black).
-double ink(const QImage& image, int x, int y)
-{
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
-        return 0;
-    return (255 - qGray(image.pixel(x, y))) / 255.0;
-}
-
-// A cell of the line as black/white dots: columns [left, left+75), rows [baseline-100, baseline+20).
-QList<bool> cellDots(const QImage& image, int left, int baseline)
-{
-    QList<bool> dots;
-    for (int y = baseline - 100; y < baseline + 20; ++y)
-        for (int x = left; x < left + int(kPitch); ++x)
-            dots.append(ink(image, x, y) >= 0.5);
-    return dots;
-}
-
-// The same cell as the table of bars draws a glyph in it (blank for the space).
-QList<bool> templateDots(const Glyph* glyph, double leftFraction)
-{
-    QImage image(int(kPitch), 120, QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    if (glyph) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double glyphLeft = kRightEdge - glyph->width * kUnit - leftFraction;
-        const double baseline = 100;
-        for (const Bar& bar : glyph->bars) {
-            painter.fillRect(QRectF(glyphLeft + bar.x0 * kUnit, baseline - bar.y1 * kUnit,
-                                    (bar.x1 - bar.x0) * kUnit, (bar.y1 - bar.y0) * kUnit),
-                             Qt::black);
-        }
-    }
-    return cellDots(image, 0, 100);
-}
-
-int mismatches(const QList<bool>& a, const QList<bool>& b)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        count += a[i] != b[i];
-    return count;
-}
+using namespace MicrCells;
 
 // A realistic business check; nothing else is printed in the MICR band.
 CheckFormat businessFormat(const QString& transitX)
@@ -170,7 +83,7 @@ private:
 void TestMicrReadBack::initTestCase()
 {
     QVERIFY(MicrFont::registerFont());
-    m_glyphs = readBarTable();
+    m_glyphs = readBarTable(QStringLiteral(CHECKWRIGHT_SOURCE_DIR));
     QCOMPARE(m_glyphs.size(), 14);
 }
 
@@ -259,7 +172,11 @@ void TestMicrReadBack::readsTheLineBack()
         QVERIFY(!image.isNull());
     }
 
-    const double lineLeft = (transitX.toDouble() + moved.xInches()) * kDpi;
+    // The line starts where the page puts it: at transit_x for a check number of four characters, one
+    // character further left or right for each character more or less.
+    QCOMPARE(page.elements.last().x,
+             float(transitX.toDouble() + (4 - BankNumbers::micrCharacters(checknumber).size()) * 0.125));
+    const double lineLeft = (page.elements.last().x + moved.xInches()) * kDpi;
     // The text cell's top plus the full ascent.
     const double baseline = (2.9 + moved.yInches()) * kDpi + kAscent;
     const int baselineRow = int(std::floor(baseline));
@@ -271,28 +188,13 @@ void TestMicrReadBack::readsTheLineBack()
         const QChar expected = micr[i];
 
         // Decode: the nearest of the 14 characters and the blank.
-        const QList<bool> cell = cellDots(image, left, baselineRow);
-        QChar best = u' ';
-        int bestScore = mismatches(cell, templateDots(nullptr, 0));
-        int secondScore = INT_MAX;
-        for (const Glyph& glyph : m_glyphs) {
-            const int score = mismatches(cell, templateDots(&glyph, cellLeft - left));
-            if (score < bestScore) {
-                secondScore = bestScore;
-                bestScore = score;
-                best = glyph.character;
-            } else if (score < secondScore) {
-                secondScore = score;
-            }
-        }
-        // A one-dot shift of a whole glyph edge costs about 70 dots; the nearest other character is
-        // hundreds of dots away.
-        QVERIFY2(bestScore <= 200 && secondScore >= bestScore + 200,
+        const Decoded cell = MicrCells::decode(image, m_glyphs, cellLeft, baselineRow);
+        QVERIFY2(isClear(cell),
                  qPrintable(QStringLiteral("cell %1 is no clear character (%2 dots off, next %3)")
                                 .arg(i)
-                                .arg(bestScore)
-                                .arg(secondScore)));
-        decoded.append(best);
+                                .arg(cell.score)
+                                .arg(cell.secondScore)));
+        decoded.append(cell.character);
         if (expected == u' ')
             continue;
 
