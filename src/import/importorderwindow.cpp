@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -229,8 +230,7 @@ QWidget* ImportOrderWindow::buildPathFrame()
     layout->addWidget(m_dir, 1);
 
     // Folders are listed as they are read; keep the current folder in view while its parents fill in.
-    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this,
-            [this] { m_dir->scrollTo(m_dir->currentIndex(), QAbstractItemView::PositionAtCenter); });
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, &ImportOrderWindow::keepFolderInView);
     connect(m_drive, &QComboBox::activated, this, &ImportOrderWindow::driveChanged);
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { folderPicked(current); });
@@ -357,6 +357,20 @@ void ImportOrderWindow::setFolder(const QString& path)
     m_dir->scrollTo(index);
 }
 
+void ImportOrderWindow::keepFolderInView()
+{
+    m_dir->scrollTo(m_dir->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void ImportOrderWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Before the window is shown the list has no height to scroll in; once it is laid out, the
+    // current folder is scrolled into the middle of it.
+    keepFolderInView();
+    QTimer::singleShot(0, this, &ImportOrderWindow::keepFolderInView);
+}
+
 void ImportOrderWindow::folderPicked(const QModelIndex& index)
 {
     if (!index.isValid())
@@ -453,6 +467,7 @@ void ImportOrderWindow::importMailbox(OrderImport::OpenedFile& file)
     };
     QStringList lines;
     int saved = 0;
+    ImportedOrder lastShown;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     OrderImport::importFile(file, m_layoutChoice->checkedId() == kOutlookImport, services,
                             [&](const OrderImport::Outcome& outcome) {
@@ -464,8 +479,12 @@ void ImportOrderWindow::importMailbox(OrderImport::OpenedFile& file)
                                 lines.append(line);
                                 if (outcome.saved)
                                     ++saved;
+                                lastShown = outcome.order;
                             });
     QApplication::restoreOverrideCursor();
+    // The boxes show the order of the last message, the one the report ends with; a refused last
+    // message leaves them empty, never holding another message's values.
+    showOrder(lastShown);
     showMailboxReport(QStringLiteral("%1 of %2 orders saved.").arg(saved).arg(lines.size()), lines);
 }
 
@@ -481,7 +500,9 @@ void ImportOrderWindow::showMailboxReport(const QString& summary, const QStringL
     auto* list = new QPlainTextEdit;
     list->setObjectName(QStringLiteral("mailboxLines"));
     list->setReadOnly(true);
-    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap at the list's width: a source and its reason are read whole.
+    list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    list->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     list->setPlainText(lines.join(QLatin1Char('\n')));
     heading->setBuddy(list);
     layout->addWidget(list, 1);

@@ -61,7 +61,12 @@ public:
     void saveImport();
     void clearFields();
 
+protected:
+    // The folder list shows the current folder once the window is on screen and laid out.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void keepFolderInView();
     QWidget* buildOrderFrame();
     QWidget* buildPathFrame();
     QWidget* buildFileFrame();

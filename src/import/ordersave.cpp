@@ -83,7 +83,19 @@ OrderSave::RecordEdits OrderSave::recordEdits(const ImportedOrder& order)
     return edits;
 }
 
+OrderSave::StoreSettings OrderSave::StoreSettings::fromDataFolder()
+{
+    return {AmountLimit::inDataFolder(),
+            DefaultPayee::read(DataFolder::filePath(QString(DataFile::payTo))).value_or(QString())};
+}
+
 Result<qint64> OrderSave::storeClient(ClientStore& store, const ImportedOrder& order)
+{
+    return storeClient(store, order, StoreSettings::fromDataFolder());
+}
+
+Result<qint64> OrderSave::storeClient(ClientStore& store, const ImportedOrder& order,
+                                      const StoreSettings& settings)
 {
     if (const auto missing = firstMissingValue(order))
         return Result<qint64>::failure(missing->message.text);
@@ -94,9 +106,8 @@ Result<qint64> OrderSave::storeClient(ClientStore& store, const ImportedOrder& o
     // The amount column holds the amount as a plain decimal and the longhand its words, as the main
     // window stores an amount typed into its amount box.
     record[ClientRecord::amount] = Money::storedAmount(edits.amount);
-    record[ClientRecord::longhand] = AmountCheck(AmountLimit::inDataFolder()).wordsToStore(edits.amount);
-    record[ClientRecord::payee] =
-        DefaultPayee::read(DataFolder::filePath(QStringLiteral("payto.txt"))).value_or(QString());
+    record[ClientRecord::longhand] = AmountCheck(settings.amountLimit).wordsToStore(edits.amount);
+    record[ClientRecord::payee] = settings.payee;
     return store.insert(record);
 }
 
