@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
@@ -229,8 +230,14 @@ QWidget* ImportOrderWindow::buildPathFrame()
         m_dir->hideColumn(column);
     layout->addWidget(m_dir, 1);
 
-    // Folders are listed as they are read; keep the current folder in view while its parents fill in.
-    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, &ImportOrderWindow::keepFolderInView);
+    // Folders are listed and sorted as they are read, moving the rows below them: the current folder is
+    // kept in view until the user scrolls the list.
+    const auto keepInViewSoon = [this] { QTimer::singleShot(0, this, &ImportOrderWindow::keepFolderInView); };
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, keepInViewSoon);
+    connect(m_dirModel, &QFileSystemModel::layoutChanged, this, keepInViewSoon);
+    connect(m_dirModel, &QFileSystemModel::rowsInserted, this, keepInViewSoon);
+    connect(m_dir->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_folderListScrolledByUser = true; });
     connect(m_drive, &QComboBox::activated, this, &ImportOrderWindow::driveChanged);
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { folderPicked(current); });
@@ -359,6 +366,8 @@ void ImportOrderWindow::setFolder(const QString& path)
 
 void ImportOrderWindow::keepFolderInView()
 {
+    if (m_folderListScrolledByUser)
+        return;
     m_dir->scrollTo(m_dir->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 

@@ -97,4 +97,5 @@ private:
     QButtonGroup* m_layoutChoice = nullptr;
     QString m_folder;
     QString m_driveRoot;
+    bool m_folderListScrolledByUser = false;
 };

@@ -318,17 +318,23 @@ private slots:
         auto* tree = window.findChild<QTreeView*>(QStringLiteral("Dir1"));
         QVERIFY(tree);
         auto* model = qobject_cast<QFileSystemModel*>(tree->model());
-        const QModelIndex orders = model->index(window.folder());
-        QVERIFY(orders.isValid());
-        QCOMPARE(tree->currentIndex(), orders);
+        // The model sorts its rows as they come in: the folder's index is asked for afresh each time.
+        const auto orders = [&] { return model->index(window.folder()); };
+        QVERIFY(orders().isValid());
+        QCOMPARE(tree->currentIndex(), orders());
         // Wait for the folders to be listed, then for the list to settle where it shows the folder.
-        QTRY_VERIFY(model->rowCount(orders.parent()) == 81);
-        QTRY_VERIFY2(tree->viewport()->rect().contains(tree->visualRect(orders)),
-                     qPrintable(QStringLiteral("folder at %1, list %2 high")
-                                    .arg(tree->visualRect(orders).top())
-                                    .arg(tree->viewport()->height())));
-        QTest::qWait(200);
-        QVERIFY(tree->viewport()->rect().contains(tree->visualRect(orders)));
+        const auto inView = [&] {
+            const QRect row = tree->visualRect(orders());
+            return row.isValid() && row.top() >= 0 && row.bottom() < tree->viewport()->height();
+        };
+        QTRY_VERIFY(model->rowCount(orders().parent()) == 81);
+        QTRY_VERIFY2(inView(), qPrintable(QStringLiteral("folder at %1, list %2 high")
+                                              .arg(tree->visualRect(orders()).top())
+                                              .arg(tree->viewport()->height())));
+        QTest::qWait(300);
+        QVERIFY2(inView(), qPrintable(QStringLiteral("folder at %1, list %2 high")
+                                          .arg(tree->visualRect(orders()).top())
+                                          .arg(tree->viewport()->height())));
         ImportOrderWindow::forgetLastFolder();
     }
 

@@ -743,14 +743,19 @@ private slots:
         QVERIFY2(saved.at(0).contains(QLatin1String(", message 1 (")) &&
                      saved.at(1).contains(QLatin1String(", message 4 (")),
                  qPrintable(saved.join(QLatin1Char('\n'))));
-        const QStringList refused = imported.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // One report a refused message, each beginning with its source; a server's reason may run over
+        // several lines (its DETAIL).
+        QStringList refused = imported.err.split(mailbox + QStringLiteral(", message "));
+        QVERIFY2(refused.takeFirst().isEmpty(), qPrintable(imported.err));
         QCOMPARE(refused.size(), 4);
-        for (const int number : {3, 6}) {
-            const QString line = refused.at(number == 3 ? 1 : 3);
-            QVERIFY2(line.contains(QStringLiteral(", message %1 (").arg(number)) &&
-                         line.contains(m_location.isServer() ? QLatin1String("no_sample")
-                                                             : QLatin1String("no sample clients")),
-                     qPrintable(line));
+        for (const int at : {0, 2})
+            QVERIFY2(refused.at(at).contains(QLatin1String("Check Amount text field is missing.")),
+                     qPrintable(refused.at(at)));
+        for (const int at : {1, 3}) {
+            QVERIFY2(refused.at(at).startsWith(QString::number(at == 1 ? 3 : 6) + QStringLiteral(" (")) &&
+                         refused.at(at).contains(m_location.isServer() ? QLatin1String("no_sample")
+                                                                       : QLatin1String("no sample clients")),
+                     qPrintable(refused.at(at)));
         }
         const QList<ClientRecord> records = stored();
         QCOMPARE(records.size(), 2);
