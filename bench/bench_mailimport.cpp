@@ -3,8 +3,12 @@
 // values, message by message. Beside it, in the same run: the same 10,000 orders as plain text files
 // through the same import, and bare GMime parsing the same mbox and decoding each text part. Time and
 // peak memory (getrusage's ru_maxrss, which only grows: the benchmarks run from the lightest up).
-// The record store's writes are left out: they are the same for every kind of file.
+// Those leave the record store's writes out; mailboxIntoStore is the whole import command's work: the
+// mbox into a fresh check.mdb as the command stores it (OrderSave::storeClient, the mailbox's orders in
+// few writes, a savepoint each), and mailboxWritePerOrder the same with a write of its own per order.
+#include "common/datafolder.h"
 #include "import/orderimport.h"
+#include "store/clientstore.h"
 
 #undef signals
 #include <gmime/gmime.h>
@@ -188,6 +192,44 @@ void bareGMime(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kOrders);
 }
 
+// The mailbox into a fresh check.mdb in the data folder, as the import command stores it.
+void intoStore(benchmark::State& state, bool oneWriteForMany)
+{
+    makeFiles();
+    if (!DataFolder::use(folder().filePath(QStringLiteral("data"))))
+        std::abort();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString database = DataFolder::filePath(QStringLiteral("check.mdb"));
+        QFile::remove(database);
+        auto opened = ClientStore::open(database);
+        if (!opened)
+            std::abort();
+        ClientStore& store = *opened.value();
+        state.ResumeTiming();
+        OrderImport::Services s = OrderImport::storingInto(store);
+        if (!oneWriteForMany)
+            s.beginWrite = nullptr;
+        int saved = 0;
+        OrderImport::importFile(mailboxPath(), false, s,
+                                [&saved](const OrderImport::Outcome& outcome) { saved += outcome.saved; });
+        if (saved != kOrders)
+            state.SkipWithError("not every message was stored");
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+    state.SetItemsProcessed(state.iterations() * kOrders);
+}
+
+void mailboxIntoStore(benchmark::State& state)
+{
+    intoStore(state, true);
+}
+
+void mailboxWritePerOrder(benchmark::State& state)
+{
+    intoStore(state, false);
+}
+
 class Figures : public benchmark::ConsoleReporter
 {
 public:
@@ -204,6 +246,8 @@ public:
 BENCHMARK(textFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(bareGMime)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(mailbox)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(mailboxIntoStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(mailboxWritePerOrder)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
@@ -218,5 +262,11 @@ int main(int argc, char** argv)
         std::printf("figure mbox of %d orders: %.0f ms; %.2fx the same orders as text files (%.0f ms), "
                     "%.2fx bare GMime parsing and decoding it (%.0f ms)\n",
                     kOrders, mail * 1000, mail / text, text * 1000, mail / bare, bare * 1000);
+    const double stored = g_seconds["mailboxIntoStore/iterations:3"];
+    const double perOrder = g_seconds["mailboxWritePerOrder/iterations:1"];
+    if (stored > 0 && bare > 0)
+        std::printf("figure mbox of %d orders into check.mdb: %.0f ms, %.2fx bare GMime (%.0f ms); "
+                    "a write per order: %.0f ms\n",
+                    kOrders, stored * 1000, stored / bare, bare * 1000, perOrder * 1000);
     return 0;
 }

@@ -54,36 +54,94 @@ CommandLine::CommandLine(std::vector<std::unique_ptr<Command>> commands) : m_com
 
 CommandLine::~CommandLine() = default;
 
+namespace {
+// The options that choose the data folder and the client store: read before the command word and
+// after it alike, and shown in every command's help.
+const QCommandLineOption& dataDirOption()
+{
+    static const QCommandLineOption option(
+        QStringLiteral("data-dir"),
+        QStringLiteral("Keep the data files in DIR (else $CHECKWRIGHT_DATA_DIR, else the program's folder "
+                       "when usable, else the per-user data folder)."),
+        QStringLiteral("DIR"));
+    return option;
+}
+
+const QCommandLineOption& databaseOption()
+{
+    static const QCommandLineOption option(
+        QStringLiteral("database"),
+        QStringLiteral("Keep the client records in the PostgreSQL database at URL "
+                       "(postgresql://user@host:port/dbname?sslmode=...) instead of check.mdb; database.txt "
+                       "in the data folder may name it as well. The password goes into ~/.pgpass, never "
+                       "into the URL."),
+        QStringLiteral("URL"));
+    return option;
+}
+
+const QCommandLineOption& helpOption()
+{
+    static const QCommandLineOption option({QStringLiteral("h"), QStringLiteral("help")},
+                                           QStringLiteral("Show this help and exit."));
+    return option;
+}
+
+// A command's parser: its own options, the data folder's and the store's, and its help.
+void addCommandOptions(QCommandLineParser& parser, const Command& command)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(command.options());
+    parser.addOptions({dataDirOption(), databaseOption(), helpOption()});
+}
+
+// Takes the data folder and the database a parser read into `result`; a value given empty, or given
+// before the command and again after it with another value, is a usage error.
+bool takeGlobalOptions(const QCommandLineParser& parser, CommandLine::Parsed& result)
+{
+    const auto take = [&](const QCommandLineOption& option, QString& value, const QString& emptyError) {
+        if (!parser.isSet(option))
+            return true;
+        const QString given = parser.value(option);
+        if (given.trimmed().isEmpty()) {
+            result.error = emptyError;
+            value = given;
+            return false;
+        }
+        if (!value.isEmpty() && value != given) {
+            result.error = QStringLiteral("--%1 is given twice: \"%2\" and \"%3\"; give it once.")
+                               .arg(option.names().constFirst(), value, given);
+            return false;
+        }
+        value = given;
+        return true;
+    };
+    const bool ok = take(dataDirOption(), result.dataDir,
+                         QStringLiteral("--data-dir needs a folder; \"\" names none.")) &&
+                    take(databaseOption(), result.database,
+                         QStringLiteral("--database needs a database URL or file; \"\" names none."));
+    if (!ok)
+        result.action = CommandLine::Parsed::Action::UsageError;
+    return ok;
+}
+
+} // namespace
+
 CommandLine::Parsed CommandLine::parse(const QStringList& arguments) const
 {
     Parsed result;
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QString(), QStringLiteral("DIR"));
-    const QCommandLineOption database(QStringLiteral("database"), QString(), QStringLiteral("URL"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
     const QCommandLineOption version(QStringLiteral("version"), QString());
-    parser.addOptions({dataDir, database, help, version});
+    parser.addOptions({dataDirOption(), databaseOption(), helpOption(), version});
     if (!parser.parse(arguments)) {
         result.action = Parsed::Action::UsageError;
         result.error = parser.errorText();
         return result;
     }
-    result.dataDir = parser.value(dataDir);
-    result.database = parser.value(database);
-    // An empty folder would quietly mean the program's own folder.
-    if (parser.isSet(dataDir) && result.dataDir.trimmed().isEmpty()) {
-        result.action = Parsed::Action::UsageError;
-        result.error = QStringLiteral("--data-dir needs a folder; \"\" names none.");
+    if (!takeGlobalOptions(parser, result))
         return result;
-    }
-    if (parser.isSet(database) && result.database.trimmed().isEmpty()) {
-        result.action = Parsed::Action::UsageError;
-        result.error = QStringLiteral("--database needs a database URL or file; \"\" names none.");
-        return result;
-    }
-    if (parser.isSet(help)) {
+    if (parser.isSet(helpOption())) {
         result.action = Parsed::Action::ShowHelp;
         return result;
     }
@@ -99,6 +157,12 @@ CommandLine::Parsed CommandLine::parse(const QStringList& arguments) const
             result.action = Parsed::Action::RunCommand;
             result.command = command.get();
             result.arguments = positional.mid(1);
+            // The data folder and the database may follow the command word too. Arguments the
+            // command does not know are left for run(), which names them with the command's usage.
+            QCommandLineParser commandParser;
+            addCommandOptions(commandParser, *command);
+            if (commandParser.parse(QStringList{kProgram} + result.arguments))
+                takeGlobalOptions(commandParser, result);
             return result;
         }
     }
@@ -148,7 +212,11 @@ QString CommandLine::commandHelp(const Command& command) const
             left += QLatin1Char(' ') + option.valueName();
         rows.append({left, option.description()});
     }
-    rows.append({QStringLiteral("-h, --help"), QStringLiteral("Show this help and exit.")});
+    for (const QCommandLineOption* global : {&dataDirOption(), &databaseOption()})
+        rows.append(
+            {QStringLiteral("--") + global->names().constFirst() + QLatin1Char(' ') + global->valueName(),
+             global->description()});
+    rows.append({QStringLiteral("-h, --help"), helpOption().description()});
     qsizetype column = 0;
     for (const auto& row : rows)
         column = std::max(column, row.first.size());
@@ -191,10 +259,7 @@ int CommandLine::run(const Parsed& parsed, QIODevice& standardOutput, QTextStrea
 {
     Command& command = *parsed.command;
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    parser.addOptions(command.options());
-    parser.addOption(help);
+    addCommandOptions(parser, command);
     QTextStream out(&standardOutput);
     const auto usageError = [this, &command, &errors](const QString& problem) {
         errors << problem << "\n" << commandUsage(command) << "\n";
@@ -202,7 +267,7 @@ int CommandLine::run(const Parsed& parsed, QIODevice& standardOutput, QTextStrea
     };
     if (!parser.parse(QStringList{kProgram} + parsed.arguments))
         return usageError(parser.errorText());
-    if (parser.isSet(help)) {
+    if (parser.isSet(helpOption())) {
         out << commandHelp(command);
         return afterOutput(out, standardOutput, errors, 0);
     }

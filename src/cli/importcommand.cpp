@@ -39,14 +39,10 @@ int ImportCommand::run(const QCommandLineParser& parsed, CommandContext& context
 {
     const bool outlook = parsed.isSet(outlookOption);
     const QStringList files = parsed.positionalArguments();
-    ClientStore& store = *context.store;
 
-    OrderImport::Services services;
-    services.isKnownClient = [&store](const QString& name) { return store.hasClientWithFirstLine(name); };
-    services.saveOrder = [&store](const ImportedOrder& order) -> Status {
-        const Result<qint64> stored = OrderSave::storeClient(store, order);
-        return stored ? succeeded() : failed(stored.error());
-    };
+    // Each order stored by OrderSave::storeClient; a mailbox's orders go in through few writes, each
+    // order a savepoint of its own.
+    const OrderImport::Services services = OrderImport::storingInto(*context.store);
 
     // "Record saved to database of clients." on standard output for each saved order (after the file's
     // name and message number for a message of a mailbox); each refused order's source and reason on

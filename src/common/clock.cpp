@@ -1,13 +1,25 @@
 #include "common/clock.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
 
 QDate Clock::s_fixed;
 
+// The system's date is asked for once a day: asking it looks up the time zone's file each time, and a
+// mailbox's thousands of orders each want today's date. The day it gives ends at its local midnight.
 QDate Clock::today()
 {
-    return s_fixed.isValid() ? s_fixed : QDate::currentDate();
+    if (s_fixed.isValid())
+        return s_fixed;
+    thread_local QDate date;
+    thread_local qint64 dayEndsMs = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!date.isValid() || now >= dayEndsMs) {
+        date = QDate::currentDate();
+        dayEndsMs = date.addDays(1).startOfDay().toMSecsSinceEpoch();
+    }
+    return date;
 }
 
 void Clock::setToday(const QDate& date)

@@ -27,7 +27,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -228,9 +230,14 @@ QWidget* ImportOrderWindow::buildPathFrame()
         m_dir->hideColumn(column);
     layout->addWidget(m_dir, 1);
 
-    // Folders are listed as they are read; keep the current folder in view while its parents fill in.
-    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this,
-            [this] { m_dir->scrollTo(m_dir->currentIndex(), QAbstractItemView::PositionAtCenter); });
+    // Folders are listed and sorted as they are read, moving the rows below them: the current folder is
+    // kept in view until the user scrolls the list.
+    const auto keepInViewSoon = [this] { QTimer::singleShot(0, this, &ImportOrderWindow::keepFolderInView); };
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, keepInViewSoon);
+    connect(m_dirModel, &QFileSystemModel::layoutChanged, this, keepInViewSoon);
+    connect(m_dirModel, &QFileSystemModel::rowsInserted, this, keepInViewSoon);
+    connect(m_dir->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_folderListScrolledByUser = true; });
     connect(m_drive, &QComboBox::activated, this, &ImportOrderWindow::driveChanged);
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { folderPicked(current); });
@@ -357,6 +364,22 @@ void ImportOrderWindow::setFolder(const QString& path)
     m_dir->scrollTo(index);
 }
 
+void ImportOrderWindow::keepFolderInView()
+{
+    if (m_folderListScrolledByUser)
+        return;
+    m_dir->scrollTo(m_dir->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void ImportOrderWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Before the window is shown the list has no height to scroll in; once it is laid out, the
+    // current folder is scrolled into the middle of it.
+    keepFolderInView();
+    QTimer::singleShot(0, this, &ImportOrderWindow::keepFolderInView);
+}
+
 void ImportOrderWindow::folderPicked(const QModelIndex& index)
 {
     if (!index.isValid())
@@ -460,6 +483,7 @@ void ImportOrderWindow::importMailbox(OrderImport::OpenedFile& file, const QStri
     };
     QStringList lines;
     int saved = 0;
+    ImportedOrder lastShown;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     OrderImport::importFile(file, m_layoutChoice->checkedId() == kOutlookImport, services,
                             [&](const OrderImport::Outcome& outcome) {
@@ -471,8 +495,12 @@ void ImportOrderWindow::importMailbox(OrderImport::OpenedFile& file, const QStri
                                 lines.append(line);
                                 if (outcome.saved)
                                     ++saved;
+                                lastShown = outcome.order;
                             });
     QApplication::restoreOverrideCursor();
+    // The boxes show the order of the last message, the one the report ends with; a refused last
+    // message leaves them empty, never holding another message's values.
+    showOrder(lastShown);
     showMailboxReport(QStringLiteral("%1 of %2 orders saved.").arg(saved).arg(lines.size()), lines);
 }
 
@@ -488,7 +516,9 @@ void ImportOrderWindow::showMailboxReport(const QString& summary, const QStringL
     auto* list = new QPlainTextEdit;
     list->setObjectName(QStringLiteral("mailboxLines"));
     list->setReadOnly(true);
-    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap at the list's width: a source and its reason are read whole.
+    list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    list->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     list->setPlainText(lines.join(QLatin1Char('\n')));
     heading->setBuddy(list);
     layout->addWidget(list, 1);

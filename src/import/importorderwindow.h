@@ -61,7 +61,12 @@ public:
     void saveImport();
     void clearFields();
 
+protected:
+    // The folder list shows the current folder once the window is on screen and laid out.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void keepFolderInView();
     QWidget* buildOrderFrame();
     QWidget* buildPathFrame();
     QWidget* buildFileFrame();
@@ -92,4 +97,5 @@ private:
     QButtonGroup* m_layoutChoice = nullptr;
     QString m_folder;
     QString m_driveRoot;
+    bool m_folderListScrolledByUser = false;
 };

@@ -1,6 +1,7 @@
 #include "import/orderimport.h"
 
 #include "records/banknumbers.h"
+#include "store/clientstore.h"
 
 #include <QDir>
 
@@ -54,6 +55,7 @@ OrderImport::Outcome saveOrder(const std::function<Report(ImportedOrder&)>& read
     }
     outcome.saved = true;
     outcome.text = OrderSave::savedMessage().text;
+    outcome.order = order;
     // The order is kept as read; numbers a bank's reader would refuse are named for correction.
     for (const BankNumbers::Problem& problem : BankNumbers::problems(
              order[ImportedOrder::transit], order[ImportedOrder::account], order[ImportedOrder::checkNumber]))
@@ -105,9 +107,45 @@ bool OrderImport::importFile(OpenedFile& file, bool outlook, const Services& ser
 
     bool allSaved = true;
     bool any = false;
+    // The write around the messages read since the last commit, and their outcomes, told once it has
+    // committed.
+    std::unique_ptr<StoreTransaction> write;
+    QList<Outcome> pending;
+    const auto tellPending = [&] {
+        if (write && write->isOpen()) {
+            if (const Status committed = write->commit(); !committed) {
+                for (Outcome& outcome : pending) {
+                    if (!outcome.saved)
+                        continue;
+                    outcome.saved = false;
+                    outcome.text = QStringLiteral("Not stored: the client database refused the write of "
+                                                  "this and the messages around it: %1")
+                                       .arg(committed.error());
+                    outcome.bankNumberProblems.clear();
+                    outcome.order.clear();
+                }
+            }
+        }
+        write.reset();
+        for (const Outcome& outcome : pending) {
+            allSaved = allSaved && outcome.saved;
+            told(outcome);
+        }
+        pending.clear();
+    };
+    bool oneWriteForMany = bool(services.beginWrite);
     OrderMessages::Message message;
     while (file.messages.next(message)) {
         any = true;
+        // A write that cannot begin (the store is locked) leaves each order to a write of its own,
+        // which reports its own failure.
+        if (oneWriteForMany && !write) {
+            write = services.beginWrite();
+            if (!write->isOpen()) {
+                write.reset();
+                oneWriteForMany = false;
+            }
+        }
         Outcome outcome;
         if (message.refusal) {
             outcome.text = *message.refusal;
@@ -120,9 +158,11 @@ bool OrderImport::importFile(OpenedFile& file, bool outlook, const Services& ser
         }
         outcome.message = message.number;
         outcome.subject = message.subject;
-        allSaved = allSaved && outcome.saved;
-        told(outcome);
+        pending.append(outcome);
+        if (!write || pending.size() >= kMessagesPerWrite)
+            tellPending();
     }
+    tellPending();
     if (!any) {
         Outcome outcome;
         outcome.text = QStringLiteral("The mailbox holds no message.");
@@ -137,6 +177,20 @@ bool OrderImport::importFile(const QString& path, bool outlook, const Services& 
 {
     OpenedFile file(path);
     return importFile(file, outlook, services, told);
+}
+
+OrderImport::Services OrderImport::storingInto(ClientStore& store)
+{
+    Services services;
+    services.isKnownClient = [&store](const QString& name) { return store.hasClientWithFirstLine(name); };
+    // The amount limit and the payee are read once for every order imported with these services.
+    services.saveOrder = [&store, settings = OrderSave::StoreSettings::fromDataFolder()](
+                             const ImportedOrder& order) -> Status {
+        const Result<qint64> stored = OrderSave::storeClient(store, order, settings);
+        return stored ? succeeded() : failed(stored.error());
+    };
+    services.beginWrite = [&store] { return std::make_unique<StoreTransaction>(store); };
+    return services;
 }
 
 QString OrderImport::source(const QString& path, const Outcome& outcome)

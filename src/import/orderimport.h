@@ -5,8 +5,10 @@
 #include "import/orderfilereader.h"
 #include "import/ordermessages.h"
 #include "import/ordersave.h"
+#include "store/storetransaction.h"
 
 #include <functional>
+#include <memory>
 #include <QString>
 #include <QStringList>
 
@@ -40,7 +42,20 @@ struct Services
     // Stores the order, which holds every required value, as a new client record
     // (OrderSave::storeClient); a failure carries the reason.
     std::function<Status(const ImportedOrder& order)> saveOrder;
+    // Begins one write around the orders of a mailbox: each order's own write is then a savepoint in
+    // it, saved or refused on its own, and the orders last when it commits. Empty: every order is a
+    // write of its own.
+    std::function<std::unique_ptr<StoreTransaction>()> beginWrite;
 };
+
+// What the import command imports with: orders stored into the store by OrderSave::storeClient under
+// the data folder's settings read now, a mailbox's orders through few writes, and the duplicate check
+// asking the store.
+Services storingInto(ClientStore& store);
+
+// A mailbox's orders go into the store in writes of this many messages; their outcomes are told when
+// the write has committed, so that "saved" is only said of what is stored.
+constexpr int kMessagesPerWrite = 2000;
 
 // What became of one order: of the file, or of one message of a mailbox.
 struct Outcome
@@ -50,11 +65,15 @@ struct Outcome
     bool saved = false;
     QString text;                   // the saved message, or why the order was refused
     QStringList bankNumberProblems; // numbers of a saved order that a bank's reader would refuse
+    ImportedOrder order;            // the saved order's values; empty when it was refused
 };
 
 // Reads each order of the file, checks it as Save Import does, and saves it as a new client
 // record: one order for a text file or an e-mail, one per message for a mailbox, each saved or
-// refused on its own. Each outcome is told as soon as it is known. True when every order was saved.
+// refused on its own. Each outcome is told as soon as it is known; with a write around a mailbox's
+// orders, when that write has committed. A write that fails to commit takes back only its own
+// messages, which are then told as not saved, with the database's reason. True when every order was
+// saved.
 bool importFile(OpenedFile& file, bool outlook, const Services& services,
                 const std::function<void(const Outcome&)>& told);
 bool importFile(const QString& path, bool outlook, const Services& services,

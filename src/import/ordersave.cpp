@@ -82,7 +82,19 @@ OrderSave::RecordEdits OrderSave::recordEdits(const ImportedOrder& order)
     return edits;
 }
 
+OrderSave::StoreSettings OrderSave::StoreSettings::fromDataFolder()
+{
+    return {AmountLimit::inDataFolder(),
+            DefaultPayee::inDataFolder().value_or(QString())};
+}
+
 Result<qint64> OrderSave::storeClient(ClientStore& store, const ImportedOrder& order)
+{
+    return storeClient(store, order, StoreSettings::fromDataFolder());
+}
+
+Result<qint64> OrderSave::storeClient(ClientStore& store, const ImportedOrder& order,
+                                      const StoreSettings& settings)
 {
     if (const auto missing = firstMissingValue(order))
         return Result<qint64>::failure(missing->message.text);
@@ -93,8 +105,8 @@ Result<qint64> OrderSave::storeClient(ClientStore& store, const ImportedOrder& o
     // The amount column holds the amount as a plain decimal and the longhand its words, as the main
     // window stores an amount typed into its amount box.
     record[ClientRecord::amount] = Money::storedAmount(edits.amount);
-    record[ClientRecord::longhand] = AmountCheck(AmountLimit::inDataFolder()).wordsToStore(edits.amount);
-    record[ClientRecord::payee] = DefaultPayee::inDataFolder().value_or(QString());
+    record[ClientRecord::longhand] = AmountCheck(settings.amountLimit).wordsToStore(edits.amount);
+    record[ClientRecord::payee] = settings.payee;
     return store.insert(record);
 }
 

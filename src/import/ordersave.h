@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amount/amountlimit.h"
 #include "common/messageport.h"
 #include "common/result.h"
 #include "import/importedorder.h"
@@ -43,12 +44,25 @@ struct RecordEdits
 // not saved.
 RecordEdits recordEdits(const ImportedOrder& order);
 
+// What storing an order reads from the data folder: the amount limit (amountlimit.txt) the longhand
+// words are made under and the default payee (payto.txt). Read once for the orders of one import.
+struct StoreSettings
+{
+    AmountLimit amountLimit;
+    QString payee;
+    static StoreSettings fromDataFolder();
+};
+
 // Stores the order as a new client record, in one insert: the values as recordEdits gives them, the
 // amount as the amount column holds it (a plain decimal) with the longhand words the amount check gives
 // it under the data folder's amount limit, and the default payee of the data folder's payto.txt. An
 // order missing a required value is refused with that value's message and stores nothing. The new
 // record's key, or why nothing was stored.
+// Inside an open StoreTransaction on the store the insert is a savepoint of that write: it lasts when
+// that write commits, and a refusal takes back only this order.
 Result<qint64> storeClient(ClientStore& store, const ImportedOrder& order);
+// The same under settings already read (StoreSettings::fromDataFolder).
+Result<qint64> storeClient(ClientStore& store, const ImportedOrder& order, const StoreSettings& settings);
 
 // Shown after each saved order.
 MessagePort::Message savedMessage();

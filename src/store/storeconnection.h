@@ -50,6 +50,9 @@ public:
 
     // Takes the write lock at the start of a transaction, waiting up to waitMs (else the busy timeout).
     Status beginWrite(std::optional<int> waitMs = std::nullopt);
+    // How many writes are open on the connection, the outermost transaction and the savepoints in it.
+    int openWrites() const { return m_openWrites; }
+    void setOpenWrites(int count) { m_openWrites = count; }
     // How long reads and writes wait for another program's lock from now on; gives the wait before.
     int setLockWait(int waitMs);
 
@@ -74,4 +77,5 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     int m_busyTimeoutMs = 5000;
+    int m_openWrites = 0;
 };

@@ -106,6 +106,22 @@ QString StoreDialect::beginWrite() const
     return isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
 }
 
+// Both engines write savepoints alike.
+QString StoreDialect::savepoint(const QString& name)
+{
+    return QStringLiteral("SAVEPOINT ") + name;
+}
+
+QString StoreDialect::releaseSavepoint(const QString& name)
+{
+    return QStringLiteral("RELEASE SAVEPOINT ") + name;
+}
+
+QString StoreDialect::rollbackToSavepoint(const QString& name)
+{
+    return QStringLiteral("ROLLBACK TO SAVEPOINT ") + name;
+}
+
 QString StoreDialect::insertRow(const QString& table, const QStringList& columns) const
 {
     QStringList marks;

@@ -50,6 +50,11 @@ public:
     QString checkStateLock() const;
     // Starts a transaction that writes; SQLite's takes the write lock at once.
     QString beginWrite() const;
+    // A write inside an open write, which can be taken back alone: begun, made part of the write
+    // around it, and taken back.
+    static QString savepoint(const QString& name);
+    static QString releaseSavepoint(const QString& name);
+    static QString rollbackToSavepoint(const QString& name);
     // Inserts one row and, on a server, hands back its key as the query's only value.
     QString insertRow(const QString& table, const QStringList& columns) const;
     bool insertReturnsKey() const { return isServer(); }

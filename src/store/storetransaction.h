@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 
+#include <functional>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,11 @@ class StoreConnection;
 // wait for another program's (or the wait given), and rolled back when it goes without commit(). The
 // statements of the write are made with query() and run inside it. A write that could not begin leaves
 // began() failed with the reason; nothing runs inside it then.
+//
+// A write begun while another is open on the same store is a savepoint inside it: its commit makes it
+// part of the write around it, which alone makes it last; its rollback takes back only what it wrote.
+// Many records stored one by one (a mailbox's orders) thus go into the file in one transaction, each
+// saved or refused on its own.
 class StoreTransaction
 {
 public:
@@ -27,6 +33,8 @@ public:
 
     const Status& began() const { return m_began; }
     bool isOpen() const { return m_open; }
+    // Whether this write is a savepoint inside another.
+    bool isNested() const { return !m_savepoint.isEmpty(); }
 
     // A statement to prepare and run inside this write.
     QSqlQuery query() const;
@@ -42,7 +50,12 @@ public:
     QString describe(const QSqlError& error) const;
 
 private:
+    Status begin(const std::function<Status()>& beginOutermost);
+    void end();
+
     StoreConnection& m_connection;
-    Status m_began;
+    // Set by begin(), which initialises m_began: declared before it.
+    QString m_savepoint; // the savepoint's name, for a write inside another
     bool m_open = false;
+    Status m_began;
 };

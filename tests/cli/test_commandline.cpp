@@ -1,10 +1,11 @@
-#include "login/loginfile.h"
-#include "login/logingate.h"
 #include "cli/commandline.h"
 #include "cli/registercommand.h"
 #include "cli/terminaloutput.h"
+#include "login/loginfile.h"
+#include "login/logingate.h"
 #include "store/clientstore.h"
 #include "support/clirun.h"
+#include "support/storedrecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,25 @@ private slots:
             << QStringList{"cw", "--data-dir", "", "export"} << int(A::UsageError) << "" << QStringList{};
         QTest::newRow("blank data dir")
             << QStringList{"cw", "--data-dir= ", "export"} << int(A::UsageError) << " " << QStringList{};
+        // The data folder and the database may follow the command word, among the command's options.
+        QTest::newRow("data dir after the command")
+            << QStringList{"cw", "import", "f.txt", "--data-dir", "/d"} << int(A::RunCommand) << "/d"
+            << QStringList{"f.txt", "--data-dir", "/d"};
+        QTest::newRow("data dir among the command's options")
+            << QStringList{"cw", "register", "--csv", "-", "--data-dir=/d", "--raw"} << int(A::RunCommand)
+            << "/d" << QStringList{"--csv", "-", "--data-dir=/d", "--raw"};
+        QTest::newRow("data dir before and after, the same")
+            << QStringList{"cw", "--data-dir", "/d", "export", "--data-dir", "/d"} << int(A::RunCommand)
+            << "/d" << QStringList{"--data-dir", "/d"};
+        QTest::newRow("data dir before and after, two folders")
+            << QStringList{"cw", "--data-dir", "/d", "export", "--data-dir", "/e"} << int(A::UsageError)
+            << "/d" << QStringList{"--data-dir", "/e"};
+        QTest::newRow("empty data dir after the command")
+            << QStringList{"cw", "export", "--data-dir="} << int(A::UsageError) << ""
+            << QStringList{"--data-dir="};
+        QTest::newRow("after a command's end of options, a file")
+            << QStringList{"cw", "import", "--", "--data-dir"} << int(A::RunCommand) << ""
+            << QStringList{"--", "--data-dir"};
     }
     void parsing()
     {
@@ -115,12 +135,45 @@ private slots:
             QVERIFY2(help.out.contains(option), qPrintable(option));
         QVERIFY(help.out.contains(QStringLiteral("-h, --help")));
         QVERIFY(help.err.isEmpty());
+        // The data folder and the database may be given after the command as well: its help says so.
+        const QString optionsPart = help.out.mid(help.out.indexOf(QStringLiteral("\nOptions:\n")));
+        for (const char* global : {"  --data-dir DIR ", "  --database URL "})
+            QVERIFY2(optionsPart.contains(QLatin1StringView(global)), qPrintable(help.out));
 
         const CliRun wrong = runCommandLine({command, QStringLiteral("--no-such-option")});
         QCOMPARE(wrong.exitCode, 2);
         QVERIFY2(wrong.err.startsWith(QStringLiteral("Unknown option 'no-such-option'.\n") + first),
                  qPrintable(wrong.err));
         QVERIFY(wrong.out.isEmpty());
+    }
+
+    // "import FILE --data-dir DIR" and "register --csv - --data-dir DIR" work on DIR's check.mdb, as
+    // with the options before the command; --database after the command chooses the store as well.
+    void dataFolderAndDatabaseAfterTheCommand()
+    {
+        QTemporaryDir dir;
+        const CliRun imported = runCommandLine(
+            {QStringLiteral("import"), QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/order_mail.txt"),
+             QStringLiteral("--data-dir"), dir.path()});
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+        QCOMPARE(storedRecordsOf(dir.filePath(QStringLiteral("check.mdb"))).size(), 1);
+
+        const CliRun listed = runCommandLine({QStringLiteral("register"), QStringLiteral("--csv"),
+                                              QStringLiteral("-"), QStringLiteral("--data-dir"), dir.path()});
+        QVERIFY2(listed.exitCode == 0, qPrintable(listed.err));
+        QVERIFY2(listed.out.startsWith(QStringLiteral("id,printed,client,checknumber,")),
+                 qPrintable(listed.out));
+
+        // --database after the command is read as the store to use: a file is no server URL, and
+        // nothing is imported into the data folder's check.mdb instead.
+        const QString other = dir.filePath(QStringLiteral("other.mdb"));
+        const CliRun elsewhere = runCommandLine(
+            {QStringLiteral("import"), QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/order_mail.txt"),
+             QStringLiteral("--database"), other, QStringLiteral("--data-dir"), dir.path()});
+        QCOMPARE(elsewhere.exitCode, 1);
+        QVERIFY2(elsewhere.err.startsWith(QStringLiteral("--database takes a postgresql:// URL")),
+                 qPrintable(elsewhere.err));
+        QCOMPARE(storedRecordsOf(dir.filePath(QStringLiteral("check.mdb"))).size(), 1);
     }
 
     // An option without its value is named as such; nothing is read or written.

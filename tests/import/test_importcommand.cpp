@@ -166,6 +166,32 @@ private slots:
         QCOMPARE(records.at(1)[ClientRecord::address1], QStringLiteral("Jane Q. Sample"));
     }
 
+    // HTML order e-mails (tests/data/import/html, made by its make_html_orders.py): references as PHP's
+    // htmlentities writes them or numeric, a paragraph, a div or a table row per line, a paragraph per
+    // section, broken markup. Each is stored as the same record as the plain text of the order.
+    void htmlOrdersAreStoredAsTheirText_data()
+    {
+        QTest::addColumn<QString>("mail");
+        for (const char* name :
+             {"p_named", "p_numeric", "div_named", "table_named", "sections_named", "broken_named"})
+            QTest::newRow(name) << fixture(QStringLiteral("html/%1.eml").arg(QLatin1StringView(name)));
+    }
+    void htmlOrdersAreStoredAsTheirText()
+    {
+        QFETCH(QString, mail);
+        const Run text = run({fixture("html/order.txt")});
+        QVERIFY2(text.exitCode == 0, qPrintable(text.errors.join(QLatin1Char('\n'))));
+        const Run html = run({mail});
+        QVERIFY2(html.exitCode == 0, qPrintable(html.errors.join(QLatin1Char('\n'))));
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(0)[ClientRecord::address1], QStringLiteral("Zo\u00eb M\u00fcller"));
+        QCOMPARE(records.at(0)[ClientRecord::address2],
+                 QStringLiteral("B\u00e2timent \u00d6, 12 rue \u00abMoli\u00e8re\u00bb"));
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            QCOMPARE(records.at(1)[field], records.at(0)[field]);
+    }
+
     void refusedFiles_data()
     {
         QTest::addColumn<QStringList>("arguments");

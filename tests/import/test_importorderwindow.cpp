@@ -12,8 +12,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeView>
 
 using F = ImportedOrder::Field;
@@ -264,8 +268,86 @@ private slots:
         QVERIFY(lines.at(2).startsWith(
             QStringLiteral("orders.mbox, message 3 (Online order 1003): Record saved")));
         QCOMPARE(m_calls.count(QStringLiteral("save")), 2);
-        // The boxes are not the mailbox's: they keep what they showed.
-        QVERIFY(box(window, F::clientLine1)->text().isEmpty());
+        // The boxes show the order of the last message, the report's last line.
+        QCOMPARE(box(window, F::clientLine1)->text(), QStringLiteral("Jane Q. Sample"));
+        QCOMPARE(box(window, F::checkNumber)->text(), QStringLiteral("1001"));
+    }
+
+    // After a mailbox whose last message is refused the boxes are empty, holding no other message's
+    // values nor what they showed before; the report's long lines wrap, cut nowhere at the right edge.
+    void mailboxEndingInARefusalEmptiesTheBoxesAndItsLinesWrap()
+    {
+        QFile fixture(dataFile("orders.mbox"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray messages = fixture.readAll();
+        const qsizetype third = messages.indexOf("\nFrom ", messages.indexOf("\nFrom ") + 1);
+        QVERIFY(third > 0);
+        QTemporaryDir folder;
+        const QString name = QStringLiteral("orders of the web shop for the whole first week of March, "
+                                            "saved by the mail program of the office computer.mbox");
+        writeFile(QDir(folder.path()).filePath(name), messages.left(third + 1));
+
+        ScriptedMessagePort port;
+        ImportOrderWindow window(services());
+        openOn(window, folder.path(), name);
+        fillAll(window);
+        QStringList lines;
+        bool cutAtTheRight = true;
+        int wrappedLines = 0;
+        ModalAnswer<QDialog> report([&](QDialog* dialog) {
+            auto* list = dialog->findChild<QPlainTextEdit*>(QStringLiteral("mailboxLines"));
+            lines = list->toPlainText().split(QLatin1Char('\n'));
+            cutAtTheRight = list->horizontalScrollBar()->maximum() > 0;
+            wrappedLines = list->document()->firstBlock().layout()->lineCount();
+            dialog->accept();
+        });
+        port.queueAnswer(MessagePort::Answer::Yes);
+        press(window, "cmdimportemail");
+        QVERIFY(report.seen());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(1).endsWith(QStringLiteral("Check Amount text field is missing.")),
+                 qPrintable(lines.at(1)));
+        QVERIFY(!cutAtTheRight);
+        QVERIFY2(wrappedLines > 1, "the long first line is shown on one line");
+        for (int f = 0; f < ImportedOrder::FieldCount; ++f)
+            QVERIFY2(box(window, F(f))->text().isEmpty(), qPrintable(ImportedOrder::boxName(F(f))));
+    }
+
+    // The folder list opens with the chosen folder (the data folder's orders) in view, however many
+    // folders come before it.
+    void folderListOpensWithTheChosenFolderInView()
+    {
+        QTemporaryDir data;
+        QVERIFY(DataFolder::use(data.path()).ok());
+        ImportOrderWindow::forgetLastFolder();
+        for (int i = 0; i < 80; ++i)
+            QVERIFY(QDir(data.path()).mkdir(QStringLiteral("archive %1").arg(i, 2, 10, QLatin1Char('0'))));
+        QVERIFY(QDir(data.path()).mkdir(QStringLiteral("orders")));
+        ImportOrderWindow window(services());
+        QCOMPARE(window.folder(), QDir(data.path()).filePath(QStringLiteral("orders")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* tree = window.findChild<QTreeView*>(QStringLiteral("Dir1"));
+        QVERIFY(tree);
+        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        // The model sorts its rows as they come in: the folder's index is asked for afresh each time.
+        const auto orders = [&] { return model->index(window.folder()); };
+        QVERIFY(orders().isValid());
+        QCOMPARE(tree->currentIndex(), orders());
+        // Wait for the folders to be listed, then for the list to settle where it shows the folder.
+        const auto inView = [&] {
+            const QRect row = tree->visualRect(orders());
+            return row.isValid() && row.top() >= 0 && row.bottom() < tree->viewport()->height();
+        };
+        QTRY_VERIFY(model->rowCount(orders().parent()) == 81);
+        QTRY_VERIFY2(inView(), qPrintable(QStringLiteral("folder at %1, list %2 high")
+                                              .arg(tree->visualRect(orders()).top())
+                                              .arg(tree->viewport()->height())));
+        QTest::qWait(300);
+        QVERIFY2(inView(), qPrintable(QStringLiteral("folder at %1, list %2 high")
+                                          .arg(tree->visualRect(orders()).top())
+                                          .arg(tree->viewport()->height())));
+        ImportOrderWindow::forgetLastFolder();
     }
 
     // A Maildir or MH folder chosen in the tree, with no file clicked, is imported as one mail folder.

@@ -303,8 +303,20 @@ private slots:
                                       << "a\n  b";
         QTest::newRow("unclosed tag") << "text <b attr=\"x>"
                                       << "text";
-        QTest::newRow("bad references")
-            << "&#0; &#x110000; &#xD800;" << QString::fromUtf8("\uFFFD \uFFFD \uFFFD");
+        // References that name no character are left out.
+        QTest::newRow("bad references") << "&#0;&#x110000;&#xD800;x"
+                                        << "x";
+        QTest::newRow("one line per paragraph, an empty paragraph an empty line")
+            << "<p>name: A</p><p>12 Main</p><p>&nbsp;</p><p>bank_name: B</p>"
+            << "name: A\n12 Main\n\nbank_name: B";
+        QTest::newRow("one line per div, <div><br></div> an empty line")
+            << "<div>name: A</div><div>12 Main</div><div><br></div><div>bank_name: B</div>"
+            << "name: A\n12 Main\n\nbank_name: B";
+        QTest::newRow("headings and list items are lines") << "<h1>Order</h1><ul><li>a</li><li>b</li></ul>"
+                                                           << "Order\na\nb";
+        QTest::newRow("every HTML 4 name") << "&Auml;&Ouml;&Uuml;&Aacute;&Ccedil;&Ntilde;&aring;&oslash;&"
+                                              "euml;&iuml;&laquo;&frac12;&thorn;&OElig;&hearts;"
+                                           << QString::fromUtf8("ÄÖÜÁÇÑåøëï«½þŒ♥");
     }
     void htmlShowsAsText()
     {

@@ -3,6 +3,7 @@
 #include "recordset/clientsearch.h"
 #include "recordset/recordactions.h"
 #include "store/clientstore.h"
+#include "store/storetransaction.h"
 #include "support/clirun.h"
 #include "support/plainboxes.h"
 #include "support/programrun.h"
@@ -14,6 +15,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -663,6 +666,101 @@ private slots:
         QCOMPARE(search.find(QStringLiteral("zelda"))->size(), 1);
         if (typed == QLatin1String("jane doe"))
             QVERIFY(search.find(typed)->isEmpty()); // Janet Dolittle Smith has no word starting "doe"
+    }
+
+    // A write begun inside an open one is a savepoint: taken back alone, or made part of the write
+    // around it, which alone makes it last.
+    void aWriteInsideAWriteIsTakenBackAlone()
+    {
+        auto store = openStore();
+        QVERIFY(store);
+        {
+            StoreTransaction outer(*store);
+            QVERIFY2(outer.began().ok(), qPrintable(outer.began().error()));
+            QVERIFY(!outer.isNested());
+            QVERIFY(store->insert(client(QStringLiteral("First"))).ok());
+            {
+                StoreTransaction inner(*store);
+                QVERIFY2(inner.began().ok(), qPrintable(inner.began().error()));
+                QVERIFY(inner.isNested());
+                QVERIFY(store->insert(client(QStringLiteral("Taken back"))).ok());
+            }
+            QVERIFY(store->insert(client(QStringLiteral("Second"))).ok());
+            // Nothing of it is seen by another connection before the commit.
+            QCOMPARE(stored().size(), 0);
+            QVERIFY(outer.commit().ok());
+        }
+        {
+            StoreTransaction uncommitted(*store);
+            QVERIFY(store->insert(client(QStringLiteral("Never committed"))).ok());
+        }
+        QStringList names;
+        for (const ClientRecord& record : stored())
+            names.append(record[ClientRecord::address1]);
+        QCOMPARE(names, (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+        // The store writes on its own again after the writes around its inserts ended.
+        QVERIFY(store->insert(client(QStringLiteral("Third"))).ok());
+        QCOMPARE(stored().size(), 3);
+    }
+
+    // A mailbox goes in through one write, each message a savepoint of its own: an order the
+    // database refuses takes back only itself, the messages after it are still saved, and the report
+    // names which were saved.
+    void aMailboxOrderTheDatabaseRefusesTakesBackOnlyItself()
+    {
+        {
+            auto store = openStore();
+            QVERIFY(store);
+            QSqlQuery refuse = store->query();
+            const QString statement =
+                m_location.isServer()
+                    ? QStringLiteral("ALTER TABLE checkinformation ADD CONSTRAINT no_sample "
+                                     "CHECK (address1 <> 'Jane Q. Sample')")
+                    : QStringLiteral("CREATE TRIGGER no_sample BEFORE INSERT ON checkinformation "
+                                     "WHEN NEW.address1 = 'Jane Q. Sample' "
+                                     "BEGIN SELECT RAISE(ABORT, 'no sample clients'); END");
+            QVERIFY2(refuse.exec(statement), qPrintable(refuse.lastError().text()));
+        }
+        // The three messages twice: José saved, 1002 without its amount, Jane refused by the database.
+        QFile fixture(QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/orders.mbox"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray messages = fixture.readAll();
+        const QString mailbox = m_dir.filePath(QStringLiteral("twice.mbox"));
+        QFile twice(mailbox);
+        QVERIFY(twice.open(QIODevice::WriteOnly) && twice.write(messages + "\n" + messages) > 0);
+        twice.close();
+
+        QStringList arguments;
+        if (m_location.isServer())
+            arguments = QStringList{QStringLiteral("--database"), m_server->url()};
+        const ProgramRun imported =
+            runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir.path(), m_dir.path(),
+                       arguments << QStringLiteral("import") << mailbox);
+        QCOMPARE(imported.exitCode, 1);
+        const QStringList saved =
+            QString::fromUtf8(imported.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(saved.size(), 2);
+        QVERIFY2(saved.at(0).contains(QLatin1String(", message 1 (")) &&
+                     saved.at(1).contains(QLatin1String(", message 4 (")),
+                 qPrintable(saved.join(QLatin1Char('\n'))));
+        // One report a refused message, each beginning with its source; a server's reason may run over
+        // several lines (its DETAIL).
+        QStringList refused = imported.err.split(mailbox + QStringLiteral(", message "));
+        QVERIFY2(refused.takeFirst().isEmpty(), qPrintable(imported.err));
+        QCOMPARE(refused.size(), 4);
+        for (const int at : {0, 2})
+            QVERIFY2(refused.at(at).contains(QLatin1String("Check Amount text field is missing.")),
+                     qPrintable(refused.at(at)));
+        for (const int at : {1, 3}) {
+            QVERIFY2(refused.at(at).startsWith(QString::number(at == 1 ? 3 : 6) + QStringLiteral(" (")) &&
+                         refused.at(at).contains(m_location.isServer() ? QLatin1String("no_sample")
+                                                                       : QLatin1String("no sample clients")),
+                     qPrintable(refused.at(at)));
+        }
+        const QList<ClientRecord> records = stored();
+        QCOMPARE(records.size(), 2);
+        for (const ClientRecord& record : records)
+            QCOMPARE(record[ClientRecord::address1], QStringLiteral("Jos\u00e9 M\u00fcller"));
     }
 
     void importPrintAndExportThroughTheProgram()
