@@ -25,6 +25,7 @@
 #include "recordset/recordarea.h"
 #include "register/printregisterwindow.h"
 #include "store/clientstore.h"
+#include "store/storetransaction.h"
 
 #include <functional>
 #include <memory>
@@ -220,6 +221,11 @@ void connectImport(MainWindow* main, RecordArea* records)
         services.saveOrder = [records](const ImportedOrder& order) {
             return records->actions().addStoredRecord(
                 [&order](ClientStore& store) { return OrderSave::storeClient(store, order); });
+        };
+        // A mailbox's orders are stored in few writes, as the import command stores them.
+        services.beginWrite = [records]() -> std::unique_ptr<StoreTransaction> {
+            ClientStore* store = records->recordset().store();
+            return store ? std::make_unique<StoreTransaction>(*store) : nullptr;
         };
         ImportOrderWindow importWindow(services, main);
         main->runModalWindow(&importWindow, MainWindow::AfterWindow::FirstClient);

@@ -481,6 +481,7 @@ void ImportOrderWindow::importMailbox(OrderImport::OpenedFile& file, const QStri
                    ? succeeded()
                    : failed(QStringLiteral("The record could not be written to the database of clients."));
     };
+    services.beginWrite = m_services.beginWrite;
     QStringList lines;
     int saved = 0;
     ImportedOrder lastShown;

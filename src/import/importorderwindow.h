@@ -37,6 +37,9 @@ public:
         // database), makes it the current record of the main window and sets the status text. False
         // when it could not be stored; the main window has shown the database's error.
         std::function<bool(const ImportedOrder& order)> saveOrder;
+        // Begins one write around a mailbox's orders, as the import command stores them (see
+        // OrderImport::Services::beginWrite); empty: each order is a write of its own.
+        OrderImport::WriteBeginner beginWrite;
     };
 
     explicit ImportOrderWindow(Services services, QWidget* parent = nullptr);

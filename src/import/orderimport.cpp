@@ -141,7 +141,7 @@ bool OrderImport::importFile(OpenedFile& file, bool outlook, const Services& ser
         // which reports its own failure.
         if (oneWriteForMany && !write) {
             write = services.beginWrite();
-            if (!write->isOpen()) {
+            if (!write || !write->isOpen()) {
                 write.reset();
                 oneWriteForMany = false;
             }

@@ -36,6 +36,9 @@ OrderFileReader::Report readOrder(OpenedFile& file, bool outlook, ImportedOrder&
 OrderFileReader::Report readOrder(const QString& path, bool outlook, ImportedOrder& order,
                                   const OrderFileReader::KnownClientCheck& isKnownClient);
 
+// Begins one write of the store around many orders.
+using WriteBeginner = std::function<std::unique_ptr<StoreTransaction>()>;
+
 struct Services
 {
     OrderFileReader::KnownClientCheck isKnownClient;
@@ -44,8 +47,8 @@ struct Services
     std::function<Status(const ImportedOrder& order)> saveOrder;
     // Begins one write around the orders of a mailbox: each order's own write is then a savepoint in
     // it, saved or refused on its own, and the orders last when it commits. Empty: every order is a
-    // write of its own.
-    std::function<std::unique_ptr<StoreTransaction>()> beginWrite;
+    // write of its own, as does a write that cannot begin (none, or one that is not open).
+    WriteBeginner beginWrite;
 };
 
 // What the import command imports with: orders stored into the store by OrderSave::storeClient under

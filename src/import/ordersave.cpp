@@ -84,8 +84,7 @@ OrderSave::RecordEdits OrderSave::recordEdits(const ImportedOrder& order)
 
 OrderSave::StoreSettings OrderSave::StoreSettings::fromDataFolder()
 {
-    return {AmountLimit::inDataFolder(),
-            DefaultPayee::inDataFolder().value_or(QString())};
+    return {AmountLimit::inDataFolder(), DefaultPayee::inDataFolder().value_or(QString())};
 }
 
 Result<qint64> OrderSave::storeClient(ClientStore& store, const ImportedOrder& order)

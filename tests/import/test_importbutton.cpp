@@ -7,6 +7,7 @@
 #include "recordset/recordarea.h"
 #include "store/clientstore.h"
 #include "support/fileviewclicks.h"
+#include "support/modalanswer.h"
 #include "support/scriptedmessageport.h"
 
 #include "support/storedrecords.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -162,6 +164,38 @@ private slots:
         QCOMPARE(m_window->recordArea()->statusText(), QStringLiteral("Currently viewing client record # 1"));
         QVERIFY(m_window->recordArea()->box(ClientRecord::address1)->text().isEmpty());
         QCOMPARE(m_window->focusWidget(), static_cast<QWidget*>(m_window->recordArea()->amountBox()));
+    }
+
+    // A mailbox imported through the main window: its orders go into check.mdb in one write around
+    // them, each order's own write inside it (the main window's pending edits included), a refused one
+    // taken back alone, and the report comes once they are stored.
+    void mailboxThroughTheMainWindow()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/orders/orders-march.mbox"),
+                            m_orders + QStringLiteral("/orders.mbox")));
+        QString summary;
+        int storedWhenReported = -1;
+        withImportWindow([&](ImportOrderWindow* window) {
+            clickPath(window->findChild<QTreeView*>(QStringLiteral("Dir1")), m_orders);
+            clickPath(window->findChild<QListView*>(QStringLiteral("File1")),
+                      m_orders + QStringLiteral("/orders.mbox"));
+            ModalAnswer<QDialog> report([&](QDialog* dialog) {
+                if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("mailboxSummary")))
+                    summary = label->text();
+                storedWhenReported = int(storedRecords().size());
+                dialog->accept();
+            });
+            m_port->queueAnswer(MessagePort::Answer::Yes);
+            press(window, "cmdimportemail");
+            QVERIFY(report.seen());
+        });
+        QCOMPARE(summary, QStringLiteral("2 of 3 orders saved.")); // the third has no total
+        QCOMPARE(storedWhenReported, 3); // the dated first record and the two orders, committed
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 3);
+        QCOMPARE(records.at(1)[ClientRecord::address1], QStringLiteral("Marcus Lee"));
+        QCOMPARE(records.at(1)[ClientRecord::amount], QStringLiteral("42.75"));
+        QCOMPARE(records.at(2)[ClientRecord::address1], QStringLiteral("Zoë Ångström"));
     }
 
     // The saved message follows the write: when it shows, the record is in check.mdb whole, while the
