@@ -1,20 +1,12 @@
 #include "records/clientrecord.h"
+#include "support/peakmemory.h"
 #include "support/storedrecords.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/resource.h>
 
 namespace {
-
-// The peak memory of the largest child process that has ended, in kilobytes.
-long childrenPeakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_maxrss;
-}
 
 } // namespace
 
@@ -175,9 +167,10 @@ private slots:
         QCOMPARE(run.stored.size(), 1);
         for (const ClientRecord::Field field : ClientRecord::kAllFields)
             QCOMPARE(run.stored.at(0)[field], m_textOrders.value("1001")[field]);
-        const long peak = childrenPeakKilobytes();
+        const long peak = PeakMemory::ofChildren();
         qInfo("peak memory of the import: %ld KB", peak);
-        QVERIFY2(peak < 100 * 1024, qPrintable(QString::number(peak)));
+        if (PeakMemory::kFiguresAreTheProgramsOwn)
+            QVERIFY2(peak < 100 * 1024, qPrintable(QString::number(peak)));
         QFile::remove(path);
     }
 };

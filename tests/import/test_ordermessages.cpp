@@ -3,11 +3,11 @@
 #include "import/orderfilereader.h"
 #include "import/orderimport.h"
 #include "import/ordermessages.h"
+#include "support/peakmemory.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/resource.h>
 
 using Kind = OrderMessages::Kind;
 Q_DECLARE_METATYPE(Kind)
@@ -26,14 +26,6 @@ QString describe(const ImportedOrder& order)
         parts.append(ImportedOrder::boxName(ImportedOrder::Field(f)) + QStringLiteral("='") +
                      order[ImportedOrder::Field(f)] + QLatin1Char('\''));
     return parts.join(QStringLiteral(", "));
-}
-
-// The peak memory of this process so far, in kilobytes.
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 // A multipart message nested `depth` levels deep around one text part holding the order line.
@@ -136,11 +128,13 @@ private slots:
             file.write("--z--\n");
         }
         QVERIFY(QFileInfo(path).size() > (24 << 20));
-        const long before = peakKilobytes();
+        const long before = PeakMemory::ofThisProcess();
         const auto zipReport = OrderImport::readOrder(path, false, order, {});
         QVERIFY(!zipReport.message);
         QCOMPARE(order[ImportedOrder::total], QStringLiteral("$7.00"));
-        QVERIFY2(peakKilobytes() - before < 8 * 1024, qPrintable(QString::number(peakKilobytes() - before)));
+        const long grown = PeakMemory::ofThisProcess() - before;
+        if (PeakMemory::kFiguresAreTheProgramsOwn)
+            QVERIFY2(grown < 8 * 1024, qPrintable(QString::number(grown)));
     }
 
     void eachFormReadsAsTheTextOrder_data()
