@@ -166,6 +166,8 @@ private slots:
         QTest::newRow("import window") << QStringLiteral("import");
         QTest::newRow("Print Preview") << QStringLiteral("preview");
         QTest::newRow("find box") << QStringLiteral("find");
+        QTest::newRow("Amount Limit") << QStringLiteral("amountlimit");
+        QTest::newRow("Draft Options") << QStringLiteral("draftoptions");
     }
     void windowsFitTheScreen()
     {
@@ -183,6 +185,8 @@ private slots:
             {QStringLiteral("import"), ToolbarAction::ImportOrder},
             {QStringLiteral("preview"), ToolbarAction::PrintPreview},
             {QStringLiteral("find"), ToolbarAction::FindClient},
+            {QStringLiteral("amountlimit"), ToolbarAction::AmountLimit},
+            {QStringLiteral("draftoptions"), ToolbarAction::DraftOptions},
         };
         QAction* action = m_window->action(commands.at(command));
         QVERIFY(action);
