@@ -233,7 +233,7 @@ public:
     {
         line.start = position();
         line.length = 0;
-        line.head.clear();
+        line.head.resize(0); // keeps its buffer for the next line
         for (;;) {
             if (m_pos == m_filled && !fill())
                 break;
