@@ -169,8 +169,7 @@ private slots:
             QCOMPARE(run.stored.at(0)[field], m_textOrders.value("1001")[field]);
         const long peak = PeakMemory::ofChildren();
         qInfo("peak memory of the import: %ld KB", peak);
-        if (PeakMemory::kFiguresAreTheProgramsOwn)
-            QVERIFY2(peak < 100 * 1024, qPrintable(QString::number(peak)));
+        QVERIFY2(peak < 100 * 1024, qPrintable(QString::number(peak)));
         QFile::remove(path);
     }
 };

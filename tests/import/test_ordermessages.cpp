@@ -133,8 +133,7 @@ private slots:
         QVERIFY(!zipReport.message);
         QCOMPARE(order[ImportedOrder::total], QStringLiteral("$7.00"));
         const long grown = PeakMemory::ofThisProcess() - before;
-        if (PeakMemory::kFiguresAreTheProgramsOwn)
-            QVERIFY2(grown < 8 * 1024, qPrintable(QString::number(grown)));
+        QVERIFY2(grown < 8 * 1024, qPrintable(QString::number(grown)));
     }
 
     void eachFormReadsAsTheTextOrder_data()
