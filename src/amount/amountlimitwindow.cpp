@@ -2,12 +2,10 @@
 
 #include "amount/amountlimit.h"
 #include "common/messageport.h"
+#include "common/settingsfilefooter.h"
 
-#include <QDialogButtonBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 AmountLimitWindow::AmountLimitWindow(QString path, QWidget* parent) : QDialog(parent), m_path(std::move(path))
@@ -35,30 +33,8 @@ AmountLimitWindow::AmountLimitWindow(QString path, QWidget* parent) : QDialog(pa
     layout->addWidget(label);
     layout->addWidget(m_box);
 
-    m_problem = new QLabel(limit.problem());
-    m_problem->setObjectName(QStringLiteral("AmountLimitProblem"));
-    m_problem->setWordWrap(true);
-    m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_problem->setVisible(!limit.problem().isEmpty());
-    layout->addWidget(m_problem);
-
-    auto* where = new QLabel(QStringLiteral("Kept in %1").arg(QDir::toNativeSeparators(m_path)));
-    where->setWordWrap(true);
-    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(where);
-
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* saveButton = buttons->addButton(QStringLiteral("&Save"), QDialogButtonBox::AcceptRole);
-    saveButton->setObjectName(QStringLiteral("SaveAmountLimit"));
-    saveButton->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setObjectName(QStringLiteral("CancelAmountLimit"));
-    connect(saveButton, &QPushButton::clicked, this, [this] {
-        if (save())
-            accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    m_problem = SettingsFileFooter::add(*this, *layout, QStringLiteral("AmountLimit"), limit.problem(),
+                                        m_path, [this] { return save(); });
     setMinimumWidth(420);
 }
 

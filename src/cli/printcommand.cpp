@@ -325,7 +325,8 @@ int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
     settings.perSheet = arguments.perSheet;
     settings.startAt = arguments.startAt;
     // A damaged draft options file prints with its defaults; the user is told which line is wrong.
-    for (const QString& problem : DraftOptions::read(settings.draftOptionsPath).problems)
+    settings.draftOptions = DraftOptions::read(settings.draftOptionsPath);
+    for (const QString& problem : settings.draftOptions->problems)
         errors << problem << Qt::endl;
     CheckSender sender(*context.store, questions, settings);
     CheckSender::Progress progress;

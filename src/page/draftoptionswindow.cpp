@@ -1,15 +1,13 @@
 #include "page/draftoptionswindow.h"
 
 #include "common/messageport.h"
+#include "common/settingsfilefooter.h"
 #include "page/draftoptions.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -54,30 +52,8 @@ DraftOptionsWindow::DraftOptionsWindow(QString path, QWidget* parent)
     form->addRow(m_legend);
     layout->addLayout(form);
 
-    m_problem = new QLabel(options.problems.join(u'\n'));
-    m_problem->setObjectName(QStringLiteral("DraftOptionsProblem"));
-    m_problem->setWordWrap(true);
-    m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_problem->setVisible(!options.problems.isEmpty());
-    layout->addWidget(m_problem);
-
-    auto* where = new QLabel(QStringLiteral("Kept in %1").arg(QDir::toNativeSeparators(m_path)));
-    where->setWordWrap(true);
-    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(where);
-
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* saveButton = buttons->addButton(QStringLiteral("&Save"), QDialogButtonBox::AcceptRole);
-    saveButton->setObjectName(QStringLiteral("SaveDraftOptions"));
-    saveButton->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setObjectName(QStringLiteral("CancelDraftOptions"));
-    connect(saveButton, &QPushButton::clicked, this, [this] {
-        if (save())
-            accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    m_problem = SettingsFileFooter::add(*this, *layout, QStringLiteral("DraftOptions"),
+                                        options.problems.join(u'\n'), m_path, [this] { return save(); });
     setMinimumWidth(460);
 }
 

@@ -123,6 +123,12 @@ Result<CheckFormat> CheckSender::checkFormat() const
     return CheckFormatFile::readFirstFormat(m_settings.formatPath);
 }
 
+DraftOptions CheckSender::draftOptions() const
+{
+    return m_settings.draftOptions ? *m_settings.draftOptions
+                                   : DraftOptions::read(m_settings.draftOptionsPath);
+}
+
 Result<CheckSender::Composed> CheckSender::compose(const QList<CheckToSend>& checks,
                                                    const std::function<bool(int done, int total)>& progress)
 {
@@ -149,7 +155,7 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& fo
     // Every check of one run is judged against the same limit.
     AmountCheck amountCheck(AmountLimit::read(m_settings.amountLimitPath));
     QHash<QString, int> inThisRun; // a check's identity -> the record that sends it now
-    const CheckPageBuilder builder(format, QLocale(), DraftOptions::read(m_settings.draftOptionsPath));
+    const CheckPageBuilder builder(format, QLocale(), draftOptions());
     const int total = int(checks.size());
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total))

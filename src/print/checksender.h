@@ -59,6 +59,8 @@ public:
         // draftoptions.txt: the MICR line's check number length, external processing code and the
         // statement of an unsigned draft, read each time checks are composed
         QString draftOptionsPath = DraftOptions::pathInDataFolder();
+        // The options of draftOptionsPath when the caller has read them already; else read for each run.
+        std::optional<DraftOptions> draftOptions;
         // Checks on one sheet of stock (1 to 3) and the slot the first check takes on the first sheet,
         // which may be partly used; the height of a check is the printer's (its alignment).
         int perSheet = 1;
@@ -124,6 +126,8 @@ public:
 private:
     // The settings' format, or the first format of their format file.
     Result<CheckFormat> checkFormat() const;
+    // The settings' draft options, or those of their draft options file.
+    DraftOptions draftOptions() const;
     // Composes with the register's latest prints read already.
     Result<Composed> composeWith(const QList<CheckToSend>& checks, const CheckFormat& format,
                                  const QHash<QString, PrintRegister::Entry>& printed,
