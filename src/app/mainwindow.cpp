@@ -267,8 +267,9 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Edits pending in the boxes are kept when the program ends; if they cannot be written, the Error
-    // message was shown and the program stays open so that nothing typed is lost.
-    if (!m_recordArea->writePendingEdits()) {
+    // message was shown and the program stays open so that nothing typed is lost. Text typed while no
+    // client is shown is stored as a new client, or the window stays open, as the user chooses.
+    if (!m_recordArea->keepEditsBeforeEnding()) {
         event->ignore();
         return;
     }

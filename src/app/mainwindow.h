@@ -33,8 +33,9 @@ public:
     QToolBar* toolbar() const { return m_toolbar; }
     QToolButton* toolbarButton(int index) const; // 1-based, as the toolbar is numbered left to right
 
-    // Ends the program at once, without a question. Edits pending in the record boxes are written
-    // first; when that fails the Error message is shown and the program stays open.
+    // Ends the program at once. Edits pending in the record boxes are written first; when that fails
+    // the Error message is shown and the program stays open. Text typed while no client is shown is
+    // asked about: stored as a new client, or the program stays open.
     void endProgram();
 
     // The record area below the toolbar: the current client's boxes and the record navigator.

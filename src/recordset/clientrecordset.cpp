@@ -105,6 +105,31 @@ bool ClientRecordset::hasPendingEdits() const
     return m_position >= 0 && !pendingChanges().isEmpty();
 }
 
+bool ClientRecordset::hasTypingWithoutRecord() const
+{
+    return m_store && !m_adding && m_position < 0 && !pendingChanges().isEmpty();
+}
+
+ClientRecordset::Outcome ClientRecordset::storeTypingAsNewRecord()
+{
+    if (!hasTypingWithoutRecord())
+        return Outcome::failure(Failure::NoCurrentRecord, kNoCurrentRecordText);
+    // Every box counts, not only the ones typed into: the new record holds what the boxes show.
+    const ClientRecord baseline = m_baseline;
+    const QString amountBaseline = m_amountBaseline;
+    m_baseline = ClientRecord();
+    m_amountBaseline.clear();
+    m_loaded = ClientRecord();
+    m_adding = true;
+    const Outcome written = writeBoxes();
+    if (!written) {
+        m_adding = false;
+        m_baseline = baseline;
+        m_amountBaseline = amountBaseline;
+    }
+    return written;
+}
+
 ClientRecord ClientRecordset::recordFromBoxes() const
 {
     ClientRecord record = m_loaded;
@@ -134,50 +159,100 @@ QString ClientRecordset::changedMeanwhileMessage()
                           "was written and your edits are still in the boxes.");
 }
 
-// Writes edits of the current record, if it still holds what it was shown with.
+// Writes edits of the current record, merged with whatever another program stored since it was shown:
+// the other program's fields are shown, these edits written. Fields both changed to different values
+// are the resolver's to settle, and the merge is written again against the record it saw, until it
+// goes through or the user keeps editing.
 ClientRecordset::Outcome ClientRecordset::writeChanges(const ClientRecord::Changes& changes)
 {
     const qint64 key = m_keys.at(m_position);
-    const Result<ClientStore::GuardedWrite> written = m_store->updateIfUnchanged(key, m_loaded, changes);
-    if (!written)
-        return storeFailure(written.error());
-    if (written->outcome == ClientStore::WriteOutcome::Written) {
-        applyWritten(changes);
-        m_lastModified = key;
-        return Outcome::success();
+    ClientRecord shown = m_loaded;
+    ClientRecord::Changes edits = changes;
+    for (;;) {
+        const Result<ClientStore::MergedWrite> written = m_store->updateMerging(key, shown, edits);
+        if (!written)
+            return storeFailure(written.error());
+        switch (written->outcome) {
+        case ClientStore::WriteOutcome::Written:
+            showMerged(written->merge);
+            m_lastModified = key;
+            return Outcome::success();
+        case ClientStore::WriteOutcome::DeletedMeanwhile:
+            return resolveDeletedMeanwhile(changes);
+        case ClientStore::WriteOutcome::ChangedMeanwhile:
+            break;
+        }
+        const std::optional<RecordMerge::Settle> settle = settleConflicts(shown, edits, written.value());
+        if (!settle) {
+            Outcome kept = Outcome::failure(Failure::Conflict, changedMeanwhileMessage());
+            if (m_conflictResolver)
+                kept.markReported(); // the user saw the conflict and chose
+            return kept;
+        }
+        shown = written->stored;
+        edits = written->merge.settled(*settle);
     }
-    return resolve(key, changes, written.value());
 }
 
-ClientRecordset::Outcome ClientRecordset::resolve(qint64 key, const ClientRecord::Changes& changes,
-                                                  const ClientStore::GuardedWrite& found)
+// Asks the resolver about the fields both programs changed: nothing when the edits stay in the boxes
+// unwritten.
+std::optional<RecordMerge::Settle> ClientRecordset::settleConflicts(const ClientRecord& shown,
+                                                                    const ClientRecord::Changes& edits,
+                                                                    const ClientStore::MergedWrite& found)
+{
+    if (!m_conflictResolver)
+        return std::nullopt;
+    Conflict conflict;
+    conflict.shown = shown;
+    conflict.stored = found.stored;
+    conflict.edits = edits;
+    conflict.conflicting = found.merge.conflicting();
+    switch (m_conflictResolver(conflict)) {
+    case ConflictChoice::Overwrite:
+        return RecordMerge::Settle::Mine;
+    case ConflictChoice::Reload:
+        return RecordMerge::Settle::Theirs;
+    case ConflictChoice::KeepEditing:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The merged record is stored: the boxes show it (the edits typed here are there already) and hold
+// nothing pending.
+void ClientRecordset::showMerged(const RecordMerge& merge)
+{
+    const ClientRecord record = merge.merged();
+    const ClientRecord::Changes& written = merge.written();
+    for (const ClientRecord::Field field : ClientRecord::kAllFields) {
+        if (!written.contains(field) && m_buffer.fieldText(field) != record[field])
+            m_buffer.setFieldText(field, record[field]);
+    }
+    if (!written.contains(ClientRecord::amount) &&
+        !sameAmount(record[ClientRecord::amount], m_buffer.amountText()))
+        m_buffer.setAmountText(Money::shownAmount(record[ClientRecord::amount]));
+    m_loaded = record;
+    takeBaseline();
+}
+
+// Another program deleted the record being written: the resolver chooses between storing what the boxes
+// show as a new record, dropping the edits, and keeping them in the boxes.
+ClientRecordset::Outcome ClientRecordset::resolveDeletedMeanwhile(const ClientRecord::Changes& changes)
 {
     Conflict conflict;
-    conflict.deleted = found.outcome == ClientStore::WriteOutcome::DeletedMeanwhile;
+    conflict.deleted = true;
     conflict.shown = m_loaded;
-    conflict.stored = found.stored;
     conflict.edits = changes;
     const ConflictChoice choice =
         m_conflictResolver ? m_conflictResolver(conflict) : ConflictChoice::KeepEditing;
-    Outcome kept =
-        Outcome::failure(Failure::Conflict, conflict.deleted ? ClientStore::deletedMeanwhileMessage()
-                                                             : changedMeanwhileMessage());
+    Outcome kept = Outcome::failure(Failure::Conflict, ClientStore::deletedMeanwhileMessage());
     if (m_conflictResolver)
         kept.markReported(); // the user saw the conflict and chose
     switch (choice) {
     case ConflictChoice::KeepEditing:
         return kept;
     case ConflictChoice::Overwrite: {
-        if (!conflict.deleted) {
-            const Result<ClientStore::WriteOutcome> written = m_store->update(key, changes);
-            if (!written)
-                return storeFailure(written.error());
-            if (written.value() == ClientStore::WriteOutcome::DeletedMeanwhile)
-                return Outcome::failure(Failure::DeletedMeanwhile, ClientStore::deletedMeanwhileMessage());
-            m_lastModified = key;
-            return bindRecord(m_position);
-        }
-        // The record is gone: what the boxes show is stored as a new record, after all others.
+        // What the boxes show is stored as a new record, after all others.
         ClientRecord record = m_loaded;
         for (auto it = changes.cbegin(); it != changes.cend(); ++it)
             record[it.key()] = it.value();
@@ -190,11 +265,7 @@ ClientRecordset::Outcome ClientRecordset::resolve(qint64 key, const ClientRecord
         return bindRecord(static_cast<int>(m_keys.size()) - 1);
     }
     case ConflictChoice::Reload:
-        if (!conflict.deleted) {
-            m_lastModified = key;
-            return bindRecord(m_position);
-        }
-        // The record is gone and the edits are dropped: the table is shown afresh on its first record.
+        // The edits are dropped: the table is shown afresh on its first record.
         m_position = -1;
         if (const Outcome opened = openTable(); !opened)
             return opened;

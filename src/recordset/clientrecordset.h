@@ -2,6 +2,7 @@
 
 #include "records/clientrecord.h"
 #include "records/editbuffer.h"
+#include "records/recordmerge.h"
 #include "store/clientstore.h"
 
 #include <functional>
@@ -106,6 +107,12 @@ public:
     // errorOccurred.
     Outcome writePendingEdits();
     bool hasPendingEdits() const;
+    // Text typed into the boxes while no record is current (the table emptied by Delete, a move past
+    // the last record after one): it belongs to no record, so it would be lost when the program ends.
+    bool hasTypingWithoutRecord() const;
+    // Stores what the boxes show as a new record after all others; it is the last modified record then.
+    // When the insert fails nothing changes and the text stays in the boxes.
+    Outcome storeTypingAsNewRecord();
 
     // The record with this key becomes current (a client chosen in the find box): pending edits are
     // written first. A key that is not among the table's keys read at the opening (a client another
@@ -132,8 +139,10 @@ public:
     using AmountWords = std::function<QString(const QString& amountText)>;
     void setAmountWords(AmountWords words) { m_amountWords = std::move(words); }
 
-    // A record is written only if it still holds the values it was shown with. When another program
-    // changed or deleted it meanwhile, the resolver is asked what to do with the edits.
+    // Edits are written merged with whatever another program stored since the record was shown
+    // (RecordMerge): its fields are shown, the edits of other fields written. The resolver is asked
+    // what to do with the edits only about fields both changed to different values, or when the other
+    // program deleted the record; a Delete is asked about any change meanwhile.
     struct Conflict
     {
         enum class Action
@@ -146,12 +155,15 @@ public:
         ClientRecord shown;          // the record as it was shown here
         ClientRecord stored;         // the record as the other program stored it (not when deleted)
         ClientRecord::Changes edits; // what was typed here
+        // Save: the fields both changed to different values, in field order.
+        QList<ClientRecord::Field> conflicting;
     };
     enum class ConflictChoice
     {
-        Overwrite,   // write the edits over the other change (or store them as a new record if deleted);
-                     // delete the record all the same
-        Reload,      // drop the edits and show the record as stored (the first record if deleted)
+        Overwrite,   // write the edits over the other change in the conflicting fields (or store them as
+                     // a new record if deleted); delete the record all the same
+        Reload,      // keep the other change in the conflicting fields, the other edits are written (drop
+                     // the edits and show the first record if deleted); keep the record and show it
         KeepEditing, // write or delete nothing now; the edits stay in the boxes
     };
     using ConflictResolver = std::function<ConflictChoice(const Conflict& conflict)>;
@@ -169,7 +181,11 @@ signals:
 private:
     Outcome savePending();
     Outcome writeChanges(const ClientRecord::Changes& changes);
-    Outcome resolve(qint64 key, const ClientRecord::Changes& changes, const ClientStore::GuardedWrite& found);
+    std::optional<RecordMerge::Settle> settleConflicts(const ClientRecord& shown,
+                                                       const ClientRecord::Changes& edits,
+                                                       const ClientStore::MergedWrite& found);
+    void showMerged(const RecordMerge& merge);
+    Outcome resolveDeletedMeanwhile(const ClientRecord::Changes& changes);
     Outcome resolveDelete(qint64 key, const ClientStore::GuardedWrite& found);
     void forgetDeleted(qint64 key);
     Outcome bindRecord(int index);

@@ -35,16 +35,15 @@ QString RecordActions::conflictText(const ClientRecordset::Conflict& conflict)
                               "No: drop your changes and show the first client record.\n"
                               "Cancel: keep your changes in the boxes and write nothing now.");
     QStringList lines;
-    for (const ClientRecord::Field field : ClientRecord::kAllFields) {
-        const QString yours = conflict.edits.value(field, conflict.shown[field]);
-        const QString theirs = conflict.stored[field];
-        if (yours != theirs && (conflict.edits.contains(field) || theirs != conflict.shown[field]))
-            lines.append(QStringLiteral("%1: yours \"%2\", theirs \"%3\"")
-                             .arg(ClientRecord::columnName(field), yours, theirs));
-    }
-    return QStringLiteral("Another workstation changed this client record after it was shown here:\n\n%1\n\n"
-                          "Yes: overwrite it with your changes.\n"
-                          "No: reload it as the other workstation stored it (your changes are dropped).\n"
+    for (const ClientRecord::Field field : conflict.conflicting)
+        lines.append(
+            QStringLiteral("%1: yours \"%2\", theirs \"%3\"")
+                .arg(ClientRecord::columnName(field), conflict.edits.value(field), conflict.stored[field]));
+    return QStringLiteral("Another workstation changed this client record after it was shown here. Both of "
+                          "you changed these fields, to different texts:\n\n%1\n\n"
+                          "Its changes of other fields are taken, and yours of other fields are stored.\n\n"
+                          "Yes: write yours over theirs in these fields.\n"
+                          "No: keep theirs in these fields.\n"
                           "Cancel: keep your changes in the boxes and write nothing now.")
         .arg(lines.join(QLatin1Char('\n')));
 }
@@ -176,4 +175,34 @@ void RecordActions::deleteCurrent()
             showError(outcome);
     }
     m_recordset.setCaption(statusText(m_recordset.position()));
+}
+
+QString RecordActions::typingWithoutRecordQuestion()
+{
+    return QStringLiteral("No client record is shown, so what you typed into the boxes belongs to none and "
+                          "would be lost if the program ended now.\n\n"
+                          "Yes: store it as a new client record, then end.\n"
+                          "No: keep the window open.");
+}
+
+bool RecordActions::keepEditsBeforeEnding()
+{
+    if (!m_recordset.hasTypingWithoutRecord())
+        return m_recordset.writePendingEdits().ok();
+    MessagePort::Message message;
+    message.text = typingWithoutRecordQuestion();
+    message.icon = MessagePort::Icon::Exclamation;
+    message.buttons = MessagePort::Buttons::YesNo;
+    message.defaultAnswer = MessagePort::Answer::No;
+    if (MessagePort::instance().ask(m_owner, message) != MessagePort::Answer::Yes)
+        return false;
+    ClientRecordset::Outcome outcome = m_recordset.storeTypingAsNewRecord();
+    if (outcome)
+        outcome = m_recordset.makeLastModifiedCurrent();
+    if (!outcome) {
+        showError(outcome);
+        return false;
+    }
+    m_recordset.setCaption(statusText(m_recordset.position()));
+    return true;
 }

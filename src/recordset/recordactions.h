@@ -32,10 +32,15 @@ public:
     void saveCurrent();
     // The current record is removed and the table opened again on its first record.
     void deleteCurrent();
+    // The program is about to end (Exit or the close box): true when it may. Pending edits of the current
+    // record are written; text typed while no record is current belongs to none, and the user chooses
+    // between storing it as a new client record and keeping the window open.
+    bool keepEditsBeforeEnding();
+    static QString typingWithoutRecordQuestion();
 
     static QString statusText(int position);
-    // The question shown when another program changed or deleted the record being written: field by
-    // field, what was typed here and what the other program stored.
+    // The question shown when another program changed or deleted the record being written: for each
+    // field both changed to different texts, what was typed here and what the other program stored.
     static QString conflictText(const ClientRecordset::Conflict& conflict);
 
 private:

@@ -39,6 +39,8 @@ public:
     // Writes pending edits into the current record (the program is ending). False when that failed;
     // the Error message was shown and the boxes keep what was typed.
     bool writePendingEdits();
+    // The program is about to end: see RecordActions::keepEditsBeforeEnding.
+    bool keepEditsBeforeEnding() { return m_actions.keepEditsBeforeEnding(); }
     QString statusText() const;
 
     QString fieldText(ClientRecord::Field field) const override;

@@ -341,19 +341,62 @@ Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>
     return succeeded();
 }
 
-Result<ClientStore::GuardedWrite> ClientStore::updateIfUnchanged(qint64 key, const ClientRecord& shown,
-                                                                 const ClientRecord::Changes& changes)
+Result<ClientStore::MergedWrite> ClientStore::updateMerging(qint64 key, const ClientRecord& shown,
+                                                            const ClientRecord::Changes& edits)
 {
-    if (dialect().isServer() && m_numericColumns.isEmpty() && !changes.isEmpty())
-        return writeInOneStatement(key, shown, &changes);
-    return writeIfUnchanged(key, shown, [&](StoreTransaction& write) {
-        if (changes.isEmpty())
-            return Result<WriteOutcome>::success(WriteOutcome::Written);
-        const Result<QSqlQuery*> query = m_statements.boundUpdate(key, changes);
-        if (!query)
-            return Result<WriteOutcome>::failure(query.error());
-        return commitChangeOfOneRecord(write, *query.value(), key, changes);
-    });
+    using Merged = Result<MergedWrite>;
+    if (dialect().isServer() && m_numericColumns.isEmpty() && !edits.isEmpty()) {
+        // The usual case, a record nobody changed meanwhile, is one statement on a server.
+        const Result<GuardedWrite> direct = writeInOneStatement(key, shown, &edits);
+        if (!direct)
+            return Merged::failure(direct.error());
+        if (direct->outcome != WriteOutcome::ChangedMeanwhile) {
+            MergedWrite result;
+            result.outcome = direct->outcome;
+            result.stored = shown;
+            result.merge = RecordMerge(shown, edits, shown);
+            return Merged::success(result);
+        }
+    }
+    return mergeUnderLock(key, shown, edits);
+}
+
+// Begins a write, reads the record inside it and merges the edits with it; the merged edits are written
+// and committed in the same transaction, every other way out rolls it back.
+Result<ClientStore::MergedWrite> ClientStore::mergeUnderLock(qint64 key, const ClientRecord& shown,
+                                                             const ClientRecord::Changes& edits)
+{
+    using Merged = Result<MergedWrite>;
+    StoreTransaction transaction(*this);
+    if (!transaction.began())
+        return Merged::failure(transaction.began().error());
+    // SQLite holds the write lock already, a server locks the row: nobody changes the record between
+    // this read and the write.
+    const Result<GuardedWrite> found = storedNow(m_statements.readLocked(), key);
+    if (!found)
+        return Merged::failure(found.error());
+    MergedWrite result;
+    if (found->outcome == WriteOutcome::DeletedMeanwhile) {
+        result.outcome = WriteOutcome::DeletedMeanwhile;
+        return Merged::success(result);
+    }
+    result.stored = found->stored;
+    result.merge = RecordMerge(shown, edits, result.stored);
+    if (result.merge.hasConflicts()) {
+        result.outcome = WriteOutcome::ChangedMeanwhile;
+        return Merged::success(result);
+    }
+    const ClientRecord::Changes& written = result.merge.written();
+    if (written.isEmpty())
+        return Merged::success(result); // the stored record holds every edit already
+    const Result<QSqlQuery*> query = m_statements.boundUpdate(key, written);
+    if (!query)
+        return Merged::failure(query.error());
+    const Result<WriteOutcome> committed = commitChangeOfOneRecord(transaction, *query.value(), key, written);
+    if (!committed)
+        return Merged::failure(committed.error());
+    result.outcome = committed.value();
+    return Merged::success(result);
 }
 
 Result<ClientStore::GuardedWrite> ClientStore::removeIfUnchanged(qint64 key, const ClientRecord& shown)

@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 #include "records/clientrecord.h"
+#include "records/recordmerge.h"
 #include "store/recordstatements.h"
 #include "store/storeconnection.h"
 #include "store/storedialect.h"
@@ -74,19 +75,30 @@ public:
     // Writes the given fields (field number -> text) of one record in one transaction, whatever the
     // record holds now. Nothing is written when the record is no longer in the table.
     Result<WriteOutcome> update(qint64 key, const ClientRecord::Changes& changes);
-    // A write that first checks, inside its transaction, that the record still holds the values it was
-    // shown with. When another program changed or deleted it meanwhile nothing is written and the
-    // result says so, with the record as it is stored now.
+    // What became of a write guarded by the record as it was shown: when another program changed or
+    // deleted it meanwhile nothing is written, and the result says so, with the record as stored now.
     struct GuardedWrite
     {
         WriteOutcome outcome = WriteOutcome::Written;
         ClientRecord stored; // the record as stored now, when it was changed meanwhile
     };
-    Result<GuardedWrite> updateIfUnchanged(qint64 key, const ClientRecord& shown,
-                                           const ClientRecord::Changes& changes);
+    // Writes edits typed on the record as it was shown here. When another workstation changed it
+    // meanwhile, the record is read again under the write lock and merged with the edits field by
+    // field (RecordMerge): the fields only this workstation changed are written in the same
+    // transaction, unless a field was changed by both to different values; then nothing is written
+    // and the outcome is ChangedMeanwhile, with the merge and its conflicts.
+    struct MergedWrite
+    {
+        WriteOutcome outcome = WriteOutcome::Written;
+        ClientRecord stored; // the record as read under the lock, before the write
+        RecordMerge merge;   // against it; merge.merged() is the record once written
+    };
+    Result<MergedWrite> updateMerging(qint64 key, const ClientRecord& shown,
+                                      const ClientRecord::Changes& edits);
     // Removes the record whatever it holds now; nothing happens when it is no longer in the table.
     Result<WriteOutcome> remove(qint64 key);
-    // Removes the record only if it still holds the values it was shown with, as updateIfUnchanged.
+    // Removes the record only if it still holds the values it was shown with, checked inside the
+    // removal's transaction.
     Result<GuardedWrite> removeIfUnchanged(qint64 key, const ClientRecord& shown);
     // The message given when a record to be read, written or removed is no longer in the table.
     static QString deletedMeanwhileMessage();
@@ -147,6 +159,8 @@ private:
     Result<GuardedWrite>
     writeIfUnchanged(qint64 key, const ClientRecord& shown,
                      const std::function<Result<WriteOutcome>(StoreTransaction&)>& write);
+    Result<MergedWrite> mergeUnderLock(qint64 key, const ClientRecord& shown,
+                                       const ClientRecord::Changes& edits);
     Result<GuardedWrite> storedNow(const Result<QSqlQuery*>& reading, qint64 key);
     Result<GuardedWrite> writeInOneStatement(qint64 key, const ClientRecord& shown,
                                              const ClientRecord::Changes* changes);

@@ -1,3 +1,4 @@
+#include "common/money.h"
 #include "recordset/clientexport.h"
 #include "recordset/clientrecordset.h"
 #include "recordset/clientsearch.h"
@@ -241,73 +242,176 @@ private slots:
         QVERIFY(fromStore.data().contains("'=cmd"));
     }
 
-    // Another workstation changes or deletes the record shown here before its edits are saved.
-    void editsAreNeverWrittenOverAnotherWorkstationsChange_data()
+    // Another workstation, on a connection of its own, changes or deletes the first record after it
+    // was shown here and before its edits are saved: the two edits are merged field by field, and only
+    // fields both changed to different texts are asked about.
+    void editsAreMergedWithAnotherWorkstationsChange_data()
     {
-        QTest::addColumn<bool>("deleted");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<QStringList>("storedMemos"); // memo1 of every stored record, in table order
-        QTest::addColumn<QString>("boxMemo");         // memo1 in the boxes afterwards
-        QTest::addColumn<QString>("boxMemo2");        // memo2 in the boxes afterwards
+        QTest::addColumn<QString>("mine");       // typed here: "field=text;..." ("amount" is the Amount box)
+        QTest::addColumn<QString>("theirs");     // stored there meanwhile, or "deleted"
+        QTest::addColumn<QString>("again");      // stored there while the question is shown
+        QTest::addColumn<int>("answer");         // -1: no question
+        QTest::addColumn<QStringList>("asked");  // the question's field lines
+        QTest::addColumn<QStringList>("stored"); // every record afterwards: address1|memo1|memo2|sig1|amount
+        QTest::addColumn<QString>("boxes"); // the boxes afterwards, the same fields (the amount as stored)
+        const int none = -1;
         const int yes = int(MessagePort::Answer::Yes);
         const int no = int(MessagePort::Answer::No);
         const int cancel = int(MessagePort::Answer::Cancel);
-        QTest::newRow("changed, overwrite") << false << yes << QStringList{"mine", "b"} << "mine"
-                                            << "theirs";
-        QTest::newRow("changed, reload") << false << no << QStringList{"a", "b"} << "a"
-                                         << "theirs";
-        QTest::newRow("changed, keep editing") << false << cancel << QStringList{"a", "b"} << "mine"
-                                               << "";
-        QTest::newRow("deleted, store as new") << true << yes << QStringList{"b", "mine"} << "mine"
-                                               << "";
-        QTest::newRow("deleted, drop") << true << no << QStringList{"b"} << "b"
-                                       << "";
-        QTest::newRow("deleted, keep editing") << true << cancel << QStringList{"b"} << "mine"
-                                               << "";
+        const QString second = QStringLiteral("Second|b|||12.50");
+        QTest::newRow("only theirs changed")
+            << ""
+            << "memo2=theirs"
+            << "" << none << QStringList() << QStringList{"First|a|theirs||12.50", second}
+            << "First|a|theirs||12.50";
+        QTest::newRow("only mine changed")
+            << "memo1=mine"
+            << ""
+            << "" << none << QStringList() << QStringList{"First|mine|||12.50", second}
+            << "First|mine|||12.50";
+        QTest::newRow("both the same field the same")
+            << "memo1=same"
+            << "memo1=same"
+            << "" << none << QStringList() << QStringList{"First|same|||12.50", second}
+            << "First|same|||12.50";
+        QTest::newRow("both the same amount, written differently")
+            << "amount=$20"
+            << "amount=20;sig1=theirs"
+            << "" << none << QStringList() << QStringList{"First|a||theirs|20", second}
+            << "First|a||theirs|20.00";
+        QTest::newRow("both different fields")
+            << "memo1=mine;sig1=signed here"
+            << "memo2=theirs"
+            << "" << none << QStringList() << QStringList{"First|mine|theirs|signed here|12.50", second}
+            << "First|mine|theirs|signed here|12.50";
+        const QStringList memoAsked{QStringLiteral("memo1: yours \"mine\", theirs \"theirs\"")};
+        QTest::newRow("both the same field differently, write mine")
+            << "memo1=mine;sig1=signed here"
+            << "memo1=theirs;memo2=theirs"
+            << "" << yes << memoAsked << QStringList{"First|mine|theirs|signed here|12.50", second}
+            << "First|mine|theirs|signed here|12.50";
+        QTest::newRow("both the same field differently, keep theirs")
+            << "memo1=mine;sig1=signed here"
+            << "memo1=theirs;memo2=theirs"
+            << "" << no << memoAsked << QStringList{"First|theirs|theirs|signed here|12.50", second}
+            << "First|theirs|theirs|signed here|12.50";
+        QTest::newRow("both the same field differently, keep editing")
+            << "memo1=mine;sig1=signed here"
+            << "memo1=theirs;memo2=theirs"
+            << "" << cancel << memoAsked << QStringList{"First|theirs|theirs||12.50", second}
+            << "First|mine||signed here|12.50";
+        QTest::newRow("amounts differ")
+            << "amount=30"
+            << "amount=40.00"
+            << "" << yes << QStringList{"amount: yours \"30.00\", theirs \"40.00\""}
+            << QStringList{"First|a|||30.00", second} << "First|a|||30.00";
+        // The merge is written against the record read again at the write: a change stored while the
+        // user answers is kept.
+        QTest::newRow("changed again while asked")
+            << "memo1=mine"
+            << "memo1=theirs"
+            << "memo2=later" << yes << memoAsked << QStringList{"First|mine|later||12.50", second}
+            << "First|mine|later||12.50";
+        QTest::newRow("changed again while asked, the same field")
+            << "memo1=mine"
+            << "memo1=theirs"
+            << "memo1=later" << yes << memoAsked << QStringList{"First|mine|||12.50", second}
+            << "First|mine|||12.50";
+        QTest::newRow("deleted meanwhile, store as new")
+            << "memo1=mine"
+            << "deleted"
+            << "" << yes << QStringList() << QStringList{second, "First|mine|||12.50"}
+            << "First|mine|||12.50";
+        QTest::newRow("deleted meanwhile, drop")
+            << "memo1=mine"
+            << "deleted"
+            << "" << no << QStringList() << QStringList{second} << second.chopped(5) + "12.50";
+        QTest::newRow("deleted meanwhile, keep editing")
+            << "memo1=mine"
+            << "deleted"
+            << "" << cancel << QStringList() << QStringList{second} << "First|mine|||12.50";
     }
-    void editsAreNeverWrittenOverAnotherWorkstationsChange()
+    void editsAreMergedWithAnotherWorkstationsChange()
     {
-        QFETCH(bool, deleted);
+        QFETCH(QString, mine);
+        QFETCH(QString, theirs);
+        QFETCH(QString, again);
         QFETCH(int, answer);
-        QFETCH(QStringList, storedMemos);
-        QFETCH(QString, boxMemo);
-        QFETCH(QString, boxMemo2);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, boxes);
         fill({client(QStringLiteral("First"), QStringLiteral("a")),
               client(QStringLiteral("Second"), QStringLiteral("b"))});
-        PlainBoxes boxes;
-        ClientRecordset recordset(boxes);
+        PlainBoxes shownBoxes;
+        ClientRecordset recordset(shownBoxes);
         ScriptedMessagePort messages;
         StoreLocation::use(m_location);
-        RecordActions commands(recordset, boxes, nullptr);
+        RecordActions commands(recordset, shownBoxes, nullptr);
         QVERIFY(commands.activate());
-        boxes.setFieldText(ClientRecord::memo1, QStringLiteral("mine"));
-
-        if (deleted)
-            QVERIFY(otherWorkstation({QStringLiteral("remove"), storeText(), QStringLiteral("1")}));
-        else
-            QVERIFY(otherWorkstation({QStringLiteral("change"), storeText(), QStringLiteral("1"),
-                                      QStringLiteral("memo2"), QStringLiteral("theirs")}));
-        messages.queueAnswer(MessagePort::Answer(answer));
+        const auto other = openStore(); // the other workstation's own connection
+        QVERIFY(other);
+        const qint64 first = other->keys().value().first();
+        const auto changes = [](const QString& spec) {
+            ClientRecord::Changes changes;
+            for (const QString& pair : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QString column = pair.section(QLatin1Char('='), 0, 0);
+                changes.insert(ClientRecord::Field(ClientRecord::columnNames().indexOf(column)),
+                               pair.section(QLatin1Char('='), 1));
+            }
+            return changes;
+        };
+        const ClientRecord::Changes typed = changes(mine);
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+            if (it.key() == ClientRecord::amount)
+                shownBoxes.setAmountText(it.value());
+            else
+                shownBoxes.setFieldText(it.key(), it.value());
+        }
+        if (theirs == QLatin1String("deleted"))
+            QCOMPARE(other->remove(first).value(), ClientStore::WriteOutcome::Written);
+        else if (!theirs.isEmpty())
+            QCOMPARE(other->update(first, changes(theirs)).value(), ClientStore::WriteOutcome::Written);
+        if (!again.isEmpty())
+            messages.onAsk = [&] {
+                if (messages.shown().size() == 1)
+                    QCOMPARE(other->update(first, changes(again)).value(),
+                             ClientStore::WriteOutcome::Written);
+            };
+        for (int asking = 0; answer >= 0 && asking < 2; ++asking)
+            messages.queueAnswer(MessagePort::Answer(answer));
         commands.saveCurrent();
 
-        QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown().first().buttons, MessagePort::Buttons::YesNoCancel);
-        const QString question = messages.shown().first().text;
-        if (deleted) {
-            QVERIFY2(question.contains(QLatin1String("deleted")), qPrintable(question));
+        if (answer < 0) {
+            QCOMPARE(messages.texts(), QStringList());
         } else {
-            // Field by field: what was typed here and what the other workstation stored.
-            QVERIFY2(question.contains(QLatin1String("memo1: yours \"mine\", theirs \"a\"")),
-                     qPrintable(question));
-            QVERIFY2(question.contains(QLatin1String("memo2: yours \"\", theirs \"theirs\"")),
-                     qPrintable(question));
+            QVERIFY(!messages.shown().isEmpty());
+            QCOMPARE(messages.shown().first().buttons, MessagePort::Buttons::YesNoCancel);
+            const QString question = messages.shown().first().text;
+            if (theirs == QLatin1String("deleted"))
+                QVERIFY2(question.contains(QLatin1String("deleted")), qPrintable(question));
+            // Only the fields both changed to different texts, each with both texts.
+            const QStringList lines = question.split(QLatin1Char('\n')).filter(QStringLiteral(": yours \""));
+            QCOMPARE(lines, asked);
         }
-        QStringList memos;
-        for (const ClientRecord& record : stored())
-            memos.append(record[ClientRecord::memo1]);
-        QCOMPARE(memos, storedMemos);
-        QCOMPARE(boxes.fieldText(ClientRecord::memo1), boxMemo);
-        QCOMPARE(boxes.fieldText(ClientRecord::memo2), boxMemo2);
+        // A change of the same field while the question is shown is asked about once more.
+        QCOMPARE(messages.shown().size(),
+                 answer < 0 ? 0 : (again.startsWith(QLatin1String("memo1")) ? 2 : 1));
+
+        const auto row = [](const ClientRecord& record, const QString& amount) {
+            return QStringList{record[ClientRecord::address1], record[ClientRecord::memo1],
+                               record[ClientRecord::memo2], record[ClientRecord::sig1], amount}
+                .join(QLatin1Char('|'));
+        };
+        QStringList rows;
+        for (const ClientRecord& record : this->stored())
+            rows.append(row(record, record[ClientRecord::amount]));
+        QCOMPARE(rows, stored);
+        ClientRecord shown;
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            shown[field] = shownBoxes.fieldText(field);
+        QCOMPARE(row(shown, Money::storedAmount(shownBoxes.amountText())), boxes);
+        // Nothing is left pending unless the user chose to keep editing.
+        QCOMPARE(recordset.hasPendingEdits(), answer == int(MessagePort::Answer::Cancel));
         StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
     }
 
