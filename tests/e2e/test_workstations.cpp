@@ -137,9 +137,10 @@ private slots:
         QVERIFY2(about.contains(StoreLocation::inUse().description()), qPrintable(about));
     }
 
-    // Workstation A saves; B, which still shows the old record, saves other edits: B is shown both
-    // changes field by field and keeps its typing until it chooses; then overwrites. A, still showing
-    // the record before B's write, is asked in turn and reloads B's record.
+    // Workstation A saves; B, which still shows the old record, saves an edit of another field: both
+    // edits are stored without a question and B shows A's. A, still showing the record before B's write,
+    // then changes the field B changed and one more: only that field is asked about, with both texts,
+    // and A's typing stays until it chooses; keeping B's text still stores A's other edit.
     void neitherWorkstationLosesAnUpdate()
     {
         auto a = openWorkstation();
@@ -153,29 +154,31 @@ private slots:
         QCOMPARE(m_port->texts(), QStringList());
 
         type(b.get(), ClientRecord::memo2, QStringLiteral("from B"));
-        m_port->queueAnswer(MessagePort::Answer::Cancel);
         trigger(b.get(), ToolbarAction::UpdateRecord);
-        QCOMPARE(m_port->shown().size(), 1);
-        QVERIFY2(m_port->texts().first().contains(QLatin1String("memo1: yours \"\", theirs \"from A\"")),
-                 qPrintable(m_port->texts().first()));
-        QVERIFY(m_port->texts().first().contains(QLatin1String("memo2: yours \"from B\", theirs \"\"")));
-        QCOMPARE(box(b.get(), ClientRecord::memo2)->text(), QStringLiteral("from B"));
-        QCOMPARE(stored().first()[ClientRecord::memo2], QString());
-
-        m_port->queueAnswer(MessagePort::Answer::Yes);
-        trigger(b.get(), ToolbarAction::UpdateRecord);
-        QCOMPARE(stored().first()[ClientRecord::memo2], QStringLiteral("from B"));
+        QCOMPARE(m_port->texts(), QStringList());
         QCOMPARE(stored().first()[ClientRecord::memo1], QStringLiteral("from A"));
+        QCOMPARE(stored().first()[ClientRecord::memo2], QStringLiteral("from B"));
         QCOMPARE(box(b.get(), ClientRecord::memo1)->text(), QStringLiteral("from A"));
 
-        m_port->clear();
+        type(a.get(), ClientRecord::memo2, QStringLiteral("A's memo"));
         type(a.get(), ClientRecord::sig1, QStringLiteral("A signs"));
+        m_port->queueAnswer(MessagePort::Answer::Cancel);
+        trigger(a.get(), ToolbarAction::UpdateRecord);
+        QCOMPARE(m_port->shown().size(), 1);
+        const QString question = m_port->texts().first();
+        QCOMPARE(question.split(QLatin1Char('\n')).filter(QStringLiteral(": yours \"")),
+                 QStringList{QStringLiteral("memo2: yours \"A's memo\", theirs \"from B\"")});
+        QCOMPARE(box(a.get(), ClientRecord::memo2)->text(), QStringLiteral("A's memo"));
+        QCOMPARE(stored().first()[ClientRecord::sig1], QString());
+
+        m_port->clear();
         m_port->queueAnswer(MessagePort::Answer::No);
         trigger(a.get(), ToolbarAction::UpdateRecord);
         QCOMPARE(m_port->shown().size(), 1);
+        QCOMPARE(stored().first()[ClientRecord::memo2], QStringLiteral("from B"));
+        QCOMPARE(stored().first()[ClientRecord::sig1], QStringLiteral("A signs"));
         QCOMPARE(box(a.get(), ClientRecord::memo2)->text(), QStringLiteral("from B"));
-        QCOMPARE(box(a.get(), ClientRecord::sig1)->text(), QString());
-        QCOMPARE(stored().first()[ClientRecord::sig1], QString());
+        QCOMPARE(box(a.get(), ClientRecord::sig1)->text(), QStringLiteral("A signs"));
         QVERIFY(a->close() && b->close());
     }
 

@@ -427,6 +427,113 @@ private slots:
         QCOMPARE(storedRecords().at(0)[ClientRecord::memo2], QStringLiteral("typed just before the end"));
     }
 
+    // Another workstation changed two fields of the client shown here; here one of them and another
+    // were typed. Update asks only about the field both changed, with both texts; either answer stores
+    // the other workstation's other field and the other field typed here.
+    void updateAsksOnlyAboutTheFieldsBothChanged_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("memo1"); // stored and shown afterwards
+        QTest::newRow("Yes: mine over theirs") << int(MessagePort::Answer::Yes) << "typed here";
+        QTest::newRow("No: keep theirs") << int(MessagePort::Answer::No) << "stored there";
+    }
+    void updateAsksOnlyAboutTheFieldsBothChanged()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, memo1);
+        storeClients({{QStringLiteral("A"), QStringLiteral("12.50")}});
+        openWindow();
+        auto other = ClientStore::open(database()); // the other workstation's connection
+        QVERIFY(other.ok());
+        const qint64 key = other.value()->keys().value().first();
+        const ClientRecord::Changes theirs{{ClientRecord::memo1, QStringLiteral("stored there")},
+                                           {ClientRecord::memo2, QStringLiteral("theirs alone")}};
+        QCOMPARE(other.value()->update(key, theirs).value(), ClientStore::WriteOutcome::Written);
+        for (const auto& [field, text] : {std::pair{ClientRecord::memo1, QStringLiteral("typed here")},
+                                          std::pair{ClientRecord::sig1, QStringLiteral("mine alone")}}) {
+            box(field)->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(box(field), text);
+        }
+        m_port->queueAnswer(MessagePort::Answer(answer));
+        chooseMenuItem(QStringLiteral("update"));
+
+        QCOMPARE(m_port->shown().size(), 1);
+        QCOMPARE(m_port->shown().first().buttons, MessagePort::Buttons::YesNoCancel);
+        const QString question = m_port->texts().first();
+        const QStringList asked{
+            QStringLiteral("memo1: yours \"typed here\", theirs \"stored there\""),
+            QStringLiteral("Yes: write yours over theirs in these fields."),
+            QStringLiteral("No: keep theirs in these fields."),
+            QStringLiteral("Cancel: keep your changes in the boxes and write nothing now.")};
+        QCOMPARE(question.split(QLatin1Char('\n')).filter(QStringLiteral(": ")), asked);
+        const ClientRecord stored = storedRecords().value(0);
+        QCOMPARE(stored[ClientRecord::memo1], memo1);
+        QCOMPARE(stored[ClientRecord::memo2], QStringLiteral("theirs alone"));
+        QCOMPARE(stored[ClientRecord::sig1], QStringLiteral("mine alone"));
+        QCOMPARE(stored[ClientRecord::amount], QStringLiteral("12.50"));
+        QCOMPARE(box(ClientRecord::memo1)->text(), memo1);
+        QCOMPARE(box(ClientRecord::memo2)->text(), QStringLiteral("theirs alone"));
+        QCOMPARE(box(ClientRecord::sig1)->text(), QStringLiteral("mine alone"));
+        QCOMPARE(amountBox()->text(), QStringLiteral("$12.50"));
+    }
+
+    // Delete emptied the table; what is typed then belongs to no client. Exit (its toolbar button
+    // clicked) and the close box say so: Yes stores it as a new client and the program ends, No keeps
+    // the window open with the text in its box.
+    void typingWithNoCurrentRecordIsAskedAboutAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::addColumn<bool>("store");
+        QTest::newRow("Exit, store as a new client") << true << true;
+        QTest::newRow("Exit, keep the window open") << true << false;
+        QTest::newRow("close box, store as a new client") << false << true;
+        QTest::newRow("close box, keep the window open") << false << false;
+    }
+    void typingWithNoCurrentRecordIsAskedAboutAtTheEnd()
+    {
+        QFETCH(bool, byExit);
+        QFETCH(bool, store);
+        storeClients({{QStringLiteral("Only"), QString()}});
+        openWindow();
+        chooseMenuItem(QStringLiteral("delete"));
+        QCOMPARE(status(), QStringLiteral("Currently viewing client record # 0"));
+        box(ClientRecord::address1)->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(box(ClientRecord::address1), QStringLiteral("Typed after the delete"));
+        box(ClientRecord::bank1)->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(box(ClientRecord::bank1), QStringLiteral("First Example Bank"));
+
+        if (byExit)
+            m_port->queueAnswer(MessagePort::Answer::Yes); // "Exit Checkwright ?"
+        m_port->queueAnswer(store ? MessagePort::Answer::Yes : MessagePort::Answer::No);
+        if (byExit)
+            QTest::mouseClick(m_window->toolbarButton(13), Qt::LeftButton);
+        else
+            QCOMPARE(m_window->close(), store);
+
+        QCOMPARE(m_port->shown().size(), byExit ? 2 : 1);
+        const MessagePort::Message& asked = m_port->shown().last();
+        QCOMPARE(asked.text, RecordActions::typingWithoutRecordQuestion());
+        QCOMPARE(asked.buttons, MessagePort::Buttons::YesNo);
+        QCOMPARE(asked.defaultAnswer, MessagePort::Answer::No);
+        QCOMPARE(m_window->isVisible(), !store);
+        const QList<ClientRecord> stored = storedRecords();
+        if (store) {
+            QCOMPARE(stored.size(), 1);
+            QCOMPARE(stored.first()[ClientRecord::address1], QStringLiteral("Typed after the delete"));
+            QCOMPARE(stored.first()[ClientRecord::bank1], QStringLiteral("First Example Bank"));
+            QCOMPARE(stored.first()[ClientRecord::memo1], QString());
+        } else {
+            QVERIFY(stored.isEmpty());
+            QCOMPARE(status(), QStringLiteral("Currently viewing client record # 0"));
+            QCOMPARE(box(ClientRecord::address1)->text(), QStringLiteral("Typed after the delete"));
+            // Asked again at the next attempt: the text is still no client's.
+            m_port->clear();
+            m_port->queueAnswer(MessagePort::Answer::No);
+            QVERIFY(!m_window->close());
+            QCOMPARE(m_port->texts(), QStringList{RecordActions::typingWithoutRecordQuestion()});
+        }
+    }
+
     void aWriteWaitsForAnotherProgramsLock()
     {
         storeClients({{QStringLiteral("A"), QString()}});
