@@ -88,14 +88,6 @@ void ClientRecordset::takeBaseline()
     m_amountBaseline = m_buffer.amountText();
 }
 
-// The changes are stored: the record holds them and the boxes hold nothing pending.
-void ClientRecordset::applyWritten(const ClientRecord::Changes& changes)
-{
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        m_loaded[it.key()] = it.value();
-    takeBaseline();
-}
-
 bool ClientRecordset::hasPendingEdits() const
 {
     if (!m_store)

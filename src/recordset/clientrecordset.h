@@ -190,7 +190,6 @@ private:
     void forgetDeleted(qint64 key);
     Outcome bindRecord(int index);
     void takeBaseline();
-    void applyWritten(const ClientRecord::Changes& changes);
     void showEmpty();
     void clearBoxes();
     ClientRecord::Changes pendingChanges() const;

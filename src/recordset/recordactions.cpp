@@ -107,7 +107,12 @@ bool RecordActions::addDatedRecord()
         m_recordset.cancelNew();
         return false;
     }
-    outcome = m_recordset.makeLastModifiedCurrent();
+    return showLastStored();
+}
+
+bool RecordActions::showLastStored()
+{
+    const ClientRecordset::Outcome outcome = m_recordset.makeLastModifiedCurrent();
     if (!outcome) {
         showError(outcome);
         return false;
@@ -196,13 +201,10 @@ bool RecordActions::keepEditsBeforeEnding()
     message.defaultAnswer = MessagePort::Answer::No;
     if (MessagePort::instance().ask(m_owner, message) != MessagePort::Answer::Yes)
         return false;
-    ClientRecordset::Outcome outcome = m_recordset.storeTypingAsNewRecord();
-    if (outcome)
-        outcome = m_recordset.makeLastModifiedCurrent();
-    if (!outcome) {
-        showError(outcome);
+    const ClientRecordset::Outcome stored = m_recordset.storeTypingAsNewRecord();
+    if (!stored) {
+        showError(stored);
         return false;
     }
-    m_recordset.setCaption(statusText(m_recordset.position()));
-    return true;
+    return showLastStored();
 }

@@ -45,6 +45,8 @@ public:
 
 private:
     void showError(const ClientRecordset::Outcome& outcome);
+    // The record stored last becomes current, with its status text; false when that failed (shown).
+    bool showLastStored();
     ClientRecordset::ConflictChoice askAboutConflict(const ClientRecordset::Conflict& conflict);
 
     ClientRecordset& m_recordset;
