@@ -115,13 +115,10 @@ QChar separatorIn(QStringView digits)
     return QChar();
 }
 
-// The text without a leading "$" and the blanks after it; whether there was one.
-QStringView withoutDollarSign(QStringView text, bool* had)
+// The text without a leading "$" and the blanks after it.
+QStringView withoutDollarSign(QStringView text)
 {
-    if (!text.startsWith(u'$'))
-        return text;
-    *had = true;
-    return trimBlanks(text.mid(1));
+    return text.startsWith(u'$') ? trimBlanks(text.mid(1)) : text;
 }
 } // namespace
 
@@ -192,7 +189,6 @@ AmountReading readAmount(const QString& text, const QLocale& locale)
 {
     BoxAmount sign;
     QStringView rest = trimBlanks(text);
-    bool dollarSign = false;
     // The currency form of a negative amount: "($5.50)".
     if (rest.startsWith(u'(') && rest.endsWith(u')')) {
         const QStringView inner = trimBlanks(rest.mid(1, rest.size() - 2));
@@ -201,10 +197,10 @@ AmountReading readAmount(const QString& text, const QLocale& locale)
         sign.negative = true;
         rest = inner;
     }
-    rest = withoutDollarSign(rest, &dollarSign);
+    rest = withoutDollarSign(rest);
     if (!sign.negative && (rest.startsWith(u'-') || rest.startsWith(u'+'))) {
         sign.negative = rest.startsWith(u'-');
-        rest = withoutDollarSign(trimBlanks(rest.mid(1)), &dollarSign);
+        rest = withoutDollarSign(trimBlanks(rest.mid(1)));
     }
 
     std::optional<BoxAmount> us = readWritten(rest, u'.', [](QChar c) { return c == u','; });
@@ -216,14 +212,13 @@ AmountReading readAmount(const QString& text, const QLocale& locale)
     if (point.size() == 1 && group.size() == 1 &&
         (point != QLatin1String(".") || group != QLatin1String(","))) {
         const QChar groupChar = group.front();
-        local = readWritten(rest, point.front(), [groupChar](QChar c) {
+        const auto isGroupSeparator = [groupChar](QChar c) {
             return isBlank(groupChar) ? isBlank(c) : c == groupChar;
-        });
+        };
+        local = readWritten(rest, point.front(), isGroupSeparator);
         // "." is the decimal point in every locale, also with the locale's grouping before it.
         if (!local && point != QLatin1String(".") && groupChar != u'.')
-            local = readWritten(rest, u'.', [groupChar](QChar c) {
-                return isBlank(groupChar) ? isBlank(c) : c == groupChar;
-            });
+            local = readWritten(rest, u'.', isGroupSeparator);
     }
 
     AmountReading reading;
