@@ -66,12 +66,32 @@ AmountCheck::Outcome refusal(AmountCheck::Verdict verdict, MessagePort::Message 
     return outcome;
 }
 
+// A refusal that writes an amount into the box: the box shows it in its currency form and the
+// longhand box its words, so that the words always state the amount the box ends with.
+AmountCheck::Outcome refusalWriting(AmountCheck::Verdict verdict, MessagePort::Message message, qint64 cents)
+{
+    AmountCheck::Outcome outcome = refusal(verdict, std::move(message), Money::currencyText(cents));
+    outcome.longhand = Longhand::words(cents);
+    return outcome;
+}
+
+// A refusal that leaves the box as it is: its text states no amount a check may be drawn for, so the
+// longhand box is emptied rather than keep the words of an earlier amount.
+AmountCheck::Outcome refusalKeeping(AmountCheck::Verdict verdict, MessagePort::Message message)
+{
+    AmountCheck::Outcome outcome = refusal(verdict, std::move(message), std::nullopt);
+    outcome.longhand = QString();
+    return outcome;
+}
+
+constexpr qint64 kInvalidCharacterCents = 100; // the box is set to 1.00
+
 AmountCheck::Outcome invalidCharacter()
 {
-    return refusal(AmountCheck::Verdict::InvalidCharacter,
-                   {QString::fromLatin1(kInvalidCharacter), QStringLiteral("Invalid character"),
-                    MessagePort::Icon::Stop},
-                   QStringLiteral("1.00"));
+    return refusalWriting(AmountCheck::Verdict::InvalidCharacter,
+                          {QString::fromLatin1(kInvalidCharacter), QStringLiteral("Invalid character"),
+                           MessagePort::Icon::Stop},
+                          kInvalidCharacterCents);
 }
 
 // The limit's message; when amountlimit.txt could not be taken, why, since the written limit then
@@ -81,13 +101,21 @@ AmountCheck::Outcome overLimit(const AmountLimit& limit)
     QString text = limit.overLimitMessage();
     if (!limit.problem().isEmpty())
         text += QStringLiteral("\n\n") + limit.problem();
-    return refusal(AmountCheck::Verdict::OverLimit, {text, QString()}, limit.boxText());
+    return refusalWriting(AmountCheck::Verdict::OverLimit, {text, QString()}, limit.cents());
 }
 
 AmountCheck::Outcome underLimit()
 {
-    return refusal(AmountCheck::Verdict::UnderLimit, {QString::fromLatin1(kUnderLimit), QString()},
-                   std::nullopt);
+    return refusalKeeping(AmountCheck::Verdict::UnderLimit, {QString::fromLatin1(kUnderLimit), QString()});
+}
+
+// A text that states two amounts a thousand times apart: the box keeps what was typed, so that the
+// user can say which was meant, and the message names both.
+AmountCheck::Outcome twoReadings(const QString& boxText, const Money::TwoReadings& readings)
+{
+    return refusalKeeping(AmountCheck::Verdict::TwoReadings,
+                          {Money::twoReadingsMessage(boxText, readings), QStringLiteral("Amount"),
+                           MessagePort::Icon::Exclamation});
 }
 
 // An empty box: it keeps its text and shows no message; the longhand box is emptied, since its words
@@ -103,6 +131,25 @@ AmountCheck::Outcome empty()
 } // namespace
 
 AmountCheck::Outcome AmountCheck::check(const QString& boxText)
+{
+    return check(boxText, QLocale());
+}
+
+AmountCheck::Outcome AmountCheck::checkStored(const QString& amountColumn)
+{
+    // The column's own forms only: its plain decimal, or the currency form read as written. Any other
+    // text there was stored without being an amount, and is refused as such.
+    if (trimBlanks(amountColumn).isEmpty())
+        return check(amountColumn, QLocale::c());
+    const auto cents = Money::centsFromRecord(amountColumn);
+    if (!cents) {
+        m_amountText = trimBlanks(amountColumn);
+        return invalidCharacter();
+    }
+    return check(Money::currencyText(*cents), QLocale::c());
+}
+
+AmountCheck::Outcome AmountCheck::check(const QString& boxText, const QLocale& locale)
 {
     // Only a box of blanks is empty; a lone "$" or "+" is a text that is no amount.
     if (trimBlanks(boxText).isEmpty()) {
@@ -121,7 +168,10 @@ AmountCheck::Outcome AmountCheck::check(const QString& boxText)
     // The refusals in their order: not a number, below zero, above the upper limit, below the lower
     // limit. The amount is read as the record store reads the box, so what is printed and what is
     // stored are one amount.
-    const auto decimal = Money::readBoxText(boxText);
+    const Money::AmountReading reading = Money::readAmount(boxText, locale);
+    if (reading.twoWays)
+        return twoReadings(boxText, *reading.twoWays);
+    const auto& decimal = reading.amount;
     if (!decimal)
         return invalidCharacter();
     if (decimal->negative)

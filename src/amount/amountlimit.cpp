@@ -165,7 +165,7 @@ QString AmountLimit::overLimitMessage() const
 
 QString AmountLimit::boxText() const
 {
-    return fileText(m_cents);
+    return Money::currencyText(m_cents);
 }
 
 QString AmountLimit::shownText(qint64 cents)

@@ -54,7 +54,8 @@ public:
     // The message an amount over the limit gets: "Limited value of 999.99 or less in this version."
     // for the 999.99 limit, "Limited value of 25,000.00 or less." for any other.
     QString overLimitMessage() const;
-    // The text the amount box is set to when an amount is over the limit: "999.99", "25000.00".
+    // The text the amount box is set to when an amount is over the limit, in the box's currency form:
+    // "$999.99", "$25,000.00".
     QString boxText() const;
     // The limit as a person reads it: "25,000.00".
     static QString shownText(qint64 cents);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 
@@ -36,21 +37,55 @@ struct BoxAmount
     QString fraction; // the digits after it
 };
 
-// Reads the amount box's text: the currency form this program shows ("$1,234.50", "($5.50)"), or an
-// amount as the user types it: blanks around it, a "$" and a sign ("+" or "-") in front, digits with
-// "." or the user's locale's decimal separator as the point. A group separator, a second point or any
-// other character makes it no amount. The locale is the user's (QLocale()).
-std::optional<BoxAmount> readBoxText(const QString& text);
+// A text that states an amount two ways, a thousand times apart: "1.234" where the locale writes
+// thousands as "1.234", or "1,234" where it writes decimals with ",". Its one separator is read once
+// between the thousands and once as the decimal point.
+struct TwoReadings
+{
+    QChar separator;
+    qint64 centsAsThousands = 0;    // "1.234" as 1,234.00
+    qint64 centsAsDecimalPoint = 0; // "1.234" as 1.234, in cents as the currency form rounds
+};
 
-// The amount the amount box's text states, in cents, rounded as the currency form rounds.
+// What an amount text reads as: one amount, two (the text is then no amount), or none.
+struct AmountReading
+{
+    std::optional<BoxAmount> amount;
+    std::optional<TwoReadings> twoWays;
+};
+
+// The one rule for an amount as people write it, whether typed into the amount box, written in an
+// order's total or given on the command line. Blanks around it, a "$" and a sign ("+" or "-") in front,
+// or the currency form of a negative amount ("($5.50)"). The digits are read two ways and the text is
+// what they agree on:
+//  - as in the United States, in every locale: "," between groups of three, "." as the decimal point
+//    ("12,345.67", "$12,345.67", "1234.5");
+//  - as the locale writes them, when it writes them otherwise: its decimal separator and its group
+//    separator between groups of three ("12.345,67" and "12,5" in German; "12 345,67" in French, with a
+//    space, a no-break or a narrow no-break space).
+// A text that reads as one amount either way, or only one way, states that amount; one that reads as
+// two different amounts ("1.234" in German) states none and says so, so that it is never taken a
+// thousand times too large or too small. Any other character, a second point or grouping that is not
+// in threes makes it no amount. The amount column's own text is read without this rule
+// (centsFromStored).
+AmountReading readAmount(const QString& text, const QLocale& locale);
+// The same under the user's locale (QLocale()).
+AmountReading readAmount(const QString& text);
+
+// The message for a text that reads two ways, naming both amounts.
+QString twoReadingsMessage(const QString& text, const TwoReadings& readings);
+
+// The amount the text states under the user's locale, in cents, rounded as the currency form rounds.
 std::optional<qint64> centsFromBoxText(const QString& text);
 
 // The amount column's text for the amount box's text: an amount as plain decimal text, any other text
-// as it is.
+// as it is. A text that reads two ways is no amount; so that the column never holds it as one of its
+// readings ("1.234" is a plain decimal there), it is kept after a "$" ("$1.234"), which the column's
+// form does not read and the box shows as it stands.
 QString storedAmount(const QString& boxText);
 
-// The total of an imported order: what the amount box reads, or a US amount written with "," between
-// the groups of three digits ("1,234.50", "$1,234.5").
-std::optional<qint64> centsFromOrderTotal(const QString& text);
+// The amount a record's amount column states, read without the locale: its plain decimal form, or the
+// currency form exactly as currencyText writes it ("$1,234.50"). Any other stored text is no amount.
+std::optional<qint64> centsFromRecord(const QString& amountColumn);
 
 } // namespace Money

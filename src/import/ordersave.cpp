@@ -74,10 +74,10 @@ OrderSave::RecordEdits OrderSave::recordEdits(const ImportedOrder& order)
         const QString& value = order[destination.value];
         edits.fields.append({destination.field, destination.trimmed ? Text::trimSpaces(value) : value});
     }
-    // The total is in US dollars, read without the locale's separators; a total that is no amount is
-    // copied as it stands.
+    // The total is read by the amount rule, as the amount box reads a typed amount; a total that is no
+    // amount is copied as it stands.
     const QString& total = order[ImportedOrder::total];
-    const auto cents = Money::centsFromOrderTotal(total);
+    const auto cents = Money::centsFromBoxText(total);
     edits.amount = cents ? Money::currencyText(*cents) : total;
     return edits;
 }
@@ -97,6 +97,10 @@ Result<qint64> OrderSave::storeClient(ClientStore& store, const ImportedOrder& o
 {
     if (const auto missing = firstMissingValue(order))
         return Result<qint64>::failure(missing->message.text);
+    // A total that states two amounts is stored as neither: the order waits for the one meant.
+    if (const Money::AmountReading total = Money::readAmount(order[ImportedOrder::total]); total.twoWays)
+        return Result<qint64>::failure(
+            Money::twoReadingsMessage(order[ImportedOrder::total], *total.twoWays));
     const RecordEdits edits = recordEdits(order);
     ClientRecord record;
     for (const FieldEdit& edit : edits.fields)

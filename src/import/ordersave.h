@@ -56,7 +56,8 @@ struct StoreSettings
 // Stores the order as a new client record, in one insert: the values as recordEdits gives them, the
 // amount as the amount column holds it (a plain decimal) with the longhand words the amount check gives
 // it under the data folder's amount limit, and the default payee of the data folder's payto.txt. An
-// order missing a required value is refused with that value's message and stores nothing. The new
+// order missing a required value is refused with that value's message and stores nothing; so is one
+// whose total reads as two amounts (Money::readAmount), with the message naming both. The new
 // record's key, or why nothing was stored.
 // Inside an open StoreTransaction on the store the insert is a savepoint of that write: it lasts when
 // that write commits, and a refusal takes back only this order.

@@ -183,11 +183,11 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& fo
             record = read.value();
         }
         check.texts = CheckTexts::fromRecord(record);
-        if (!check.boxes)
-            check.texts.amount =
-                Money::shownAmount(record[ClientRecord::amount]); // as the amount box shows it
-
-        const AmountCheck::Outcome amount = amountCheck.check(check.texts.amount);
+        // The boxes hold what was typed, read as the amount box reads it; a stored record's amount is
+        // read in the column's own form, never by the locale.
+        const AmountCheck::Outcome amount = check.boxes
+                                                ? amountCheck.check(check.texts.amount)
+                                                : amountCheck.checkStored(record[ClientRecord::amount]);
         if (amount.verdict == AmountCheck::Verdict::Empty) {
             leaveOut(Concern::NoAmount, noAmountReason(), false);
             continue;

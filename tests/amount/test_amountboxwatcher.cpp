@@ -75,28 +75,34 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("amountAfter");
+        QTest::addColumn<QString>("longhandAfter");
         QTest::newRow("invalid")
             << "12a.50"
             << "An Invalid character has been entered in the amount section. Please re-enter "
                "a correct amount."
-            << "1.00";
+            << "$1.00"
+            << "One and 00/100";
         QTest::newRow("lone dollar sign")
             << "$"
             << "An Invalid character has been entered in the amount section. Please re-enter "
                "a correct amount."
-            << "1.00";
+            << "$1.00"
+            << "One and 00/100";
         QTest::newRow("over") << "1000.00"
                               << "Limited value of 999.99 or less in this version."
-                              << "999.99";
+                              << "$999.99"
+                              << "Nine Hundred Ninety  Nine and 99/100";
         QTest::newRow("under") << "0.99"
                                << "Invalid entry. Checks must be drawn for atleast $1.00 or more"
-                               << "0.99";
+                               << "0.99"
+                               << "";
     }
     void refusedAmountKeepsTheFocus()
     {
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(QString, amountAfter);
+        QFETCH(QString, longhandAfter);
         ScriptedMessagePort port;
         Form form;
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
@@ -104,7 +110,7 @@ private slots:
         QTest::keyClick(form.amount, Qt::Key_Tab);
         QCOMPARE(port.texts(), QStringList{message});
         QCOMPARE(form.amount->text(), amountAfter);
-        QCOMPARE(form.longhand->text(), kEarlierWords);
+        QCOMPARE(form.longhand->text(), longhandAfter);
         QCOMPARE(QApplication::focusWidget(), form.amount);
     }
 
@@ -185,8 +191,8 @@ private slots:
         QCOMPARE(boxesSeen, QStringList{QStringLiteral("An Invalid character has been entered in the amount "
                                                        "section. Please re-enter a correct amount.")});
         QCOMPARE(runs.count(), 1);
-        QCOMPARE(form.amount->text(), QStringLiteral("1.00"));
-        QCOMPARE(form.longhand->text(), kEarlierWords);
+        QCOMPARE(form.amount->text(), QStringLiteral("$1.00"));
+        QCOMPARE(form.longhand->text(), QStringLiteral("One and 00/100"));
     }
 };
 

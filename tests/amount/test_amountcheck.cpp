@@ -1,4 +1,5 @@
 #include "amount/amountcheck.h"
+#include "amount/amountlimit.h"
 
 #include <QTest>
 
@@ -56,18 +57,25 @@ private slots:
         accepted("plus sign before dollar sign", "+$5.00", "$5.00", "Five and 00/100");
         accepted("forty", "340.10", "$340.10", "Three Hundred Forty and 10/100");
 
+        // A refusal that writes an amount into the box writes its currency form and its words; one that
+        // keeps the box's text empties the longhand box, as that text states no amount.
         const auto refused = [](const char* name, const QString& typed, const QString& box,
                                 const QString& message) {
             const bool invalid = message == kInvalid;
             const V verdict = invalid ? V::InvalidCharacter : message == kOver ? V::OverLimit : V::UnderLimit;
-            QTest::newRow(name) << typed << verdict << box << kEarlierWords << message
+            const QString words = invalid            ? QStringLiteral("One and 00/100")
+                                  : message == kOver ? QStringLiteral("Nine Hundred Ninety  Nine and 99/100")
+                                                     : QString();
+            QTest::newRow(name) << typed << verdict << box << words << message
                                 << (invalid ? QStringLiteral("Invalid character") : QString())
                                 << (invalid ? MessagePort::Icon::Stop : MessagePort::Icon::None) << true;
         };
-        refused("a thousandth over", "999.991", "999.99", kOver);
-        refused("thousand", "1000.00", "999.99", kOver);
-        refused("over with leading zero", "01000", "999.99", kOver);
-        refused("far over", "123456789012345678901234567890", "999.99", kOver);
+        refused("a thousandth over", "999.991", "$999.99", kOver);
+        refused("thousand", "1000.00", "$999.99", kOver);
+        refused("over with leading zero", "01000", "$999.99", kOver);
+        refused("far over", "123456789012345678901234567890", "$999.99", kOver);
+        refused("grouped thousands over", "1,000.00", "$999.99", kOver);
+        refused("grouped in the currency form over", "$12,345.67", "$999.99", kOver);
         refused("below a dollar", "0.99", "0.99", kUnder);
         refused("leading point", ".99", ".99", kUnder);
         refused("leading zero", "01.00", "01.00", kUnder);
@@ -75,22 +83,22 @@ private slots:
         refused("negative", "-5.00", "-5.00", kUnder);
         refused("negative currency form", "-$5.00", "-$5.00", kUnder);
         refused("negative over the limit", "-5000", "-5000", kUnder);
-        refused("letters", "abc", "1.00", kInvalid);
-        refused("letter inside", "12a.50", "1.00", kInvalid);
-        refused("letter after a zero", "0abc", "1.00", kInvalid);
-        refused("group separator", "1,000.00", "1.00", kInvalid);
-        refused("group separator below a thousand", "1,5", "1.00", kInvalid);
-        refused("two points", "1.2.3", "1.00", kInvalid);
-        refused("lone point", ".", "1.00", kInvalid);
-        refused("lone sign", "-", "1.00", kInvalid);
-        refused("lone dollar sign", "$", "1.00", kInvalid);
-        refused("lone plus sign", "+", "1.00", kInvalid);
-        refused("plus sign and dollar sign", " + $ ", "1.00", kInvalid);
-        refused("negative letters", "-abc", "1.00", kInvalid);
-        refused("two signs", "+-5", "1.00", kInvalid);
-        refused("exponent", "1e2", "1.00", kInvalid);
-        refused("tab", "5.00\t", "1.00", kInvalid);
-        refused("blank inside", "1 2.00", "1.00", kInvalid);
+        refused("letters", "abc", "$1.00", kInvalid);
+        refused("letter inside", "12a.50", "$1.00", kInvalid);
+        refused("letter after a zero", "0abc", "$1.00", kInvalid);
+        refused("group separator below a thousand", "1,5", "$1.00", kInvalid);
+        refused("german grouping in en_US", "1.234,50", "$1.00", kInvalid);
+        refused("two points", "1.2.3", "$1.00", kInvalid);
+        refused("lone point", ".", "$1.00", kInvalid);
+        refused("lone sign", "-", "$1.00", kInvalid);
+        refused("lone dollar sign", "$", "$1.00", kInvalid);
+        refused("lone plus sign", "+", "$1.00", kInvalid);
+        refused("plus sign and dollar sign", " + $ ", "$1.00", kInvalid);
+        refused("negative letters", "-abc", "$1.00", kInvalid);
+        refused("two signs", "+-5", "$1.00", kInvalid);
+        refused("exponent", "1e2", "$1.00", kInvalid);
+        refused("tab", "5.00\t", "$1.00", kInvalid);
+        refused("blank inside", "1 2.00", "$1.00", kInvalid);
 
         // No amount: the box keeps its text, the longhand box is emptied, nothing is shown.
         const auto empty = [](const char* name, const QString& typed) {
@@ -182,40 +190,125 @@ private slots:
         QCOMPARE(check.amountText(), QStringLiteral("12.50"));
     }
 
-    // In a locale writing "12,50", the comma is the decimal point too; the box shows dollars as in the
-    // United States, and that form is read again unchanged. A group separator is no amount.
-    void localeWithDecimalComma_data()
+    // The amount rule under the check, in the locales a merchant types in, with a limit of 25,000.00:
+    // US grouping everywhere, the locale's own grouping and decimal comma, and a text that reads two
+    // ways refused with both readings named, the box keeping what was typed and the words emptied.
+    void localeForms_data()
     {
+        using V = AmountCheck::Verdict;
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<AmountCheck::Verdict>("verdict");
         QTest::addColumn<QString>("amountBox");
         QTest::addColumn<QString>("longhand");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
         const QLocale german(QLocale::German, QLocale::Germany);
         const QLocale french(QLocale::French, QLocale::France);
-        QTest::newRow("comma") << german << "12,5" << QStringLiteral("$12.50") << "Twelve  and 50/100";
-        QTest::newRow("point") << german << "12.50" << QStringLiteral("$12.50") << "Twelve  and 50/100";
-        QTest::newRow("currency form")
-            << german << "$125.50" << QStringLiteral("$125.50") << "One Hundred Twenty  Five and 50/100";
-        QTest::newRow("french comma")
-            << french << "125,50" << QStringLiteral("$125.50") << "One Hundred Twenty  Five and 50/100";
-        QTest::newRow("grouped") << german << "1.234,50"
-                                 << "1.00" << QString();
-        QTest::newRow("french grouped") << french << QStringLiteral("1\u202f234,50") << "1.00" << QString();
-        QTest::newRow("euro sign") << german << QStringLiteral("12,50\u00a0€") << "1.00" << QString();
-        QTest::newRow("leading comma") << german << ",99"
-                                       << ",99" << QString();
+        const QString twelveThousand =
+            QStringLiteral("Twelve  Thousand Three Hundred Forty  Five and 67/100");
+        const QString limitWords = QStringLiteral("Twenty  Five  Thousand and 00/100");
+        for (const auto& [name, locale] :
+             {std::pair<const char*, QLocale>{"en_US", us}, {"de_DE", german}, {"fr_FR", french}}) {
+            QTest::addRow("%s US grouping", name)
+                << locale << "12,345.67" << V::Accepted << "$12,345.67" << twelveThousand;
+            QTest::addRow("%s currency form", name)
+                << locale << "$12,345.67" << V::Accepted << "$12,345.67" << twelveThousand;
+            QTest::addRow("%s over the limit", name)
+                << locale << "99999999.99" << V::OverLimit << "$25,000.00" << limitWords;
+        }
+        QTest::newRow("de_DE comma") << german << "12,5" << V::Accepted << "$12.50"
+                                     << "Twelve  and 50/100";
+        QTest::newRow("de_DE point") << german << "12.50" << V::Accepted << "$12.50"
+                                     << "Twelve  and 50/100";
+        QTest::newRow("de_DE grouped")
+            << german << "12.345,67" << V::Accepted << "$12,345.67" << twelveThousand;
+        QTest::newRow("de_DE grouped whole") << german << "1.234,00" << V::Accepted << "$1,234.00"
+                                             << "One Thousand Two Hundred Thirty  Four and 00/100";
+        QTest::newRow("de_DE grouped over the limit")
+            << german << "99.999.999,99" << V::OverLimit << "$25,000.00" << limitWords;
+        QTest::newRow("de_DE point, two ways") << german << "1.234" << V::TwoReadings << "1.234" << QString();
+        QTest::newRow("de_DE comma, two ways") << german << "1,234" << V::TwoReadings << "1,234" << QString();
+        QTest::newRow("fr_FR grouped")
+            << french << QStringLiteral("12\u202f345,67") << V::Accepted << "$12,345.67" << twelveThousand;
+        QTest::newRow("fr_FR grouped with a space")
+            << french << "12 345,67" << V::Accepted << "$12,345.67" << twelveThousand;
+        QTest::newRow("fr_FR comma, two ways") << french << "1,234" << V::TwoReadings << "1,234" << QString();
+        QTest::newRow("fr_FR point") << french << "1.234" << V::Accepted << "$1.23"
+                                     << "One and 23/100";
+        QTest::newRow("en_US point") << us << "1.234" << V::Accepted << "$1.23"
+                                     << "One and 23/100";
+        QTest::newRow("en_US german grouping") << us << "12.345,67" << V::InvalidCharacter << "$1.00"
+                                               << "One and 00/100";
+        QTest::newRow("de_DE euro sign")
+            << german << QStringLiteral("12,50\u00a0€") << V::InvalidCharacter << "$1.00"
+            << "One and 00/100";
+        QTest::newRow("de_DE leading comma") << german << ",99" << V::UnderLimit << ",99" << QString();
     }
-    void localeWithDecimalComma()
+    void localeForms()
     {
         QFETCH(QLocale, locale);
         QFETCH(QString, typed);
+        QFETCH(AmountCheck::Verdict, verdict);
         QFETCH(QString, amountBox);
         QFETCH(QString, longhand);
         QLocale::setDefault(locale);
-        AmountCheck check;
+        AmountCheck check(AmountLimit::of(2500000));
         const AmountCheck::Outcome outcome = check.check(typed);
+        QCOMPARE(outcome.verdict, verdict);
         QCOMPARE(outcome.amountText.value_or(typed), amountBox);
-        QCOMPARE(outcome.longhand.value_or(QString()), longhand);
+        QCOMPARE(outcome.longhand, std::optional<QString>(longhand));
+        QCOMPARE(outcome.focusBack, verdict != AmountCheck::Verdict::Accepted);
+        if (verdict == AmountCheck::Verdict::TwoReadings) {
+            QVERIFY(outcome.message);
+            QCOMPARE(outcome.message->icon, MessagePort::Icon::Exclamation);
+            QVERIFY2(outcome.message->text.contains(QStringLiteral("$1,234.00")),
+                     qPrintable(outcome.message->text));
+            QVERIFY2(outcome.message->text.contains(QStringLiteral("$1.23")),
+                     qPrintable(outcome.message->text));
+            QCOMPARE(check.wordsToStore(typed), QString());
+        }
+        // What the box ends with reads as the same amount in every locale.
+        if (outcome.amountText) {
+            for (const QLocale& other : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                         QLocale(QLocale::German, QLocale::Germany),
+                                         QLocale(QLocale::French, QLocale::France), QLocale::c()}) {
+                QLocale::setDefault(other);
+                QCOMPARE(check.check(*outcome.amountText).amountText, outcome.amountText);
+            }
+        }
+    }
+
+    // A record's amount column is read in its own form, whatever the locale: a plain decimal, or the
+    // currency form the box shows; any other text there is no amount, and never read by the locale.
+    void storedAmount_data()
+    {
+        using V = AmountCheck::Verdict;
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<AmountCheck::Verdict>("verdict");
+        QTest::addColumn<QString>("amountBox");
+        QTest::newRow("plain") << "1234.50" << V::Accepted << "$1,234.50";
+        QTest::newRow("plain, three decimals") << "1.234" << V::Accepted << "$1.23";
+        QTest::newRow("currency form") << "$1,234.50" << V::Accepted << "$1,234.50";
+        QTest::newRow("kept two-way text") << "$1.234" << V::InvalidCharacter << "$1.00";
+        QTest::newRow("german grouping") << "1.234,50" << V::InvalidCharacter << "$1.00";
+        QTest::newRow("decimal comma") << "12,50" << V::InvalidCharacter << "$1.00";
+        QTest::newRow("over the limit") << "30000.00" << V::OverLimit << "$25,000.00";
+        QTest::newRow("empty") << "" << V::Empty << "";
+    }
+    void storedAmount()
+    {
+        QFETCH(QString, stored);
+        QFETCH(AmountCheck::Verdict, verdict);
+        QFETCH(QString, amountBox);
+        for (const QLocale& locale :
+             {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+              QLocale(QLocale::French, QLocale::France)}) {
+            QLocale::setDefault(locale);
+            AmountCheck check(AmountLimit::of(2500000));
+            const AmountCheck::Outcome outcome = check.checkStored(stored);
+            QCOMPARE(outcome.verdict, verdict);
+            QCOMPARE(outcome.amountText.value_or(stored), amountBox);
+        }
     }
 
     // The dollar form of an amount over the limit, as the box shows a stored one, is refused for the
@@ -235,7 +328,10 @@ private slots:
         const AmountCheck::Outcome outcome = check.check(shown);
         QVERIFY(outcome.message);
         QCOMPARE(outcome.message->text, message);
-        QVERIFY(!outcome.longhand);
+        // The words follow what the box ends with: the limit it is cut to, or none for the text kept.
+        QCOMPARE(outcome.longhand,
+                 std::optional<QString>(
+                     message == kOver ? QStringLiteral("Nine Hundred Ninety  Nine and 99/100") : QString()));
         QCOMPARE(check.wordsToStore(shown), QString());
     }
 

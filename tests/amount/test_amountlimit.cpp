@@ -61,13 +61,13 @@ private slots:
             QString atShown, belowShown;
         };
         const Limit limits[] = {
-            {"absent", kAbsent, "999.99", "999.98", "999.991", "999.99", kWrittenMessage, "$999.99",
+            {"absent", kAbsent, "999.99", "999.98", "999.991", "$999.99", kWrittenMessage, "$999.99",
              "$999.98"},
-            {"999.99", "999.99\n", "999.99", "1.00", "1000.00", "999.99", kWrittenMessage, "$999.99",
+            {"999.99", "999.99\n", "999.99", "1.00", "1000.00", "$999.99", kWrittenMessage, "$999.99",
              "$1.00"},
-            {"25000.00", "25000.00\n", "25000.00", "24999.99", "25000.01", "25000.00", at25000, "$25,000.00",
-             "$24,999.99"},
-            {"99999999.99", "99999999.99", "99999999.99", "12345.67", "100000000.00", "99999999.99",
+            {"25000.00", "25000.00\n", "25000.00", "24999.99", "25000.01", "$25,000.00", at25000,
+             "$25,000.00", "$24,999.99"},
+            {"99999999.99", "99999999.99", "99999999.99", "12345.67", "100000000.00", "$99,999,999.99",
              atHighest, "$99,999,999.99", "$12,345.67"},
         };
         for (const Limit& limit : limits) {
@@ -79,14 +79,18 @@ private slots:
                 << limit.file << limit.above << V::OverLimit << limit.box << limit.message;
         }
         // The box's own currency form of an amount over the limit is over it too, not an invalid text.
-        QTest::newRow("25000.00: shown form above") << "25000.00"
-                                                    << "$25,000.50" << V::OverLimit << "25000.00" << at25000;
+        QTest::newRow("25000.00: shown form above")
+            << "25000.00"
+            << "$25,000.50" << V::OverLimit << "$25,000.00" << at25000;
+        QTest::newRow("25000.00: typed with grouping above")
+            << "25000.00"
+            << "99,999,999.99" << V::OverLimit << "$25,000.00" << at25000;
         QTest::newRow("99999999.99: far above")
             << "99999999.99"
-            << "123456789012345678901234567890" << V::OverLimit << "99999999.99" << atHighest;
+            << "123456789012345678901234567890" << V::OverLimit << "$99,999,999.99" << atHighest;
         // A lower limit of the merchant's own has the new form of the message.
         QTest::newRow("500.00: above") << "500.00"
-                                       << "500.01" << V::OverLimit << "500.00"
+                                       << "500.01" << V::OverLimit << "$500.00"
                                        << "Limited value of 500.00 or less.";
     }
     void amountAgainstTheLimit()
@@ -112,7 +116,8 @@ private slots:
             // What the box shows after the check passes it again unchanged.
             QCOMPARE(check.check(*outcome.amountText).amountText, outcome.amountText);
         } else {
-            QVERIFY(!outcome.longhand);
+            // The words follow the limit the box is cut to, at once.
+            QCOMPARE(outcome.longhand, Longhand::words(limit.cents()));
             QVERIFY(outcome.focusBack);
             // The text the box is set to passes the next check.
             QCOMPARE(check.check(*outcome.amountText).verdict, AmountCheck::Verdict::Accepted);
@@ -171,7 +176,7 @@ private slots:
         const AmountCheck::Outcome over = check.check(QStringLiteral("1000.00"));
         QCOMPARE(over.verdict, AmountCheck::Verdict::OverLimit);
         QCOMPARE(over.message->text, kWrittenMessage + QStringLiteral("\n\n") + read.error());
-        QCOMPARE(*over.amountText, QStringLiteral("999.99"));
+        QCOMPARE(*over.amountText, QStringLiteral("$999.99"));
         // Reading never changes the file.
         QFile file(path());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -215,7 +220,7 @@ private slots:
         QCOMPARE(read.value(), qint64(99999));
         const AmountLimit limit = AmountLimit::read(path());
         QCOMPARE(limit.overLimitMessage(), kWrittenMessage);
-        QCOMPARE(limit.boxText(), QStringLiteral("999.99"));
+        QCOMPARE(limit.boxText(), QStringLiteral("$999.99"));
         QVERIFY(limit.problem().isEmpty());
     }
 

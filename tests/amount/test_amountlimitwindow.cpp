@@ -137,7 +137,7 @@ private slots:
         typeAndLeave(QStringLiteral("1500"));
         QCOMPARE(m_port->texts(),
                  QStringList{QStringLiteral("Limited value of 999.99 or less in this version.")});
-        QCOMPARE(amountBox()->text(), QStringLiteral("999.99"));
+        QCOMPARE(amountBox()->text(), QStringLiteral("$999.99"));
         m_port->clear();
 
         const QString first = useWindow(
@@ -165,10 +165,10 @@ private slots:
 
         typeAndLeave(QStringLiteral("25000.01"));
         QCOMPARE(m_port->texts(), QStringList{QStringLiteral("Limited value of 25,000.00 or less.")});
-        QCOMPARE(amountBox()->text(), QStringLiteral("25000.00"));
+        // The box is cut to the limit and the words follow it at once.
+        QCOMPARE(amountBox()->text(), QStringLiteral("$25,000.00"));
         QCOMPARE(QApplication::focusWidget(), amountBox());
-        QCOMPARE(longhandBox()->text(),
-                 QStringLiteral("Twelve  Thousand Three Hundred Forty  Five and 67/100"));
+        QCOMPARE(longhandBox()->text(), Longhand::words(2500000));
 
         // The record stores the amount with its words.
         m_port->clear();

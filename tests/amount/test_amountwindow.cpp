@@ -1,3 +1,5 @@
+#include "amount/amountlimit.h"
+#include "amount/longhand.h"
 #include "app/assembly.h"
 #include "app/mainwindow.h"
 #include "common/clock.h"
@@ -69,12 +71,19 @@ private:
         return storedRecordsOf(DataFolder::filePath(QStringLiteral("check.mdb")));
     }
 
+    // Types key by key; a character beyond ASCII (the narrow no-break space of French grouping) is a
+    // key whose text is that character, as a keyboard layout sends it.
     void typeWithoutLeaving(const QString& text)
     {
         amountBox()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), amountBox());
         amountBox()->selectAll();
-        QTest::keyClicks(amountBox(), text);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClicks(amountBox(), QString(c));
+            else
+                QTest::sendKeyEvent(QTest::Click, amountBox(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
 
     void typeAndLeave(const QString& text)
@@ -141,8 +150,9 @@ private slots:
                                             "section. Please re-enter a correct amount.")});
         QCOMPARE(m_port->shown().first().title, QStringLiteral("Invalid character"));
         QCOMPARE(m_port->shown().first().icon, MessagePort::Icon::Stop);
-        QCOMPARE(amountBox()->text(), QStringLiteral("1.00"));
-        QCOMPARE(longhandBox()->text(), QStringLiteral("Twenty  Five  and 00/100"));
+        // The box is set to $1.00 and the words follow it at once.
+        QCOMPARE(amountBox()->text(), QStringLiteral("$1.00"));
+        QCOMPARE(longhandBox()->text(), QStringLiteral("One and 00/100"));
         QCOMPARE(QApplication::focusWidget(), amountBox());
 
         // Leaving again checks what the refusal wrote.
@@ -253,10 +263,10 @@ private slots:
         QTest::newRow("fr_FR comma") << QLocale(QLocale::French, QLocale::France) << "125,50"
                                      << "$125.50"
                                      << "125.50" << words;
-        QTest::newRow("de_DE group separator") << german << "1.250,50"
-                                               << "1.00"
-                                               << "1.00"
-                                               << "One and 00/100";
+        QTest::newRow("de_DE grouped") << german << "1.250,50"
+                                       << "$999.99"
+                                       << "999.99"
+                                       << "Nine Hundred Ninety  Nine and 99/100";
     }
     void typedAmountInTheUsersLocale()
     {
@@ -270,17 +280,130 @@ private slots:
         openWindow();
         typeAndLeave(typed);
         QCOMPARE(amountBox()->text(), shown);
-        if (shown == QLatin1String("1.00")) {
-            QCOMPARE(m_port->texts(), QStringList{QStringLiteral(
-                                          "An Invalid character has been entered in the amount section. "
-                                          "Please re-enter a correct amount.")});
+        if (shown == QLatin1String("$999.99")) {
+            QCOMPARE(m_port->texts(),
+                     QStringList{QStringLiteral("Limited value of 999.99 or less in this version.")});
         } else {
             QVERIFY(m_port->shown().isEmpty());
-            QCOMPARE(longhandBox()->text(), words);
         }
+        QCOMPARE(longhandBox()->text(), words);
         m_window->recordArea()->actions().saveCurrent();
         QCOMPARE(storedRecords().at(0)[ClientRecord::amount], amount);
         QCOMPARE(storedRecords().at(0)[ClientRecord::longhand], words);
+    }
+
+    // The amount rule through the box, as a merchant types: each form in en_US, de_DE and fr_FR, typed
+    // key by key over a $42.75 client and left by Tab or by a click on the payee box, under a limit of
+    // 25,000.00. The words follow what the box ends with at once, refused or not, and Update stores
+    // the two together.
+    void amountFormsThroughTheBox_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<QString>("shown");   // the amount box afterwards
+        QTest::addColumn<qint64>("cents");    // the amount the words state; -1: none
+        QTest::addColumn<QString>("message"); // the start of the message shown; empty: none
+        QTest::addColumn<QString>("stored");  // the amount column after Update
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QLocale french(QLocale::French, QLocale::France);
+        const QString invalid = QStringLiteral("An Invalid character");
+        const QString over = QStringLiteral("Limited value of 25,000.00 or less.");
+        const QString german1234 = QStringLiteral("The amount \"1.234\" can be read two ways: $1,234.00, "
+                                                  "with \".\" between the thousands, or $1.23, "
+                                                  "with \".\" as the decimal point.");
+        const QString comma1234 = QStringLiteral("The amount \"1,234\" can be read two ways: $1,234.00, with "
+                                                 "\",\" between the thousands, or $1.23, "
+                                                 "with \",\" as the decimal point.");
+        struct Case
+        {
+            const char* locale;
+            QLocale qlocale;
+            QString typed, shown;
+            qint64 cents;
+            QString message, stored;
+        };
+        const Case cases[] = {
+            {"en_US", us, "12,345.67", "$12,345.67", 1234567, {}, "12345.67"},
+            {"en_US", us, "$12,345.67", "$12,345.67", 1234567, {}, "12345.67"},
+            {"en_US", us, "1,234", "$1,234.00", 123400, {}, "1234.00"},
+            {"en_US", us, "1.234", "$1.23", 123, {}, "1.23"},
+            {"en_US", us, "12.345,67", "$1.00", 100, invalid, "1.00"},
+            {"en_US", us, "99999999.99", "$25,000.00", 2500000, over, "25000.00"},
+            {"de_DE", german, "12,345.67", "$12,345.67", 1234567, {}, "12345.67"},
+            {"de_DE", german, "$12,345.67", "$12,345.67", 1234567, {}, "12345.67"},
+            {"de_DE", german, "12.345,67", "$12,345.67", 1234567, {}, "12345.67"},
+            {"de_DE", german, "1.234,00", "$1,234.00", 123400, {}, "1234.00"},
+            {"de_DE", german, "12,5", "$12.50", 1250, {}, "12.50"},
+            {"de_DE", german, "1.234", "1.234", -1, german1234, "$1.234"},
+            {"de_DE", german, "1,234", "1,234", -1, comma1234, "1,234"},
+            {"de_DE", german, "99999999.99", "$25,000.00", 2500000, over, "25000.00"},
+            {"de_DE", german, "99.999.999,99", "$25,000.00", 2500000, over, "25000.00"},
+            {"fr_FR", french, "12 345,67", "$12,345.67", 1234567, {}, "12345.67"},
+            {"fr_FR", french, QStringLiteral("12\u202f345,67"), "$12,345.67", 1234567, {}, "12345.67"},
+            {"fr_FR", french, "$12,345.67", "$12,345.67", 1234567, {}, "12345.67"},
+            {"fr_FR", french, "1,234", "1,234", -1, comma1234, "1,234"},
+            {"fr_FR", french, "1.234", "$1.23", 123, {}, "1.23"},
+            {"fr_FR", french, "99999999.99", "$25,000.00", 2500000, over, "25000.00"},
+        };
+        for (const Case& c : cases) {
+            for (const bool byClick : {false, true}) {
+                QTest::addRow("%s %s, %s", c.locale, qPrintable(c.typed), byClick ? "click" : "Tab")
+                    << c.qlocale << c.typed << byClick << c.shown << c.cents << c.message << c.stored;
+            }
+        }
+    }
+    void amountFormsThroughTheBox()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(bool, byClick);
+        QFETCH(QString, shown);
+        QFETCH(qint64, cents);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        QLocale::setDefault(locale);
+        QVERIFY(AmountLimit::store(DataFolder::filePath(AmountLimit::fileName()), 2500000).ok());
+        {
+            auto store = ClientStore::open(DataFolder::filePath(QStringLiteral("check.mdb")));
+            QVERIFY2(store.ok(), qPrintable(store.error()));
+            ClientRecord record;
+            record[ClientRecord::address1] = QStringLiteral("Client");
+            record[ClientRecord::amount] = QStringLiteral("42.75");
+            record[ClientRecord::longhand] = Longhand::words(4275);
+            QVERIFY(store.value()->insert(record).ok());
+        }
+        openWindow();
+        QCOMPARE(amountBox()->text(), QStringLiteral("$42.75"));
+        QCOMPARE(longhandBox()->text(), QStringLiteral("Forty  Two  and 75/100"));
+
+        auto* payee = m_window->findChild<QLineEdit*>(recordBoxName(ClientRecord::payee));
+        QVERIFY(payee);
+        typeWithoutLeaving(typed);
+        QCOMPARE(amountBox()->text(), typed);
+        if (byClick)
+            QTest::mouseClick(payee, Qt::LeftButton);
+        else
+            QTest::keyClick(amountBox(), Qt::Key_Tab);
+
+        QCOMPARE(amountBox()->text(), shown);
+        QCOMPARE(longhandBox()->text(), cents < 0 ? QString() : Longhand::words(cents));
+        if (message.isEmpty()) {
+            QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
+            QCOMPARE(QApplication::focusWidget(), byClick ? payee : longhandBox());
+        } else {
+            QCOMPARE(m_port->shown().size(), 1);
+            QVERIFY2(m_port->texts().first().startsWith(message), qPrintable(m_port->texts().first()));
+            QCOMPARE(QApplication::focusWidget(), amountBox());
+        }
+
+        // Update stores the amount with the words beside it.
+        menuItem(QStringLiteral("update"))->trigger();
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records[0][ClientRecord::amount], stored);
+        QCOMPARE(records[0][ClientRecord::longhand], longhandBox()->text());
     }
 
 private:

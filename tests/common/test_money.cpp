@@ -124,70 +124,150 @@ private slots:
         }
     }
 
-    // The amount box as typed or shown: "." and the locale's decimal separator are the point; a group
-    // separator is no amount, except in the dollar form the box itself shows.
-    void centsFromBoxText_data()
+    // The amount rule, in the three locales a merchant types amounts in. Each row: the text, then what
+    // it reads as in en_US, de_DE and fr_FR: an amount in cents, none, or two amounts (the separator
+    // read between the thousands, then as the decimal point).
+    void readAmount_data()
     {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("cents"); // -1: no amount
+        QTest::addColumn<qint64>("cents");       // -1: no single amount
+        QTest::addColumn<qint64>("asThousands"); // -1: the text does not read two ways
+        QTest::addColumn<qint64>("asDecimalPoint");
+        struct Reads
+        {
+            qint64 cents = -1;
+            qint64 asThousands = -1;
+            qint64 asDecimalPoint = -1;
+        };
+        const auto amount = [](qint64 cents) { return Reads{cents, -1, -1}; };
+        const Reads none;
+        const auto two = [](qint64 thousands, qint64 point) { return Reads{-1, thousands, point}; };
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         const QLocale german(QLocale::German, QLocale::Germany);
         const QLocale french(QLocale::French, QLocale::France);
-        QTest::newRow("us point") << us << "125.50" << qint64(12550);
-        QTest::newRow("us comma") << us << "125,50" << qint64(-1);
-        QTest::newRow("us grouped") << us << "1,250.50" << qint64(-1);
-        QTest::newRow("german comma") << german << "125,50" << qint64(12550);
-        QTest::newRow("german point") << german << "125.50" << qint64(12550);
-        QTest::newRow("german grouped") << german << "1.250,50" << qint64(-1);
-        QTest::newRow("french comma") << french << "125,50" << qint64(12550);
-        QTest::newRow("french grouped") << french << QStringLiteral("1\u202f250,50") << qint64(-1);
-        QTest::newRow("c locale comma") << QLocale::c() << "125,50" << qint64(-1);
-        QTest::newRow("dollar form, german") << german << "$1,234.50" << qint64(123450);
-        QTest::newRow("dollar and comma, german") << german << "$1,50" << qint64(150);
-        QTest::newRow("grouped without cents") << us << "$1,234" << qint64(-1);
-        QTest::newRow("grouped first group zero") << us << "$0,999.00" << qint64(-1);
-        QTest::newRow("grouped wrongly") << us << "$12,34.50" << qint64(-1);
-        QTest::newRow("negative form") << us << "($5.50)" << qint64(-550);
-        QTest::newRow("minus and dollar") << german << "-$5,5" << qint64(-550);
-        QTest::newRow("parentheses without dollar") << us << "(5.50)" << qint64(-1);
-        QTest::newRow("blanks and plus") << us << " +$ 7.25 " << qint64(725);
-        QTest::newRow("euro sign") << german << QStringLiteral("12,50\u00a0€") << qint64(-1);
-        QTest::newRow("empty") << us << "" << qint64(-1);
+        const auto row = [&](const QString& text, Reads inUs, Reads inGerman, Reads inFrench) {
+            const std::pair<const char*, std::pair<QLocale, Reads>> cases[] = {
+                {"en_US", {us, inUs}}, {"de_DE", {german, inGerman}}, {"fr_FR", {french, inFrench}}};
+            for (const auto& [name, locale] : cases) {
+                QTest::addRow("%s %s", name, qPrintable(text))
+                    << locale.first << text << locale.second.cents << locale.second.asThousands
+                    << locale.second.asDecimalPoint;
+            }
+        };
+        // US grouping in every locale.
+        row("12,345.67", amount(1234567), amount(1234567), amount(1234567));
+        row("$12,345.67", amount(1234567), amount(1234567), amount(1234567));
+        row(" $ 12,345.67 ", amount(1234567), amount(1234567), amount(1234567));
+        row("1,234.5", amount(123450), amount(123450), amount(123450));
+        row("1,234,567", amount(123456700), amount(123456700), amount(123456700));
+        row("$1,234,567.89", amount(123456789), amount(123456789), amount(123456789));
+        // German grouping with "." and decimals with ",".
+        row("12.345,67", none, amount(1234567), none);
+        row("1.234,00", none, amount(123400), none);
+        row("1.234.567", none, amount(123456700), none);
+        row("$1.234,50", none, amount(123450), none);
+        // French grouping with blanks and decimals with ",".
+        row("12 345,67", none, none, amount(1234567));
+        row(QStringLiteral("12\u202f345,67"), none, none, amount(1234567));
+        row(QStringLiteral("12\u00a0345,67"), none, none, amount(1234567));
+        row("1 234", none, none, amount(123400));
+        row("12 345.67", none, none, amount(1234567));
+        // Read two ways: a thousand times apart, so refused with both readings.
+        row("1.234", amount(123), two(123400, 123), amount(123));
+        row("123.456", amount(12346), two(12345600, 12346), amount(12346));
+        row("1,234", amount(123400), two(123400, 123), two(123400, 123));
+        row("$1,234", amount(123400), two(123400, 123), two(123400, 123));
+        row("1,000", amount(100000), two(100000, 100), two(100000, 100));
+        row("-1.234", amount(-123), two(-123400, -123), amount(-123));
+        // One way only, or both ways the same amount.
+        row("125.50", amount(12550), amount(12550), amount(12550));
+        row("12.50", amount(1250), amount(1250), amount(1250));
+        row("1.2345", amount(123), amount(123), amount(123));
+        row("125,50", none, amount(12550), amount(12550));
+        row("12,5", none, amount(1250), amount(1250));
+        row("$1,50", none, amount(150), amount(150));
+        row("1234", amount(123400), amount(123400), amount(123400));
+        row("1234,567", none, amount(123457), amount(123457));
+        row("($5.50)", amount(-550), amount(-550), amount(-550));
+        row("-$5,5", none, amount(-550), amount(-550));
+        row(" +$ 7.25 ", amount(725), amount(725), amount(725));
+        // No amount in any of them.
+        row("12,34.50", none, none, none);
+        row("$0,999.00", none, none, none);
+        row("1.2.3", none, none, none);
+        row("1,234.567,8", none, none, none);
+        row("1 2.00", none, none, none);
+        row("12,3456", none, amount(1235), amount(1235));
+        row("(5.50)", none, none, none);
+        row(QStringLiteral("12,50\u00a0€"), none, none, none);
+        row("1e2", none, none, none);
+        row("", none, none, none);
     }
-    void centsFromBoxText()
+    void readAmount()
     {
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
         QFETCH(qint64, cents);
+        QFETCH(qint64, asThousands);
+        QFETCH(qint64, asDecimalPoint);
         QLocale::setDefault(locale);
+        const Money::AmountReading reading = Money::readAmount(text);
         QCOMPARE(Money::centsFromBoxText(text).value_or(-1), cents);
-        QCOMPARE(Money::storedAmount(text), cents == -1 ? text : Money::storedText(cents));
+        QCOMPARE(reading.twoWays.has_value(), asThousands != -1);
+        if (reading.twoWays) {
+            QCOMPARE(reading.twoWays->centsAsThousands, asThousands);
+            QCOMPARE(reading.twoWays->centsAsDecimalPoint, asDecimalPoint);
+            // The message names both amounts.
+            const QString message = Money::twoReadingsMessage(text, *reading.twoWays);
+            QVERIFY2(message.contains(Money::currencyText(asThousands)), qPrintable(message));
+            QVERIFY2(message.contains(Money::currencyText(asDecimalPoint)), qPrintable(message));
+            // Never stored as one of its readings.
+            QCOMPARE(Money::centsFromStored(Money::storedAmount(text)), std::nullopt);
+            QCOMPARE(Money::centsFromRecord(Money::storedAmount(text)), std::nullopt);
+        } else {
+            QCOMPARE(Money::storedAmount(text), cents == -1 ? text : Money::storedText(cents));
+        }
     }
 
-    // An order's total is in dollars: grouped with "," as well.
-    void centsFromOrderTotal_data()
+    void twoReadingsMessage()
     {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("cents");
-        const QLocale us(QLocale::English, QLocale::UnitedStates);
-        const QLocale german(QLocale::German, QLocale::Germany);
-        QTest::newRow("dollars") << us << "$125.50" << qint64(12550);
-        QTest::newRow("dollars, german") << german << "$125.50" << qint64(12550);
-        QTest::newRow("point, german") << german << "125.50" << qint64(12550);
-        QTest::newRow("grouped") << us << "1,234.5" << qint64(123450);
-        QTest::newRow("grouped, german") << german << "$1,234.50" << qint64(123450);
-        QTest::newRow("grouped whole") << us << "12,345" << qint64(1234500);
-        QTest::newRow("not a number") << us << "five dollars" << qint64(-1);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const auto reading = Money::readAmount(QStringLiteral("1.234"));
+        QVERIFY(reading.twoWays);
+        QCOMPARE(
+            Money::twoReadingsMessage(QStringLiteral(" 1.234 "), *reading.twoWays),
+            QStringLiteral("The amount \"1.234\" can be read two ways: $1,234.00, with \".\" between the "
+                           "thousands, or $1.23, with \".\" as the decimal point. Please enter the amount so "
+                           "that it reads one way only, such as $1,234.00 or $1.23."));
     }
-    void centsFromOrderTotal()
+
+    // A record's amount column is read in its own forms whatever the locale: its plain decimal, or the
+    // currency form exactly as the program writes it; any other text there is no amount.
+    void centsFromRecord_data()
     {
-        QFETCH(QLocale, locale);
-        QFETCH(QString, text);
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<qint64>("cents"); // -1: no amount
+        QTest::newRow("plain") << "1234.50" << qint64(123450);
+        QTest::newRow("three decimals") << "1.234" << qint64(123);
+        QTest::newRow("whole") << "25" << qint64(2500);
+        QTest::newRow("currency form") << "$1,234.50" << qint64(123450);
+        QTest::newRow("negative currency form") << "($5.50)" << qint64(-550);
+        QTest::newRow("kept after a dollar sign") << "$1.234" << qint64(-1);
+        QTest::newRow("grouped without dollar sign") << "1,234.50" << qint64(-1);
+        QTest::newRow("decimal comma") << "12,50" << qint64(-1);
+        QTest::newRow("german grouping") << "1.234,50" << qint64(-1);
+        QTest::newRow("one decimal in currency form") << "$12.5" << qint64(-1);
+        QTest::newRow("not a number") << "abc" << qint64(-1);
+    }
+    void centsFromRecord()
+    {
+        QFETCH(QString, stored);
         QFETCH(qint64, cents);
-        QLocale::setDefault(locale);
-        QCOMPARE(Money::centsFromOrderTotal(text).value_or(-1), cents);
+        for (const QLocale& locale : locales()) {
+            QLocale::setDefault(locale);
+            QCOMPARE(Money::centsFromRecord(stored).value_or(-1), cents);
+        }
     }
 
     void shortDateHasFourDigitYear()

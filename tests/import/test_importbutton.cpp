@@ -1,3 +1,5 @@
+#include "amount/amountlimit.h"
+#include "amount/longhand.h"
 #include "app/assembly.h"
 #include "app/mainwindow.h"
 #include "common/clock.h"
@@ -125,6 +127,7 @@ private slots:
     {
         m_window.reset();
         m_port.reset();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     void userImportsAnOrder()
@@ -256,6 +259,36 @@ private slots:
         });
         QCOMPARE(storedRecords().size(), 2);
         QCOMPARE(storedRecords().at(1)[ClientRecord::address1], QStringLiteral("Jane Q. Sample"));
+    }
+
+    // Under a German locale the window reads the total by the amount rule: "12.345,67" is saved as
+    // 12345.67 with its words; "1.234" reads two ways, so Save Import names both, stores nothing and
+    // keeps the values for the total to be corrected.
+    void totalInTheUsersLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QVERIFY(AmountLimit::store(DataFolder::filePath(AmountLimit::fileName()), 2500000).ok());
+        withImportWindow([&](ImportOrderWindow* window) {
+            fill(window);
+            window->box(ImportedOrder::total)->setText(QStringLiteral("1.234"));
+            press(window, "cmdSaveImport");
+            QCOMPARE(m_port->shown().size(), 1);
+            QVERIFY2(
+                m_port->texts().first().contains(QStringLiteral(
+                    "\"1.234\" can be read two ways: $1,234.00, with \".\" between the thousands, or $1.23")),
+                qPrintable(m_port->texts().first()));
+            QCOMPARE(storedRecords().size(), 1); // only the dated first record of the empty table
+            QCOMPARE(window->box(ImportedOrder::total)->text(), QStringLiteral("1.234"));
+
+            m_port->clear();
+            window->box(ImportedOrder::total)->setText(QStringLiteral("12.345,67"));
+            press(window, "cmdSaveImport");
+            QCOMPARE(m_port->texts(), QStringList{QStringLiteral("Record saved to database of clients.")});
+        });
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(1)[ClientRecord::amount], QStringLiteral("12345.67"));
+        QCOMPARE(records.at(1)[ClientRecord::longhand], Longhand::words(1234567));
     }
 
     void twoSavesMakeTwoRecords()

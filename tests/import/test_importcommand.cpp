@@ -1,6 +1,7 @@
 #include "common/clock.h"
 #include "records/clientrecord.h"
 #include "store/clientstore.h"
+#include "support/pdfreadback.h"
 #include "support/storedrecords.h"
 
 #include <QProcess>
@@ -31,10 +32,21 @@ class TestImportCommand : public QObject
     // A run that outlasts the time given is ended and has the exit code -1.
     Run run(const QStringList& arguments, int endAfterMs = 0) const
     {
+        return runCommand(QStringList{QStringLiteral("import")} + arguments, QString(), endAfterMs);
+    }
+
+    // Any command, as a user whose locale is `locale` (an LC_ALL value; empty: the test's own).
+    Run runCommand(const QStringList& arguments, const QString& locale, int endAfterMs = 0) const
+    {
         QProcess process;
+        if (!locale.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("LC_ALL"), locale);
+            environment.insert(QStringLiteral("LANG"), locale);
+            process.setProcessEnvironment(environment);
+        }
         process.start(QStringLiteral(CHECKWRIGHT_EXECUTABLE),
-                      QStringList{QStringLiteral("--data-dir"), data(), QStringLiteral("import")} +
-                          arguments);
+                      QStringList{QStringLiteral("--data-dir"), data()} + arguments);
         if (!process.waitForFinished(endAfterMs > 0 ? endAfterMs : 60000)) {
             if (endAfterMs == 0)
                 qFatal("checkwright did not end");
@@ -117,6 +129,109 @@ private slots:
         QCOMPARE(record[ClientRecord::transit], QStringLiteral("123456780"));
         QCOMPARE(record[ClientRecord::longhand], QStringLiteral("Twenty  Five  and 00/100"));
         QCOMPARE(records.at(1), record);
+    }
+
+    // An order e-mail's total read by the amount rule under the user's locale, with a limit of
+    // 25,000.00: stored as the plain decimal with its words, and printed by `print --pdf` as the same
+    // check under every locale; a total that reads two ways is refused with both readings named and
+    // nothing stored.
+    void orderTotalsInTheUsersLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("total"); // as the quoted-printable e-mail writes it
+        QTest::addColumn<QString>("stored");   // empty: refused
+        QTest::addColumn<QString>("printed");  // the check's amount, or the refusal's start
+        QTest::addColumn<QString>("words");
+        const QString twelveThousand = QStringLiteral("Twelve Thousand Three Hundred Forty Five and 67/100");
+        const QString oneThousand = QStringLiteral("One Thousand Two Hundred Thirty Four and 00/100");
+        const QString twoWaysPoint = QStringLiteral("The amount \"1.234\" can be read two ways: $1,234.00, "
+                                                    "with \".\" between the thousands, or $1.23");
+        const QString twoWaysComma = QStringLiteral("The amount \"1,234\" can be read two ways: $1,234.00, "
+                                                    "with \",\" between the thousands, or $1.23");
+        for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+            QTest::addRow("%s US grouping", locale) << locale << QByteArray("12,345.67") << "12345.67"
+                                                    << "$12,345.67" << twelveThousand;
+            QTest::addRow("%s currency form", locale) << locale << QByteArray("$12,345.67") << "12345.67"
+                                                      << "$12,345.67" << twelveThousand;
+        }
+        QTest::newRow("en_US point") << "en_US.UTF-8" << QByteArray("1.234") << "1.23"
+                                     << "$1.23"
+                                     << "One and 23/100";
+        QTest::newRow("en_US comma grouping") << "en_US.UTF-8" << QByteArray("1,234") << "1234.00"
+                                              << "$1,234.00" << oneThousand;
+        QTest::newRow("de_DE grouped") << "de_DE.UTF-8" << QByteArray("12.345,67") << "12345.67"
+                                       << "$12,345.67" << twelveThousand;
+        QTest::newRow("de_DE grouped whole") << "de_DE.UTF-8" << QByteArray("1.234,00") << "1234.00"
+                                             << "$1,234.00" << oneThousand;
+        QTest::newRow("de_DE point, two ways")
+            << "de_DE.UTF-8" << QByteArray("1.234") << QString() << twoWaysPoint << QString();
+        QTest::newRow("de_DE comma, two ways")
+            << "de_DE.UTF-8" << QByteArray("1,234") << QString() << twoWaysComma << QString();
+        QTest::newRow("fr_FR narrow no-break space")
+            << "fr_FR.UTF-8" << QByteArray("12=E2=80=AF345,67") << "12345.67"
+            << "$12,345.67" << twelveThousand;
+        QTest::newRow("fr_FR space") << "fr_FR.UTF-8" << QByteArray("12 345,67") << "12345.67"
+                                     << "$12,345.67" << twelveThousand;
+        QTest::newRow("fr_FR comma, two ways")
+            << "fr_FR.UTF-8" << QByteArray("1,234") << QString() << twoWaysComma << QString();
+    }
+    void orderTotalsInTheUsersLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, total);
+        QFETCH(QString, stored);
+        QFETCH(QString, printed);
+        QFETCH(QString, words);
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"),
+                            QDir(data()).filePath(QStringLiteral("coordinates.dat"))));
+        QFile limit(QDir(data()).filePath(QStringLiteral("amountlimit.txt")));
+        QVERIFY(limit.open(QIODevice::WriteOnly));
+        limit.write("25000.00\n");
+        limit.close();
+
+        QFile source(fixture("mail_quotedprintable.eml"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray mail = source.readAll();
+        QVERIFY(mail.contains("product_total: $25.00"));
+        mail.replace("product_total: $25.00", "product_total: " + total);
+        const QString file = m_dir->filePath(QStringLiteral("order.eml"));
+        QFile order(file);
+        QVERIFY(order.open(QIODevice::WriteOnly));
+        order.write(mail);
+        order.close();
+
+        const Run imported = runCommand({QStringLiteral("import"), file}, locale);
+        if (stored.isEmpty()) {
+            QCOMPARE(imported.exitCode, 1);
+            QCOMPARE(imported.errors.size(), 1);
+            QVERIFY2(imported.errors.first().contains(printed), qPrintable(imported.errors.join(u'\n')));
+            QVERIFY(storedRecords().isEmpty());
+            return;
+        }
+        QVERIFY2(imported.errors.isEmpty(), qPrintable(imported.errors.join(u'\n')));
+        QCOMPARE(imported.exitCode, 0);
+        const QList<ClientRecord> records = storedRecords();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.at(0)[ClientRecord::amount], stored);
+        QCOMPARE(records.at(0)[ClientRecord::longhand].simplified(), words);
+
+        // The stored amount prints as the same check whatever the locale of the printing user (printed
+        // again each time, as the register knows the check after the first).
+        QString first;
+        for (const char* printing : {"en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+            const QString pdf = m_dir->filePath(QStringLiteral("%1.pdf").arg(QLatin1StringView(printing)));
+            const Run print =
+                runCommand({QStringLiteral("print"), QStringLiteral("--record"), QStringLiteral("1"),
+                            QStringLiteral("--reprint"), QStringLiteral("--pdf"), pdf},
+                           QString::fromLatin1(printing));
+            QVERIFY2(print.exitCode == 0, qPrintable(print.errors.join(u'\n')));
+            const QString text = PdfReadback::text(pdf).simplified();
+            QVERIFY2(text.contains(printed), qPrintable(text));
+            QVERIFY2(text.contains(words), qPrintable(text));
+            if (first.isEmpty())
+                first = text;
+            QCOMPARE(text, first);
+        }
     }
 
     // An order e-mail in each form a mail program saves is stored exactly as the same order saved as

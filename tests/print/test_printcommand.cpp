@@ -105,6 +105,56 @@ private slots:
         QCOMPARE(storedRecords(), before);
     }
 
+    // A record's amount is read in the amount column's own form whatever the locale of the printing
+    // user: a plain decimal or the currency form prints as stored, under a limit of 25,000.00; a text
+    // that is neither (a decimal comma, German grouping, a text kept after a "$" because it read two
+    // ways) is refused in every locale, never read by the locale. Each locale prints the same PDF.
+    void storedAmountsPrintAsStoredInEveryLocale()
+    {
+        QFile limit(path(QStringLiteral("amountlimit.txt")));
+        QVERIFY(limit.open(QIODevice::WriteOnly));
+        limit.write("25000.00\n");
+        limit.close();
+        {
+            auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+            QVERIFY(store);
+            for (const ClientRecord& record :
+                 {client(QStringLiteral("Grouped Traders"), QStringLiteral("12345.67"),
+                         QStringLiteral("4004")),
+                  client(QStringLiteral("Shown Form Co"), QStringLiteral("$1,234.00"),
+                         QStringLiteral("5005")),
+                  client(QStringLiteral("Small Change"), QStringLiteral("1.234"), QStringLiteral("6006")),
+                  client(QStringLiteral("Two Ways Ltd"), QStringLiteral("$1.234"), QStringLiteral("7007")),
+                  client(QStringLiteral("German Text"), QStringLiteral("1.234,50"), QStringLiteral("8008"))})
+                QVERIFY(store.value()->insert(record).ok());
+        }
+        const QList<ClientRecord> before = storedRecords();
+        QString first;
+        for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+            const QString pdf = path(QStringLiteral("%1.pdf").arg(QLatin1StringView(locale)));
+            const Run result =
+                run({QStringLiteral("--all"), QStringLiteral("--reprint"), QStringLiteral("--pdf"), pdf},
+                    QString::fromLatin1(locale));
+            QCOMPARE(result.exitCode, 1);
+            for (const char* refused : {"Record 2 ", "Record 7 ", "Record 8 "})
+                QVERIFY2(result.err.contains(QLatin1StringView(refused)), qPrintable(result.err));
+            for (const char* printed : {"Record 1 ", "Record 3 ", "Record 4 ", "Record 5 ", "Record 6 "})
+                QVERIFY2(!result.err.contains(QLatin1StringView(printed)), qPrintable(result.err));
+            QCOMPARE(PdfReadback::pageCount(pdf), 5);
+            const QString text = PdfReadback::text(pdf).simplified();
+            for (const char* shown :
+                 {"$12,345.67", "Twelve Thousand Three Hundred Forty Five and 67/100", "$1,234.00",
+                  "One Thousand Two Hundred Thirty Four and 00/100", "$1.23", "One and 23/100"})
+                QVERIFY2(text.contains(QLatin1StringView(shown)), qPrintable(text));
+            QVERIFY(!text.contains(QStringLiteral("Two Ways Ltd")));
+            QVERIFY(!text.contains(QStringLiteral("German Text")));
+            if (first.isEmpty())
+                first = text;
+            QCOMPARE(text, first);
+        }
+        QCOMPARE(storedRecords(), before);
+    }
+
     // Chosen records in the order given, counted from 1 in table order.
     void chosenRecordsInTheOrderGiven()
     {

@@ -231,20 +231,25 @@ private slots:
         QVERIFY(!printed.text.contains(QStringLiteral("349.99")));
     }
 
-    // A refused amount shows its message, prints nothing and leaves the words of the earlier amount in
-    // the longhand box only, with the focus back in the amount box.
+    // A refused amount shows its message and prints nothing, with the focus back in the amount box; the
+    // longhand box follows what the box ends with at once: the words of the $1.00 or the limit written
+    // into it, none for a text it keeps.
     void refusedAmountPrintsNothing_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("boxAfter");
+        QTest::addColumn<QString>("wordsAfter");
         QTest::newRow("Print Check, letters") << "Print Check"
-                                              << "2x0" << kInvalid << "1.00";
+                                              << "2x0" << kInvalid << "$1.00"
+                                              << "One and 00/100";
         QTest::newRow("Print Preview, over the limit") << "Print Preview..."
-                                                       << "1000" << kOver << "999.99";
+                                                       << "1000" << kOver << "$999.99"
+                                                       << "Nine Hundred Ninety  Nine and 99/100";
         QTest::newRow("Save Check as PDF, below a dollar") << "Save Check as PDF..."
-                                                           << "0.50" << kUnder << "0.50";
+                                                           << "0.50" << kUnder << "0.50"
+                                                           << "";
     }
     void refusedAmountPrintsNothing()
     {
@@ -252,6 +257,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(QString, boxAfter);
+        QFETCH(QString, wordsAfter);
         skipWithoutPrinter(item);
         openWindow(QLocale(QLocale::English, QLocale::UnitedStates));
         typeWithoutLeaving(typed);
@@ -259,7 +265,7 @@ private slots:
         QVERIFY2(!printed.printed, qPrintable(printed.text));
         QCOMPARE(m_port->texts(), QStringList{message});
         QCOMPARE(amountBox()->text(), boxAfter);
-        QCOMPARE(longhandBox()->text(), kStoredWords);
+        QCOMPARE(longhandBox()->text(), wordsAfter);
         QCOMPARE(QApplication::focusWidget(), amountBox());
     }
 
