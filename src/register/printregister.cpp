@@ -157,6 +157,33 @@ Status PrintRegister::record(const QList<Entry>& entries)
     return write(entries, true);
 }
 
+Result<QList<qint64>> PrintRegister::idsOf(const QDateTime& printedAt, const QString& destination)
+{
+    using R = Result<QList<qint64>>;
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT id FROM %1 WHERE printedat = ? AND destination = ? ORDER BY id").arg(kTable));
+    query.bindValue(0, storedTime(printedAt));
+    query.bindValue(1, destination);
+    if (!query.exec())
+        return R::failure(m_store.describe(query.lastError()));
+    QList<qint64> ids;
+    while (query.next())
+        ids.append(query.value(0).toLongLong());
+    query.finish();
+    return R::success(ids);
+}
+
+QString PrintRegister::achFileDestination(const QString& name)
+{
+    return QStringLiteral("ACH file ") + name;
+}
+
+bool PrintRegister::isAchDebit(const Entry& entry)
+{
+    return entry.destination.startsWith(QStringLiteral("ACH file "));
+}
+
 Status PrintRegister::canRecord(const QList<Entry>& entries)
 {
     return write(entries, false);
@@ -626,7 +653,7 @@ QStringList PrintRegister::csvHeader()
             QStringLiteral("voidreason")};
 }
 
-Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
+Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw, const CsvColumns& more)
 {
     Filter filter;
     filter.since = since;
@@ -635,7 +662,7 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
         return failed(
             QStringLiteral("Cannot read the print register of %1: %2").arg(m_store.where(), listed.error()));
     CsvWriter csv(out, raw ? CsvWriter::Cells::Raw : CsvWriter::Cells::Guarded);
-    if (!csv.writeRow(csvHeader()))
+    if (!csv.writeRow(csvHeader() + more.header))
         return failed(QStringLiteral("Cannot write the register: %1").arg(out.errorString()));
     for (const Entry& entry : listed.value()) {
         const auto localTime = [](const QDateTime& time) {
@@ -661,7 +688,7 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
             entry.depositNumber > 0 ? QString::number(entry.depositNumber) : QString(),
             localTime(state == Entry::State::Void ? entry.voidedAt : entry.depositedAt),
             entry.voidReason};
-        if (!csv.writeRow(fields))
+        if (!csv.writeRow(more.fields ? fields + more.fields(entry) : fields))
             return failed(QStringLiteral("Cannot write the register: %1").arg(out.errorString()));
     }
     return succeeded();

@@ -1,0 +1,246 @@
+#include "ach/achsender.h"
+
+#include "ach/achregister.h"
+#include "common/clock.h"
+#include "common/money.h"
+#include "store/clientstore.h"
+#include "store/printinglock.h"
+#include "store/storetransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+AchSender::AchSender(ClientStore& store, Settings settings) : m_store(store), m_settings(std::move(settings)) {}
+
+QStringList AchSender::settingsProblems(const AchSettings& settings)
+{
+    QStringList problems = settings.problems;
+    // A damaged line or a missing key has been named already; the values' own rules follow for the rest.
+    if (problems.isEmpty())
+        problems = settings.valueProblems();
+    return problems;
+}
+
+Result<AchSettings> AchSender::readSettings() const
+{
+    AchSettings settings = AchSettings::read(m_settings.achSettingsPath);
+    if (const QStringList problems = settingsProblems(settings); !problems.isEmpty())
+        return Result<AchSettings>::failure(problems.join(u'\n') +
+                                            QStringLiteral("\nNo ACH file is written until the ACH settings are "
+                                                           "right."));
+    return Result<AchSettings>::success(settings);
+}
+
+QDate AchSender::nextBankingDay(const QDate& day)
+{
+    QDate next = day.addDays(1);
+    while (next.dayOfWeek() > 5)
+        next = next.addDays(1);
+    return next;
+}
+
+std::optional<QString> AchSender::effectiveDateProblem(const QDate& effective, const QDate& today)
+{
+    if (!effective.isValid())
+        return QStringLiteral("The effective date is no date.");
+    if (effective < today)
+        return QStringLiteral("The effective date %1 has passed: the bank settles debits on a banking day from "
+                              "today on.")
+            .arg(effective.toString(Qt::ISODate));
+    if (effective.dayOfWeek() > 5)
+        return QStringLiteral("The effective date %1 is a %2: the bank settles debits on banking days, Monday to "
+                              "Friday.")
+            .arg(effective.toString(Qt::ISODate), QLocale::c().dayName(effective.dayOfWeek()));
+    if (effective > today.addDays(60))
+        return QStringLiteral("The effective date %1 lies more than 60 days ahead.").arg(effective.toString(Qt::ISODate));
+    return std::nullopt;
+}
+
+QString AchSender::reasonSentBefore(const PrintRegister::Entry& earlier)
+{
+    const QString how = PrintRegister::isAchDebit(earlier) ? QStringLiteral("debited") : QStringLiteral("printed");
+    const QString where = PrintRegister::isAchDebit(earlier) ? QStringLiteral("in the ") : QStringLiteral("to ");
+    return QStringLiteral("check %1 for %2 was %3 on %4 %5%6.")
+        .arg(earlier.checknumber, Money::shownAmount(earlier.amount), how,
+             Clock::shortDate(earlier.printedAt.toLocalTime().date()), where, earlier.destination);
+}
+
+QString AchSender::countAndTotal(int count, qint64 cents)
+{
+    return QStringLiteral("%1 %2, %3")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("debit") : QStringLiteral("debits"))
+        .arg(Money::currencyText(cents));
+}
+
+QString AchSender::sentMessage(int count, qint64 cents, const QString& placeText)
+{
+    return QStringLiteral("%1 written %2.").arg(countAndTotal(count, cents), placeText);
+}
+
+Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const Choice& choice,
+                                             const QHash<QString, PrintRegister::Entry>& sent)
+{
+    using R = Result<Prepared>;
+    const AmountLimit limit = AmountLimit::read(m_settings.amountLimitPath);
+    Prepared prepared;
+    QHash<QString, int> inThisRun;
+    for (const Client& client : clients) {
+        const Result<ClientRecord> record = m_store.read(client.key);
+        if (!record)
+            return R::failure(QStringLiteral("Record %1 cannot be read: %2").arg(client.number).arg(record.error()));
+        LeftOut out{client, record.value()[ClientRecord::address1].trimmed(), LeftOut::Why::Unfit, QString()};
+        const Result<AchDebit> debit = AchDebit::fromRecord(record.value(), limit.cents());
+        if (!debit) {
+            out.reason = debit.error();
+            prepared.leftOut.append(out);
+            continue;
+        }
+        const QString identity = PrintRegister::identity(record.value()[ClientRecord::transit],
+                                                         record.value()[ClientRecord::account],
+                                                         record.value()[ClientRecord::checknumber]);
+        if (const auto earlier = inThisRun.constFind(identity); earlier != inThisRun.cend()) {
+            out.why = LeftOut::Why::SameInThisRun;
+            out.reason = QStringLiteral("it is the same check as record %1 of this file.").arg(*earlier);
+            prepared.leftOut.append(out);
+            continue;
+        }
+        if (const auto earlier = sent.constFind(identity); earlier != sent.cend()) {
+            if (choice.notSentOnly)
+                continue;
+            if (!choice.reprint) {
+                out.why = LeftOut::Why::SentBefore;
+                out.reason = reasonSentBefore(*earlier);
+                prepared.leftOut.append(out);
+                continue;
+            }
+        }
+        inThisRun.insert(identity, client.number);
+        prepared.totalCents += debit->cents;
+        prepared.ready.append(Ready{client, record.value(), debit.value()});
+    }
+    return R::success(std::move(prepared));
+}
+
+Result<AchSender::Prepared> AchSender::prepare(const QList<Client>& clients, const Choice& choice)
+{
+    const Result<QHash<QString, PrintRegister::Entry>> sent = PrintRegister(m_store).latestPrints();
+    if (!sent)
+        return Result<Prepared>::failure(QStringLiteral("The print register cannot be read: %1").arg(sent.error()));
+    return judge(clients, choice, sent.value());
+}
+
+Result<AchSender::Written> AchSender::make(const AchSettings& settings, Prepared prepared, const Choice& choice,
+                                           QChar modifier, const QDateTime& created)
+{
+    NachaFile::Batch batch;
+    batch.sec = choice.sec;
+    batch.effective = choice.effective;
+    batch.paymentType = choice.paymentType;
+    batch.debits.reserve(prepared.ready.size());
+    for (const Ready& ready : std::as_const(prepared.ready))
+        batch.debits.append(ready.debit);
+    Written written;
+    written.modifier = modifier;
+    written.file = NachaFile::write(settings, created, modifier, {batch});
+    written.prepared = std::move(prepared);
+    return Result<Written>::success(std::move(written));
+}
+
+Result<AchSender::Written> AchSender::draft(const QList<Client>& clients, const Choice& choice)
+{
+    using R = Result<Written>;
+    const Result<AchSettings> settings = readSettings();
+    if (!settings)
+        return R::failure(settings.error());
+    Result<Prepared> prepared = prepare(clients, choice);
+    if (!prepared)
+        return R::failure(prepared.error());
+    const QDateTime created = QDateTime::currentDateTime();
+    const Result<QChar> modifier = AchRegister(m_store).nextModifier(created.date());
+    if (!modifier)
+        return R::failure(modifier.error());
+    return make(settings.value(), std::move(prepared.value()), choice, modifier.value(), created);
+}
+
+Result<AchSender::Written> AchSender::send(const QList<Client>& clients, const Choice& choice,
+                                           const QString& destination,
+                                           const std::function<Status(const QByteArray& bytes)>& output)
+{
+    using R = Result<Written>;
+    const Result<AchSettings> settings = readSettings();
+    if (!settings)
+        return R::failure(settings.error());
+    // Another program writing a file or printing from the same database waits until these clients are
+    // recorded, so that none of them goes into both.
+    const Result<std::shared_ptr<void>> lock = PrintingLock::take(m_store, m_settings.lockWaitMs);
+    if (!lock)
+        return R::failure(lock.error());
+    Result<Prepared> prepared = prepare(clients, choice);
+    if (!prepared)
+        return R::failure(prepared.error());
+    if (prepared->ready.isEmpty()) {
+        Written nothing;
+        nothing.prepared = std::move(prepared.value());
+        return R::success(std::move(nothing));
+    }
+    const QDateTime created = QDateTime::currentDateTime();
+    const QDate day = created.date();
+    const auto notWritten = [this](const QString& reason) {
+        return R::failure(QStringLiteral("No ACH file was written: the print register in %1 cannot take its "
+                                         "debits: %2")
+                              .arg(m_store.where(), reason));
+    };
+    PrintRegister printRegister(m_store);
+    if (const Status ready = printRegister.prepare(); !ready)
+        return R::failure(ready.error());
+    const Result<QChar> modifier = AchRegister(m_store).nextModifier(day);
+    if (!modifier)
+        return R::failure(modifier.error());
+    Result<Written> made = make(settings.value(), std::move(prepared.value()), choice, modifier.value(), created);
+    Written& written = made.value();
+
+    StoreTransaction write(m_store);
+    if (!write.began())
+        return notWritten(write.began().error());
+    QList<PrintRegister::Entry> entries;
+    entries.reserve(written.prepared.ready.size());
+    const QDateTime at = created.toUTC();
+    for (const Ready& ready : std::as_const(written.prepared.ready)) {
+        PrintRegister::Entry entry;
+        entry.printedAt = at;
+        entry.client = ready.record[ClientRecord::address1];
+        entry.checknumber = ready.record[ClientRecord::checknumber];
+        entry.amount = ready.record[ClientRecord::amount];
+        entry.transit = ready.record[ClientRecord::transit];
+        entry.account = ready.record[ClientRecord::account];
+        entry.payee = ready.record[ClientRecord::payee];
+        entry.destination = destination;
+        entries.append(entry);
+    }
+    if (const Status recorded = printRegister.record(entries); !recorded)
+        return notWritten(recorded.error());
+    const Result<QList<qint64>> ids = printRegister.idsOf(at, destination);
+    if (!ids)
+        return notWritten(ids.error());
+    if (ids->size() != entries.size())
+        return notWritten(QStringLiteral("%1 entries were recorded, %2 found again.")
+                              .arg(entries.size())
+                              .arg(ids->size()));
+    QList<AchRegister::Debit> debits;
+    debits.reserve(entries.size());
+    const QStringList& traces = written.file.traceNumbers.constFirst();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        debits.append({ids->at(i), traces.at(i), NachaFile::secText(choice.sec), choice.effective, day,
+                       modifier.value()});
+    if (const Status kept = AchRegister(m_store).record(write, day, modifier.value(), destination, debits); !kept)
+        return notWritten(kept.error());
+    if (const Status delivered = output(written.file.bytes); !delivered)
+        return R::failure(delivered.error());
+    if (const Status committed = write.commit(); !committed)
+        return R::failure(QStringLiteral("The ACH file was written, but its debits could not be recorded in the "
+                                         "print register of %1: %2 Do not send the file to the bank: write it "
+                                         "again.")
+                              .arg(m_store.where(), committed.error()));
+    return made;
+}
