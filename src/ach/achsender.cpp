@@ -85,20 +85,35 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
     const AmountLimit limit = AmountLimit::read(m_settings.amountLimitPath);
     Prepared prepared;
     QHash<QString, int> inThisRun;
+    // Records are read ahead in table order, so that many chosen clients cost few statements.
+    constexpr int kReadAhead = 256;
+    QHash<qint64, ClientRecord> ahead;
     for (const Client& client : clients) {
-        const Result<ClientRecord> record = m_store.read(client.key);
-        if (!record)
-            return R::failure(QStringLiteral("Record %1 cannot be read: %2").arg(client.number).arg(record.error()));
-        LeftOut out{client, record.value()[ClientRecord::address1].trimmed(), LeftOut::Why::Unfit, QString()};
-        const Result<AchDebit> debit = AchDebit::fromRecord(record.value(), limit.cents());
+        auto found = ahead.find(client.key);
+        if (found == ahead.end()) {
+            ahead.clear();
+            const Result<QList<ClientStore::KeyedRecord>> chunk = m_store.readAfter(client.key - 1, kReadAhead);
+            if (!chunk)
+                return R::failure(QStringLiteral("Record %1 cannot be read: %2").arg(client.number).arg(chunk.error()));
+            for (const ClientStore::KeyedRecord& read : chunk.value())
+                ahead.insert(read.key, read.record);
+            found = ahead.find(client.key);
+            if (found == ahead.end())
+                return R::failure(QStringLiteral("Record %1 cannot be read: %2")
+                                      .arg(client.number)
+                                      .arg(ClientStore::deletedMeanwhileMessage()));
+        }
+        const ClientRecord record = std::move(*found);
+        ahead.erase(found);
+        LeftOut out{client, record[ClientRecord::address1].trimmed(), LeftOut::Why::Unfit, QString()};
+        const Result<AchDebit> debit = AchDebit::fromRecord(record, limit.cents());
         if (!debit) {
             out.reason = debit.error();
             prepared.leftOut.append(out);
             continue;
         }
-        const QString identity = PrintRegister::identity(record.value()[ClientRecord::transit],
-                                                         record.value()[ClientRecord::account],
-                                                         record.value()[ClientRecord::checknumber]);
+        const QString identity = PrintRegister::identity(record[ClientRecord::transit], record[ClientRecord::account],
+                                                         record[ClientRecord::checknumber]);
         if (const auto earlier = inThisRun.constFind(identity); earlier != inThisRun.cend()) {
             out.why = LeftOut::Why::SameInThisRun;
             out.reason = QStringLiteral("it is the same check as record %1 of this file.").arg(*earlier);
@@ -117,7 +132,14 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
         }
         inThisRun.insert(identity, client.number);
         prepared.totalCents += debit->cents;
-        prepared.ready.append(Ready{client, record.value(), debit.value()});
+        PrintRegister::Entry entry;
+        entry.client = record[ClientRecord::address1];
+        entry.checknumber = record[ClientRecord::checknumber];
+        entry.amount = record[ClientRecord::amount];
+        entry.transit = record[ClientRecord::transit];
+        entry.account = record[ClientRecord::account];
+        entry.payee = record[ClientRecord::payee];
+        prepared.ready.append(Ready{client, std::move(entry), debit.value()});
     }
     return R::success(std::move(prepared));
 }
@@ -207,16 +229,10 @@ Result<AchSender::Written> AchSender::send(const QList<Client>& clients, const C
     entries.reserve(written.prepared.ready.size());
     const QDateTime at = created.toUTC();
     for (const Ready& ready : std::as_const(written.prepared.ready)) {
-        PrintRegister::Entry entry;
+        PrintRegister::Entry entry = ready.entry;
         entry.printedAt = at;
-        entry.client = ready.record[ClientRecord::address1];
-        entry.checknumber = ready.record[ClientRecord::checknumber];
-        entry.amount = ready.record[ClientRecord::amount];
-        entry.transit = ready.record[ClientRecord::transit];
-        entry.account = ready.record[ClientRecord::account];
-        entry.payee = ready.record[ClientRecord::payee];
         entry.destination = destination;
-        entries.append(entry);
+        entries.append(std::move(entry));
     }
     if (const Status recorded = printRegister.record(entries); !recorded)
         return notWritten(recorded.error());

@@ -51,7 +51,7 @@ public:
     struct Ready
     {
         Client client;
-        ClientRecord record;
+        PrintRegister::Entry entry; // the register's entry for the debit, without its time and destination
         AchDebit debit;
     };
     struct LeftOut
