@@ -124,7 +124,7 @@ AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, Q
     });
     connect(m_sec, &QComboBox::currentIndexChanged, this,
             [this] { m_paymentType->setEnabled(m_sec->currentData().toString() != u"PPD"); });
-    setMinimumWidth(520);
+    setMinimumWidth(640);
     refresh();
 }
 

@@ -313,6 +313,7 @@ AchSettings AchSettings::read(const QString& path)
                 damaged(QStringLiteral("gives the %1 again (line %2 gave it).").arg(keyText(key)).arg(seen));
             } else if (const std::optional<QString> why = valueProblem(key, value)) {
                 damaged(*why);
+                settings.damagedValues.insert(int(key), value);
             } else {
                 settings.value(key) = value;
             }

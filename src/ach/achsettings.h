@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,9 @@ public:
     // Why the file's values cannot be used (a damaged line, an unreadable file); each names the file
     // and, for a line, its number. Empty when nothing is wrong with what the file holds.
     QStringList problems;
+    // The values of damaged lines, as the file gives them: the window shows them for correcting, so that
+    // saving never drops one unseen.
+    QMap<int, QString> damagedValues; // by Key
 
     // The settings the file at the path holds; empty values where it is missing or damaged.
     static AchSettings read(const QString& path);

@@ -57,7 +57,7 @@ AchSettingsWindow::AchSettingsWindow(QString path, QWidget* parent) : QDialog(pa
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     for (const BoxSpec& spec : boxSpecs()) {
-        auto* box = new QLineEdit(settings.value(spec.key));
+        auto* box = new QLineEdit(settings.damagedValues.value(int(spec.key), settings.value(spec.key)));
         box->setObjectName(spec.objectName + QStringLiteral("Box"));
         box->setAccessibleName(QString(spec.label).remove(u'&').chopped(1));
         box->setMaxLength(spec.maxLength);

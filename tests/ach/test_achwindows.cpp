@@ -66,13 +66,13 @@ private slots:
         QVERIFY(problem);
         QVERIFY2(problem->text().contains(QStringLiteral("line 1")) && problem->text().contains(QStringLiteral("check digit")),
                  qPrintable(problem->text()));
+        // The damaged value stands in its box to be corrected; saving it as it is is refused.
         QLineEdit* destination = window.box(AchSettings::Key::ImmediateDestination);
-        QCOMPARE(destination->text(), QString()); // the refused value is not taken
+        QCOMPARE(destination->text(), QStringLiteral("091000018"));
         QCOMPARE(window.box(AchSettings::Key::CompanyName)->text(), QStringLiteral("Sample Merchant"));
 
         auto* save = window.findChild<QPushButton*>(QStringLiteral("SaveAchSettings"));
         QVERIFY(save);
-        destination->setText(QStringLiteral("091000018"));
         QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(port.texts().size(), 1);
         QVERIFY2(port.texts().first().contains(QStringLiteral("fails the routing number's check digit")),
