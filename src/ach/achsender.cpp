@@ -7,6 +7,8 @@
 #include "store/printinglock.h"
 #include "store/storetransaction.h"
 
+#include <algorithm>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -31,10 +33,57 @@ Result<AchSettings> AchSender::readSettings() const
     return Result<AchSettings>::success(settings);
 }
 
+namespace {
+// The n-th weekday (1 Monday ... 7 Sunday) of a month; n = -1 for the last.
+QDate nthWeekday(int year, int month, int weekday, int n)
+{
+    if (n < 0) {
+        QDate last(year, month, QDate(year, month, 1).daysInMonth());
+        while (last.dayOfWeek() != weekday)
+            last = last.addDays(-1);
+        return last;
+    }
+    QDate first(year, month, 1);
+    while (first.dayOfWeek() != weekday)
+        first = first.addDays(1);
+    return first.addDays(7 * (n - 1));
+}
+
+bool isFederalReserveHoliday(const QDate& day)
+{
+    const int year = day.year();
+    // Holidays of a fixed date are kept on the Monday when they fall on a Sunday.
+    for (const auto& [month, dayOfMonth] : {std::pair{1, 1}, std::pair{6, 19}, std::pair{7, 4}, std::pair{11, 11},
+                                            std::pair{12, 25}}) {
+        if (month == 6 && year < 2022)
+            continue;
+        QDate holiday(year, month, dayOfMonth);
+        if (holiday.dayOfWeek() == 7)
+            holiday = holiday.addDays(1);
+        if (holiday == day)
+            return true;
+    }
+    const QDate moving[] = {
+        nthWeekday(year, 1, 1, 3),  // Birthday of Martin Luther King, Jr.
+        nthWeekday(year, 2, 1, 3),  // Washington's Birthday
+        nthWeekday(year, 5, 1, -1), // Memorial Day
+        nthWeekday(year, 9, 1, 1),  // Labor Day
+        nthWeekday(year, 10, 1, 2), // Columbus Day
+        nthWeekday(year, 11, 4, 4), // Thanksgiving Day
+    };
+    return std::find(std::begin(moving), std::end(moving), day) != std::end(moving);
+}
+} // namespace
+
+bool AchSender::isBankingDay(const QDate& day)
+{
+    return day.dayOfWeek() <= 5 && !isFederalReserveHoliday(day);
+}
+
 QDate AchSender::nextBankingDay(const QDate& day)
 {
     QDate next = day.addDays(1);
-    while (next.dayOfWeek() > 5)
+    while (!isBankingDay(next))
         next = next.addDays(1);
     return next;
 }
@@ -51,6 +100,10 @@ std::optional<QString> AchSender::effectiveDateProblem(const QDate& effective, c
         return QStringLiteral("The effective date %1 is a %2: the bank settles debits on banking days, Monday to "
                               "Friday.")
             .arg(effective.toString(Qt::ISODate), QLocale::c().dayName(effective.dayOfWeek()));
+    if (!isBankingDay(effective))
+        return QStringLiteral("The effective date %1 is a Federal Reserve holiday: the bank settles debits on "
+                              "banking days (the next one is %2).")
+            .arg(effective.toString(Qt::ISODate), nextBankingDay(effective).toString(Qt::ISODate));
     if (effective > today.addDays(60))
         return QStringLiteral("The effective date %1 lies more than 60 days ahead.").arg(effective.toString(Qt::ISODate));
     return std::nullopt;

@@ -96,8 +96,11 @@ public:
     Result<Written> send(const QList<Client>& clients, const Choice& choice, const QString& destination,
                          const std::function<Status(const QByteArray& bytes)>& output);
 
-    // The next banking day after `day`: weekends skipped.
+    // The next banking day after `day`: weekends and the Federal Reserve's holidays skipped.
     static QDate nextBankingDay(const QDate& day);
+    // Whether the Federal Reserve settles ACH entries on that day: Monday to Friday, its holidays aside
+    // (a holiday on a Sunday is kept on the Monday; one on a Saturday closes no banking day).
+    static bool isBankingDay(const QDate& day);
     // What keeps a date from being an effective entry date chosen on `today`; nothing when it may be.
     static std::optional<QString> effectiveDateProblem(const QDate& effective, const QDate& today);
     static QString reasonSentBefore(const PrintRegister::Entry& earlier);

@@ -20,7 +20,8 @@ const QCommandLineOption secOption(
     QStringLiteral("TEL|WEB|PPD"));
 const QCommandLineOption effectiveOption(
     QStringLiteral("effective"),
-    QStringLiteral("The banking day the debits settle (default: the next banking day)."),
+    QStringLiteral("The banking day the debits settle (default: the next banking day, weekends and Federal "
+                   "Reserve holidays skipped)."),
     QStringLiteral("YYYY-MM-DD"));
 const QCommandLineOption paymentTypeOption(
     QStringLiteral("payment-type"),

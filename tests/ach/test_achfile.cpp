@@ -293,6 +293,31 @@ private slots:
         QCOMPARE(again->modifier, u'A');
     }
 
+    // The default effective date is the next banking day: weekends and the Federal Reserve's holidays
+    // skipped, a Sunday holiday kept on the Monday, a Saturday one closing no day.
+    void theNextBankingDay_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QDate>("next");
+        QTest::newRow("new year's day, a friday") << QDate(2026, 12, 31) << QDate(2027, 1, 4);
+        QTest::newRow("christmas, a friday") << QDate(2026, 12, 24) << QDate(2026, 12, 28);
+        QTest::newRow("independence day on a sunday") << QDate(2027, 7, 2) << QDate(2027, 7, 6);
+        QTest::newRow("juneteenth on a saturday") << QDate(2027, 6, 17) << QDate(2027, 6, 18);
+        QTest::newRow("thanksgiving") << QDate(2027, 11, 24) << QDate(2027, 11, 26);
+        QTest::newRow("martin luther king day") << QDate(2027, 1, 15) << QDate(2027, 1, 19);
+        QTest::newRow("labor day") << QDate(2026, 9, 4) << QDate(2026, 9, 8);
+        QTest::newRow("an ordinary tuesday") << QDate(2027, 3, 1) << QDate(2027, 3, 2);
+    }
+    void theNextBankingDay()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QDate, next);
+        QCOMPARE(AchSender::nextBankingDay(day), next);
+        QVERIFY(!AchSender::effectiveDateProblem(next, day));
+        for (QDate between = day.addDays(1); between < next; between = between.addDays(1))
+            QVERIFY2(AchSender::effectiveDateProblem(between, day), qPrintable(between.toString(Qt::ISODate)));
+    }
+
     // Entry hashes beyond 10 digits keep their last 10.
     void theEntryHashKeepsItsLastTenDigits()
     {
