@@ -53,9 +53,10 @@ void makeTemplate()
         qFatal("%s", qPrintable(filled.error()));
     QFile settings(folder().filePath(QStringLiteral("ach.txt")));
     settings.open(QIODevice::WriteOnly);
-    settings.write("immediate destination: 091000019\ndestination name: FIRST BANK\nimmediate origin: 1234567890\n"
-                   "origin name: SAMPLE MERCHANT\ncompany name: SAMPLE MERCHANT\ncompany id: 1234567890\n"
-                   "originating dfi: 09100001\nentry description: PURCHASE\noffset account: 123456789\n");
+    settings.write(
+        "immediate destination: 091000019\ndestination name: FIRST BANK\nimmediate origin: 1234567890\n"
+        "origin name: SAMPLE MERCHANT\ncompany name: SAMPLE MERCHANT\ncompany id: 1234567890\n"
+        "originating dfi: 09100001\nentry description: PURCHASE\noffset account: 123456789\n");
 }
 
 std::unique_ptr<ClientStore> freshStore()
@@ -101,13 +102,14 @@ Result<AchSender::Written> writeFile(ClientStore& store)
 {
     const QString path = folder().filePath(QStringLiteral("debits.ach"));
     return AchSender(store, settings())
-        .send(everyClient(store), choice(), QStringLiteral("ACH file debits.ach"), [&path](const QByteArray& bytes) {
-            OutputFile out(path);
-            if (const Status opened = out.open(); !opened)
-                return opened;
-            out.device().write(bytes);
-            return out.commit();
-        });
+        .send(everyClient(store), choice(), QStringLiteral("ACH file debits.ach"),
+              [&path](const QByteArray& bytes) {
+                  OutputFile out(path);
+                  if (const Status opened = out.open(); !opened)
+                      return opened;
+                  out.device().write(bytes);
+                  return out.commit();
+              });
 }
 
 void achFile(benchmark::State& state)
@@ -143,7 +145,8 @@ void nachaWriter(benchmark::State& state)
     batch.effective = QDate::currentDate();
     batch.debits = debits();
     for (auto _ : state)
-        benchmark::DoNotOptimize(NachaFile::write(given, QDateTime::currentDateTime(), u'A', {batch}).bytes.size());
+        benchmark::DoNotOptimize(
+            NachaFile::write(given, QDateTime::currentDateTime(), u'A', {batch}).bytes.size());
 }
 
 // The entry records formatted by bare snprintf into one string.
@@ -161,9 +164,9 @@ void bareSnprintf(benchmark::State& state)
         out.reserve(std::size_t(kClients) * 96);
         char line[128];
         for (int i = 0; i < kClients; ++i) {
-            std::snprintf(line, sizeof line, "627%-9s%-17s%010lld%-15d%-22.22sS 009100001%07d\r\n", "021000021",
-                          accounts[i].c_str(), static_cast<long long>(made[i].cents), 100001 + i, names[i].c_str(),
-                          i + 1);
+            std::snprintf(line, sizeof line, "627%-9s%-17s%010lld%-15d%-22.22sS 009100001%07d\r\n",
+                          "021000021", accounts[i].c_str(), static_cast<long long>(made[i].cents), 100001 + i,
+                          names[i].c_str(), i + 1);
             out += line;
         }
         benchmark::DoNotOptimize(out.size());
@@ -222,10 +225,11 @@ int main(int argc, char** argv)
         const Result<AchSender::Written> written = writeFile(*store);
         if (!written)
             qFatal("%s", qPrintable(written.error()));
-        std::printf("figure ACH file of %d clients (%lld bytes) in %lld ms; peak memory %.1f MB (%.1f MB above the "
-                    "opened store)\n",
-                    kClients, static_cast<long long>(written->file.bytes.size()), timer.elapsed(),
-                    peakKilobytes() / 1024.0, (peakKilobytes() - before) / 1024.0);
+        std::printf(
+            "figure ACH file of %d clients (%lld bytes) in %lld ms; peak memory %.1f MB (%.1f MB above the "
+            "opened store)\n",
+            kClients, static_cast<long long>(written->file.bytes.size()), timer.elapsed(),
+            peakKilobytes() / 1024.0, (peakKilobytes() - before) / 1024.0);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -35,10 +35,10 @@ AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, Q
       m_all(new QRadioButton(QStringLiteral("&All clients"))),
       m_range(new QRadioButton(QStringLiteral("&Records from"))),
       m_found(new QRadioButton(QStringLiteral("Clients &found by"))),
-      m_notSent(new QRadioButton(QStringLiteral("Clients &not yet printed or debited"))), m_from(new QSpinBox),
-      m_to(new QSpinBox), m_findText(new QLineEdit), m_sec(new QComboBox), m_paymentType(new QComboBox),
-      m_effective(new QDateEdit), m_summary(new QLabel), m_leftOut(new QListWidget),
-      m_save(new QPushButton(QStringLiteral("&Save ACH File...")))
+      m_notSent(new QRadioButton(QStringLiteral("Clients &not yet printed or debited"))),
+      m_from(new QSpinBox), m_to(new QSpinBox), m_findText(new QLineEdit), m_sec(new QComboBox),
+      m_paymentType(new QComboBox), m_effective(new QDateEdit), m_summary(new QLabel),
+      m_leftOut(new QListWidget), m_save(new QPushButton(QStringLiteral("&Save ACH File...")))
 {
     setObjectName(QStringLiteral("AchFileWindow"));
     setWindowTitle(kTitle);
@@ -191,8 +191,8 @@ AchSender::Choice AchFileWindow::senderChoice(bool reprint) const
 {
     AchSender::Choice choice;
     choice.sec = NachaFile::secFromText(m_sec->currentData().toString()).value_or(NachaFile::Sec::Web);
-    choice.paymentType =
-        m_paymentType->currentIndex() == 1 ? NachaFile::PaymentType::Recurring : NachaFile::PaymentType::Single;
+    choice.paymentType = m_paymentType->currentIndex() == 1 ? NachaFile::PaymentType::Recurring
+                                                            : NachaFile::PaymentType::Single;
     choice.effective = m_effective->date();
     choice.reprint = reprint;
     choice.notSentOnly = currentChoice() == Choice::NotYetSent;
@@ -207,7 +207,8 @@ void AchFileWindow::refresh()
         m_save->setEnabled(false);
         return;
     }
-    const Result<AchSender::Prepared> prepared = AchSender(m_store, m_settings).prepare(chosenClients(), senderChoice(false));
+    const Result<AchSender::Prepared> prepared =
+        AchSender(m_store, m_settings).prepare(chosenClients(), senderChoice(false));
     if (!prepared) {
         m_prepared = {};
         m_summary->setText(prepared.error());
@@ -217,7 +218,8 @@ void AchFileWindow::refresh()
     m_prepared = prepared.value();
     m_summary->setText(AchSender::countAndTotal(int(m_prepared.ready.size()), m_prepared.totalCents));
     for (const AchSender::LeftOut& out : std::as_const(m_prepared.leftOut))
-        m_leftOut->addItem(QStringLiteral("Record %1 (%2): %3").arg(out.client.number).arg(out.name, out.reason));
+        m_leftOut->addItem(
+            QStringLiteral("Record %1 (%2): %3").arg(out.client.number).arg(out.name, out.reason));
     bool anySentBefore = false;
     for (const AchSender::LeftOut& out : std::as_const(m_prepared.leftOut))
         anySentBefore = anySentBefore || out.why == AchSender::LeftOut::Why::SentBefore;
@@ -242,17 +244,19 @@ bool AchFileWindow::saveFile()
         question.icon = MessagePort::Icon::Question;
         question.buttons = MessagePort::Buttons::YesNo;
         question.defaultAnswer = MessagePort::Answer::No;
-        question.text = QStringLiteral("%1 of the chosen clients %2 printed or debited before (see the list). Debit "
-                                       "%3 again?")
-                            .arg(sentBefore)
-                            .arg(sentBefore == 1 ? QStringLiteral("was") : QStringLiteral("were"))
-                            .arg(sentBefore == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+        question.text =
+            QStringLiteral("%1 of the chosen clients %2 printed or debited before (see the list). Debit "
+                           "%3 again?")
+                .arg(sentBefore)
+                .arg(sentBefore == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                .arg(sentBefore == 1 ? QStringLiteral("it") : QStringLiteral("them"));
         reprint = MessagePort::instance().ask(this, question) == MessagePort::Answer::Yes;
         if (!reprint && m_prepared.ready.isEmpty())
             return false;
     }
-    const QString suggested = QDir(QDir::homePath())
-                                  .filePath(QStringLiteral("ach-%1.txt").arg(today.toString(QStringLiteral("yyyyMMdd"))));
+    const QString suggested =
+        QDir(QDir::homePath())
+            .filePath(QStringLiteral("ach-%1.txt").arg(today.toString(QStringLiteral("yyyyMMdd"))));
     const QString path = SaveFileChooser::choose(this, QStringLiteral("Save ACH File"), suggested,
                                                  QStringLiteral("ACH files (*.txt *.ach);;All files (*)"));
     if (path.isEmpty())
@@ -263,34 +267,36 @@ bool AchFileWindow::saveFile()
                             MessagePort::Icon::Exclamation);
         return false;
     }
-    const Result<AchSender::Written> written = AchSender(m_store, m_settings).send(
-        chosenClients(), senderChoice(reprint), PrintRegister::achFileDestination(shown),
-        [&path, &shown](const QByteArray& bytes) {
-            OutputFile out(path);
-            if (const Status opened = out.open(); !opened)
-                return failed(QStringLiteral("Cannot write %1: %2").arg(shown, opened.error()));
-            if (out.device().write(bytes) != bytes.size()) {
-                const QString reason = out.device().errorString();
-                out.cancel();
-                return failed(QStringLiteral("Cannot write %1: %2").arg(shown, reason));
-            }
-            if (const Status committed = out.commit(); !committed)
-                return failed(QStringLiteral("Cannot write %1: %2").arg(shown, committed.error()));
-            return succeeded();
-        });
+    const Result<AchSender::Written> written =
+        AchSender(m_store, m_settings)
+            .send(chosenClients(), senderChoice(reprint), PrintRegister::achFileDestination(shown),
+                  [&path, &shown](const QByteArray& bytes) {
+                      OutputFile out(path);
+                      if (const Status opened = out.open(); !opened)
+                          return failed(QStringLiteral("Cannot write %1: %2").arg(shown, opened.error()));
+                      if (out.device().write(bytes) != bytes.size()) {
+                          const QString reason = out.device().errorString();
+                          out.cancel();
+                          return failed(QStringLiteral("Cannot write %1: %2").arg(shown, reason));
+                      }
+                      if (const Status committed = out.commit(); !committed)
+                          return failed(QStringLiteral("Cannot write %1: %2").arg(shown, committed.error()));
+                      return succeeded();
+                  });
     if (!written) {
         MessagePort::inform(this, written.error(), kTitle, MessagePort::Icon::Exclamation);
         refresh();
         return false;
     }
     const AchSender::Prepared& sent = written->prepared;
-    QString text = sent.ready.isEmpty()
-                       ? QStringLiteral("No client was debited: no ACH file is written.")
-                       : AchSender::sentMessage(int(sent.ready.size()), sent.totalCents, QStringLiteral("into ") + shown);
+    QString text = sent.ready.isEmpty() ? QStringLiteral("No client was debited: no ACH file is written.")
+                                        : AchSender::sentMessage(int(sent.ready.size()), sent.totalCents,
+                                                                 QStringLiteral("into ") + shown);
     if (!sent.leftOut.isEmpty())
-        text += QStringLiteral("\n%1 chosen %2 left out (see the list).")
-                    .arg(sent.leftOut.size())
-                    .arg(sent.leftOut.size() == 1 ? QStringLiteral("client is") : QStringLiteral("clients are"));
+        text +=
+            QStringLiteral("\n%1 chosen %2 left out (see the list).")
+                .arg(sent.leftOut.size())
+                .arg(sent.leftOut.size() == 1 ? QStringLiteral("client is") : QStringLiteral("clients are"));
     MessagePort::inform(this, text, kTitle, MessagePort::Icon::Information);
     refresh();
     return !sent.ready.isEmpty();

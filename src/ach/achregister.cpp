@@ -54,8 +54,8 @@ Result<QChar> AchRegister::nextModifier(const QDate& day)
                           .arg(day.toString(Qt::ISODate)));
 }
 
-Status AchRegister::record(StoreTransaction& write, const QDate& day, QChar modifier, const QString& destination,
-                           const QList<Debit>& debits)
+Status AchRegister::record(StoreTransaction& write, const QDate& day, QChar modifier,
+                           const QString& destination, const QList<Debit>& debits)
 {
     QStringList statements = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (filedate TEXT NOT NULL, modifier TEXT NOT NULL, "
@@ -71,7 +71,8 @@ Status AchRegister::record(StoreTransaction& write, const QDate& day, QChar modi
         return made;
     const QString fileDate = day.toString(Qt::ISODate);
     QSqlQuery file = write.query();
-    file.prepare(QStringLiteral("INSERT INTO %1 (filedate, modifier, destination) VALUES (?, ?, ?)").arg(kFileTable));
+    file.prepare(
+        QStringLiteral("INSERT INTO %1 (filedate, modifier, destination) VALUES (?, ?, ?)").arg(kFileTable));
     file.bindValue(0, fileDate);
     file.bindValue(1, QString(modifier));
     file.bindValue(2, destination);
@@ -80,7 +81,8 @@ Status AchRegister::record(StoreTransaction& write, const QDate& day, QChar modi
     file.finish();
     QSqlQuery insert = write.query();
     insert.prepare(
-        QStringLiteral("INSERT INTO %1 (entryid, trace, sec, effective, filedate, modifier) VALUES (?, ?, ?, ?, ?, ?)")
+        QStringLiteral(
+            "INSERT INTO %1 (entryid, trace, sec, effective, filedate, modifier) VALUES (?, ?, ?, ?, ?, ?)")
             .arg(kDebitTable));
     for (const Debit& debit : debits) {
         insert.bindValue(0, debit.entryId);
@@ -107,7 +109,8 @@ Result<QHash<qint64, AchRegister::Debit>> AchRegister::debits()
         return R::success(kept);
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT entryid, trace, sec, effective, filedate, modifier FROM %1").arg(kDebitTable)))
+    if (!query.exec(QStringLiteral("SELECT entryid, trace, sec, effective, filedate, modifier FROM %1")
+                        .arg(kDebitTable)))
         return R::failure(m_store.describe(query.lastError()));
     while (query.next()) {
         Debit debit;

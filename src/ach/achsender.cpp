@@ -12,7 +12,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-AchSender::AchSender(ClientStore& store, Settings settings) : m_store(store), m_settings(std::move(settings)) {}
+AchSender::AchSender(ClientStore& store, Settings settings) : m_store(store), m_settings(std::move(settings))
+{
+}
 
 QStringList AchSender::settingsProblems(const AchSettings& settings)
 {
@@ -27,9 +29,9 @@ Result<AchSettings> AchSender::readSettings() const
 {
     AchSettings settings = AchSettings::read(m_settings.achSettingsPath);
     if (const QStringList problems = settingsProblems(settings); !problems.isEmpty())
-        return Result<AchSettings>::failure(problems.join(u'\n') +
-                                            QStringLiteral("\nNo ACH file is written until the ACH settings are "
-                                                           "right."));
+        return Result<AchSettings>::failure(
+            problems.join(u'\n') + QStringLiteral("\nNo ACH file is written until the ACH settings are "
+                                                  "right."));
     return Result<AchSettings>::success(settings);
 }
 
@@ -53,8 +55,8 @@ bool isFederalReserveHoliday(const QDate& day)
 {
     const int year = day.year();
     // Holidays of a fixed date are kept on the Monday when they fall on a Sunday.
-    for (const auto& [month, dayOfMonth] : {std::pair{1, 1}, std::pair{6, 19}, std::pair{7, 4}, std::pair{11, 11},
-                                            std::pair{12, 25}}) {
+    for (const auto& [month, dayOfMonth] :
+         {std::pair{1, 1}, std::pair{6, 19}, std::pair{7, 4}, std::pair{11, 11}, std::pair{12, 25}}) {
         if (month == 6 && year < 2022)
             continue;
         QDate holiday(year, month, dayOfMonth);
@@ -93,26 +95,32 @@ std::optional<QString> AchSender::effectiveDateProblem(const QDate& effective, c
     if (!effective.isValid())
         return QStringLiteral("The effective date is no date.");
     if (effective < today)
-        return QStringLiteral("The effective date %1 has passed: the bank settles debits on a banking day from "
-                              "today on.")
+        return QStringLiteral(
+                   "The effective date %1 has passed: the bank settles debits on a banking day from "
+                   "today on.")
             .arg(effective.toString(Qt::ISODate));
     if (effective.dayOfWeek() > 5)
-        return QStringLiteral("The effective date %1 is a %2: the bank settles debits on banking days, Monday to "
-                              "Friday.")
+        return QStringLiteral(
+                   "The effective date %1 is a %2: the bank settles debits on banking days, Monday to "
+                   "Friday.")
             .arg(effective.toString(Qt::ISODate), QLocale::c().dayName(effective.dayOfWeek()));
     if (!isBankingDay(effective))
-        return QStringLiteral("The effective date %1 is a Federal Reserve holiday: the bank settles debits on "
-                              "banking days (the next one is %2).")
+        return QStringLiteral(
+                   "The effective date %1 is a Federal Reserve holiday: the bank settles debits on "
+                   "banking days (the next one is %2).")
             .arg(effective.toString(Qt::ISODate), nextBankingDay(effective).toString(Qt::ISODate));
     if (effective > today.addDays(60))
-        return QStringLiteral("The effective date %1 lies more than 60 days ahead.").arg(effective.toString(Qt::ISODate));
+        return QStringLiteral("The effective date %1 lies more than 60 days ahead.")
+            .arg(effective.toString(Qt::ISODate));
     return std::nullopt;
 }
 
 QString AchSender::reasonSentBefore(const PrintRegister::Entry& earlier)
 {
-    const QString how = PrintRegister::isAchDebit(earlier) ? QStringLiteral("debited") : QStringLiteral("printed");
-    const QString where = PrintRegister::isAchDebit(earlier) ? QStringLiteral("in the ") : QStringLiteral("to ");
+    const QString how =
+        PrintRegister::isAchDebit(earlier) ? QStringLiteral("debited") : QStringLiteral("printed");
+    const QString where =
+        PrintRegister::isAchDebit(earlier) ? QStringLiteral("in the ") : QStringLiteral("to ");
     return QStringLiteral("check %1 for %2 was %3 on %4 %5%6.")
         .arg(earlier.checknumber, Money::shownAmount(earlier.amount), how,
              Clock::shortDate(earlier.printedAt.toLocalTime().date()), where, earlier.destination);
@@ -145,9 +153,11 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
         auto found = ahead.find(client.key);
         if (found == ahead.end()) {
             ahead.clear();
-            const Result<QList<ClientStore::KeyedRecord>> chunk = m_store.readAfter(client.key - 1, kReadAhead);
+            const Result<QList<ClientStore::KeyedRecord>> chunk =
+                m_store.readAfter(client.key - 1, kReadAhead);
             if (!chunk)
-                return R::failure(QStringLiteral("Record %1 cannot be read: %2").arg(client.number).arg(chunk.error()));
+                return R::failure(
+                    QStringLiteral("Record %1 cannot be read: %2").arg(client.number).arg(chunk.error()));
             for (const ClientStore::KeyedRecord& read : chunk.value())
                 ahead.insert(read.key, read.record);
             found = ahead.find(client.key);
@@ -165,8 +175,8 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
             prepared.leftOut.append(out);
             continue;
         }
-        const QString identity = PrintRegister::identity(record[ClientRecord::transit], record[ClientRecord::account],
-                                                         record[ClientRecord::checknumber]);
+        const QString identity = PrintRegister::identity(
+            record[ClientRecord::transit], record[ClientRecord::account], record[ClientRecord::checknumber]);
         if (const auto earlier = inThisRun.constFind(identity); earlier != inThisRun.cend()) {
             out.why = LeftOut::Why::SameInThisRun;
             out.reason = QStringLiteral("it is the same check as record %1 of this file.").arg(*earlier);
@@ -201,12 +211,13 @@ Result<AchSender::Prepared> AchSender::prepare(const QList<Client>& clients, con
 {
     const Result<QHash<QString, PrintRegister::Entry>> sent = PrintRegister(m_store).latestPrints();
     if (!sent)
-        return Result<Prepared>::failure(QStringLiteral("The print register cannot be read: %1").arg(sent.error()));
+        return Result<Prepared>::failure(
+            QStringLiteral("The print register cannot be read: %1").arg(sent.error()));
     return judge(clients, choice, sent.value());
 }
 
-Result<AchSender::Written> AchSender::make(const AchSettings& settings, Prepared prepared, const Choice& choice,
-                                           QChar modifier, const QDateTime& created)
+Result<AchSender::Written> AchSender::make(const AchSettings& settings, Prepared prepared,
+                                           const Choice& choice, QChar modifier, const QDateTime& created)
 {
     NachaFile::Batch batch;
     batch.sec = choice.sec;
@@ -272,7 +283,8 @@ Result<AchSender::Written> AchSender::send(const QList<Client>& clients, const C
     const Result<QChar> modifier = AchRegister(m_store).nextModifier(day);
     if (!modifier)
         return R::failure(modifier.error());
-    Result<Written> made = make(settings.value(), std::move(prepared.value()), choice, modifier.value(), created);
+    Result<Written> made =
+        make(settings.value(), std::move(prepared.value()), choice, modifier.value(), created);
     Written& written = made.value();
 
     StoreTransaction write(m_store);
@@ -293,23 +305,24 @@ Result<AchSender::Written> AchSender::send(const QList<Client>& clients, const C
     if (!ids)
         return notWritten(ids.error());
     if (ids->size() != entries.size())
-        return notWritten(QStringLiteral("%1 entries were recorded, %2 found again.")
-                              .arg(entries.size())
-                              .arg(ids->size()));
+        return notWritten(
+            QStringLiteral("%1 entries were recorded, %2 found again.").arg(entries.size()).arg(ids->size()));
     QList<AchRegister::Debit> debits;
     debits.reserve(entries.size());
     const QStringList& traces = written.file.traceNumbers.constFirst();
     for (qsizetype i = 0; i < entries.size(); ++i)
         debits.append({ids->at(i), traces.at(i), NachaFile::secText(choice.sec), choice.effective, day,
                        modifier.value()});
-    if (const Status kept = AchRegister(m_store).record(write, day, modifier.value(), destination, debits); !kept)
+    if (const Status kept = AchRegister(m_store).record(write, day, modifier.value(), destination, debits);
+        !kept)
         return notWritten(kept.error());
     if (const Status delivered = output(written.file.bytes); !delivered)
         return R::failure(delivered.error());
     if (const Status committed = write.commit(); !committed)
-        return R::failure(QStringLiteral("The ACH file was written, but its debits could not be recorded in the "
-                                         "print register of %1: %2 Do not send the file to the bank: write it "
-                                         "again.")
-                              .arg(m_store.where(), committed.error()));
+        return R::failure(
+            QStringLiteral("The ACH file was written, but its debits could not be recorded in the "
+                           "print register of %1: %2 Do not send the file to the bank: write it "
+                           "again.")
+                .arg(m_store.where(), committed.error()));
     return made;
 }

@@ -13,8 +13,8 @@ namespace {
 using Key = AchSettings::Key;
 
 constexpr std::array<Key, AchSettings::kKeyCount> kKeys = {
-    Key::ImmediateDestination, Key::DestinationName, Key::ImmediateOrigin,
-    Key::OriginName,           Key::CompanyName,     Key::CompanyId,
+    Key::ImmediateDestination, Key::DestinationName,  Key::ImmediateOrigin,
+    Key::OriginName,           Key::CompanyName,      Key::CompanyId,
     Key::OriginatingDfi,       Key::EntryDescription, Key::OffsetAccount,
 };
 
@@ -36,7 +36,8 @@ QString quoted(const QString& line)
 std::optional<QString> nameProblem(const QString& what, const QString& value, int most, bool required)
 {
     if (value.isEmpty())
-        return required ? std::optional<QString>(QStringLiteral("The %1 is missing.").arg(what)) : std::nullopt;
+        return required ? std::optional<QString>(QStringLiteral("The %1 is missing.").arg(what))
+                        : std::nullopt;
     const QString folded = AchSettings::foldedAscii(value);
     if (!AchSettings::isAlphanumeric(folded))
         return QStringLiteral("The %1 \"%2\" holds characters an ACH file cannot carry: use letters, digits, "
@@ -247,8 +248,9 @@ std::optional<QString> AchSettings::valueProblem(Key key, const QString& value)
         if (value.isEmpty())
             return QStringLiteral("The company id is missing.");
         if (value.size() != 10 || !isAlphanumeric(value) || value != value.toUpper() || value.contains(u' '))
-            return QStringLiteral("The company id \"%1\" has 10 characters, digits or capital letters, as the "
-                                  "bank gave it.")
+            return QStringLiteral(
+                       "The company id \"%1\" has 10 characters, digits or capital letters, as the "
+                       "bank gave it.")
                 .arg(value);
         return std::nullopt;
     case Key::OriginatingDfi:
@@ -256,15 +258,17 @@ std::optional<QString> AchSettings::valueProblem(Key key, const QString& value)
             return QStringLiteral("The originating dfi (the first 8 digits of the bank's routing number) is "
                                   "missing.");
         if (value.size() != 8 || !allDigits(value))
-            return QStringLiteral("The originating dfi \"%1\" has 8 digits: the bank's routing number without "
-                                  "its check digit.")
+            return QStringLiteral(
+                       "The originating dfi \"%1\" has 8 digits: the bank's routing number without "
+                       "its check digit.")
                 .arg(value);
         return std::nullopt;
     case Key::EntryDescription:
         return nameProblem(QStringLiteral("entry description"), value, 10, true);
     case Key::OffsetAccount:
         if (!value.isEmpty() && (value.size() > 17 || !allDigits(value)))
-            return QStringLiteral("The offset account \"%1\" is no account number of 1 to 17 digits.").arg(value);
+            return QStringLiteral("The offset account \"%1\" is no account number of 1 to 17 digits.")
+                .arg(value);
         return std::nullopt;
     }
     return std::nullopt;

@@ -24,7 +24,8 @@ const QList<BoxSpec>& boxSpecs()
 {
     using K = AchSettings::Key;
     static const QList<BoxSpec> specs = {
-        {K::ImmediateDestination, QStringLiteral("Immediate &destination:"), QStringLiteral("ImmediateDestination"), 9,
+        {K::ImmediateDestination, QStringLiteral("Immediate &destination:"),
+         QStringLiteral("ImmediateDestination"), 9,
          QStringLiteral("The routing number of the bank the file is sent to: 9 digits.")},
         {K::DestinationName, QStringLiteral("Destination &name:"), QStringLiteral("DestinationName"), 23,
          QStringLiteral("The bank's name, up to 23 characters.")},
@@ -39,10 +40,12 @@ const QList<BoxSpec>& boxSpecs()
         {K::OriginatingDfi, QStringLiteral("Originating &DFI:"), QStringLiteral("OriginatingDfi"), 8,
          QStringLiteral("The first 8 digits of the merchant's bank's routing number.")},
         {K::EntryDescription, QStringLiteral("&Entry description:"), QStringLiteral("EntryDescription"), 10,
-         QStringLiteral("What the customers' statements say of the debit, such as PURCHASE; up to 10 characters.")},
+         QStringLiteral(
+             "What the customers' statements say of the debit, such as PURCHASE; up to 10 characters.")},
         {K::OffsetAccount, QStringLiteral("O&ffset account:"), QStringLiteral("OffsetAccount"), 17,
-         QStringLiteral("Optional: the merchant's own account at that bank, credited with each file's total so "
-                        "that it balances. Leave it empty when the bank does not ask for balanced files.")},
+         QStringLiteral(
+             "Optional: the merchant's own account at that bank, credited with each file's total so "
+             "that it balances. Leave it empty when the bank does not ask for balanced files.")},
     };
     return specs;
 }

@@ -82,17 +82,18 @@ Result<AchDebit> AchDebit::fromRecord(const ClientRecord& record, qint64 limitCe
     if (debit.name.isEmpty())
         problems.append(QStringLiteral("it has no name on its first account line."));
     else if (!AchSettings::isAlphanumeric(debit.name))
-        problems.append(QStringLiteral("its name \"%1\" holds characters an ACH entry cannot carry.").arg(givenName));
+        problems.append(
+            QStringLiteral("its name \"%1\" holds characters an ACH entry cannot carry.").arg(givenName));
     debit.name = debit.name.left(NachaFile::kMostNameCharacters).trimmed();
 
     debit.routing = record[ClientRecord::transit].trimmed();
     if (debit.routing.isEmpty())
         problems.append(QStringLiteral("it has no transit (routing) number."));
     else if (!BankNumbers::isRoutingNumber(debit.routing))
-        problems.append(QStringLiteral("its transit number \"%1\" is no routing number: %2")
-                            .arg(debit.routing,
-                                 BankNumbers::problem(BankNumbers::Kind::Transit, debit.routing)
-                                     .value_or(QStringLiteral("it fails the check digit."))));
+        problems.append(
+            QStringLiteral("its transit number \"%1\" is no routing number: %2")
+                .arg(debit.routing, BankNumbers::problem(BankNumbers::Kind::Transit, debit.routing)
+                                        .value_or(QStringLiteral("it fails the check digit."))));
 
     // The account as the bank keeps it: its digits; the blanks and dash symbols of the MICR line are no
     // part of the number.
@@ -154,9 +155,9 @@ NachaFile::Written NachaFile::write(const AchSettings& settings, const QDateTime
     const QByteArray origin = settings.immediateOrigin.size() == 9 ? ' ' + settings.immediateOrigin.toLatin1()
                                                                    : settings.immediateOrigin.toLatin1();
     add.add("101" + destination + origin + yymmdd(created.date()) +
-            created.time().toString(QStringLiteral("HHmm")).toLatin1() + QByteArray(1, char(modifier.toLatin1())) +
-            "094" + "10" + "1" + name(settings.destinationName, 23) + name(settings.originName, 23) +
-            text(QString(), 8));
+            created.time().toString(QStringLiteral("HHmm")).toLatin1() +
+            QByteArray(1, char(modifier.toLatin1())) + "094" + "10" + "1" +
+            name(settings.destinationName, 23) + name(settings.originName, 23) + text(QString(), 8));
 
     const QByteArray odfi = settings.originatingDfi.toLatin1();
     const QByteArray companyId = text(settings.companyId, 10);
@@ -171,7 +172,7 @@ NachaFile::Written NachaFile::write(const AchSettings& settings, const QDateTime
         add.add("5" + serviceClass + name(settings.companyName, 16) + text(QString(), 20) + companyId + sec +
                 name(settings.entryDescription, 10) + text(QString(), 6) + yymmdd(batch.effective) +
                 text(QString(), 3) + "1" + odfi + number(batchNumber, 7));
-        const QByteArray paymentType = batch.sec == Sec::Ppd                          ? QByteArray("  ")
+        const QByteArray paymentType = batch.sec == Sec::Ppd                         ? QByteArray("  ")
                                        : batch.paymentType == PaymentType::Recurring ? QByteArray("R ")
                                                                                      : QByteArray("S ");
         qint64 hash = 0;
@@ -191,8 +192,8 @@ NachaFile::Written NachaFile::write(const AchSettings& settings, const QDateTime
         QStringList traces;
         traces.reserve(batch.debits.size());
         for (const AchDebit& debit : batch.debits) {
-            traces.append(entry("27", debit.routing, debit.account, debit.cents, debit.identification, debit.name,
-                                paymentType));
+            traces.append(entry("27", debit.routing, debit.account, debit.cents, debit.identification,
+                                debit.name, paymentType));
             debits += debit.cents;
         }
         qint64 credits = 0;
@@ -201,9 +202,9 @@ NachaFile::Written NachaFile::write(const AchSettings& settings, const QDateTime
                   AchSettings::foldedAscii(settings.companyName).left(kMostNameCharacters), QByteArray("  "));
             credits = debits;
         }
-        add.add("8" + serviceClass + number(count, 6) + number(hash % 10000000000LL, 10) + number(debits, 12) +
-                number(credits, 12) + companyId + text(QString(), 19) + text(QString(), 6) + odfi +
-                number(batchNumber, 7));
+        add.add("8" + serviceClass + number(count, 6) + number(hash % 10000000000LL, 10) +
+                number(debits, 12) + number(credits, 12) + companyId + text(QString(), 19) +
+                text(QString(), 6) + odfi + number(batchNumber, 7));
         written.traceNumbers.append(traces);
         written.entryCount += count;
         written.debitCents += debits;

@@ -30,17 +30,20 @@ const QCommandLineOption paymentTypeOption(
 const QCommandLineOption allOption(QStringLiteral("all"), QStringLiteral("Debit every client record."));
 const QCommandLineOption recordOption(
     QStringLiteral("record"),
-    QStringLiteral("Debit record N, counted from 1 in table order; more numbers may follow (--record 1 3 4)."),
+    QStringLiteral(
+        "Debit record N, counted from 1 in table order; more numbers may follow (--record 1 3 4)."),
     QStringLiteral("N"));
 const QCommandLineOption notSentOption(
     QStringLiteral("not-sent"),
-    QStringLiteral("Debit every client whose check the print register holds neither as printed nor as debited."));
-const QCommandLineOption outOption(QStringLiteral("out"),
-                                   QStringLiteral("Write the ACH file to FILE; - writes it to standard output."),
-                                   QStringLiteral("FILE|-"));
-const QCommandLineOption dryRunOption(
-    QStringLiteral("dry-run"),
-    QStringLiteral("Say what the file would hold; write no file and record nothing."));
+    QStringLiteral(
+        "Debit every client whose check the print register holds neither as printed nor as debited."));
+const QCommandLineOption
+    outOption(QStringLiteral("out"),
+              QStringLiteral("Write the ACH file to FILE; - writes it to standard output."),
+              QStringLiteral("FILE|-"));
+const QCommandLineOption
+    dryRunOption(QStringLiteral("dry-run"),
+                 QStringLiteral("Say what the file would hold; write no file and record nothing."));
 const QCommandLineOption reprintOption(
     QStringLiteral("reprint"),
     QStringLiteral("Debit clients that the print register holds as printed or debited already."));
@@ -60,12 +63,14 @@ Result<Arguments> readArguments(const QCommandLineParser& parsed)
     Arguments arguments;
     arguments.sec = NachaFile::secFromText(parsed.value(secOption).trimmed());
     if (!parsed.isSet(secOption))
-        return R::failure(QStringLiteral("Give --sec TEL, WEB or PPD: how the customers authorized the debits."));
+        return R::failure(
+            QStringLiteral("Give --sec TEL, WEB or PPD: how the customers authorized the debits."));
     if (!arguments.sec)
         return R::failure(
             QStringLiteral("--sec is TEL, WEB or PPD, not \"%1\".").arg(parsed.value(secOption)));
     if (parsed.isSet(effectiveOption)) {
-        const QDate date = QDate::fromString(parsed.value(effectiveOption).trimmed(), QStringLiteral("yyyy-MM-dd"));
+        const QDate date =
+            QDate::fromString(parsed.value(effectiveOption).trimmed(), QStringLiteral("yyyy-MM-dd"));
         if (!date.isValid())
             return R::failure(QStringLiteral("--effective needs a date as YYYY-MM-DD, not \"%1\".")
                                   .arg(parsed.value(effectiveOption)));
@@ -77,8 +82,10 @@ Result<Arguments> readArguments(const QCommandLineParser& parsed)
             return R::failure(QStringLiteral("--payment-type is S (single) or R (recurring), not \"%1\".")
                                   .arg(parsed.value(paymentTypeOption)));
         if (arguments.sec == NachaFile::Sec::Ppd)
-            return R::failure(QStringLiteral("--payment-type goes with --sec TEL or WEB: a PPD entry carries none."));
-        arguments.paymentType = type == u"R" ? NachaFile::PaymentType::Recurring : NachaFile::PaymentType::Single;
+            return R::failure(
+                QStringLiteral("--payment-type goes with --sec TEL or WEB: a PPD entry carries none."));
+        arguments.paymentType =
+            type == u"R" ? NachaFile::PaymentType::Recurring : NachaFile::PaymentType::Single;
     }
     const QStringList extra = parsed.positionalArguments();
     if (!parsed.isSet(recordOption) && !extra.isEmpty())
@@ -87,11 +94,12 @@ Result<Arguments> readArguments(const QCommandLineParser& parsed)
         bool ok = false;
         const int number = value.toInt(&ok);
         if (!ok || number < 1 || value.startsWith(u'+'))
-            return R::failure(QStringLiteral("--record needs record numbers counted from 1, not \"%1\".").arg(value));
+            return R::failure(
+                QStringLiteral("--record needs record numbers counted from 1, not \"%1\".").arg(value));
         arguments.records.append(number);
     }
-    const int choices = int(parsed.isSet(allOption)) + int(parsed.isSet(notSentOption)) +
-                        int(!arguments.records.isEmpty());
+    const int choices =
+        int(parsed.isSet(allOption)) + int(parsed.isSet(notSentOption)) + int(!arguments.records.isEmpty());
     if (choices != 1)
         return R::failure(QStringLiteral("Choose the clients to debit: --all, --not-sent or --record N."));
     if (!parsed.isSet(outOption) && !parsed.isSet(dryRunOption))
@@ -117,8 +125,8 @@ QString AchCommand::description() const
 
 QList<QCommandLineOption> AchCommand::options() const
 {
-    return {secOption, effectiveOption, paymentTypeOption, recordOption, allOption, notSentOption,
-            outOption, dryRunOption,    reprintOption};
+    return {secOption,     effectiveOption, paymentTypeOption, recordOption, allOption,
+            notSentOption, outOption,       dryRunOption,      reprintOption};
 }
 
 QString AchCommand::synopsis() const
@@ -193,27 +201,30 @@ int AchCommand::run(const QCommandLineParser& parsed, CommandContext& context)
     AchSender::Settings settings;
     settings.lockWaitMs = m_lockWaitMs;
     AchSender sender(*context.store, settings);
-    const QString place = toStandardOutput ? QStringLiteral("(standard output)")
-                                           : QDir::toNativeSeparators(QFileInfo(target.path()).absoluteFilePath());
+    const QString place = toStandardOutput
+                              ? QStringLiteral("(standard output)")
+                              : QDir::toNativeSeparators(QFileInfo(target.path()).absoluteFilePath());
     const Result<AchSender::Written> written =
-        dryRun ? sender.draft(clients, choice)
-               : sender.send(clients, choice, PrintRegister::achFileDestination(place),
-                             [&](const QByteArray& bytes) {
-                                 return target.writeTo(context, [&bytes](QIODevice& device) {
-                                     if (device.write(bytes) != bytes.size())
-                                         return failed(QStringLiteral("Cannot write the ACH file: %1")
-                                                           .arg(device.errorString()));
-                                     return succeeded();
-                                 });
-                             });
+        dryRun
+            ? sender.draft(clients, choice)
+            : sender.send(
+                  clients, choice, PrintRegister::achFileDestination(place), [&](const QByteArray& bytes) {
+                      return target.writeTo(context, [&bytes](QIODevice& device) {
+                          if (device.write(bytes) != bytes.size())
+                              return failed(
+                                  QStringLiteral("Cannot write the ACH file: %1").arg(device.errorString()));
+                          return succeeded();
+                      });
+                  });
     if (!written) {
         errors << written.error() << Qt::endl;
         return 1;
     }
     const AchSender::Prepared& prepared = written->prepared;
     for (const AchSender::LeftOut& out : prepared.leftOut) {
-        QString line =
-            QStringLiteral("Record %1%2 is not debited: %3").arg(out.client.number).arg(clientName(out), out.reason);
+        QString line = QStringLiteral("Record %1%2 is not debited: %3")
+                           .arg(out.client.number)
+                           .arg(clientName(out), out.reason);
         if (out.why == AchSender::LeftOut::Why::SentBefore)
             line += QStringLiteral(" Give --reprint to debit it again.");
         errors << line << Qt::endl;
@@ -228,8 +239,9 @@ int AchCommand::run(const QCommandLineParser& parsed, CommandContext& context)
     }
     const int debits = int(prepared.ready.size());
     if (dryRun) {
-        messages << QStringLiteral("The ACH file would hold %1 (%2, effective %3, file ID modifier %4); nothing "
-                                   "is written (dry run).")
+        messages << QStringLiteral(
+                        "The ACH file would hold %1 (%2, effective %3, file ID modifier %4); nothing "
+                        "is written (dry run).")
                         .arg(AchSender::countAndTotal(debits, prepared.totalCents),
                              NachaFile::secText(choice.sec), choice.effective.toString(Qt::ISODate),
                              QString(written->modifier))

@@ -36,7 +36,8 @@ int OutputTarget::write(CommandContext& context, const std::function<Status(QIOD
     return 0;
 }
 
-Status OutputTarget::writeTo(CommandContext& context, const std::function<Status(QIODevice& device)>& write) const
+Status OutputTarget::writeTo(CommandContext& context,
+                             const std::function<Status(QIODevice& device)>& write) const
 {
     if (m_standardOutput) {
         // Straight to the device; whether it all arrived shows when the command line flushes it.

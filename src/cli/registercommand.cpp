@@ -124,12 +124,13 @@ int RegisterCommand::run(const QCommandLineParser& parsed, CommandContext& conte
     // Debits written to ACH files show their trace numbers beside their entries.
     const Result<PrintRegister::CsvColumns> ach = AchRegister(*context.store).csvColumns();
     if (!ach) {
-        context.errors << QStringLiteral("Cannot read the ACH debits of %1: %2").arg(context.store->where(), ach.error())
-                       << "\n";
+        context.errors
+            << QStringLiteral("Cannot read the ACH debits of %1: %2").arg(context.store->where(), ach.error())
+            << "\n";
         return 1;
     }
-    return target.write(context,
-                        [&](QIODevice& device) { return printRegister.writeCsv(device, since, raw, ach.value()); });
+    return target.write(
+        context, [&](QIODevice& device) { return printRegister.writeCsv(device, since, raw, ach.value()); });
 }
 
 int RegisterCommand::makeVoid(qint64 id, const QString& reason, CommandContext& context)

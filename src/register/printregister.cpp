@@ -162,7 +162,8 @@ Result<QList<qint64>> PrintRegister::idsOf(const QDateTime& printedAt, const QSt
     using R = Result<QList<qint64>>;
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT id FROM %1 WHERE printedat = ? AND destination = ? ORDER BY id").arg(kTable));
+    query.prepare(
+        QStringLiteral("SELECT id FROM %1 WHERE printedat = ? AND destination = ? ORDER BY id").arg(kTable));
     query.bindValue(0, storedTime(printedAt));
     query.bindValue(1, destination);
     if (!query.exec())

@@ -35,10 +35,10 @@ inline const QList<Field>& fileHeader()
 inline const QList<Field>& batchHeader()
 {
     static const QList<Field> fields = {
-        {"recordType", 1, 1},           {"serviceClass", 2, 3},        {"companyName", 5, 16},
-        {"discretionaryData", 21, 20},  {"companyId", 41, 10},         {"sec", 51, 3},
-        {"entryDescription", 54, 10},   {"descriptiveDate", 64, 6},    {"effectiveDate", 70, 6},
-        {"settlementDate", 76, 3},      {"originatorStatus", 79, 1},   {"odfi", 80, 8},
+        {"recordType", 1, 1},          {"serviceClass", 2, 3},      {"companyName", 5, 16},
+        {"discretionaryData", 21, 20}, {"companyId", 41, 10},       {"sec", 51, 3},
+        {"entryDescription", 54, 10},  {"descriptiveDate", 64, 6},  {"effectiveDate", 70, 6},
+        {"settlementDate", 76, 3},     {"originatorStatus", 79, 1}, {"odfi", 80, 8},
         {"batchNumber", 88, 7},
     };
     return fields;
@@ -49,10 +49,10 @@ inline const QList<Field>& batchHeader()
 inline const QList<Field>& entryDetail()
 {
     static const QList<Field> fields = {
-        {"recordType", 1, 1},      {"transactionCode", 2, 2}, {"rdfi", 4, 8},
-        {"checkDigit", 12, 1},     {"account", 13, 17},       {"amount", 30, 10},
-        {"identification", 40, 15}, {"name", 55, 22},         {"paymentType", 77, 2},
-        {"addenda", 79, 1},        {"trace", 80, 15},
+        {"recordType", 1, 1},       {"transactionCode", 2, 2}, {"rdfi", 4, 8},
+        {"checkDigit", 12, 1},      {"account", 13, 17},       {"amount", 30, 10},
+        {"identification", 40, 15}, {"name", 55, 22},          {"paymentType", 77, 2},
+        {"addenda", 79, 1},         {"trace", 80, 15},
     };
     return fields;
 }
@@ -61,9 +61,9 @@ inline const QList<Field>& entryDetail()
 inline const QList<Field>& batchControl()
 {
     static const QList<Field> fields = {
-        {"recordType", 1, 1},  {"serviceClass", 2, 3}, {"entryCount", 5, 6}, {"entryHash", 11, 10},
-        {"debitTotal", 21, 12}, {"creditTotal", 33, 12}, {"companyId", 45, 10},
-        {"authentication", 55, 19}, {"reserved", 74, 6}, {"odfi", 80, 8}, {"batchNumber", 88, 7},
+        {"recordType", 1, 1},   {"serviceClass", 2, 3},  {"entryCount", 5, 6},   {"entryHash", 11, 10},
+        {"debitTotal", 21, 12}, {"creditTotal", 33, 12}, {"companyId", 45, 10},  {"authentication", 55, 19},
+        {"reserved", 74, 6},    {"odfi", 80, 8},         {"batchNumber", 88, 7},
     };
     return fields;
 }
@@ -72,8 +72,8 @@ inline const QList<Field>& batchControl()
 inline const QList<Field>& fileControl()
 {
     static const QList<Field> fields = {
-        {"recordType", 1, 1},   {"batchCount", 2, 6},   {"blockCount", 8, 6}, {"entryCount", 14, 8},
-        {"entryHash", 22, 10},  {"debitTotal", 32, 12}, {"creditTotal", 44, 12}, {"reserved", 56, 39},
+        {"recordType", 1, 1},  {"batchCount", 2, 6},   {"blockCount", 8, 6},    {"entryCount", 14, 8},
+        {"entryHash", 22, 10}, {"debitTotal", 32, 12}, {"creditTotal", 44, 12}, {"reserved", 56, 39},
     };
     return fields;
 }
@@ -124,7 +124,8 @@ inline File readFile(const QByteArray& bytes)
         }
         if (ended) {
             if (line != QByteArray(94, '9')) {
-                file.error = QStringLiteral("record %1 follows the file control and is no filler").arg(file.records);
+                file.error =
+                    QStringLiteral("record %1 follows the file control and is no filler").arg(file.records);
                 return file;
             }
             ++file.fillers;

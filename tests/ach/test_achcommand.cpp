@@ -1,9 +1,9 @@
+#include "nachareader.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
 #include "support/programrun.h"
 #include "support/testfiles.h"
 #include "support/testserver.h"
-#include "nachareader.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,8 @@ class TestAchCommand : public QObject
     }
     ProgramRun run(const QStringList& arguments) const
     {
-        return runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(), m_dir->path(), database() + arguments);
+        return runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(), m_dir->path(),
+                          database() + arguments);
     }
     static QStringList ach(const QStringList& arguments)
     {
@@ -46,7 +47,8 @@ class TestAchCommand : public QObject
         return opened ? std::move(opened.value()) : nullptr;
     }
 
-    // n clients, check numbers 1001 on; the one numbered `badRouting` has a transit that fails its check digit.
+    // n clients, check numbers 1001 on; the one numbered `badRouting` has a transit that fails its check
+    // digit.
     void storeClients(int n, int badRouting = 0)
     {
         auto store = openStore();
@@ -58,7 +60,8 @@ class TestAchCommand : public QObject
             ++i;
             record = ClientRecord();
             record[ClientRecord::address1] = QStringLiteral("Client %1").arg(i);
-            record[ClientRecord::transit] = i == badRouting ? QStringLiteral("021000022") : QStringLiteral("021000021");
+            record[ClientRecord::transit] =
+                i == badRouting ? QStringLiteral("021000022") : QStringLiteral("021000021");
             record[ClientRecord::account] = QString::number(44550000 + i);
             record[ClientRecord::checknumber] = QString::number(1000 + i);
             record[ClientRecord::amount] = QStringLiteral("%1.25").arg(i);
@@ -88,8 +91,9 @@ class TestAchCommand : public QObject
     static QString modifierOf(const QString& file)
     {
         QFile opened(file);
-        return opened.open(QIODevice::ReadOnly) ? NachaReader::readFile(opened.readAll()).header["fileIdModifier"]
-                                                : QString();
+        return opened.open(QIODevice::ReadOnly)
+                   ? NachaReader::readFile(opened.readAll()).header["fileIdModifier"]
+                   : QString();
     }
 
 private slots:
@@ -104,7 +108,8 @@ private slots:
     {
         QFETCH_GLOBAL(bool, server);
         m_dir = std::make_unique<QTemporaryDir>();
-        QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"), path(QStringLiteral("coordinates.dat")));
+        QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"),
+                    path(QStringLiteral("coordinates.dat")));
         writeTestFile(path(QStringLiteral("ach.txt")), "immediate destination: 091000019\n"
                                                        "destination name: First Bank\n"
                                                        "immediate origin: 1234567890\n"
@@ -131,24 +136,29 @@ private slots:
     void theRegisterGuardsBothWays()
     {
         storeClients(4, 4);
-        const ProgramRun all = run(ach({QStringLiteral("--all"), QStringLiteral("--out"), path(QStringLiteral("a.ach"))}));
+        const ProgramRun all =
+            run(ach({QStringLiteral("--all"), QStringLiteral("--out"), path(QStringLiteral("a.ach"))}));
         QCOMPARE(all.exitCode, 1); // record 4 is left out
-        QVERIFY2(all.err.contains(QStringLiteral("Record 4 (Client 4) is not debited: its transit number \"021000022\"")),
+        QVERIFY2(all.err.contains(
+                     QStringLiteral("Record 4 (Client 4) is not debited: its transit number \"021000022\"")),
                  qPrintable(all.err));
         QVERIFY2(all.out.contains("3 debits, $6.75 written into"), all.out.constData());
         const QMap<QString, QString> first = debitsOf(path(QStringLiteral("a.ach")));
-        QCOMPARE(first.keys(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
+        QCOMPARE(first.keys(),
+                 (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
 
         // Nothing is left to debit, and no file is written.
         const ProgramRun notSent =
             run(ach({QStringLiteral("--not-sent"), QStringLiteral("--out"), path(QStringLiteral("b.ach"))}));
-        QVERIFY2(notSent.err.contains(QStringLiteral("No client was debited: no ACH file is written.")), qPrintable(notSent.err));
+        QVERIFY2(notSent.err.contains(QStringLiteral("No client was debited: no ACH file is written.")),
+                 qPrintable(notSent.err));
         QVERIFY(!notSent.err.contains(QStringLiteral("Record 1 ")));
         QVERIFY(!QFile::exists(path(QStringLiteral("b.ach"))));
-        const ProgramRun again = run(ach({QStringLiteral("--record"), QStringLiteral("1"), QStringLiteral("--out"),
-                                          path(QStringLiteral("b.ach"))}));
+        const ProgramRun again = run(ach({QStringLiteral("--record"), QStringLiteral("1"),
+                                          QStringLiteral("--out"), path(QStringLiteral("b.ach"))}));
         QCOMPARE(again.exitCode, 1);
-        QVERIFY2(again.err.contains(QStringLiteral("Record 1 (Client 1) is not debited: check 1001 for $1.25 was debited")) &&
+        QVERIFY2(again.err.contains(QStringLiteral(
+                     "Record 1 (Client 1) is not debited: check 1001 for $1.25 was debited")) &&
                      again.err.contains(QStringLiteral("Give --reprint to debit it again.")),
                  qPrintable(again.err));
         QVERIFY(!QFile::exists(path(QStringLiteral("b.ach"))));
@@ -158,7 +168,8 @@ private slots:
                                 QStringLiteral("--pdf"), path(QStringLiteral("p.pdf"))};
         const ProgramRun refused = run(print);
         QCOMPARE(refused.exitCode, 1);
-        QVERIFY2(refused.err.contains(QStringLiteral("Record 1 is not printed: Check 1001 of Client 1 for $1.25 was debited")),
+        QVERIFY2(refused.err.contains(
+                     QStringLiteral("Record 1 is not printed: Check 1001 of Client 1 for $1.25 was debited")),
                  qPrintable(refused.err));
         QVERIFY(!QFile::exists(path(QStringLiteral("p.pdf"))));
 
@@ -166,7 +177,8 @@ private slots:
         const ProgramRun csv = run({QStringLiteral("register")});
         QCOMPARE(csv.exitCode, 0);
         QStringList rows = QString::fromUtf8(csv.out).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        QVERIFY2(rows.first().endsWith(QStringLiteral(",achsec,achtrace,acheffective,achfileid")), qPrintable(rows.first()));
+        QVERIFY2(rows.first().endsWith(QStringLiteral(",achsec,achtrace,acheffective,achfileid")),
+                 qPrintable(rows.first()));
         QCOMPARE(rows.size(), 4);
         for (const QString& row : rows.mid(1)) {
             const QStringList cells = row.split(u',');
@@ -177,8 +189,10 @@ private slots:
         }
 
         // A void lets the client be debited again, in the day's second file.
-        QCOMPARE(run({QStringLiteral("register"), QStringLiteral("--void"), QStringLiteral("2")}).exitCode, 0);
-        const ProgramRun second = run(ach({QStringLiteral("--not-sent"), QStringLiteral("--out"), path(QStringLiteral("c.ach"))}));
+        QCOMPARE(run({QStringLiteral("register"), QStringLiteral("--void"), QStringLiteral("2")}).exitCode,
+                 0);
+        const ProgramRun second =
+            run(ach({QStringLiteral("--not-sent"), QStringLiteral("--out"), path(QStringLiteral("c.ach"))}));
         QVERIFY2(second.out.contains("1 debit, $2.25 written"), qPrintable(second.err));
         QCOMPARE(debitsOf(path(QStringLiteral("c.ach"))).keys(), QStringList{QStringLiteral("1002")});
         QCOMPARE(modifierOf(path(QStringLiteral("a.ach"))), QStringLiteral("A"));
@@ -189,7 +203,8 @@ private slots:
         QVERIFY2(reprinted.exitCode == 0, qPrintable(reprinted.err));
         const ProgramRun deposit = run({QStringLiteral("deposit"), QStringLiteral("--dry-run")});
         QVERIFY2(deposit.exitCode == 0, qPrintable(deposit.err));
-        QVERIFY2(deposit.out.contains("1001") && !deposit.out.contains("1002") && !deposit.out.contains("1003"),
+        QVERIFY2(deposit.out.contains("1001") && !deposit.out.contains("1002") &&
+                     !deposit.out.contains("1003"),
                  deposit.out.constData());
     }
 

@@ -2,9 +2,9 @@
 #include "ach/nachafile.h"
 #include "common/clock.h"
 #include "common/datafolder.h"
+#include "nachareader.h"
 #include "store/clientstore.h"
 #include "support/testfiles.h"
-#include "nachareader.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -33,20 +33,54 @@ class TestAchFile : public QObject
     static QList<Client> clients()
     {
         return {
-            {QStringLiteral("Zoë Núñez"), QStringLiteral("091000019"), QStringLiteral("44001122"),
-             QStringLiteral("0.01"), QStringLiteral("3001"), QStringLiteral("ZOE NUNEZ"), QStringLiteral("44001122"), {}},
-            {QStringLiteral("Renée Dubois-Ångström de la Fuente"), QStringLiteral("011000138"),
-             QStringLiteral("9876 5432 1"), QStringLiteral("25000.00"), QStringLiteral("2044"),
-             QStringLiteral("RENEE DUBOIS-ANGSTROM"), QStringLiteral("987654321"), {}},
-            {QStringLiteral("Jürgen Groß"), QStringLiteral("021000021"), QStringLiteral("12D345678"),
-             QStringLiteral("349.99"), QStringLiteral("1001"), QStringLiteral("JURGEN GROSS"),
-             QStringLiteral("12345678"), {}},
-            {QStringLiteral("Marcus Lee"), QStringLiteral("021000022"), QStringLiteral("55501234"),
-             QStringLiteral("42.75"), QStringLiteral("501"), {}, {}, QStringLiteral("check digit")},
-            {QStringLiteral("Over Limit"), QStringLiteral("021000021"), QStringLiteral("55501235"),
-             QStringLiteral("25000.01"), QStringLiteral("502"), {}, {}, QStringLiteral("over the limit")},
-            {QStringLiteral("李小龍"), QStringLiteral("021000021"), QStringLiteral("55501236"),
-             QStringLiteral("10.00"), QStringLiteral("503"), {}, {}, QStringLiteral("cannot carry")},
+            {QStringLiteral("Zoë Núñez"),
+             QStringLiteral("091000019"),
+             QStringLiteral("44001122"),
+             QStringLiteral("0.01"),
+             QStringLiteral("3001"),
+             QStringLiteral("ZOE NUNEZ"),
+             QStringLiteral("44001122"),
+             {}},
+            {QStringLiteral("Renée Dubois-Ångström de la Fuente"),
+             QStringLiteral("011000138"),
+             QStringLiteral("9876 5432 1"),
+             QStringLiteral("25000.00"),
+             QStringLiteral("2044"),
+             QStringLiteral("RENEE DUBOIS-ANGSTROM"),
+             QStringLiteral("987654321"),
+             {}},
+            {QStringLiteral("Jürgen Groß"),
+             QStringLiteral("021000021"),
+             QStringLiteral("12D345678"),
+             QStringLiteral("349.99"),
+             QStringLiteral("1001"),
+             QStringLiteral("JURGEN GROSS"),
+             QStringLiteral("12345678"),
+             {}},
+            {QStringLiteral("Marcus Lee"),
+             QStringLiteral("021000022"),
+             QStringLiteral("55501234"),
+             QStringLiteral("42.75"),
+             QStringLiteral("501"),
+             {},
+             {},
+             QStringLiteral("check digit")},
+            {QStringLiteral("Over Limit"),
+             QStringLiteral("021000021"),
+             QStringLiteral("55501235"),
+             QStringLiteral("25000.01"),
+             QStringLiteral("502"),
+             {},
+             {},
+             QStringLiteral("over the limit")},
+            {QStringLiteral("李小龍"),
+             QStringLiteral("021000021"),
+             QStringLiteral("55501236"),
+             QStringLiteral("10.00"),
+             QStringLiteral("503"),
+             {},
+             {},
+             QStringLiteral("cannot carry")},
         };
     }
 
@@ -133,8 +167,8 @@ private slots:
         choice.paymentType = recurring ? NachaFile::PaymentType::Recurring : NachaFile::PaymentType::Single;
         QByteArray bytes;
         const QDateTime before = QDateTime::currentDateTime();
-        const Result<AchSender::Written> written =
-            sender().send(m_clients, choice, QStringLiteral("ACH file test.ach"), [&bytes](const QByteArray& made) {
+        const Result<AchSender::Written> written = sender().send(
+            m_clients, choice, QStringLiteral("ACH file test.ach"), [&bytes](const QByteArray& made) {
                 bytes = made;
                 return succeeded();
             });
@@ -165,7 +199,8 @@ private slots:
         QCOMPARE(header["priority"], QStringLiteral("01"));
         QCOMPARE(header["immediateDestination"], QStringLiteral(" 091000019"));
         QCOMPARE(header["immediateOrigin"], QStringLiteral("1234567890"));
-        const QDate created = QDate::fromString(QStringLiteral("20") + header["creationDate"], QStringLiteral("yyyyMMdd"));
+        const QDate created =
+            QDate::fromString(QStringLiteral("20") + header["creationDate"], QStringLiteral("yyyyMMdd"));
         QVERIFY(created >= before.date() && created <= QDate::currentDate());
         QVERIFY(QTime::fromString(header["creationTime"], QStringLiteral("HHmm")).isValid());
         QCOMPARE(header["fileIdModifier"], QStringLiteral("A"));
@@ -211,7 +246,8 @@ private slots:
             QCOMPARE(entry["name"], client.expectedName.leftJustified(22));
             QCOMPARE(entry["paymentType"], paymentType);
             QCOMPARE(entry["addenda"], QStringLiteral("0"));
-            QCOMPARE(entry["trace"], QStringLiteral("09100001") + QString::number(sequence).rightJustified(7, u'0'));
+            QCOMPARE(entry["trace"],
+                     QStringLiteral("09100001") + QString::number(sequence).rightJustified(7, u'0'));
             traces.append(entry["trace"]);
             hash += entry["rdfi"].toLongLong();
             debits += entry["amount"].toLongLong();
@@ -230,7 +266,8 @@ private slots:
             QCOMPARE(batch.entries.size(), 3);
         }
         const qint64 credits = offset ? debits : 0;
-        QCOMPARE(debits, cents(QStringLiteral("0.01")) + cents(QStringLiteral("25000.00")) + cents(QStringLiteral("349.99")));
+        QCOMPARE(debits, cents(QStringLiteral("0.01")) + cents(QStringLiteral("25000.00")) +
+                             cents(QStringLiteral("349.99")));
 
         QCOMPARE(batch.control["serviceClass"], serviceClass);
         QCOMPARE(batch.control["entryCount"].toInt(), batch.entries.size());
@@ -265,10 +302,11 @@ private slots:
             QVERIFY2(drafted, qPrintable(drafted.error()));
             QByteArray bytes;
             const Result<AchSender::Written> written =
-                sender().send(m_clients, choice, QStringLiteral("ACH file %1.ach").arg(run), [&bytes](const QByteArray& made) {
-                    bytes = made;
-                    return succeeded();
-                });
+                sender().send(m_clients, choice, QStringLiteral("ACH file %1.ach").arg(run),
+                              [&bytes](const QByteArray& made) {
+                                  bytes = made;
+                                  return succeeded();
+                              });
             QVERIFY2(written, qPrintable(written.error()));
             QCOMPARE(drafted->modifier, written->modifier);
             modifiers.append(NachaReader::readFile(bytes).header["fileIdModifier"]);
@@ -282,9 +320,10 @@ private slots:
         writeTestFile(path(QStringLiteral("ach.txt")), settingsText(true));
         AchSender::Choice choice;
         choice.effective = QDate(2031, 3, 4);
-        const Result<AchSender::Written> refused = sender().send(
-            m_clients, choice, QStringLiteral("ACH file x.ach"),
-            [](const QByteArray&) { return failed(QStringLiteral("Cannot write x.ach: disk full")); });
+        const Result<AchSender::Written> refused =
+            sender().send(m_clients, choice, QStringLiteral("ACH file x.ach"), [](const QByteArray&) {
+                return failed(QStringLiteral("Cannot write x.ach: disk full"));
+            });
         QVERIFY(!refused);
         QCOMPARE(refused.error(), QStringLiteral("Cannot write x.ach: disk full"));
         const Result<AchSender::Written> again = sender().draft(m_clients, choice);
@@ -315,7 +354,8 @@ private slots:
         QCOMPARE(AchSender::nextBankingDay(day), next);
         QVERIFY(!AchSender::effectiveDateProblem(next, day));
         for (QDate between = day.addDays(1); between < next; between = between.addDays(1))
-            QVERIFY2(AchSender::effectiveDateProblem(between, day), qPrintable(between.toString(Qt::ISODate)));
+            QVERIFY2(AchSender::effectiveDateProblem(between, day),
+                     qPrintable(between.toString(Qt::ISODate)));
     }
 
     // Entry hashes beyond 10 digits keep their last 10.
@@ -331,10 +371,13 @@ private slots:
         QVERIFY(settings.valueProblems().isEmpty());
         NachaFile::Batch batch;
         batch.effective = QDate(2031, 3, 4);
-        const QString routing = QStringLiteral("99999999") + QString::number(*AchSettings::checkDigit(QStringLiteral("99999999")));
+        const QString routing = QStringLiteral("99999999") +
+                                QString::number(*AchSettings::checkDigit(QStringLiteral("99999999")));
         for (int i = 0; i < 200; ++i)
-            batch.debits.append({QStringLiteral("CLIENT"), routing, QStringLiteral("1"), 100, QString::number(i)});
-        const NachaFile::Written written = NachaFile::write(settings, QDateTime::currentDateTime(), u'A', {batch});
+            batch.debits.append(
+                {QStringLiteral("CLIENT"), routing, QStringLiteral("1"), 100, QString::number(i)});
+        const NachaFile::Written written =
+            NachaFile::write(settings, QDateTime::currentDateTime(), u'A', {batch});
         const NachaReader::File file = NachaReader::readFile(written.bytes);
         QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
         // 200 * 99,999,999 = 19,999,999,800

@@ -57,34 +57,41 @@ private slots:
         QTest::addColumn<QByteArray>("replaced");
         QTest::addColumn<QByteArray>("by");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("check digit") << QByteArray("091000019  ") << QByteArray("091000018")
-                                     << QStringLiteral("line 1 (\"Immediate Destination:   091000018\") The immediate "
-                                                       "destination \"091000018\" fails the routing number's check digit.");
+        QTest::newRow("check digit")
+            << QByteArray("091000019  ") << QByteArray("091000018")
+            << QStringLiteral("line 1 (\"Immediate Destination:   091000018\") The immediate "
+                              "destination \"091000018\" fails the routing number's check digit.");
         QTest::newRow("eight digits") << QByteArray("091000019  ") << QByteArray("09100001")
                                       << QStringLiteral("is no routing number: it has 9 digits.");
-        QTest::newRow("odfi nine digits") << QByteArray("dfi: 09100001") << QByteArray("dfi: 091000019")
-                                          << QStringLiteral("line 9 (\"originating dfi: 091000019\") The originating dfi "
-                                                            "\"091000019\" has 8 digits");
-        QTest::newRow("company name long") << QByteArray("company name: Sample Merchant")
-                                           << QByteArray("company name: Sample Merchant Supplies")
-                                           << QStringLiteral("line 7 (\"company name: Sample Merchant Supplies\") The "
-                                                             "company name \"Sample Merchant Supplies\" has 24 "
-                                                             "characters; the bank takes at most 16.");
+        QTest::newRow("odfi nine digits")
+            << QByteArray("dfi: 09100001") << QByteArray("dfi: 091000019")
+            << QStringLiteral("line 9 (\"originating dfi: 091000019\") The originating dfi "
+                              "\"091000019\" has 8 digits");
+        QTest::newRow("company name long")
+            << QByteArray("company name: Sample Merchant")
+            << QByteArray("company name: Sample Merchant Supplies")
+            << QStringLiteral("line 7 (\"company name: Sample Merchant Supplies\") The "
+                              "company name \"Sample Merchant Supplies\" has 24 "
+                              "characters; the bank takes at most 16.");
         QTest::newRow("description long") << QByteArray("PURCHASE") << QByteArray("PURCHASES OF")
                                           << QStringLiteral("has 12 characters; the bank takes at most 10.");
-        QTest::newRow("name not ascii") << QByteArray("First Bank") << QByteArray("Bank \xe6\x9d\x8e")
-                                        << QStringLiteral("line 2 (\"destination name: Bank \u674e\") The destination name "
-                                                          "\"Bank \u674e\" holds characters an ACH file cannot carry");
+        QTest::newRow("name not ascii")
+            << QByteArray("First Bank") << QByteArray("Bank \xe6\x9d\x8e")
+            << QStringLiteral("line 2 (\"destination name: Bank \u674e\") The destination name "
+                              "\"Bank \u674e\" holds characters an ACH file cannot carry");
         QTest::newRow("company id short") << QByteArray("id: 1234567890") << QByteArray("id: 12345")
                                           << QStringLiteral("The company id \"12345\" has 10 characters");
-        QTest::newRow("offset letters") << QByteArray("offset account:") << QByteArray("offset account: 12AB")
-                                        << QStringLiteral("line 11 (\"offset account: 12AB\") The offset account \"12AB\" is no "
-                                                          "account number of 1 to 17 digits.");
+        QTest::newRow("offset letters")
+            << QByteArray("offset account:") << QByteArray("offset account: 12AB")
+            << QStringLiteral("line 11 (\"offset account: 12AB\") The offset account \"12AB\" is no "
+                              "account number of 1 to 17 digits.");
         QTest::newRow("unknown key") << QByteArray("origin name:") << QByteArray("originator:")
-                                     << QStringLiteral("line 5 (\"originator: Sample Merchant\") is no ACH setting");
+                                     << QStringLiteral(
+                                            "line 5 (\"originator: Sample Merchant\") is no ACH setting");
         QTest::newRow("twice") << QByteArray("offset account:") << QByteArray("company id: 1234567890")
-                               << QStringLiteral("line 11 (\"company id: 1234567890\") gives the company id again "
-                                                 "(line 8 gave it).");
+                               << QStringLiteral(
+                                      "line 11 (\"company id: 1234567890\") gives the company id again "
+                                      "(line 8 gave it).");
         QTest::newRow("missing key") << QByteArray("entry description: PURCHASE") << QByteArray()
                                      << QStringLiteral("has no line \"entry description:\".");
     }
@@ -105,7 +112,8 @@ private slots:
 
     void aMissingFileSaysWhereToFillThemIn()
     {
-        const AchSettings settings = AchSettings::read(QDir(m_dir.path()).filePath(QStringLiteral("none.txt")));
+        const AchSettings settings =
+            AchSettings::read(QDir(m_dir.path()).filePath(QStringLiteral("none.txt")));
         QCOMPARE(settings.problems.size(), 1);
         QVERIFY(settings.problems.first().contains(QStringLiteral("ACH Settings...")));
     }
@@ -115,7 +123,8 @@ private slots:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("folded");
         QTest::newRow("accents") << QStringLiteral("Zoë Núñez") << QStringLiteral("ZOE NUNEZ");
-        QTest::newRow("letters spelt out") << QStringLiteral("Groß Ærø Łódź") << QStringLiteral("GROSS AERO LODZ");
+        QTest::newRow("letters spelt out")
+            << QStringLiteral("Groß Ærø Łódź") << QStringLiteral("GROSS AERO LODZ");
         QTest::newRow("blanks") << QStringLiteral("  Ann\t\tO\u2019Neil ") << QStringLiteral("ANN O'NEIL");
         QTest::newRow("no ascii form") << QStringLiteral("李") << QStringLiteral("李");
     }

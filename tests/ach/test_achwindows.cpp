@@ -1,11 +1,11 @@
 #include "ach/achfilewindow.h"
 #include "ach/achsettingswindow.h"
 #include "common/datafolder.h"
+#include "nachareader.h"
 #include "print/savefilechooser.h"
 #include "store/clientstore.h"
 #include "support/scriptedmessageport.h"
 #include "support/testfiles.h"
-#include "nachareader.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,7 +64,8 @@ private slots:
         window.show();
         auto* problem = window.findChild<QLabel*>(QStringLiteral("AchSettingsProblem"));
         QVERIFY(problem);
-        QVERIFY2(problem->text().contains(QStringLiteral("line 1")) && problem->text().contains(QStringLiteral("check digit")),
+        QVERIFY2(problem->text().contains(QStringLiteral("line 1")) &&
+                     problem->text().contains(QStringLiteral("check digit")),
                  qPrintable(problem->text()));
         // The damaged value stands in its box to be corrected; saving it as it is is refused.
         QLineEdit* destination = window.box(AchSettings::Key::ImmediateDestination);
@@ -121,7 +122,8 @@ private slots:
         QCOMPARE(window.summaryLabel()->text(), QStringLiteral("3 debits, $6.00"));
         QTest::mouseClick(window.saveButton(), Qt::LeftButton);
         QCOMPARE(chosen.size(), 1);
-        QVERIFY2(port.texts().last().startsWith(QStringLiteral("3 debits, $6.00 written into")), qPrintable(port.texts().last()));
+        QVERIFY2(port.texts().last().startsWith(QStringLiteral("3 debits, $6.00 written into")),
+                 qPrintable(port.texts().last()));
         QFile first(chosen.first());
         QVERIFY(first.open(QIODevice::ReadOnly));
         const NachaReader::File file = NachaReader::readFile(first.readAll());
@@ -139,7 +141,8 @@ private slots:
         QTest::mouseClick(window.saveButton(), Qt::LeftButton);
         QCOMPARE(port.shown().size(), 1);
         QCOMPARE(port.shown().first().defaultAnswer, MessagePort::Answer::No);
-        QVERIFY(port.texts().first().contains(QStringLiteral("3 of the chosen clients were printed or debited before")));
+        QVERIFY(port.texts().first().contains(
+            QStringLiteral("3 of the chosen clients were printed or debited before")));
         QCOMPARE(chosen.size(), 1);
 
         port.clear();

@@ -1,7 +1,7 @@
 // Makes the user guide's pictures of a merchant's day: the find box over the main window, the Print
-// Checks window, the Print Register window, the Deposit List window and the ACH File window, on a data folder of a few
-// hundred clients of which some checks were printed already. Run by tools/screenshots; each window is
-// grabbed as it is drawn.
+// Checks window, the Print Register window, the Deposit List window and the ACH File window, on a data folder
+// of a few hundred clients of which some checks were printed already. Run by tools/screenshots; each window
+// is grabbed as it is drawn.
 #include "ach/achfilewindow.h"
 #include "app/assembly.h"
 #include "app/mainwindow.h"
