@@ -4,6 +4,7 @@
 #include "support/programrun.h"
 #include "support/testfiles.h"
 #include "support/testserver.h"
+#include "achfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,14 +111,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"),
                     path(QStringLiteral("coordinates.dat")));
-        writeTestFile(path(QStringLiteral("ach.txt")), "immediate destination: 091000019\n"
-                                                       "destination name: First Bank\n"
-                                                       "immediate origin: 1234567890\n"
-                                                       "origin name: Sample Merchant\n"
-                                                       "company name: Sample Merchant\n"
-                                                       "company id: 1234567890\n"
-                                                       "originating dfi: 09100001\n"
-                                                       "entry description: PURCHASE\n");
+        writeTestFile(path(QStringLiteral("ach.txt")), sampleAchSettings());
         if (server) {
             m_server = std::make_unique<TestServerDatabase>(QStringLiteral("ach"));
             QVERIFY2(m_server->ok(), qPrintable(m_server->error()));

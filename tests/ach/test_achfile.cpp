@@ -5,6 +5,7 @@
 #include "nachareader.h"
 #include "store/clientstore.h"
 #include "support/testfiles.h"
+#include "achfixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -90,19 +91,6 @@ class TestAchFile : public QObject
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
 
-    static QByteArray settingsText(bool offset)
-    {
-        return QByteArray("immediate destination: 091000019\n"
-                          "destination name: First Bank\n"
-                          "immediate origin: 1234567890\n"
-                          "origin name: Sample Merchant\n"
-                          "company name: Sample Merchant\n"
-                          "company id: 1234567890\n"
-                          "originating dfi: 09100001\n"
-                          "entry description: PURCHASE\n") +
-               (offset ? "offset account: 123456789\n" : "offset account:\n");
-    }
-
     AchSender sender() const
     {
         AchSender::Settings settings;
@@ -160,7 +148,7 @@ private slots:
         QFETCH(QString, sec);
         QFETCH(bool, offset);
         QFETCH(bool, recurring);
-        writeTestFile(path(QStringLiteral("ach.txt")), settingsText(offset));
+        writeTestFile(path(QStringLiteral("ach.txt")), sampleAchSettings(offset));
         AchSender::Choice choice;
         choice.sec = *NachaFile::secFromText(sec);
         choice.effective = QDate(2031, 3, 4);
@@ -292,7 +280,7 @@ private slots:
     // A second file the same day gets the next file ID modifier; a dry run reserves none.
     void aSecondFileOfTheDayGetsTheNextModifier()
     {
-        writeTestFile(path(QStringLiteral("ach.txt")), settingsText(false));
+        writeTestFile(path(QStringLiteral("ach.txt")), sampleAchSettings(false));
         AchSender::Choice choice;
         choice.effective = QDate(2031, 3, 4);
         QStringList modifiers;
@@ -317,7 +305,7 @@ private slots:
     // An output that fails leaves no entry in the register: the next file takes the same clients.
     void aFailedOutputRecordsNothing()
     {
-        writeTestFile(path(QStringLiteral("ach.txt")), settingsText(true));
+        writeTestFile(path(QStringLiteral("ach.txt")), sampleAchSettings(true));
         AchSender::Choice choice;
         choice.effective = QDate(2031, 3, 4);
         const Result<AchSender::Written> refused =

@@ -6,6 +6,7 @@
 #include "store/clientstore.h"
 #include "support/scriptedmessageport.h"
 #include "support/testfiles.h"
+#include "achfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,19 +28,6 @@ class TestAchWindows : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
 
-    static QByteArray settingsText()
-    {
-        return "immediate destination: 091000019\n"
-               "destination name: First Bank\n"
-               "immediate origin: 1234567890\n"
-               "origin name: Sample Merchant\n"
-               "company name: Sample Merchant\n"
-               "company id: 1234567890\n"
-               "originating dfi: 09100001\n"
-               "entry description: PURCHASE\n"
-               "offset account:\n";
-    }
-
     static QString readAll(const QString& file)
     {
         QFile opened(file);
@@ -56,7 +44,7 @@ private slots:
 
     void theSettingsWindowChecksAndSaves()
     {
-        QByteArray damaged = settingsText();
+        QByteArray damaged = sampleAchSettings();
         damaged.replace("091000019", "091000018");
         writeTestFile(path(QStringLiteral("ach.txt")), damaged);
         ScriptedMessagePort port;
@@ -94,7 +82,7 @@ private slots:
 
     void theFileWindowAsksBeforeDebitingAgain()
     {
-        writeTestFile(path(QStringLiteral("ach.txt")), settingsText());
+        writeTestFile(path(QStringLiteral("ach.txt")), sampleAchSettings());
         auto opened = ClientStore::open(path(QStringLiteral("check.mdb")));
         QVERIFY(opened);
         ClientStore& store = *opened.value();
