@@ -202,6 +202,34 @@ private slots:
                  deposit.out.constData());
     }
 
+    // Standard output takes the file whole and the message goes to standard error; a dry run and a
+    // refused output (one of the data folder's own files) write and record nothing.
+    void outputsFollowTheRules()
+    {
+        storeClients(2);
+        const ProgramRun dry = run(ach({QStringLiteral("--all"), QStringLiteral("--dry-run")}));
+        QCOMPARE(dry.exitCode, 0);
+        QVERIFY2(dry.out.contains("would hold 2 debits, $3.50") && dry.out.contains("file ID modifier A"),
+                 dry.out.constData());
+        const ProgramRun own = run(ach({QStringLiteral("--all"), QStringLiteral("--out"), path(QStringLiteral("ach.txt"))}));
+        QCOMPARE(own.exitCode, 1);
+        QVERIFY2(own.err.contains(QStringLiteral("one of the data folder's own files")), qPrintable(own.err));
+        QCOMPARE(QFile(path(QStringLiteral("ach.txt"))).size(), sampleAchSettings().size());
+        auto store = openStore();
+        QVERIFY(PrintRegister(*store).entries().value().isEmpty());
+
+        const ProgramRun piped = run(ach({QStringLiteral("--all"), QStringLiteral("--out"), QStringLiteral("-")}));
+        QCOMPARE(piped.exitCode, 0);
+        QVERIFY2(piped.err.contains(QStringLiteral("2 debits, $3.50 written to standard output.")), qPrintable(piped.err));
+        const NachaReader::File file = NachaReader::readFile(piped.out);
+        QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
+        QCOMPARE(file.records, 10);
+        QCOMPARE(file.batches.first().entries.size(), 2);
+        const QList<PrintRegister::Entry> entries = PrintRegister(*store).entries({}, true).value();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.first().destination, QStringLiteral("ACH file (standard output)"));
+    }
+
     // Two programs started together, each debiting every client not yet sent: each client lands in one
     // file and every client in some file.
     void twoProgramsAtOnce()
