@@ -211,16 +211,19 @@ private slots:
         QCOMPARE(dry.exitCode, 0);
         QVERIFY2(dry.out.contains("would hold 2 debits, $3.50") && dry.out.contains("file ID modifier A"),
                  dry.out.constData());
-        const ProgramRun own = run(ach({QStringLiteral("--all"), QStringLiteral("--out"), path(QStringLiteral("ach.txt"))}));
+        const ProgramRun own =
+            run(ach({QStringLiteral("--all"), QStringLiteral("--out"), path(QStringLiteral("ach.txt"))}));
         QCOMPARE(own.exitCode, 1);
         QVERIFY2(own.err.contains(QStringLiteral("one of the data folder's own files")), qPrintable(own.err));
         QCOMPARE(QFile(path(QStringLiteral("ach.txt"))).size(), sampleAchSettings().size());
         auto store = openStore();
         QVERIFY(PrintRegister(*store).entries().value().isEmpty());
 
-        const ProgramRun piped = run(ach({QStringLiteral("--all"), QStringLiteral("--out"), QStringLiteral("-")}));
+        const ProgramRun piped =
+            run(ach({QStringLiteral("--all"), QStringLiteral("--out"), QStringLiteral("-")}));
         QCOMPARE(piped.exitCode, 0);
-        QVERIFY2(piped.err.contains(QStringLiteral("2 debits, $3.50 written to standard output.")), qPrintable(piped.err));
+        QVERIFY2(piped.err.contains(QStringLiteral("2 debits, $3.50 written to standard output.")),
+                 qPrintable(piped.err));
         const NachaReader::File file = NachaReader::readFile(piped.out);
         QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
         QCOMPARE(file.records, 10);
