@@ -219,6 +219,18 @@ Result<AchSender::Prepared> AchSender::prepare(const QList<Client>& clients, con
 Result<AchSender::Written> AchSender::make(const AchSettings& settings, Prepared prepared,
                                            const Choice& choice, QChar modifier, const QDateTime& created)
 {
+    // A batch control counts its entries in 6 digits and totals them in 12.
+    const qsizetype entries = prepared.ready.size() + (settings.offsetAccount.isEmpty() ? 0 : 1);
+    if (entries > NachaFile::kMostBatchEntries)
+        return Result<Written>::failure(
+            QStringLiteral("%1 debits are more than one ACH file's batch holds (%2): choose fewer clients.")
+                .arg(prepared.ready.size())
+                .arg(NachaFile::kMostBatchEntries));
+    if (prepared.totalCents > NachaFile::kMostBatchCents)
+        return Result<Written>::failure(
+            QStringLiteral("The debits' total %1 is more than one ACH file's batch holds (%2): choose fewer "
+                           "clients.")
+                .arg(Money::currencyText(prepared.totalCents), Money::currencyText(NachaFile::kMostBatchCents)));
     NachaFile::Batch batch;
     batch.sec = choice.sec;
     batch.effective = choice.effective;
