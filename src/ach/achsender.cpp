@@ -230,7 +230,8 @@ Result<AchSender::Written> AchSender::make(const AchSettings& settings, Prepared
         return Result<Written>::failure(
             QStringLiteral("The debits' total %1 is more than one ACH file's batch holds (%2): choose fewer "
                            "clients.")
-                .arg(Money::currencyText(prepared.totalCents), Money::currencyText(NachaFile::kMostBatchCents)));
+                .arg(Money::currencyText(prepared.totalCents),
+                     Money::currencyText(NachaFile::kMostBatchCents)));
     NachaFile::Batch batch;
     batch.sec = choice.sec;
     batch.effective = choice.effective;

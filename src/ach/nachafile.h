@@ -42,7 +42,7 @@ public:
     static constexpr int kMostIdentificationCharacters = 15;
     static constexpr int kMostAccountCharacters = 17;
     static constexpr qint64 kMostEntryCents = 9999999999; // the 10 digits of an entry's amount
-    static constexpr int kMostBatchEntries = 999999;        // the 6 digits of a batch's entry count
+    static constexpr int kMostBatchEntries = 999999;      // the 6 digits of a batch's entry count
     static constexpr qint64 kMostBatchCents = 999999999999; // the 12 digits of a batch's totals
 
     enum class Sec
