@@ -15,15 +15,7 @@ const QString kDebitTable = QStringLiteral("achentry");
 
 Result<bool> AchRegister::tablesExist()
 {
-    QSqlQuery query = m_store.query();
-    query.setForwardOnly(true);
-    query.prepare(m_store.dialect().tableExists());
-    query.bindValue(0, kDebitTable);
-    if (!query.exec())
-        return Result<bool>::failure(m_store.describe(query.lastError()));
-    const bool found = query.next();
-    query.finish();
-    return Result<bool>::success(found);
+    return m_store.hasTable(kDebitTable);
 }
 
 Result<QChar> AchRegister::nextModifier(const QDate& day)

@@ -86,15 +86,7 @@ Result<bool> PrintRegister::exists()
 
 Result<bool> PrintRegister::tableExists(const QString& table)
 {
-    QSqlQuery query = m_store.query();
-    query.setForwardOnly(true);
-    query.prepare(m_store.dialect().tableExists());
-    query.bindValue(0, table);
-    if (!query.exec())
-        return Result<bool>::failure(m_store.describe(query.lastError()));
-    const bool found = query.next();
-    query.finish();
-    return Result<bool>::success(found);
+    return m_store.hasTable(table);
 }
 
 Status PrintRegister::prepare()
