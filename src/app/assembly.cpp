@@ -1,5 +1,7 @@
 #include "app/assembly.h"
 
+#include "ach/achfilewindow.h"
+#include "ach/achsettingswindow.h"
 #include "alignment/checkpreviewpane.h"
 #include "alignment/printeralignmentwindow.h"
 #include "amount/amountboxwatcher.h"
@@ -149,6 +151,22 @@ void markBankNumbers(MainWindow* main, RecordArea* records)
     main->fitToScreen();
 }
 
+// ACH File...: the stored clients' debits as a NACHA file for the merchant's bank, kept in the print
+// register as its checks are; ACH Settings...: what the bank gave for such files (ach.txt).
+void connectAch(MainWindow* main, RecordArea* records)
+{
+    onStoreWindow(main, records, ToolbarAction::AchFile, [main, records](ClientStore& store) {
+        if (!records->writePendingEdits())
+            return;
+        AchFileWindow window(store, AchSender::Settings(), main);
+        main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
+    });
+    on(main, ToolbarAction::AchSettings, [main] {
+        AchSettingsWindow window(AchSettings::pathInDataFolder(), main);
+        main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
+    });
+}
+
 // Print Check, Print Preview... and Save Check as PDF... send the check the boxes show through the one
 // sending path, after the amount check that leaving the box runs; Print Checks, the Print Register and
 // the Deposit List work on the stored checks.
@@ -187,6 +205,7 @@ void connectPrinting(MainWindow* main, RecordArea* records)
         DepositListWindow window(store, settings, main);
         main->runModalWindow(&window, MainWindow::AfterWindow::SameClient);
     });
+    connectAch(main, records);
 }
 
 // Printer Alignment keeps each printer's offsets, which every print on that printer applies; the

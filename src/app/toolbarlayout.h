@@ -27,6 +27,8 @@ enum class ToolbarAction
     AmountLimit,
     DraftOptions,
     DepositList,
+    AchFile,
+    AchSettings,
 };
 
 // The main window's toolbar, left to right, as the user sees it. Buttons and items carry a short key as

@@ -1,3 +1,4 @@
+#include "cli/achcommand.h"
 #include "cli/commandline.h"
 #include "cli/copyclientscommand.h"
 #include "cli/depositcommand.h"
@@ -17,6 +18,7 @@ std::vector<std::unique_ptr<Command>> everyCommand()
     commands.push_back(std::make_unique<PrintCommand>());
     commands.push_back(std::make_unique<RegisterCommand>());
     commands.push_back(std::make_unique<DepositCommand>());
+    commands.push_back(std::make_unique<AchCommand>());
     commands.push_back(std::make_unique<CopyClientsCommand>());
     return commands;
 }

@@ -29,28 +29,29 @@ std::optional<QString> OutputTarget::refusal() const
 
 int OutputTarget::write(CommandContext& context, const std::function<Status(QIODevice& device)>& write) const
 {
-    if (m_standardOutput) {
-        // Straight to the device; whether it all arrived shows when the command line flushes it.
-        context.out.flush();
-        if (const Status written = write(context.standardOutput); !written) {
-            context.errors << written.error() << "\n";
-            return 1;
-        }
-        return 0;
-    }
-    OutputFile out(m_path);
-    if (const Status opened = out.open(); !opened) {
-        context.errors << cannotWrite(m_path, opened.error()) << "\n";
-        return 1;
-    }
-    if (const Status written = write(out.device()); !written) {
-        out.cancel();
+    if (const Status written = writeTo(context, write); !written) {
         context.errors << written.error() << "\n";
         return 1;
     }
-    if (const Status committed = out.commit(); !committed) {
-        context.errors << cannotWrite(m_path, committed.error()) << "\n";
-        return 1;
-    }
     return 0;
+}
+
+Status OutputTarget::writeTo(CommandContext& context,
+                             const std::function<Status(QIODevice& device)>& write) const
+{
+    if (m_standardOutput) {
+        // Straight to the device; whether it all arrived shows when the command line flushes it.
+        context.out.flush();
+        return write(context.standardOutput);
+    }
+    OutputFile out(m_path);
+    if (const Status opened = out.open(); !opened)
+        return failed(cannotWrite(m_path, opened.error()));
+    if (const Status written = write(out.device()); !written) {
+        out.cancel();
+        return written;
+    }
+    if (const Status committed = out.commit(); !committed)
+        return failed(cannotWrite(m_path, committed.error()));
+    return succeeded();
 }

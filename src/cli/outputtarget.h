@@ -22,6 +22,10 @@ public:
 
     // Writes through `write`; a failure is written to the context's errors. Returns the exit code (0 or 1).
     int write(CommandContext& context, const std::function<Status(QIODevice& device)>& write) const;
+    // The same, the failure handed back instead of written.
+    Status writeTo(CommandContext& context, const std::function<Status(QIODevice& device)>& write) const;
+    // The path as given; empty or "-" for standard output.
+    const QString& path() const { return m_path; }
 
 private:
     QString m_path;

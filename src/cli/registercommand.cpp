@@ -1,7 +1,9 @@
 #include "cli/registercommand.h"
 
+#include "ach/achregister.h"
 #include "cli/outputtarget.h"
 #include "register/printregister.h"
+#include "store/clientstore.h"
 #include "store/printinglock.h"
 
 #include <QCommandLineParser>
@@ -119,8 +121,16 @@ int RegisterCommand::run(const QCommandLineParser& parsed, CommandContext& conte
     const OutputTarget target(parsed.value(csvOption));
     PrintRegister printRegister(*context.store);
     const bool raw = parsed.isSet(rawOption);
-    return target.write(context,
-                        [&](QIODevice& device) { return printRegister.writeCsv(device, since, raw); });
+    // Debits written to ACH files show their trace numbers beside their entries.
+    const Result<PrintRegister::CsvColumns> ach = AchRegister(*context.store).csvColumns();
+    if (!ach) {
+        context.errors
+            << QStringLiteral("Cannot read the ACH debits of %1: %2").arg(context.store->where(), ach.error())
+            << "\n";
+        return 1;
+    }
+    return target.write(
+        context, [&](QIODevice& device) { return printRegister.writeCsv(device, since, raw, ach.value()); });
 }
 
 int RegisterCommand::makeVoid(qint64 id, const QString& reason, CommandContext& context)

@@ -58,6 +58,7 @@ const QStringList& DataFolder::ownFileNames()
         QString(DataFile::databaseSettings),
         QString(DataFile::amountLimit),
         QString(DataFile::draftOptions),
+        QString(DataFile::achSettings),
     };
     return names;
 }

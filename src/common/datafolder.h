@@ -18,6 +18,7 @@ inline constexpr QLatin1String printerAlignment{"printeralignment.txt"};
 inline constexpr QLatin1String databaseSettings{"database.txt"};
 inline constexpr QLatin1String amountLimit{"amountlimit.txt"};
 inline constexpr QLatin1String draftOptions{"draftoptions.txt"};
+inline constexpr QLatin1String achSettings{"ach.txt"};
 // The folder of saved order e-mails the import window opens first.
 inline constexpr QLatin1String orders{"orders"};
 } // namespace DataFile

@@ -74,6 +74,8 @@ Result<QList<PrintRegister::Entry>> DepositSender::depositable()
     if (!listed)
         return Result<QList<PrintRegister::Entry>>::failure(
             QStringLiteral("The print register cannot be read: %1").arg(listed.error()));
+    // A client debited through an ACH file has paid by that file: there is no check to take to the bank.
+    listed.value().removeIf(PrintRegister::isAchDebit);
     return listed;
 }
 

@@ -49,6 +49,10 @@ QString CheckSender::bankNumbersReason(const QString& problems)
 
 QString CheckSender::printedBeforeReason(const PrintRegister::Entry& earlier)
 {
+    if (PrintRegister::isAchDebit(earlier))
+        return QStringLiteral("Check %1 of %2 for %3 was debited on %4 in the %5.")
+            .arg(earlier.checknumber, earlier.client, Money::shownAmount(earlier.amount),
+                 Clock::shortDate(earlier.printedAt.toLocalTime().date()), earlier.destination);
     return QStringLiteral("Check %1 of %2 for %3 was printed on %4 to %5.")
         .arg(earlier.checknumber, earlier.client, Money::shownAmount(earlier.amount),
              Clock::shortDate(earlier.printedAt.toLocalTime().date()), earlier.destination);

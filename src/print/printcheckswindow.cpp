@@ -257,15 +257,8 @@ QList<int> PrintChecksWindow::chosenNumbers(Choice choice)
         if (!m_services.store)
             break;
         ClientSearch search(*m_services.store);
-        const auto found = search.find(m_findText->text(), kMostFound);
-        if (!found)
-            break;
-        for (const ClientSearch::Found& client : found.value()) {
-            const auto at = std::lower_bound(m_keys.cbegin(), m_keys.cend(), client.key);
-            if (at != m_keys.cend() && *at == client.key)
-                numbers.append(int(at - m_keys.cbegin()) + 1);
-        }
-        std::sort(numbers.begin(), numbers.end());
+        if (const Result<QList<int>> found = search.foundNumbers(m_keys, m_findText->text(), kMostFound))
+            numbers = found.value();
         break;
     }
     }

@@ -4,6 +4,8 @@
 #include "records/wordstarts.h"
 #include "store/clientstore.h"
 
+#include <algorithm>
+
 namespace {
 // Beyond this many matches the findings come in table order: ranking every one of them would make the
 // user wait at each key, and with so many the typed text is not yet what the user is looking for.
@@ -69,4 +71,19 @@ Result<QList<ClientSearch::Found>> ClientSearch::findByPass(const QString& typed
     if (!passed)
         return Result<QList<Found>>::failure(passed.error());
     return Result<QList<Found>>::success(std::move(found));
+}
+
+Result<QList<int>> ClientSearch::foundNumbers(const QList<qint64>& keys, const QString& typed, int limit)
+{
+    const Result<QList<Found>> found = find(typed, limit);
+    if (!found)
+        return Result<QList<int>>::failure(found.error());
+    QList<int> numbers;
+    for (const Found& client : found.value()) {
+        const auto at = std::lower_bound(keys.cbegin(), keys.cend(), client.key);
+        if (at != keys.cend() && *at == client.key)
+            numbers.append(int(at - keys.cbegin()) + 1);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return Result<QList<int>>::success(numbers);
 }

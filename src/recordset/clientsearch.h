@@ -38,6 +38,10 @@ public:
     // order when so many match that ranking them all would keep the user waiting.
     Result<QList<Found>> find(const QString& typed, int limit = kDefaultLimit);
 
+    // The numbers (from 1 in table order) of the clients a find of those words finds, in table order;
+    // `keys` are the table's keys in order.
+    Result<QList<int>> foundNumbers(const QList<qint64>& keys, const QString& typed, int limit);
+
     // The full-text query for those words: each word as the start of a word, all of them required.
     static QString matchExpression(const QStringList& words) { return FindIndex::matchExpression(words); }
 

@@ -86,15 +86,7 @@ Result<bool> PrintRegister::exists()
 
 Result<bool> PrintRegister::tableExists(const QString& table)
 {
-    QSqlQuery query = m_store.query();
-    query.setForwardOnly(true);
-    query.prepare(m_store.dialect().tableExists());
-    query.bindValue(0, table);
-    if (!query.exec())
-        return Result<bool>::failure(m_store.describe(query.lastError()));
-    const bool found = query.next();
-    query.finish();
-    return Result<bool>::success(found);
+    return m_store.hasTable(table);
 }
 
 Status PrintRegister::prepare()
@@ -155,6 +147,34 @@ std::optional<QString> PrintRegister::insert(StoreTransaction& write, const QLis
 Status PrintRegister::record(const QList<Entry>& entries)
 {
     return write(entries, true);
+}
+
+Result<QList<qint64>> PrintRegister::idsOf(const QDateTime& printedAt, const QString& destination)
+{
+    using R = Result<QList<qint64>>;
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT id FROM %1 WHERE printedat = ? AND destination = ? ORDER BY id").arg(kTable));
+    query.bindValue(0, storedTime(printedAt));
+    query.bindValue(1, destination);
+    if (!query.exec())
+        return R::failure(m_store.describe(query.lastError()));
+    QList<qint64> ids;
+    while (query.next())
+        ids.append(query.value(0).toLongLong());
+    query.finish();
+    return R::success(ids);
+}
+
+QString PrintRegister::achFileDestination(const QString& name)
+{
+    return QStringLiteral("ACH file ") + name;
+}
+
+bool PrintRegister::isAchDebit(const Entry& entry)
+{
+    return entry.destination.startsWith(QStringLiteral("ACH file "));
 }
 
 Status PrintRegister::canRecord(const QList<Entry>& entries)
@@ -626,7 +646,7 @@ QStringList PrintRegister::csvHeader()
             QStringLiteral("voidreason")};
 }
 
-Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
+Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw, const CsvColumns& more)
 {
     Filter filter;
     filter.since = since;
@@ -635,7 +655,7 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
         return failed(
             QStringLiteral("Cannot read the print register of %1: %2").arg(m_store.where(), listed.error()));
     CsvWriter csv(out, raw ? CsvWriter::Cells::Raw : CsvWriter::Cells::Guarded);
-    if (!csv.writeRow(csvHeader()))
+    if (!csv.writeRow(csvHeader() + more.header))
         return failed(QStringLiteral("Cannot write the register: %1").arg(out.errorString()));
     for (const Entry& entry : listed.value()) {
         const auto localTime = [](const QDateTime& time) {
@@ -661,7 +681,7 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
             entry.depositNumber > 0 ? QString::number(entry.depositNumber) : QString(),
             localTime(state == Entry::State::Void ? entry.voidedAt : entry.depositedAt),
             entry.voidReason};
-        if (!csv.writeRow(fields))
+        if (!csv.writeRow(more.fields ? fields + more.fields(entry) : fields))
             return failed(QStringLiteral("Cannot write the register: %1").arg(out.errorString()));
     }
     return succeeded();

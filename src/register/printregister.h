@@ -77,6 +77,13 @@ public:
 
     // Records the checks sent together, in one write; an entry without a time is given the present one.
     Status record(const QList<Entry>& entries);
+    // The numbers of the entries recorded at that moment for that destination, in the order recorded.
+    Result<QList<qint64>> idsOf(const QDateTime& printedAt, const QString& destination);
+
+    // A client debited through an ACH file is an entry whose destination names the file: "ACH file
+    // NAME". It is guarded against a second print or debit as a check is, and is never deposited.
+    static QString achFileDestination(const QString& name);
+    static bool isAchDebit(const Entry& entry);
     // Whether the table takes these entries: they are written and taken back again, so that a check is
     // only sent when its record cannot fail for the table's sake (a column missing or added).
     Status canRecord(const QList<Entry>& entries);
@@ -113,7 +120,13 @@ public:
 
     // The register as CSV, under the rules of the client export: a header row, then one row per entry
     // in the order printed, formula-like cells guarded unless `raw`.
-    Status writeCsv(QIODevice& out, const QDateTime& since, bool raw);
+    // Columns another part keeps of some entries (an ACH debit's trace number) follow the register's own.
+    struct CsvColumns
+    {
+        QStringList header;
+        std::function<QStringList(const Entry& entry)> fields;
+    };
+    Status writeCsv(QIODevice& out, const QDateTime& since, bool raw, const CsvColumns& more = {});
     static QStringList csvHeader();
 
 private:

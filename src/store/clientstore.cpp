@@ -524,3 +524,16 @@ Status ClientStore::insertAll(const std::function<Result<bool>(ClientRecord&)>& 
     }
     return write.commit();
 }
+
+Result<bool> ClientStore::hasTable(const QString& table)
+{
+    QSqlQuery query = this->query();
+    query.setForwardOnly(true);
+    query.prepare(dialect().tableExists());
+    query.bindValue(0, table);
+    if (!query.exec())
+        return Result<bool>::failure(describe(query.lastError()));
+    const bool found = query.next();
+    query.finish();
+    return Result<bool>::success(found);
+}

@@ -131,6 +131,8 @@ public:
     QSqlQuery query() const;
     // A failed query's message, a lock reported as such.
     QString describe(const QSqlError& error);
+    // Does the database hold the named table (one a part keeps beside the clients)?
+    Result<bool> hasTable(const QString& table);
 
     // Reads and writes wait at most waitMs for another program's lock while this lasts (a find, which
     // the user's next key tries again); then the store's own wait is back.

@@ -535,8 +535,9 @@ private slots:
         });
         QTest::keyClick(print, Qt::Key_Down, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(shownItems,
-                 QStringLiteral("Print Check|Print Order Form|Print Preview...|Save Check as PDF...|"
-                                "Printer Alignment...|Print Checks...|Print Register...|Deposit List...|"));
+                 QStringLiteral(
+                     "Print Check|Print Order Form|Print Preview...|Save Check as PDF...|"
+                     "Printer Alignment...|Print Checks...|Print Register...|Deposit List...|ACH File...|"));
     }
 
     // No label or captioned button is cut: with the system font, and with an application font half as

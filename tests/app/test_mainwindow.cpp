@@ -130,8 +130,9 @@ private slots:
             {6, {"Software Homepage", "Order checks online"}},
             {7,
              {"Print Check", "Print Order Form", "Print Preview...", "Save Check as PDF...",
-              "Printer Alignment...", "Print Checks...", "Print Register...", "Deposit List..."}},
-            {10, {"About software", "Amount Limit...", "Draft Options..."}},
+              "Printer Alignment...", "Print Checks...", "Print Register...", "Deposit List...",
+              "ACH File..."}},
+            {10, {"About software", "Amount Limit...", "Draft Options...", "ACH Settings..."}},
         };
         for (const auto& [button, expected] : menus) {
             QStringList got;
@@ -158,8 +159,10 @@ private slots:
         QTest::newRow("pdf") << ToolbarAction::SaveCheckAsPdf << 7 << "Save Check as PDF...";
         QTest::newRow("alignment") << ToolbarAction::PrinterAlignment << 7 << "Printer Alignment...";
         QTest::newRow("deposit list") << ToolbarAction::DepositList << 7 << "Deposit List...";
+        QTest::newRow("ach file") << ToolbarAction::AchFile << 7 << "ACH File...";
         QTest::newRow("about") << ToolbarAction::AboutSoftware << 10 << "About software";
         QTest::newRow("amount limit") << ToolbarAction::AmountLimit << 10 << "Amount Limit...";
+        QTest::newRow("ach settings") << ToolbarAction::AchSettings << 10 << "ACH Settings...";
         QTest::newRow("import") << ToolbarAction::ImportOrder << 11 << QString();
         QTest::newRow("coordinates") << ToolbarAction::SetupCoordinates << 12 << QString();
         QTest::newRow("exit") << ToolbarAction::Exit << 13 << QString();

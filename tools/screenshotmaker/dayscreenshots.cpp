@@ -1,7 +1,8 @@
 // Makes the user guide's pictures of a merchant's day: the find box over the main window, the Print
-// Checks window, the Print Register window and the Deposit List window, on a data folder of a few
-// hundred clients of which some checks were printed already. Run by tools/screenshots; each window is
-// grabbed as it is drawn.
+// Checks window, the Print Register window, the Deposit List window and the ACH File window, on a data folder
+// of a few hundred clients of which some checks were printed already. Run by tools/screenshots; each window
+// is grabbed as it is drawn.
+#include "ach/achfilewindow.h"
 #include "app/assembly.h"
 #include "app/mainwindow.h"
 #include "app/windowplacement.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTextStream>
@@ -169,6 +171,24 @@ int main(int argc, char* argv[])
         checks->setData(checks->index(3, 0), Qt::Unchecked, Qt::CheckStateRole);
         settle(200);
         ok = save(window, out, QStringLiteral("deposit-list-window.png")) && ok;
+    });
+    // The merchant's bank's values, then the afternoon's phone orders as debits of an ACH file.
+    QFile achSettings(DataFolder::filePath(QStringLiteral("ach.txt")));
+    ok = achSettings.open(QIODevice::WriteOnly) &&
+         achSettings.write("immediate destination: 091000019\ndestination name: FIRST EXAMPLE BANK\n"
+                           "immediate origin: 1234567890\norigin name: SAMPLE MERCHANT SUPPLIES\n"
+                           "company name: SAMPLE MERCHANT\ncompany id: 1234567890\n"
+                           "originating dfi: 09100001\nentry description: PURCHASE\n"
+                           "offset account: 123456789\n") > 0 &&
+         ok;
+    achSettings.close();
+    withModalWindow(main->action(ToolbarAction::AchFile), [&](QWidget* window) {
+        auto* ach = qobject_cast<AchFileWindow*>(window);
+        ach->choose(AchFileWindow::Choice::Range);
+        ach->setRange(1, 40);
+        ach->secBox()->setCurrentIndex(0);
+        settle(200);
+        ok = save(window, out, QStringLiteral("ach-file-window.png")) && ok;
     });
     main->endProgram();
     return ok ? 0 : 1;

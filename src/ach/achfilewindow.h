@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ach/achsender.h"
+
+#include <QDialog>
+
+class ClientStore;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+// "ACH File": the chosen clients' debits written as a NACHA file for the merchant's bank. The window
+// chooses the clients as Print Checks does (all, a range of record numbers, the clients a find finds, or
+// those the print register holds neither as printed nor as debited), the SEC code (how the customers
+// authorized the debits), the payment type of TEL and WEB entries and the effective date; it shows how
+// many debits that makes and their total, lists the clients left out with their reason, and saves the
+// file where the user chooses. Clients printed or debited before are debited again only when the user
+// says so.
+class AchFileWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Choice
+    {
+        All,
+        Range,
+        Found,
+        NotYetSent
+    };
+
+    AchFileWindow(ClientStore& store, AchSender::Settings settings, QWidget* parent = nullptr);
+
+    void choose(Choice choice);
+    void setRange(int from, int to);
+    void setFindText(const QString& text);
+
+    const AchSender::Prepared& prepared() const { return m_prepared; }
+
+    QComboBox* secBox() const { return m_sec; }
+    QComboBox* paymentTypeBox() const { return m_paymentType; }
+    QDateEdit* effectiveBox() const { return m_effective; }
+    QLabel* summaryLabel() const { return m_summary; }
+    QListWidget* leftOutList() const { return m_leftOut; }
+    QPushButton* saveButton() const { return m_save; }
+
+    // Asks about clients sent before, then for the file's name, and writes it; the outcome is shown in
+    // a message box. True when a file was written.
+    bool saveFile();
+
+private:
+    void refresh();
+    Choice currentChoice() const;
+    QList<AchSender::Client> chosenClients();
+    AchSender::Choice senderChoice(bool reprint) const;
+
+    ClientStore& m_store;
+    AchSender::Settings m_settings;
+    QList<qint64> m_keys;
+    QString m_problem;
+    AchSender::Prepared m_prepared;
+
+    QRadioButton* m_all;
+    QRadioButton* m_range;
+    QRadioButton* m_found;
+    QRadioButton* m_notSent;
+    QSpinBox* m_from;
+    QSpinBox* m_to;
+    QLineEdit* m_findText;
+    QComboBox* m_sec;
+    QComboBox* m_paymentType;
+    QDateEdit* m_effective;
+    QLabel* m_summary;
+    QListWidget* m_leftOut;
+    QPushButton* m_save;
+};
