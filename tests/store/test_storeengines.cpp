@@ -3,6 +3,7 @@
 #include "recordset/clientsearch.h"
 #include "recordset/recordactions.h"
 #include "store/clientstore.h"
+#include "store/printinglock.h"
 #include "store/storetransaction.h"
 #include "support/clirun.h"
 #include "support/plainboxes.h"
@@ -1041,6 +1042,38 @@ private slots:
         else
             QVERIFY2(ownLines == lines.size(), qPrintable(lines.join(QLatin1Char('\n'))));
         database.reset();
+    }
+
+    // The printing lock belongs to the database: a second connection to it waits for it and has it once
+    // it is let go, while another database (another file, another database of the same server) is not
+    // held up by it.
+    void thePrintingLockIsTheDatabasesOwn()
+    {
+        fill({client(QStringLiteral("Abe"))});
+        auto store = openStore();
+        auto sameDatabase = openStore();
+        QVERIFY(store && sameDatabase);
+        std::unique_ptr<TestServerDatabase> otherServerDatabase;
+        StoreLocation otherLocation = StoreLocation::file(m_dir.filePath(QStringLiteral("other.mdb")));
+        if (m_location.isServer()) {
+            otherServerDatabase = std::make_unique<TestServerDatabase>(QStringLiteral("otherlock"));
+            QVERIFY2(otherServerDatabase->ok(), qPrintable(otherServerDatabase->error()));
+            otherLocation = otherServerDatabase->location();
+        }
+        auto otherDatabase = ClientStore::open(otherLocation, ClientStore::Options());
+        QVERIFY2(otherDatabase, qPrintable(otherDatabase.error()));
+        {
+            const Result<std::shared_ptr<void>> held = PrintingLock::take(*store, 0);
+            QVERIFY2(held, qPrintable(held.error()));
+            const Result<std::shared_ptr<void>> second = PrintingLock::take(*sameDatabase, 50);
+            QVERIFY(!second);
+            QVERIFY2(second.error().contains(QStringLiteral("is printing checks")),
+                     qPrintable(second.error()));
+            const Result<std::shared_ptr<void>> elsewhere = PrintingLock::take(*otherDatabase.value(), 0);
+            QVERIFY2(elsewhere, qPrintable(elsewhere.error()));
+        }
+        const Result<std::shared_ptr<void>> again = PrintingLock::take(*sameDatabase, 0);
+        QVERIFY2(again, qPrintable(again.error()));
     }
 };
 
