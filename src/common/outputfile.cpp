@@ -197,6 +197,14 @@ Status OutputFile::commit()
     return failed(QStringLiteral("the file was not open."));
 }
 
+std::optional<QString> OutputFile::writeFailure() const
+{
+    const QFileDevice* open = m_inPlace ? static_cast<const QFileDevice*>(m_inPlace.get()) : m_replaced.get();
+    if (!open || open->error() == QFileDevice::NoError)
+        return std::nullopt;
+    return open->errorString();
+}
+
 void OutputFile::cancel()
 {
     if (m_replaced) {

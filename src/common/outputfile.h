@@ -35,6 +35,10 @@ public:
     Status commit();
     // Gives up: a replaced file stays as it was.
     void cancel();
+    // Why a write to the open output failed (the disk or the device full); nothing while every write
+    // went through. A writer that stops at a failed write (a PDF writer refusing the next page) is told
+    // apart from one that stopped for a reason of its own.
+    std::optional<QString> writeFailure() const;
 
     // Why the path must not be written as an output; nothing when it may.
     static std::optional<QString> refusal(const QString& path);

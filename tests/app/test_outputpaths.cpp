@@ -1,4 +1,6 @@
+#include "register/printregister.h"
 #include "store/clientstore.h"
+#include "support/manyclients.h"
 #include "support/programrun.h"
 #include "support/testfiles.h"
 
@@ -231,6 +233,37 @@ private slots:
         QCOMPARE(fileType(device), mode_t(S_IFCHR));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
                  QStringList{QStringLiteral("device")});
+    }
+
+    // A PDF that cannot be written is named with the system's reason however many pages it has: the
+    // PDF writer refuses a new page once its writes failed, and the file's reason is what is told. No
+    // check is entered in the register.
+    void aFullDeviceIsNamedWhateverThePageCount_data()
+    {
+        QTest::addColumn<int>("checks");
+        QTest::newRow("1 check") << 1;
+        QTest::newRow("16 checks") << 16;
+        QTest::newRow("40 checks") << 40;
+    }
+    void aFullDeviceIsNamedWhateverThePageCount()
+    {
+        QFETCH(int, checks);
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("the system has no full device");
+        {
+            auto store = ClientStore::open(data(QStringLiteral("check.mdb")));
+            QVERIFY2(store, qPrintable(store.error()));
+            for (int n = 2; n <= checks; ++n)
+                QVERIFY(store.value()->insert(ManyClients::client(n)));
+        }
+        const Run result = run({QStringLiteral("print"), QStringLiteral("--all"), QStringLiteral("--pdf"),
+                                QStringLiteral("/dev/full")});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.err,
+                 QStringLiteral("The PDF file /dev/full cannot be written: No space left on device\n"));
+        auto store = ClientStore::open(data(QStringLiteral("check.mdb")));
+        QVERIFY2(store, qPrintable(store.error()));
+        QCOMPARE(PrintRegister(*store.value()).entries().value().size(), 0);
     }
 
     // Standard output that cannot be written is a failure with its message, for every command.
