@@ -2,6 +2,7 @@
 
 #include "common/datafolder.h"
 #include "common/filepath.h"
+#include "common/sqlitefile.h"
 
 #include <filesystem>
 #include <QDir>
@@ -79,7 +80,31 @@ struct Decision
     QString reason; // why it is refused
 };
 
-Decision decide(const QString& path)
+// Why the path is refused as a file SQLite keeps beside a database (its journal, write-ahead log or
+// shared-memory index), wherever the database lies and whichever link leads to it: written over, it
+// would undo or damage the database's last writes. Nothing when it is none.
+std::optional<QString> companionRefusal(const QString& reached)
+{
+    const std::optional<SqliteFile::Companion> companion = SqliteFile::companionOf(reached);
+    if (!companion || !SqliteFile::looksLikeDatabase(companion->database))
+        return std::nullopt;
+    const QString name = QFileInfo(reached).fileName();
+    const QString database = QFileInfo(companion->database).fileName();
+    const QString folderDatabase =
+        DataFolder::path().isEmpty() ? QString() : DataFolder::filePath(DataFile::clientDatabase);
+    std::error_code error;
+    if (!folderDatabase.isEmpty() && QFileInfo::exists(folderDatabase) &&
+        fs::equivalent(fsPath(companion->database), fsPath(folderDatabase), error)) {
+        return ownFileRefusal(QStringLiteral("%1, one of the data folder's own files (%2; the %3 of %4, "
+                                             "the same file as its %5)")
+                                  .arg(name, QDir::toNativeSeparators(DataFolder::path()), companion->what,
+                                       database, DataFile::clientDatabase));
+    }
+    return ownFileRefusal(QStringLiteral("%1, the %2 of the SQLite database %3 beside it")
+                              .arg(name, companion->what, database));
+}
+
+Decision decide(const QString& path, bool databaseTarget)
 {
     if (path.isEmpty())
         return {Way::Refuse, QString(), QStringLiteral("no file name was given.")};
@@ -94,12 +119,22 @@ Decision decide(const QString& path)
     }
     // Written over, the lock would stop keeping two programs from printing the same checks, and the
     // output would be deleted with the lock when the printing ends.
-    const QString reachedName = QFileInfo(fileReached(path, exists)).fileName();
+    const QString reached = fileReached(path, exists);
+    const QString reachedName = QFileInfo(reached).fileName();
     if (reachedName.endsWith(kPrintingLockEnd, Qt::CaseInsensitive)) {
         return {Way::Refuse, QString(),
                 ownFileRefusal(QStringLiteral("%1, the lock kept beside a client database while checks are "
                                               "printed from it")
                                    .arg(reachedName))};
+    }
+    if (const std::optional<QString> companion = companionRefusal(reached))
+        return {Way::Refuse, QString(), *companion};
+    // Another folder's client database (or any program's SQLite database) is lost when an output replaces
+    // it; records are copied into one with copy-clients, never written over it.
+    if (!databaseTarget && exists && fs::is_regular_file(status) && SqliteFile::looksLikeDatabase(path)) {
+        return {Way::Refuse, QString(),
+                ownFileRefusal(
+                    QStringLiteral("%1, an SQLite database such as a client database").arg(reachedName))};
     }
     if (!exists)
         return {Way::Replace, FilePath::linksFollowed(path), QString()};
@@ -133,7 +168,7 @@ OutputFile::~OutputFile()
 
 std::optional<QString> OutputFile::refusal(const QString& path)
 {
-    const Decision decision = decide(path);
+    const Decision decision = decide(path, false);
     if (decision.way == Way::Refuse)
         return decision.reason;
     return std::nullopt;
@@ -142,7 +177,7 @@ std::optional<QString> OutputFile::refusal(const QString& path)
 Status OutputFile::open()
 {
     cancel();
-    const Decision decision = decide(m_path);
+    const Decision decision = decide(m_path, false);
     switch (decision.way) {
     case Way::Refuse:
         return failed(decision.reason);
@@ -195,6 +230,14 @@ Status OutputFile::commit()
         return written ? succeeded() : failed(reason);
     }
     return failed(QStringLiteral("the file was not open."));
+}
+
+std::optional<QString> OutputFile::databaseTargetRefusal(const QString& path)
+{
+    const Decision decision = decide(path, true);
+    if (decision.way == Way::Refuse)
+        return decision.reason;
+    return std::nullopt;
 }
 
 std::optional<QString> OutputFile::writeFailure() const

@@ -17,8 +17,10 @@ class QSaveFile;
 //   exists): written in place, never replaced;
 // - one of the data folder's own files (check.mdb, coordinates.dat, the settings files) whatever the
 //   spelling of the path, through a link or another hard link; the printing lock beside any client
-//   database ("<database>-printing.lock"), wherever the database lives; a folder, a block device, a
-//   socket: refused before anything is written.
+//   database ("<database>-printing.lock"), wherever the database lives; the journal, write-ahead log and
+//   shared-memory index of an SQLite database ("<database>-journal", "-wal", "-shm"), wherever it lives
+//   and whichever link leads to it; an SQLite database file (another folder's client database); a
+//   folder, a block device, a socket: refused before anything is written.
 // Messages are reasons without the file's name; the caller says which file it was writing.
 class OutputFile
 {
@@ -42,6 +44,9 @@ public:
 
     // Why the path must not be written as an output; nothing when it may.
     static std::optional<QString> refusal(const QString& path);
+    // The same for a path that is to hold a client database (the target of a copy of client records): an
+    // SQLite database there is what is wanted, the rest is refused as for any output.
+    static std::optional<QString> databaseTargetRefusal(const QString& path);
 
 private:
     QString m_path;

@@ -177,6 +177,72 @@ private slots:
         QCOMPARE(dataFiles(), before);
     }
 
+    // The files SQLite keeps beside a database and another folder's client database are refused as
+    // outputs, wherever they lie and whichever link leads to them: the data folder's check.mdb is a link
+    // to real/real.mdb, whose journal lies beside the real file; other/check.mdb is another folder's
+    // client database. Nothing is written: a file that was there keeps its bytes, a missing one stays
+    // missing.
+    void databaseFilesAreNeverWrittenOver_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("target");    // relative to the working folder
+        QTest::addColumn<QString>("symlinkTo"); // the target is made as a link to this file
+        QTest::addColumn<bool>("exists");       // the file the target reaches is there beforehand
+        QTest::addColumn<QString>("names");
+        for (const QString& command :
+             {QStringLiteral("export"), QStringLiteral("print"), QStringLiteral("register")}) {
+            const QByteArray c = command.toUtf8();
+            QTest::newRow(c + " journal beside the linked database")
+                << command << "real/real.mdb-journal"
+                << "" << false << "real.mdb-journal, one of the data folder's own files";
+            QTest::newRow(c + " write-ahead log beside the linked database")
+                << command << "real/real.mdb-wal"
+                << "" << false << "real.mdb-wal, one of the data folder's own files";
+            QTest::newRow(c + " shared-memory index beside the linked database")
+                << command << "real/real.mdb-shm"
+                << "" << true << "real.mdb-shm, one of the data folder's own files";
+            QTest::newRow(c + " link to the linked database's journal")
+                << command << "out.file"
+                << "real/real.mdb-journal" << false << "real.mdb-journal, one of the data folder's own files";
+            QTest::newRow(c + " another folder's client database")
+                << command << "other/check.mdb"
+                << "" << true << "check.mdb, an SQLite database such as a client database";
+            QTest::newRow(c + " link to another folder's client database")
+                << command << "out.file"
+                << "other/check.mdb" << true << "check.mdb, an SQLite database such as a client database";
+            QTest::newRow(c + " another folder's journal")
+                << command << "other/check.mdb-journal"
+                << "" << true << "check.mdb-journal, the journal of the SQLite database check.mdb";
+        }
+    }
+    void databaseFilesAreNeverWrittenOver()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        QFETCH(QString, symlinkTo);
+        QFETCH(bool, exists);
+        QFETCH(QString, names);
+        QVERIFY(QDir().mkpath(outside(QStringLiteral("real"))));
+        QVERIFY(QDir().mkpath(outside(QStringLiteral("other"))));
+        QVERIFY(QFile::rename(data(QStringLiteral("check.mdb")), outside(QStringLiteral("real/real.mdb"))));
+        QVERIFY(QFile::link(QStringLiteral("../real/real.mdb"), data(QStringLiteral("check.mdb"))));
+        QVERIFY(QFile::copy(outside(QStringLiteral("real/real.mdb")),
+                            outside(QStringLiteral("other/check.mdb"))));
+        const QString reached = outside(symlinkTo.isEmpty() ? target : symlinkTo);
+        if (exists && !QFile::exists(reached))
+            writeTestFile(reached, "bytes SQLite keeps\n");
+        if (!symlinkTo.isEmpty())
+            QVERIFY(QFile::link(reached, outside(target)));
+        const QByteArray before = fileBytes(reached);
+
+        const Run result = run(commandWritingTo(command, target));
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("it is ") + names), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(QFileInfo::exists(reached), exists);
+        QCOMPARE(fileBytes(reached), before);
+    }
+
     // A pipe named as the output is written in place: the reader at its other end gets the CSV or the
     // PDF, and the pipe is still a pipe.
     void aPipeIsWrittenInPlace_data()
