@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -238,6 +242,38 @@ std::optional<QString> OutputFile::databaseTargetRefusal(const QString& path)
     if (decision.way == Way::Refuse)
         return decision.reason;
     return std::nullopt;
+}
+
+bool OutputFile::sameFile(const QString& one, const QString& other)
+{
+    if (one.isEmpty() || other.isEmpty())
+        return false;
+    std::error_code error;
+    const bool oneExists = fs::exists(fsPath(one), error);
+    const bool otherExists = fs::exists(fsPath(other), error);
+    if (oneExists && otherExists) {
+#if defined(Q_OS_UNIX)
+        // By device and inode, also for pipes and devices, which std::filesystem::equivalent refuses to
+        // compare.
+        struct stat oneFile = {};
+        struct stat otherFile = {};
+        return ::stat(QFile::encodeName(one).constData(), &oneFile) == 0 &&
+               ::stat(QFile::encodeName(other).constData(), &otherFile) == 0 &&
+               oneFile.st_dev == otherFile.st_dev && oneFile.st_ino == otherFile.st_ino;
+#else
+        return fs::equivalent(fsPath(one), fsPath(other), error);
+#endif
+    }
+    if (oneExists || otherExists)
+        return false;
+    // Neither is there: where each would be made, the links of the name and of its folders followed.
+    const auto madeAt = [](const QString& path) {
+        const QFileInfo followed(FilePath::linksFollowed(path));
+        const QString folder = QFileInfo(followed.absolutePath()).canonicalFilePath();
+        return folder.isEmpty() ? QDir::cleanPath(followed.absoluteFilePath())
+                                : QDir(folder).filePath(followed.fileName());
+    };
+    return madeAt(one) == madeAt(other);
 }
 
 std::optional<QString> OutputFile::writeFailure() const

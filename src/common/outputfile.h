@@ -37,6 +37,11 @@ public:
     Status commit();
     // Gives up: a replaced file stays as it was.
     void cancel();
+    // Whether writes to the two paths reach one file: one file under two names (links, a linked folder,
+    // hard links, /dev/stdout and /proc/self/fd/1 beside the file standard output goes to), or two
+    // spellings of a file that is not there yet.
+    static bool sameFile(const QString& one, const QString& other);
+
     // Why a write to the open output failed (the disk or the device full); nothing while every write
     // went through. A writer that stops at a failed write (a PDF writer refusing the next page) is told
     // apart from one that stopped for a reason of its own.

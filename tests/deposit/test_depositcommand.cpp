@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 // "checkwright deposit", run as the real program on a real check.mdb: where the list goes, its CSV,
 // the dry run, nothing to deposit, a printer that fails, and the options it refuses.
 class TestDepositCommand : public QObject
@@ -246,6 +248,76 @@ private slots:
         const ProgramRun result = run(arguments);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(states(), QStringList(3, QStringLiteral("printed")));
+    }
+
+    // Two outputs that reach one file however they are spelled are a usage error before anything is
+    // written: a file that was there keeps its bytes, standard output gets nothing, no check is marked.
+    void outputsReachingOneFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("link");     // made before the run as "link -> target", when given
+        QTest::addColumn<QString>("hardLink"); // made as a hard link "name:file", when given
+        QTest::addColumn<QString>("existing"); // a file there beforehand, whose bytes stay
+        QTest::newRow("linked name, file missing")
+            << QStringList{"--pdf", "o/a.pdf", "--csv", "o/alink.csv"} << "o/alink.csv:a.pdf"
+            << ""
+            << "";
+        QTest::newRow("linked name, file there")
+            << QStringList{"--pdf", "o/a.pdf", "--csv", "o/alink.csv"} << "o/alink.csv:a.pdf"
+            << ""
+            << "o/a.pdf";
+        QTest::newRow("linked folder") << QStringList{"--pdf", "o/a.pdf", "--csv", "olink/a.pdf"} << "olink:o"
+                                       << ""
+                                       << "";
+        QTest::newRow("hard link") << QStringList{"--pdf", "o/a.pdf", "--csv", "o/ahard.csv"} << ""
+                                   << "o/ahard.csv:o/a.pdf"
+                                   << "o/a.pdf";
+        QTest::newRow("round about") << QStringList{"--pdf", "o/a.pdf", "--csv", "o/../o/./a.pdf"} << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("dry run") << QStringList{"--dry-run", "--pdf", "o/a.pdf", "--csv", "o/alink.csv"}
+                                 << "o/alink.csv:a.pdf"
+                                 << ""
+                                 << "";
+        QTest::newRow("/dev/stdout and -") << QStringList{"--pdf", "/dev/stdout", "--csv", "-"} << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("/proc/self/fd/1 and -") << QStringList{"--pdf", "/proc/self/fd/1", "--csv", "-"} << ""
+                                               << ""
+                                               << "";
+        QTest::newRow("/dev/stdout and the file it goes to")
+            << QStringList{"--pdf", "/dev/stdout", "--csv", "stdout.txt"} << ""
+            << ""
+            << "";
+    }
+    void outputsReachingOneFile()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, link);
+        QFETCH(QString, hardLink);
+        QFETCH(QString, existing);
+        QVERIFY(QDir().mkpath(path(QStringLiteral("o"))));
+        if (!existing.isEmpty())
+            writeTestFile(path(existing), "an earlier list\n");
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(link.section(u':', 1), path(link.section(u':', 0, 0))));
+        if (!hardLink.isEmpty())
+            QCOMPARE(::link(QFile::encodeName(path(hardLink.section(u':', 1))).constData(),
+                            QFile::encodeName(path(hardLink.section(u':', 0, 0))).constData()),
+                     0);
+        const QStringList before = QDir(path(QStringLiteral("o"))).entryList(QDir::Files | QDir::System);
+        const QString standardOutput = path(QStringLiteral("stdout.txt"));
+        const ProgramRun result =
+            runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(), m_dir->path(),
+                       QStringList{QStringLiteral("deposit")} + arguments, standardOutput);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.startsWith(QStringLiteral("--pdf and --csv name the same file")),
+                 qPrintable(result.err));
+        QCOMPARE(readTestFile(standardOutput), QByteArray());
+        QCOMPARE(QDir(path(QStringLiteral("o"))).entryList(QDir::Files | QDir::System), before);
+        if (!existing.isEmpty())
+            QCOMPARE(readTestFile(path(existing)), QByteArray("an earlier list\n"));
         QCOMPARE(states(), QStringList(3, QStringLiteral("printed")));
     }
 };
