@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // "checkwright deposit", run as the real program on a real check.mdb: where the list goes, its CSV,
@@ -248,6 +251,58 @@ private slots:
         const ProgramRun result = run(arguments);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(states(), QStringList(3, QStringLiteral("printed")));
+    }
+
+    // The register's deposit tables are made and written before the list is sent: a foreign table of
+    // that name or a database that cannot be written sends nothing, neither the PDF nor the CSV, and the
+    // message names the problem.
+    void aListIsSentOnlyWhenItCanBeRecorded_data()
+    {
+        QTest::addColumn<QString>("sql"); // run on check.mdb beforehand
+        QTest::addColumn<bool>("unwritableFolder");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a view of that name")
+            << "CREATE VIEW depositregister AS SELECT id AS entryid, 0 AS depositnumber, '' AS depositedat "
+               "FROM printregister WHERE 0"
+            << false << "cannot modify depositregister because it is a view";
+        QTest::newRow("a table of other columns")
+            << "CREATE TABLE depositregister (entryid BIGINT, depositnumber INTEGER, depositedat TEXT, "
+               "approvedby TEXT NOT NULL)"
+            << false << "NOT NULL constraint failed: depositregister.approvedby";
+        // check.mdb may be written, its folder not: SQLite cannot make the journal of a write.
+        QTest::newRow("no journal can be made")
+            << "" << true << "The tables of void and deposited checks cannot be made";
+    }
+    void aListIsSentOnlyWhenItCanBeRecorded()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, unwritableFolder);
+        QFETCH(QString, problem);
+        if (!sql.isEmpty()) {
+            auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+            QSqlQuery query = store.value()->query();
+            QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        }
+        QTemporaryDir outputs;
+        QCOMPARE(::chmod(QFile::encodeName(outputs.path()).constData(), 0777), 0);
+        if (unwritableFolder) {
+            if (const QString impossible = UnprivilegedRun::impossible(); !impossible.isEmpty())
+                QSKIP(qPrintable(impossible));
+            QCOMPARE(::chmod(QFile::encodeName(path(QStringLiteral("check.mdb"))).constData(), 0666), 0);
+            QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0555), 0);
+        }
+        const ProgramRun result =
+            runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), outputs.path(), m_dir->path(),
+                       {QStringLiteral("deposit"), QStringLiteral("--pdf"),
+                        QDir(outputs.path()).filePath(QStringLiteral("list.pdf")), QStringLiteral("--csv"),
+                        QDir(outputs.path()).filePath(QStringLiteral("list.csv"))},
+                       QString(), unwritableFolder);
+        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith(QStringLiteral("Nothing was sent: ")) && result.err.contains(problem),
+                 qPrintable(result.err));
+        QCOMPARE(QDir(outputs.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(states(), QStringList(3, QStringLiteral("printed")));
     }
 

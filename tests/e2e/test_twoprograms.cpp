@@ -1,5 +1,6 @@
 #include "support/manyclients.h"
 #include "support/pdfreadback.h"
+#include "support/programrun.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,14 +16,6 @@
 
 namespace {
 constexpr int kChecks = 20;
-
-// One program's run: its exit code and what it wrote.
-struct Finished
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 // A query's single value in the database file, read through a connection of its own that only reads (so
 // that closing it leaves a write-ahead log where it is).
@@ -71,42 +63,23 @@ class TestTwoPrograms : public QObject
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), path(QStringLiteral("out")));
         process->setProcessEnvironment(environment);
-        QStringList command{QStringLiteral(CHECKWRIGHT_EXECUTABLE), QStringLiteral("--data-dir"), dataFolder};
-        command += arguments;
-        if (m_asNobody) {
-            command = QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                  QStringLiteral("--clear-groups")} +
-                      command;
-            process->start(QStringLiteral("setpriv"), command);
-        } else {
-            process->start(command.takeFirst(), command);
-        }
+        const QStringList all = QStringList{QStringLiteral("--data-dir"), dataFolder} + arguments;
+        if (m_asNobody)
+            UnprivilegedRun::start(*process, QStringLiteral(CHECKWRIGHT_EXECUTABLE), all);
+        else
+            process->start(QStringLiteral(CHECKWRIGHT_EXECUTABLE), all);
         process->closeWriteChannel();
         return process;
     }
 
-    static Finished finish(QProcess& process)
-    {
-        Finished finished;
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            return finished;
-        }
-        finished.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        finished.out = QString::fromUtf8(process.readAllStandardOutput());
-        finished.err = QString::fromUtf8(process.readAllStandardError());
-        return finished;
-    }
-
     // Both programs at once, the first on folder `first`, the second on `second`.
-    std::pair<Finished, Finished> runBoth(const QString& first, const QStringList& firstArguments,
-                                          const QString& second, const QStringList& secondArguments) const
+    std::pair<ProgramRun, ProgramRun> runBoth(const QString& first, const QStringList& firstArguments,
+                                              const QString& second, const QStringList& secondArguments) const
     {
         const std::unique_ptr<QProcess> one = start(first, firstArguments);
         const std::unique_ptr<QProcess> two = start(second, secondArguments);
-        Finished a = finish(*one);
-        Finished b = finish(*two);
+        ProgramRun a = programFinished(*one, 120000);
+        ProgramRun b = programFinished(*two, 120000);
         return {a, b};
     }
 
@@ -164,11 +137,9 @@ private slots:
                 QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
             }
             QCOMPARE(::chmod(QFile::encodeName(first).constData(), 0555), 0);
-            if (::geteuid() == 0) {
-                if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-                    QSKIP("running the programs as another user than root needs setpriv");
-                m_asNobody = true;
-            }
+            if (const QString impossible = UnprivilegedRun::impossible(); !impossible.isEmpty())
+                QSKIP(qPrintable(impossible));
+            m_asNobody = UnprivilegedRun::needed();
         } else {
             QVERIFY(QDir().mkpath(second));
             for (const char* name : {"coordinates.dat", "payto.txt"})
@@ -190,7 +161,7 @@ private slots:
                     second,
                     {QStringLiteral("print"), QStringLiteral("--all"), QStringLiteral("--pdf"),
                      path(QStringLiteral("out/b.pdf"))});
-        const QString told = printedA.out + printedA.err + printedB.out + printedB.err;
+        const QString told = QString::fromUtf8(printedA.out + printedB.out) + printedA.err + printedB.err;
         const QString allPrinted = QStringLiteral("Printed %1 checks into").arg(kChecks);
         QCOMPARE(told.count(allPrinted), 1);
         QCOMPARE(printedA.exitCode + printedB.exitCode, 1);
@@ -208,7 +179,7 @@ private slots:
             {QStringLiteral("deposit"), QStringLiteral("--pdf"), path(QStringLiteral("out/deposit-1.pdf"))},
             second,
             {QStringLiteral("deposit"), QStringLiteral("--pdf"), path(QStringLiteral("out/deposit-2.pdf"))});
-        const QString deposits = depositA.out + depositA.err + depositB.out + depositB.err;
+        const QString deposits = QString::fromUtf8(depositA.out + depositB.out) + depositA.err + depositB.err;
         QVERIFY2(depositA.exitCode == 0 && depositB.exitCode == 0, qPrintable(deposits));
         QCOMPARE(deposits.count(QStringLiteral("Deposit list 1 (%1 checks").arg(kChecks)), 1);
         QCOMPARE(deposits.count(QStringLiteral("There are no checks to deposit")), 1);
@@ -228,11 +199,9 @@ private slots:
     void noLockNoPrinting()
     {
         const QString database = path(QStringLiteral("a/check.mdb"));
-        if (::geteuid() == 0) {
-            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-                QSKIP("running the programs as another user than root needs setpriv");
-            m_asNobody = true;
-        }
+        if (const QString impossible = UnprivilegedRun::impossible(); !impossible.isEmpty())
+            QSKIP(qPrintable(impossible));
+        m_asNobody = UnprivilegedRun::needed();
         QCOMPARE(::chmod(QFile::encodeName(database).constData(), 0444), 0);
         const QByteArray before = readTestFile(database);
         const QString folder = path(QStringLiteral("a"));
@@ -244,7 +213,7 @@ private slots:
                 second.insert(1, QStringLiteral("--all"));
             }
             const auto [one, two] = runBoth(folder, first, folder, second);
-            for (const Finished& run : {one, two}) {
+            for (const ProgramRun& run : {one, two}) {
                 QCOMPARE(run.exitCode, 1);
                 QVERIFY2(
                     run.err.contains(QStringLiteral("the printing lock on it")) &&
