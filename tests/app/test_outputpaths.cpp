@@ -354,6 +354,28 @@ private slots:
         QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
     }
 
+    // A PDF written to standard output by any of its names is the whole of standard output: the message
+    // that says where the checks went goes to standard error.
+    void aPdfOnStandardOutputKeepsTheMessageOff_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("/dev/stdout") << "/dev/stdout";
+        QTest::newRow("/proc/self/fd/1") << "/proc/self/fd/1";
+    }
+    void aPdfOnStandardOutputKeepsTheMessageOff()
+    {
+        QFETCH(QString, target);
+        const QString standardOutput = outside(QStringLiteral("standard-output.pdf"));
+        const Run result =
+            run({QStringLiteral("print"), QStringLiteral("--all"), QStringLiteral("--pdf"), target},
+                standardOutput);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, QStringLiteral("Printed 1 check into %1.\n").arg(target));
+        const QByteArray bytes = fileBytes(standardOutput);
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY2(bytes.trimmed().endsWith("%%EOF"), bytes.right(40).constData());
+    }
+
     // Standard output named as a file (/dev/stdout) is appended to, not replaced: a shell's ">>" keeps
     // what the file held.
     void standardOutputByNameIsWrittenInPlace()
