@@ -74,9 +74,10 @@ QString busyMessage(const ClientStore& store)
 
 Taken cannotTake(const ClientStore& store, const QString& reason)
 {
-    return Taken::failure(QStringLiteral("Nothing is printed from %1: the printing lock on it, which keeps two "
-                                         "programs from printing the same checks, cannot be taken (%2).")
-                              .arg(shownPath(store), reason));
+    return Taken::failure(
+        QStringLiteral("The printing lock on %1 cannot be taken (%2): without it two programs "
+                       "could print the same checks, so nothing is done.")
+            .arg(shownPath(store), reason));
 }
 
 #if defined(Q_OS_LINUX)
@@ -149,17 +150,15 @@ Taken takeFileLock(ClientStore& store, int waitMs)
             return cannotTake(store,
                               QStringLiteral("it cannot be opened for writing: %1").arg(systemReason(errno)));
         }
+        // Never closed, not even here: SQLite may hold locks on this very file.
         struct stat opened = {};
-        if (::fstat(descriptor, &opened) != 0) {
-            const int error = errno;
-            ::close(descriptor); // a file never locked by this program: no lock of SQLite's is on it
-            return cannotTake(store, systemReason(error));
-        }
+        if (::fstat(descriptor, &opened) != 0)
+            return cannotTake(store, systemReason(errno));
+        // The file named may have been replaced since it was looked at: the one opened is the one locked
+        // (a second descriptor of a file already known stays open unused).
         found = registry.files.try_emplace({opened.st_dev, opened.st_ino}).first;
         if (found->second.descriptor < 0)
             found->second.descriptor = descriptor;
-        else
-            ::close(descriptor);
     }
     DatabaseFile& file = found->second;
     const QDeadlineTimer deadline(waitMs);

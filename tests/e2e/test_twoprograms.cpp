@@ -216,7 +216,7 @@ private slots:
             for (const ProgramRun& run : {one, two}) {
                 QCOMPARE(run.exitCode, 1);
                 QVERIFY2(
-                    run.err.contains(QStringLiteral("the printing lock on it")) &&
+                    run.err.contains(QStringLiteral("The printing lock on")) &&
                         run.err.contains(QDir::toNativeSeparators(database)) &&
                         run.err.contains(QStringLiteral("cannot be opened for writing: Permission denied")),
                     qPrintable(run.err));

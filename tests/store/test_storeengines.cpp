@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 ClientRecord client(const QString& name, const QString& memo = QString())
 {
@@ -1074,6 +1076,36 @@ private slots:
         }
         const Result<std::shared_ptr<void>> again = PrintingLock::take(*sameDatabase, 0);
         QVERIFY2(again, qPrintable(again.error()));
+    }
+
+    // Taking and letting go the printing lock of a file, also through a second store and a hard link,
+    // never lets go a lock SQLite holds on it: while this program's write is open, another program
+    // still cannot write.
+    void thePrintingLockLeavesTheDatabasesOwnLocksAlone()
+    {
+        if (m_location.isServer())
+            QSKIP("a server's advisory lock has nothing to do with its other locks");
+        fill({client(QStringLiteral("Abe"))});
+        auto store = openStore();
+        QVERIFY(store);
+        const QString hardLink = m_dir.filePath(QStringLiteral("hard-link.mdb"));
+        QFile::remove(hardLink);
+        QCOMPARE(
+            ::link(QFile::encodeName(m_location.path()).constData(), QFile::encodeName(hardLink).constData()),
+            0);
+        auto linked = ClientStore::open(hardLink);
+        QVERIFY2(linked, qPrintable(linked.error()));
+        StoreTransaction write(*store);
+        QVERIFY2(write.began(), qPrintable(write.began().error()));
+        for (ClientStore* taker : {store.get(), linked.value().get(), store.get()}) {
+            const Result<std::shared_ptr<void>> lock = PrintingLock::take(*taker, 0);
+            QVERIFY2(lock, qPrintable(lock.error()));
+        }
+        linked = Result<std::unique_ptr<ClientStore>>::failure(QString());
+        QVERIFY2(!otherWorkstation({QStringLiteral("hold"), m_location.path(), QStringLiteral("0")}),
+                 "another program took the write lock while this one's write was open");
+        write.rollback();
+        QVERIFY(otherWorkstation({QStringLiteral("hold"), m_location.path(), QStringLiteral("0")}));
     }
 };
 
