@@ -11,7 +11,6 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -37,6 +36,7 @@ public:
     explicit CsvOutput(QString given) : m_target(given), m_path(std::move(given)) {}
 
     bool toStandardOutput() const { return m_target.isStandardOutput(); }
+    bool reachesStandardOutput() const { return m_target.reachesStandardOutput(); }
     std::optional<QString> refusal() const { return m_target.refusal(); }
 
     Status prepare(const DepositList& list)
@@ -99,10 +99,12 @@ std::optional<QString> DepositCommand::usageProblem(const QCommandLineParser& pa
     if (parsed.isSet(dryRunOption) && parsed.isSet(DestinationOptions::printer()))
         return QStringLiteral("--dry-run writes the list as CSV (--csv) or PDF (--pdf) and prints nothing; "
                               "leave out --printer.");
-    if (parsed.isSet(pdfOption) && parsed.isSet(csvOption) &&
-        QFileInfo(parsed.value(pdfOption)).absoluteFilePath() ==
-            QFileInfo(parsed.value(csvOption)).absoluteFilePath())
-        return QStringLiteral("--pdf and --csv name the same file.");
+    if (parsed.isSet(pdfOption) && parsed.isSet(csvOption)) {
+        if (const std::optional<QString> clash = OutputTarget::sameFileProblem(
+                {{QStringLiteral("--pdf"), OutputTarget::file(parsed.value(pdfOption))},
+                 {QStringLiteral("--csv"), OutputTarget(parsed.value(csvOption))}}))
+            return clash;
+    }
     return Command::usageProblem(parsed);
 }
 
@@ -113,8 +115,11 @@ int DepositCommand::run(const QCommandLineParser& parsed, CommandContext& contex
     // Without --pdf or --csv a dry run lists the checks as CSV on standard output.
     const bool wantsCsv = parsed.isSet(csvOption) || (dryRun && !parsed.isSet(pdfOption));
     CsvOutput csv(parsed.value(csvOption));
-    // Messages go where the CSV does not.
-    QTextStream& messages = wantsCsv && csv.toStandardOutput() ? errors : context.out;
+    // Messages go where neither the CSV nor the PDF does.
+    const bool pdfToStandardOutput =
+        parsed.isSet(pdfOption) && OutputTarget::file(parsed.value(pdfOption)).reachesStandardOutput();
+    QTextStream& messages =
+        (wantsCsv && csv.reachesStandardOutput()) || pdfToStandardOutput ? errors : context.out;
     if (wantsCsv) {
         if (const std::optional<QString> refused = csv.refusal()) {
             errors << *refused << Qt::endl;

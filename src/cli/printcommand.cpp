@@ -3,6 +3,7 @@
 #include "alignment/printeroffset.h"
 #include "alignment/sheetlayout.h"
 #include "cli/destinationoptions.h"
+#include "cli/outputtarget.h"
 #include "common/datafolder.h"
 #include "common/terminalprogress.h"
 #include "formats/checkformatfile.h"
@@ -282,8 +283,12 @@ int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
     }
     const std::unique_ptr<Arguments> checked = std::move(m_checked);
     const Arguments& arguments = *checked;
-    QTextStream& out = context.out;
     QTextStream& errors = context.errors;
+    // A PDF written to standard output is not followed by the message that says where it went.
+    const bool pdfToStandardOutput =
+        arguments.destination.kind == CheckPrintJob::Destination::Kind::PdfFile &&
+        OutputTarget::file(arguments.destination.name).reachesStandardOutput();
+    QTextStream& out = pdfToStandardOutput ? errors : context.out;
     const QString formatPath = DataFolder::filePath(DataFile::checkFormats);
     const Result<CheckFormat> format = CheckFormatFile::readFirstFormat(formatPath);
     if (!format) {

@@ -2,12 +2,17 @@
 
 #include "common/datafolder.h"
 #include "common/filepath.h"
+#include "common/sqlitefile.h"
 
 #include <filesystem>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 namespace {
 namespace fs = std::filesystem;
@@ -79,7 +84,31 @@ struct Decision
     QString reason; // why it is refused
 };
 
-Decision decide(const QString& path)
+// Why the path is refused as a file SQLite keeps beside a database (its journal, write-ahead log or
+// shared-memory index), wherever the database lies and whichever link leads to it: written over, it
+// would undo or damage the database's last writes. Nothing when it is none.
+std::optional<QString> companionRefusal(const QString& reached)
+{
+    const std::optional<SqliteFile::Companion> companion = SqliteFile::companionOf(reached);
+    if (!companion || !SqliteFile::looksLikeDatabase(companion->database))
+        return std::nullopt;
+    const QString name = QFileInfo(reached).fileName();
+    const QString database = QFileInfo(companion->database).fileName();
+    const QString folderDatabase =
+        DataFolder::path().isEmpty() ? QString() : DataFolder::filePath(DataFile::clientDatabase);
+    std::error_code error;
+    if (!folderDatabase.isEmpty() && QFileInfo::exists(folderDatabase) &&
+        fs::equivalent(fsPath(companion->database), fsPath(folderDatabase), error)) {
+        return ownFileRefusal(QStringLiteral("%1, one of the data folder's own files (%2; the %3 of %4, "
+                                             "the same file as its %5)")
+                                  .arg(name, QDir::toNativeSeparators(DataFolder::path()), companion->what,
+                                       database, DataFile::clientDatabase));
+    }
+    return ownFileRefusal(QStringLiteral("%1, the %2 of the SQLite database %3 beside it")
+                              .arg(name, companion->what, database));
+}
+
+Decision decide(const QString& path, bool databaseTarget)
 {
     if (path.isEmpty())
         return {Way::Refuse, QString(), QStringLiteral("no file name was given.")};
@@ -94,12 +123,22 @@ Decision decide(const QString& path)
     }
     // Written over, the lock would stop keeping two programs from printing the same checks, and the
     // output would be deleted with the lock when the printing ends.
-    const QString reachedName = QFileInfo(fileReached(path, exists)).fileName();
+    const QString reached = fileReached(path, exists);
+    const QString reachedName = QFileInfo(reached).fileName();
     if (reachedName.endsWith(kPrintingLockEnd, Qt::CaseInsensitive)) {
         return {Way::Refuse, QString(),
                 ownFileRefusal(QStringLiteral("%1, the lock kept beside a client database while checks are "
                                               "printed from it")
                                    .arg(reachedName))};
+    }
+    if (const std::optional<QString> companion = companionRefusal(reached))
+        return {Way::Refuse, QString(), *companion};
+    // Another folder's client database (or any program's SQLite database) is lost when an output replaces
+    // it; records are copied into one with copy-clients, never written over it.
+    if (!databaseTarget && exists && fs::is_regular_file(status) && SqliteFile::looksLikeDatabase(path)) {
+        return {Way::Refuse, QString(),
+                ownFileRefusal(
+                    QStringLiteral("%1, an SQLite database such as a client database").arg(reachedName))};
     }
     if (!exists)
         return {Way::Replace, FilePath::linksFollowed(path), QString()};
@@ -133,7 +172,7 @@ OutputFile::~OutputFile()
 
 std::optional<QString> OutputFile::refusal(const QString& path)
 {
-    const Decision decision = decide(path);
+    const Decision decision = decide(path, false);
     if (decision.way == Way::Refuse)
         return decision.reason;
     return std::nullopt;
@@ -142,7 +181,7 @@ std::optional<QString> OutputFile::refusal(const QString& path)
 Status OutputFile::open()
 {
     cancel();
-    const Decision decision = decide(m_path);
+    const Decision decision = decide(m_path, false);
     switch (decision.way) {
     case Way::Refuse:
         return failed(decision.reason);
@@ -195,6 +234,54 @@ Status OutputFile::commit()
         return written ? succeeded() : failed(reason);
     }
     return failed(QStringLiteral("the file was not open."));
+}
+
+std::optional<QString> OutputFile::databaseTargetRefusal(const QString& path)
+{
+    const Decision decision = decide(path, true);
+    if (decision.way == Way::Refuse)
+        return decision.reason;
+    return std::nullopt;
+}
+
+bool OutputFile::sameFile(const QString& one, const QString& other)
+{
+    if (one.isEmpty() || other.isEmpty())
+        return false;
+    std::error_code error;
+    const bool oneExists = fs::exists(fsPath(one), error);
+    const bool otherExists = fs::exists(fsPath(other), error);
+    if (oneExists && otherExists) {
+#if defined(Q_OS_UNIX)
+        // By device and inode, also for pipes and devices, which std::filesystem::equivalent refuses to
+        // compare.
+        struct stat oneFile = {};
+        struct stat otherFile = {};
+        return ::stat(QFile::encodeName(one).constData(), &oneFile) == 0 &&
+               ::stat(QFile::encodeName(other).constData(), &otherFile) == 0 &&
+               oneFile.st_dev == otherFile.st_dev && oneFile.st_ino == otherFile.st_ino;
+#else
+        return fs::equivalent(fsPath(one), fsPath(other), error);
+#endif
+    }
+    if (oneExists || otherExists)
+        return false;
+    // Neither is there: where each would be made, the links of the name and of its folders followed.
+    const auto madeAt = [](const QString& path) {
+        const QFileInfo followed(FilePath::linksFollowed(path));
+        const QString folder = QFileInfo(followed.absolutePath()).canonicalFilePath();
+        return folder.isEmpty() ? QDir::cleanPath(followed.absoluteFilePath())
+                                : QDir(folder).filePath(followed.fileName());
+    };
+    return madeAt(one) == madeAt(other);
+}
+
+std::optional<QString> OutputFile::writeFailure() const
+{
+    const QFileDevice* open = m_inPlace ? static_cast<const QFileDevice*>(m_inPlace.get()) : m_replaced.get();
+    if (!open || open->error() == QFileDevice::NoError)
+        return std::nullopt;
+    return open->errorString();
 }
 
 void OutputFile::cancel()

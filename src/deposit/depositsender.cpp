@@ -162,6 +162,10 @@ Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64
         sent.gaveUp = true;
         return Done::success(std::move(sent));
     }
+    // The register must take the marks before the list is sent: its tables are made and written (and
+    // taken back), so that a full disk or a foreign table sends nothing.
+    if (const Status takes = PrintRegister(m_store).canRecordDeposit(list.ids(), at); !takes)
+        return Done::failure(QStringLiteral("Nothing was sent: %1").arg(takes.error()));
     if (hooks.beforeSending) {
         if (const Status ready = hooks.beforeSending(list); !ready)
             return Done::failure(ready.error());

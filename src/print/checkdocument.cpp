@@ -38,7 +38,12 @@ Status CheckDocument::writePdf(const QString& path, const QList<CheckPage>& page
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
         const Status painted = CheckPainter::paintPages(writer, pages, offset.inches(), progress);
         if (!painted) {
+            // The writer refuses the next page once a write of the pages before failed: the file's
+            // reason is the one to tell.
+            const std::optional<QString> writeFailure = file.writeFailure();
             file.cancel();
+            if (writeFailure)
+                return failed(pdfNotWritten(path, *writeFailure));
             return painted;
         }
     }

@@ -429,7 +429,8 @@ Status PrintRegister::prepareStates()
 }
 
 Status PrintRegister::changeStates(const QString& heading,
-                                   const std::function<std::optional<QString>(StoreTransaction&)>& change)
+                                   const std::function<std::optional<QString>(StoreTransaction&)>& change,
+                                   bool keep)
 {
     const auto refused = [&heading](const QString& reason) { return failed(heading + reason); };
     if (const Status prepared = prepare(); !prepared)
@@ -445,6 +446,8 @@ Status PrintRegister::changeStates(const QString& heading,
     }
     if (const std::optional<QString> reason = change(write))
         return refused(*reason);
+    if (!keep)
+        return succeeded();
     if (const Status committed = write.commit(); !committed)
         return refused(committed.error());
     return succeeded();
@@ -555,6 +558,17 @@ Result<int> PrintRegister::nextDepositNumber()
 
 Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTime& at)
 {
+    return writeDeposit(ids, at, true);
+}
+
+Status PrintRegister::canRecordDeposit(const QList<qint64>& ids, const QDateTime& at)
+{
+    const Result<int> taken = writeDeposit(ids, at, false);
+    return taken ? succeeded() : failed(taken.error());
+}
+
+Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTime& at, bool keep)
+{
     if (ids.isEmpty())
         return Result<int>::failure(QStringLiteral("A deposit list needs at least one check."));
     int number = 0;
@@ -566,9 +580,11 @@ Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTi
                 return next.error();
             number = next.value();
             QSqlQuery insert = write.query();
-            insert.prepare(
-                QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat) VALUES (?, ?, ?)")
-                    .arg(kDepositTable));
+            // A table of that name that is not the register's (a view, other columns) says so here.
+            if (!insert.prepare(
+                    QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat) VALUES (?, ?, ?)")
+                        .arg(kDepositTable)))
+                return write.describe(insert.lastError());
             const QString when = storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc());
             // Every entry's state read in this write, which no other change of states interleaves.
             const Result<QHash<qint64, Entry>> found = entriesById(ids);
@@ -594,7 +610,8 @@ Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTi
             }
             insert.finish();
             return std::nullopt;
-        });
+        },
+        keep);
     if (!recorded)
         return Result<int>::failure(recorded.error());
     return Result<int>::success(number);

@@ -111,6 +111,10 @@ public:
     // naming the first, when one is missing, void, deposited or superseded. The list's number is 1 more than
     // the highest given before.
     Result<int> recordDeposit(const QList<qint64>& ids, const QDateTime& at = {});
+    // Whether the register takes these marks: its tables are made when missing, the marks written and
+    // taken back again, so that a deposit list is only sent when its record cannot fail for the tables'
+    // sake (a foreign table of that name, a database that cannot be written).
+    Status canRecordDeposit(const QList<qint64>& ids, const QDateTime& at = {});
     // The number the next deposit list will be given.
     Result<int> nextDepositNumber();
     // "Entry 12 (check 1043, Jane Doe)"
@@ -147,9 +151,12 @@ private:
     // Sets supersededBy of the entries: the latest print of each check that is not void, by identity().
     Status markSuperseded(const Tables& present, QList<Entry>& entries);
     // Runs `change` in one write that no other change of states interleaves; commits when it
-    // returns nothing, else rolls back and fails with its reason under `heading`.
+    // returns nothing and `keep`, else rolls back (and fails with its reason under `heading`).
     Status changeStates(const QString& heading,
-                        const std::function<std::optional<QString>(StoreTransaction&)>& change);
+                        const std::function<std::optional<QString>(StoreTransaction&)>& change,
+                        bool keep = true);
+    // Marks the entries deposited, kept when `keep`, else taken back once every mark was taken.
+    Result<int> writeDeposit(const QList<qint64>& ids, const QDateTime& at, bool keep);
 
     ClientStore& m_store;
 };

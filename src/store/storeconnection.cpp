@@ -1,12 +1,12 @@
 #include "store/storeconnection.h"
 
 #include "common/datafolder.h"
+#include "common/sqlitefile.h"
 
 #include <atomic>
 #include <libpq-fe.h>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlDriver>
@@ -118,11 +118,7 @@ QString StoreConnection::where() const
 
 bool StoreConnection::looksLikeSqlite(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    static const QByteArray magic("SQLite format 3\0", 16);
-    return file.read(16) == magic;
+    return SqliteFile::looksLikeDatabase(path);
 }
 
 Status StoreConnection::open(Options options)

@@ -24,7 +24,7 @@ std::optional<QString> StoreCopy::targetRefusal(const StoreLocation& target)
         !DataFolder::path().isEmpty() &&
         target.samePlaceAs(StoreLocation::file(DataFolder::filePath(DataFile::clientDatabase)));
     if (!dataFolderDatabase) {
-        if (const std::optional<QString> refusal = OutputFile::refusal(target.path()))
+        if (const std::optional<QString> refusal = OutputFile::databaseTargetRefusal(target.path()))
             return QStringLiteral("The target %1 is not written: %2 Nothing was copied.")
                 .arg(shown, *refusal);
     }

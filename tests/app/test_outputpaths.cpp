@@ -1,4 +1,6 @@
+#include "register/printregister.h"
 #include "store/clientstore.h"
+#include "support/manyclients.h"
 #include "support/programrun.h"
 #include "support/testfiles.h"
 
@@ -175,6 +177,72 @@ private slots:
         QCOMPARE(dataFiles(), before);
     }
 
+    // The files SQLite keeps beside a database and another folder's client database are refused as
+    // outputs, wherever they lie and whichever link leads to them: the data folder's check.mdb is a link
+    // to real/real.mdb, whose journal lies beside the real file; other/check.mdb is another folder's
+    // client database. Nothing is written: a file that was there keeps its bytes, a missing one stays
+    // missing.
+    void databaseFilesAreNeverWrittenOver_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("target");    // relative to the working folder
+        QTest::addColumn<QString>("symlinkTo"); // the target is made as a link to this file
+        QTest::addColumn<bool>("exists");       // the file the target reaches is there beforehand
+        QTest::addColumn<QString>("names");
+        for (const QString& command :
+             {QStringLiteral("export"), QStringLiteral("print"), QStringLiteral("register")}) {
+            const QByteArray c = command.toUtf8();
+            QTest::newRow(c + " journal beside the linked database")
+                << command << "real/real.mdb-journal"
+                << "" << false << "real.mdb-journal, one of the data folder's own files";
+            QTest::newRow(c + " write-ahead log beside the linked database")
+                << command << "real/real.mdb-wal"
+                << "" << false << "real.mdb-wal, one of the data folder's own files";
+            QTest::newRow(c + " shared-memory index beside the linked database")
+                << command << "real/real.mdb-shm"
+                << "" << true << "real.mdb-shm, one of the data folder's own files";
+            QTest::newRow(c + " link to the linked database's journal")
+                << command << "out.file"
+                << "real/real.mdb-journal" << false << "real.mdb-journal, one of the data folder's own files";
+            QTest::newRow(c + " another folder's client database")
+                << command << "other/check.mdb"
+                << "" << true << "check.mdb, an SQLite database such as a client database";
+            QTest::newRow(c + " link to another folder's client database")
+                << command << "out.file"
+                << "other/check.mdb" << true << "check.mdb, an SQLite database such as a client database";
+            QTest::newRow(c + " another folder's journal")
+                << command << "other/check.mdb-journal"
+                << "" << true << "check.mdb-journal, the journal of the SQLite database check.mdb";
+        }
+    }
+    void databaseFilesAreNeverWrittenOver()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        QFETCH(QString, symlinkTo);
+        QFETCH(bool, exists);
+        QFETCH(QString, names);
+        QVERIFY(QDir().mkpath(outside(QStringLiteral("real"))));
+        QVERIFY(QDir().mkpath(outside(QStringLiteral("other"))));
+        QVERIFY(QFile::rename(data(QStringLiteral("check.mdb")), outside(QStringLiteral("real/real.mdb"))));
+        QVERIFY(QFile::link(QStringLiteral("../real/real.mdb"), data(QStringLiteral("check.mdb"))));
+        QVERIFY(QFile::copy(outside(QStringLiteral("real/real.mdb")),
+                            outside(QStringLiteral("other/check.mdb"))));
+        const QString reached = outside(symlinkTo.isEmpty() ? target : symlinkTo);
+        if (exists && !QFile::exists(reached))
+            writeTestFile(reached, "bytes SQLite keeps\n");
+        if (!symlinkTo.isEmpty())
+            QVERIFY(QFile::link(reached, outside(target)));
+        const QByteArray before = fileBytes(reached);
+
+        const Run result = run(commandWritingTo(command, target));
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("it is ") + names), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(QFileInfo::exists(reached), exists);
+        QCOMPARE(fileBytes(reached), before);
+    }
+
     // A pipe named as the output is written in place: the reader at its other end gets the CSV or the
     // PDF, and the pipe is still a pipe.
     void aPipeIsWrittenInPlace_data()
@@ -233,6 +301,37 @@ private slots:
                  QStringList{QStringLiteral("device")});
     }
 
+    // A PDF that cannot be written is named with the system's reason however many pages it has: the
+    // PDF writer refuses a new page once its writes failed, and the file's reason is what is told. No
+    // check is entered in the register.
+    void aFullDeviceIsNamedWhateverThePageCount_data()
+    {
+        QTest::addColumn<int>("checks");
+        QTest::newRow("1 check") << 1;
+        QTest::newRow("16 checks") << 16;
+        QTest::newRow("40 checks") << 40;
+    }
+    void aFullDeviceIsNamedWhateverThePageCount()
+    {
+        QFETCH(int, checks);
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("the system has no full device");
+        {
+            auto store = ClientStore::open(data(QStringLiteral("check.mdb")));
+            QVERIFY2(store, qPrintable(store.error()));
+            for (int n = 2; n <= checks; ++n)
+                QVERIFY(store.value()->insert(ManyClients::client(n)));
+        }
+        const Run result = run({QStringLiteral("print"), QStringLiteral("--all"), QStringLiteral("--pdf"),
+                                QStringLiteral("/dev/full")});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.err,
+                 QStringLiteral("The PDF file /dev/full cannot be written: No space left on device\n"));
+        auto store = ClientStore::open(data(QStringLiteral("check.mdb")));
+        QVERIFY2(store, qPrintable(store.error()));
+        QCOMPARE(PrintRegister(*store.value()).entries().value().size(), 0);
+    }
+
     // Standard output that cannot be written is a failure with its message, for every command.
     void aFailedStandardOutputIsAFailure_data()
     {
@@ -253,6 +352,28 @@ private slots:
         QVERIFY2(result.err.startsWith(QStringLiteral("Cannot write to standard output")),
                  qPrintable(result.err));
         QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
+    }
+
+    // A PDF written to standard output by any of its names is the whole of standard output: the message
+    // that says where the checks went goes to standard error.
+    void aPdfOnStandardOutputKeepsTheMessageOff_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("/dev/stdout") << "/dev/stdout";
+        QTest::newRow("/proc/self/fd/1") << "/proc/self/fd/1";
+    }
+    void aPdfOnStandardOutputKeepsTheMessageOff()
+    {
+        QFETCH(QString, target);
+        const QString standardOutput = outside(QStringLiteral("standard-output.pdf"));
+        const Run result =
+            run({QStringLiteral("print"), QStringLiteral("--all"), QStringLiteral("--pdf"), target},
+                standardOutput);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, QStringLiteral("Printed 1 check into %1.\n").arg(target));
+        const QByteArray bytes = fileBytes(standardOutput);
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY2(bytes.trimmed().endsWith("%%EOF"), bytes.right(40).constData());
     }
 
     // Standard output named as a file (/dev/stdout) is appended to, not replaced: a shell's ">>" keeps

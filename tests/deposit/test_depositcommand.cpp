@@ -9,8 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // "checkwright deposit", run as the real program on a real check.mdb: where the list goes, its CSV,
 // the dry run, nothing to deposit, a printer that fails, and the options it refuses.
@@ -246,6 +251,128 @@ private slots:
         const ProgramRun result = run(arguments);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(states(), QStringList(3, QStringLiteral("printed")));
+    }
+
+    // The register's deposit tables are made and written before the list is sent: a foreign table of
+    // that name or a database that cannot be written sends nothing, neither the PDF nor the CSV, and the
+    // message names the problem.
+    void aListIsSentOnlyWhenItCanBeRecorded_data()
+    {
+        QTest::addColumn<QString>("sql"); // run on check.mdb beforehand
+        QTest::addColumn<bool>("unwritableFolder");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a view of that name")
+            << "CREATE VIEW depositregister AS SELECT id AS entryid, 0 AS depositnumber, '' AS depositedat "
+               "FROM printregister WHERE 0"
+            << false << "cannot modify depositregister because it is a view";
+        QTest::newRow("a table of other columns")
+            << "CREATE TABLE depositregister (entryid BIGINT, depositnumber INTEGER, depositedat TEXT, "
+               "approvedby TEXT NOT NULL)"
+            << false << "NOT NULL constraint failed: depositregister.approvedby";
+        // check.mdb may be written, its folder not: SQLite cannot make the journal of a write.
+        QTest::newRow("no journal can be made")
+            << "" << true << "The tables of void and deposited checks cannot be made";
+    }
+    void aListIsSentOnlyWhenItCanBeRecorded()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, unwritableFolder);
+        QFETCH(QString, problem);
+        if (!sql.isEmpty()) {
+            auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+            QSqlQuery query = store.value()->query();
+            QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        }
+        QTemporaryDir outputs;
+        QCOMPARE(::chmod(QFile::encodeName(outputs.path()).constData(), 0777), 0);
+        if (unwritableFolder) {
+            if (const QString impossible = UnprivilegedRun::impossible(); !impossible.isEmpty())
+                QSKIP(qPrintable(impossible));
+            QCOMPARE(::chmod(QFile::encodeName(path(QStringLiteral("check.mdb"))).constData(), 0666), 0);
+            QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0555), 0);
+        }
+        const ProgramRun result =
+            runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), outputs.path(), m_dir->path(),
+                       {QStringLiteral("deposit"), QStringLiteral("--pdf"),
+                        QDir(outputs.path()).filePath(QStringLiteral("list.pdf")), QStringLiteral("--csv"),
+                        QDir(outputs.path()).filePath(QStringLiteral("list.csv"))},
+                       QString(), unwritableFolder);
+        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith(QStringLiteral("Nothing was sent: ")) && result.err.contains(problem),
+                 qPrintable(result.err));
+        QCOMPARE(QDir(outputs.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(states(), QStringList(3, QStringLiteral("printed")));
+    }
+
+    // Two outputs that reach one file however they are spelled are a usage error before anything is
+    // written: a file that was there keeps its bytes, standard output gets nothing, no check is marked.
+    void outputsReachingOneFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("link");     // made before the run as "link -> target", when given
+        QTest::addColumn<QString>("hardLink"); // made as a hard link "name:file", when given
+        QTest::addColumn<QString>("existing"); // a file there beforehand, whose bytes stay
+        QTest::newRow("linked name, file missing")
+            << QStringList{"--pdf", "o/a.pdf", "--csv", "o/alink.csv"} << "o/alink.csv:a.pdf"
+            << ""
+            << "";
+        QTest::newRow("linked name, file there")
+            << QStringList{"--pdf", "o/a.pdf", "--csv", "o/alink.csv"} << "o/alink.csv:a.pdf"
+            << ""
+            << "o/a.pdf";
+        QTest::newRow("linked folder") << QStringList{"--pdf", "o/a.pdf", "--csv", "olink/a.pdf"} << "olink:o"
+                                       << ""
+                                       << "";
+        QTest::newRow("hard link") << QStringList{"--pdf", "o/a.pdf", "--csv", "o/ahard.csv"} << ""
+                                   << "o/ahard.csv:o/a.pdf"
+                                   << "o/a.pdf";
+        QTest::newRow("round about") << QStringList{"--pdf", "o/a.pdf", "--csv", "o/../o/./a.pdf"} << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("dry run") << QStringList{"--dry-run", "--pdf", "o/a.pdf", "--csv", "o/alink.csv"}
+                                 << "o/alink.csv:a.pdf"
+                                 << ""
+                                 << "";
+        QTest::newRow("/dev/stdout and -") << QStringList{"--pdf", "/dev/stdout", "--csv", "-"} << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("/proc/self/fd/1 and -") << QStringList{"--pdf", "/proc/self/fd/1", "--csv", "-"} << ""
+                                               << ""
+                                               << "";
+        QTest::newRow("/dev/stdout and the file it goes to")
+            << QStringList{"--pdf", "/dev/stdout", "--csv", "stdout.txt"} << ""
+            << ""
+            << "";
+    }
+    void outputsReachingOneFile()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, link);
+        QFETCH(QString, hardLink);
+        QFETCH(QString, existing);
+        QVERIFY(QDir().mkpath(path(QStringLiteral("o"))));
+        if (!existing.isEmpty())
+            writeTestFile(path(existing), "an earlier list\n");
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(link.section(u':', 1), path(link.section(u':', 0, 0))));
+        if (!hardLink.isEmpty())
+            QCOMPARE(::link(QFile::encodeName(path(hardLink.section(u':', 1))).constData(),
+                            QFile::encodeName(path(hardLink.section(u':', 0, 0))).constData()),
+                     0);
+        const QStringList before = QDir(path(QStringLiteral("o"))).entryList(QDir::Files | QDir::System);
+        const QString standardOutput = path(QStringLiteral("stdout.txt"));
+        const ProgramRun result =
+            runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(), m_dir->path(),
+                       QStringList{QStringLiteral("deposit")} + arguments, standardOutput);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.startsWith(QStringLiteral("--pdf and --csv name the same file")),
+                 qPrintable(result.err));
+        QCOMPARE(readTestFile(standardOutput), QByteArray());
+        QCOMPARE(QDir(path(QStringLiteral("o"))).entryList(QDir::Files | QDir::System), before);
+        if (!existing.isEmpty())
+            QCOMPARE(readTestFile(path(existing)), QByteArray("an earlier list\n"));
         QCOMPARE(states(), QStringList(3, QStringLiteral("printed")));
     }
 };

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -253,6 +255,34 @@ private slots:
         });
         QVERIFY(!QFile::exists(pdf));
         QCOMPARE(states(), QStringList(3 * DepositList::kLinesPerPage, QStringLiteral("printed")));
+    }
+
+    // A table of the deposit register's name that is not the register's (here a view) is found before
+    // the list is sent: the window says so, no file is written and no check is marked.
+    void aForeignDepositTableSendsNothing()
+    {
+        printChecks(2);
+        {
+            auto store = ClientStore::open(path(QStringLiteral("check.mdb")));
+            QSqlQuery view = store.value()->query();
+            QVERIFY2(view.exec(QStringLiteral("CREATE VIEW depositregister AS SELECT id AS entryid, 0 AS "
+                                              "depositnumber, '' AS depositedat FROM printregister WHERE 0")),
+                     qPrintable(view.lastError().text()));
+        }
+        const QString pdf = path(QStringLiteral("deposit.pdf"));
+        SaveFileChooser::Override chooser(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return pdf; });
+        withWindow([&](DepositListWindow* window) {
+            QTest::mouseClick(window->savePdfButton(), Qt::LeftButton);
+            QCOMPARE(m_port->texts().size(), 1);
+            QVERIFY2(
+                m_port->texts().first().contains(QStringLiteral("Nothing was sent")) &&
+                    m_port->texts().first().contains(QStringLiteral("depositregister because it is a view")),
+                qPrintable(m_port->texts().first()));
+            QCOMPARE(window->table()->model()->rowCount(), 2);
+        });
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(states(), QStringList(2, QStringLiteral("printed")));
     }
 };
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 using Concern = SendQuestions::Concern;
 
@@ -362,24 +364,48 @@ private slots:
         QVERIFY(registered().isEmpty());
     }
 
-    // The printing lock belongs to the database file, whichever link leads to it.
+    // The printing lock belongs to the database file, whichever link or hard link leads to it, and is
+    // had again once let go; nothing is created beside the file for it.
+    void printingLockFollowsTheFile_data()
+    {
+        QTest::addColumn<bool>("hardLink");
+        QTest::newRow("linked folder") << false;
+        QTest::newRow("hard link") << true;
+    }
     void printingLockFollowsTheFile()
     {
-        const QString linked = path(QStringLiteral("linked"));
-        QVERIFY(QFile::link(m_dir->path(), linked));
-        QCOMPARE(PrintingLock::lockFilePath(QDir(linked).filePath(QStringLiteral("check.mdb"))),
-                 PrintingLock::lockFilePath(path(QStringLiteral("check.mdb"))));
-        auto other = ClientStore::open(QDir(linked).filePath(QStringLiteral("check.mdb")));
+        QFETCH(bool, hardLink);
+        QString otherPath;
+        if (hardLink) {
+            otherPath = path(QStringLiteral("other.mdb"));
+            QCOMPARE(::link(QFile::encodeName(path(QStringLiteral("check.mdb"))).constData(),
+                            QFile::encodeName(otherPath).constData()),
+                     0);
+        } else {
+            const QString linked = path(QStringLiteral("linked"));
+            QVERIFY(QFile::link(m_dir->path(), linked));
+            otherPath = QDir(linked).filePath(QStringLiteral("check.mdb"));
+        }
+        auto other = ClientStore::open(otherPath);
         QVERIFY2(other, qPrintable(other.error()));
+        const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        {
+            const Result<std::shared_ptr<void>> held = PrintingLock::take(*m_store, 0);
+            QVERIFY2(held, qPrintable(held.error()));
+            const Result<std::shared_ptr<void>> second = PrintingLock::take(*other.value(), 0);
+            QVERIFY(!second);
+            QVERIFY2(second.error().contains(QStringLiteral("is printing checks")),
+                     qPrintable(second.error()));
+            QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        }
+        const Result<std::shared_ptr<void>> again = PrintingLock::take(*other.value(), 0);
+        QVERIFY2(again, qPrintable(again.error()));
         const Result<std::shared_ptr<void>> held = PrintingLock::take(*m_store, 0);
-        QVERIFY2(held, qPrintable(held.error()));
-        const Result<std::shared_ptr<void>> second = PrintingLock::take(*other.value(), 0);
-        QVERIFY(!second);
-        QVERIFY2(second.error().contains(QStringLiteral("is printing checks")), qPrintable(second.error()));
+        QVERIFY(!held);
 
         // While it is held, the other way in sends nothing.
         ScriptedQuestions questions;
-        CheckSender waiting(*other.value(), questions, {path(QStringLiteral("coordinates.dat")), 0});
+        CheckSender waiting(*m_store, questions, {path(QStringLiteral("coordinates.dat")), 0});
         PdfCheckOutput pdf(path(QStringLiteral("check.pdf")));
         QVERIFY(!waiting.send({stored(wholeCheck(QStringLiteral("1041")))}, pdf));
         QVERIFY(!QFile::exists(pdf.path()));

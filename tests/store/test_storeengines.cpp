@@ -4,6 +4,7 @@
 #include "recordset/clientsearch.h"
 #include "recordset/recordactions.h"
 #include "store/clientstore.h"
+#include "store/printinglock.h"
 #include "store/storetransaction.h"
 #include "support/clirun.h"
 #include "support/plainboxes.h"
@@ -20,6 +21,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 ClientRecord client(const QString& name, const QString& memo = QString())
@@ -1145,6 +1148,68 @@ private slots:
         else
             QVERIFY2(ownLines == lines.size(), qPrintable(lines.join(QLatin1Char('\n'))));
         database.reset();
+    }
+
+    // The printing lock belongs to the database: a second connection to it waits for it and has it once
+    // it is let go, while another database (another file, another database of the same server) is not
+    // held up by it.
+    void thePrintingLockIsTheDatabasesOwn()
+    {
+        fill({client(QStringLiteral("Abe"))});
+        auto store = openStore();
+        auto sameDatabase = openStore();
+        QVERIFY(store && sameDatabase);
+        std::unique_ptr<TestServerDatabase> otherServerDatabase;
+        StoreLocation otherLocation = StoreLocation::file(m_dir.filePath(QStringLiteral("other.mdb")));
+        if (m_location.isServer()) {
+            otherServerDatabase = std::make_unique<TestServerDatabase>(QStringLiteral("otherlock"));
+            QVERIFY2(otherServerDatabase->ok(), qPrintable(otherServerDatabase->error()));
+            otherLocation = otherServerDatabase->location();
+        }
+        auto otherDatabase = ClientStore::open(otherLocation, ClientStore::Options());
+        QVERIFY2(otherDatabase, qPrintable(otherDatabase.error()));
+        {
+            const Result<std::shared_ptr<void>> held = PrintingLock::take(*store, 0);
+            QVERIFY2(held, qPrintable(held.error()));
+            const Result<std::shared_ptr<void>> second = PrintingLock::take(*sameDatabase, 50);
+            QVERIFY(!second);
+            QVERIFY2(second.error().contains(QStringLiteral("is printing checks")),
+                     qPrintable(second.error()));
+            const Result<std::shared_ptr<void>> elsewhere = PrintingLock::take(*otherDatabase.value(), 0);
+            QVERIFY2(elsewhere, qPrintable(elsewhere.error()));
+        }
+        const Result<std::shared_ptr<void>> again = PrintingLock::take(*sameDatabase, 0);
+        QVERIFY2(again, qPrintable(again.error()));
+    }
+
+    // Taking and letting go the printing lock of a file, also through a second store and a hard link,
+    // never lets go a lock SQLite holds on it: while this program's write is open, another program
+    // still cannot write.
+    void thePrintingLockLeavesTheDatabasesOwnLocksAlone()
+    {
+        if (m_location.isServer())
+            QSKIP("a server's advisory lock has nothing to do with its other locks");
+        fill({client(QStringLiteral("Abe"))});
+        auto store = openStore();
+        QVERIFY(store);
+        const QString hardLink = m_dir.filePath(QStringLiteral("hard-link.mdb"));
+        QFile::remove(hardLink);
+        QCOMPARE(
+            ::link(QFile::encodeName(m_location.path()).constData(), QFile::encodeName(hardLink).constData()),
+            0);
+        auto linked = ClientStore::open(hardLink);
+        QVERIFY2(linked, qPrintable(linked.error()));
+        StoreTransaction write(*store);
+        QVERIFY2(write.began(), qPrintable(write.began().error()));
+        for (ClientStore* taker : {store.get(), linked.value().get(), store.get()}) {
+            const Result<std::shared_ptr<void>> lock = PrintingLock::take(*taker, 0);
+            QVERIFY2(lock, qPrintable(lock.error()));
+        }
+        linked = Result<std::unique_ptr<ClientStore>>::failure(QString());
+        QVERIFY2(!otherWorkstation({QStringLiteral("hold"), m_location.path(), QStringLiteral("0")}),
+                 "another program took the write lock while this one's write was open");
+        write.rollback();
+        QVERIFY(otherWorkstation({QStringLiteral("hold"), m_location.path(), QStringLiteral("0")}));
     }
 };
 
