@@ -2,10 +2,15 @@
 
 QString CsvWriter::field(const QString& text)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
+    // One pass over the text, stopping at the first character that needs quotes.
     bool quote = false;
-    for (const QChar c : text)
-        quote = quote || special.contains(c);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'"' || u == u'\r' || u == u'\n') {
+            quote = true;
+            break;
+        }
+    }
     if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
         quote = true;
     if (!quote)

@@ -148,13 +148,16 @@ Status ClientStore::checkStoredExactly(qint64 key, const ClientRecord::Changes& 
     return succeeded();
 }
 
-Result<QList<qint64>> ClientStore::keys()
+Result<QList<qint64>> ClientStore::keys(std::optional<qint64> after)
 {
     if (const Status connected = reconnectIfLost(); !connected)
         return Result<QList<qint64>>::failure(connected.error());
     QSqlQuery query = this->query();
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2").arg(kTable, dialect().keyColumn())))
+    const QString above =
+        after ? QStringLiteral(" WHERE %1 > %2").arg(dialect().keyColumn()).arg(*after) : QString();
+    if (!query.exec(
+            QStringLiteral("SELECT %2 FROM %1%3 ORDER BY %2").arg(kTable, dialect().keyColumn(), above)))
         return Result<QList<qint64>>::failure(failure(query));
     QList<qint64> keys;
     while (query.next())

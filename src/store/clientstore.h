@@ -59,8 +59,9 @@ public:
     // Where the store is, for messages: "check.mdb in the folder /data", or the server and database.
     QString where() const { return m_connection->where(); }
 
-    // Every key in table order. Only the keys are read, never the rows.
-    Result<QList<qint64>> keys();
+    // Every key in table order, or only those after the given one (the keys added since it). Only the
+    // keys are read, never the rows.
+    Result<QList<qint64>> keys(std::optional<qint64> after = std::nullopt);
     Result<ClientRecord> read(qint64 key);
     // Stores one complete record in one transaction; the result is its key, after every other key.
     Result<qint64> insert(const ClientRecord& record);
