@@ -9,6 +9,9 @@ namespace {
 // pause, this many times in a row before the filling gives up until the next find starts it again.
 constexpr int kMostFailedSteps = 50;
 constexpr int kPauseAfterFailureMs = 200;
+// Between two steps the lock is left free for a moment: another program waiting for it asks for it
+// every millisecond (StoreConnection::beginWrite) and gets it before the next step.
+constexpr int kPauseBetweenStepsMs = 3;
 } // namespace
 
 FindIndexFiller::FindIndexFiller(StoreLocation location, ClientStore::Options options, int rowsPerStep)
@@ -49,22 +52,32 @@ void FindIndexFiller::giveUp(const QString& reason)
 
 void FindIndexFiller::run()
 {
-    // The connection is made, used and closed on this thread.
-    auto opened = ClientStore::open(m_location, m_options);
-    if (!opened) {
-        giveUp(opened.error());
-        return;
-    }
-    FindIndex index(*opened.value());
+    // The connection is made, used and closed on this thread. Opening it and each step may find the
+    // database locked by another program's writes: they are tried again after a pause.
+    std::unique_ptr<ClientStore> store;
     int failedInRow = 0;
+    const auto failedAgain = [&](const QString& reason) {
+        if (++failedInRow >= kMostFailedSteps) {
+            giveUp(reason);
+            return false;
+        }
+        QThread::msleep(kPauseAfterFailureMs);
+        return true;
+    };
     while (!m_stop) {
-        const Result<FindIndex::FillStep> step = index.fill(m_rowsPerStep, m_options.busyTimeoutMs);
-        if (!step) {
-            if (++failedInRow >= kMostFailedSteps) {
-                giveUp(step.error());
-                return;
+        if (!store) {
+            auto opened = ClientStore::open(m_location, m_options);
+            if (!opened) {
+                if (!failedAgain(opened.error()))
+                    return;
+                continue;
             }
-            QThread::msleep(kPauseAfterFailureMs);
+            store = std::move(opened.value());
+        }
+        const Result<FindIndex::FillStep> step = FindIndex(*store).fill(m_rowsPerStep, m_options.busyTimeoutMs);
+        if (!step) {
+            if (!failedAgain(step.error()))
+                return;
             continue;
         }
         failedInRow = 0;
@@ -75,6 +88,7 @@ void FindIndexFiller::run()
         }
         if (step->lastKey > 0)
             m_percent = int(std::min<qint64>(99, step->filledUpTo * 100 / step->lastKey));
+        QThread::msleep(kPauseBetweenStepsMs);
     }
     m_running = false;
 }
