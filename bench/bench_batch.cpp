@@ -4,6 +4,7 @@
 // figure stands next to the bare library doing the same work in the same run: the same full-text
 // query through Qt SQL, a bare QPdfWriter drawing the same pages, a bare INSERT.
 #include "alignment/sheetlayout.h"
+#include "benchsize.h"
 #include "page/micrfont.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
@@ -27,13 +28,12 @@
 #include <QTemporaryDir>
 
 namespace {
-constexpr int kRecords = 1'000'000;
+const int kRecords = BenchSize::clients(1'000'000);
 constexpr int kChecks = 1000;
 
 QString benchFolder()
 {
-    const QString given = qEnvironmentVariable("CHECKWRIGHT_BENCH_DIR");
-    return given.isEmpty() ? QDir::tempPath() + QStringLiteral("/checkwright-bench-batch") : given;
+    return BenchSize::folder(QStringLiteral("batch"), kRecords);
 }
 
 QString database()
@@ -172,7 +172,8 @@ QList<CheckToSend> batchChecks()
 {
     static const QList<qint64> keys = store().keys().value();
     QList<CheckToSend> checks;
-    for (int n = 480001; n <= 480000 + kChecks; ++n)
+    const int first = std::max(1, int(keys.size() * 48 / 100) - kChecks) + 1; // about the middle
+    for (int n = first; n < first + kChecks && n <= keys.size(); ++n)
         checks.append(CheckToSend::stored(n, keys.at(n - 1)));
     return checks;
 }
