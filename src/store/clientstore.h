@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 
@@ -62,6 +63,15 @@ public:
     // Every key in table order, or only those after the given one (the keys added since it). Only the
     // keys are read, never the rows.
     Result<QList<qint64>> keys(std::optional<qint64> after = std::nullopt);
+    // The keys of the records at these positions of the table's order (counted from 1), read in one
+    // pass over the keys that ends at the last position asked for, keeping only those asked for. A
+    // position past the last record has no key; `count` is then the number of records.
+    struct KeysAtPositions
+    {
+        QHash<int, qint64> keys; // position -> key
+        int count = 0;           // the records passed; all of them when a position was past the last
+    };
+    Result<KeysAtPositions> keysAt(const QList<int>& positions);
     Result<ClientRecord> read(qint64 key);
     // Stores one complete record in one transaction; the result is its key, after every other key.
     Result<qint64> insert(const ClientRecord& record);

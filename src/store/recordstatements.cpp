@@ -27,6 +27,7 @@ void RecordStatements::drop()
     m_removeQuery.reset();
     m_insertQuery.reset();
     m_guardedRemoveQuery.reset();
+    m_firstLinesQuery.reset();
     m_updateQueries.clear();
 }
 
@@ -50,6 +51,12 @@ Result<QSqlQuery*> RecordStatements::prepared(std::optional<QSqlQuery>& kept, co
         return Result<QSqlQuery*>::failure(reason);
     }
     return Result<QSqlQuery*>::success(&*kept);
+}
+
+Result<QSqlQuery*> RecordStatements::firstLines()
+{
+    return prepared(m_firstLinesQuery, QStringLiteral("SELECT address1 FROM %1 WHERE %2 = ?")
+                                           .arg(kTable, m_connection.dialect().firstLineForm()));
 }
 
 Result<QSqlQuery*> RecordStatements::read()
