@@ -26,6 +26,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 const int kRecords = BenchSize::clients(1'000'000);
@@ -334,11 +335,19 @@ int main(int argc, char** argv)
     std::printf("figure table of %d clients ready in %lld ms\n", kRecords, timer.elapsed());
     timer.restart();
     {
+        // As the main window's find box makes a missing index: begun by the first find, filled in short
+        // writes on a thread of its own while the finds read the table.
         ClientSearch search(store());
+        search.setFillInBackground(true);
         if (!search.prepare())
+            qFatal("the find's index could not be begun");
+        while (search.fillPercent())
+            QThread::msleep(20);
+        if (!search.prepare() || !search.hasIndex())
             qFatal("the find's index could not be made");
     }
-    std::printf("figure find index ready (made on first use when missing) in %lld ms\n", timer.elapsed());
+    std::printf("figure find index ready (filled in the background when missing) in %lld ms\n",
+                timer.elapsed());
     std::fflush(stdout);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

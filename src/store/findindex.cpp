@@ -45,32 +45,38 @@ const QString kFilledTable = kIndex + QStringLiteral("_filled");
 const QString kFilledTableSql =
     QStringLiteral("CREATE TABLE %1 (upto INTEGER NOT NULL)").arg(kFilledTable);
 
-// The triggers' statements: always, or (filling) only for the rows the index already holds.
-QString addedStatement(bool filling)
+// A trigger's statement for the row's values before (old) or after (new) the change: always, or
+// (filling) only for a row the index already holds. The whole index's statements are kept exactly as
+// they were first written, by which the index is known as this program's.
+QString triggerStatement(const QString& row, bool filling)
 {
+    const bool removed = row == QLatin1String("old");
+    const QString target = removed ? QStringLiteral("%1 (%1, rowid, %2)").arg(kIndex, columnList())
+                                   : QStringLiteral("%1 (rowid, %2)").arg(kIndex, columnList());
+    const QString values = QStringLiteral("%1%2.rowid, %3")
+                               .arg(removed ? QStringLiteral("'delete', ") : QString(), row,
+                                    columnList(row + QLatin1Char('.')));
     if (!filling)
-        return QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, %3);")
-            .arg(kIndex, columnList(), columnList(QStringLiteral("new.")));
-    return QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT new.rowid, %3 WHERE new.rowid <= (SELECT upto "
-                          "FROM %4);")
-        .arg(kIndex, columnList(), columnList(QStringLiteral("new.")), kFilledTable);
+        return QStringLiteral("INSERT INTO %1 VALUES (%2);").arg(target, values);
+    return QStringLiteral("INSERT INTO %1 SELECT %2 WHERE %3.rowid <= (SELECT upto FROM %4);")
+        .arg(target, values, row, kFilledTable);
 }
 
-QString removedStatement(bool filling)
+// How many segments of the index are merged at a time (FTS5's automerge): SQLite's default when the
+// index is whole, more while it is filled.
+constexpr int kMergeWhenWhole = 4;
+constexpr int kMergeWhileFilling = 16;
+
+QString mergeSetting(int segments)
 {
-    if (!filling)
-        return QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
-            .arg(kIndex, columnList(), columnList(QStringLiteral("old.")));
-    return QStringLiteral("INSERT INTO %1 (%1, rowid, %2) SELECT 'delete', old.rowid, %3 WHERE old.rowid <= "
-                          "(SELECT upto FROM %4);")
-        .arg(kIndex, columnList(), columnList(QStringLiteral("old.")), kFilledTable);
+    return QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('automerge', %2)").arg(kIndex).arg(segments);
 }
 
 // The index's triggers, as they are when it is whole or while it is being filled.
 QList<Definition> triggerDefinitions(bool filling)
 {
-    const QString added = addedStatement(filling);
-    const QString removed = removedStatement(filling);
+    const QString added = triggerStatement(QStringLiteral("new"), filling);
+    const QString removed = triggerStatement(QStringLiteral("old"), filling);
     return {
         {kInsertTrigger, QStringLiteral("trigger"),
          QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
@@ -264,6 +270,9 @@ Status FindIndex::begin(int waitMs)
             statements.append(QStringLiteral("DROP %1 IF EXISTS %2").arg(it->type.toUpper(), it->name));
         statements.append(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kFilledTable));
         statements.append(indexTableDefinition().sql);
+        // While it is filled the index merges its segments sixteen at a time instead of four: a third
+        // of the work. The finishing step sets the usual four again.
+        statements.append(mergeSetting(kMergeWhileFilling));
         statements.append(kFilledTableSql);
         statements.append(QStringLiteral("INSERT INTO %1 (upto) VALUES (0)").arg(kFilledTable));
         for (const Definition& trigger : triggerDefinitions(true))
@@ -315,6 +324,7 @@ Result<FindIndex::FillStep> FindIndex::fill(int rows, int waitMs)
         for (const Definition& trigger : triggerDefinitions(false))
             statements.append(trigger.sql);
         statements.append(QStringLiteral("DROP TABLE %1").arg(kFilledTable));
+        statements.append(mergeSetting(kMergeWhenWhole));
         if (const Status committed = write.commit(statements); !committed)
             return Step::failure(committed.error());
         return Step::success({true, *last, *last});

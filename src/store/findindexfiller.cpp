@@ -12,6 +12,7 @@ constexpr int kPauseAfterFailureMs = 200;
 // Between two steps the lock is left free for a moment: another program waiting for it asks for it
 // every millisecond (StoreConnection::beginWrite) and gets it before the next step.
 constexpr int kPauseBetweenStepsMs = 3;
+constexpr int kCacheKb = 64 * 1024;
 } // namespace
 
 FindIndexFiller::FindIndexFiller(StoreLocation location, ClientStore::Options options, int rowsPerStep)
@@ -73,6 +74,10 @@ void FindIndexFiller::run()
                 continue;
             }
             store = std::move(opened.value());
+            // A larger page cache for this connection alone: the index's merges read and write the
+            // same pages again and again.
+            if (!store->dialect().isServer())
+                store->query().exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
         }
         const Result<FindIndex::FillStep> step = FindIndex(*store).fill(m_rowsPerStep, m_options.busyTimeoutMs);
         if (!step) {
