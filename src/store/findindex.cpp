@@ -353,8 +353,9 @@ Result<QList<FindIndex::Found>> FindIndex::foundBy(QSqlQuery& query)
     return Findings::success(std::move(found));
 }
 
-// Ranking every match would keep the user waiting when very many match: the matches are counted first,
-// up to one more than mostRanked, and ranked only when they are no more.
+// Ranking every match would keep the user waiting when very many match. On SQLite the page alone is
+// ranked: the first `limit` matches in table order, best first. On a server the matches are counted
+// first, up to one more than mostRanked, and ranked only when they are no more.
 Result<QList<FindIndex::Found>> FindIndex::find(const QStringList& words, int limit, int mostRanked)
 {
     using Findings = Result<QList<Found>>;
@@ -364,6 +365,12 @@ Result<QList<FindIndex::Found>> FindIndex::find(const QStringList& words, int li
     const QString expression = dialect.isServer() ? serverQuery(words) : matchExpression(words);
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
+    if (!sql.pageRanked.isEmpty()) {
+        query.prepare(sql.pageRanked);
+        query.bindValue(0, expression);
+        query.bindValue(1, limit);
+        return foundBy(query);
+    }
     query.prepare(sql.count);
     query.bindValue(0, expression);
     query.bindValue(1, mostRanked + 1);

@@ -251,22 +251,23 @@ private slots:
         QVERIFY(writer->state() == QProcess::Running);
         FindIndexFiller filler(StoreLocation::file(database()), ClientStore::Options(), 500);
         filler.start();
-        // The writer saves without pause, 500 records while the index is filled.
-        qint64 savedWhileFilling = 0;
-        int progressSeen = 0;
-        while (filler.isRunning() && writer->state() == QProcess::Running && savedWhileFilling < 500) {
+        // The writer saves without pause; 200 of its records are counted while the index is part filled.
+        qint64 lastSaved = 0;
+        int savedMidway = 0;
+        while (filler.isRunning() && writer->state() == QProcess::Running && savedMidway < 200) {
             writer->waitForReadyRead(50);
-            while (writer->canReadLine())
-                savedWhileFilling = writer->readLine().trimmed().toLongLong();
-            if (filler.percent() > 0 && filler.percent() < 100)
-                ++progressSeen;
+            const bool midway = filler.percent() > 0 && filler.percent() < 100;
+            while (writer->canReadLine()) {
+                lastSaved = writer->readLine().trimmed().toLongLong();
+                savedMidway += midway ? 1 : 0;
+            }
         }
         const bool writerRan = writer->state() == QProcess::Running;
         writer->kill();
         writer->waitForFinished(5000);
         QVERIFY2(writerRan, writer->readAllStandardError().constData());
-        QVERIFY(progressSeen > 0);
-        QVERIFY(savedWhileFilling > 1);
+        QVERIFY(savedMidway > 0);
+        QVERIFY(lastSaved > 1);
         QTRY_VERIFY_WITH_TIMEOUT(!filler.isRunning(), 120000);
         QVERIFY2(filler.isFilled(), qPrintable(filler.failure()));
 
@@ -274,10 +275,10 @@ private slots:
         ClientSearch search(*store.value());
         QVERIFY(search.prepare().ok());
         QVERIFY(search.hasIndex());
-        const auto found = search.find(QStringLiteral("client %1").arg(savedWhileFilling));
+        const auto found = search.find(QStringLiteral("client %1").arg(lastSaved));
         QVERIFY2(found, qPrintable(found.error()));
         QVERIFY(!found->isEmpty());
-        QCOMPARE(found->first().name, QStringLiteral("Client %1").arg(savedWhileFilling));
+        QCOMPARE(found->first().name, QStringLiteral("Client %1").arg(lastSaved));
         // The index holds exactly what the table holds.
         QSqlQuery check = store.value()->query();
         QVERIFY2(check.exec(QStringLiteral("INSERT INTO checkinformation_find (checkinformation_find) "
