@@ -6,9 +6,8 @@
 #include "store/findindexfiller.h"
 
 namespace {
-// On a server, beyond this many matches the findings come in table order: ranking every one of them
-// would make the user wait at each key, and with so many the typed text is not yet what the user is
-// looking for.
+// Beyond this many matches the findings come in table order: ranking every one of them would make the
+// user wait at each key, and with so many the typed text is not yet what the user is looking for.
 constexpr int kMostRanked = 20000;
 } // namespace
 

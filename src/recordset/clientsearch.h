@@ -46,10 +46,8 @@ public:
     bool indexNameTaken() const { return m_nameTaken; }
 
     // The clients whose name, address lines, check, transit or account number hold every word typed
-    // (each word as the start of a word of theirs), at most `limit`, the best matches first. When more
-    // match than that, the find ranks only the page it gives (SQLite: the first matches in table
-    // order), or gives them in table order (a server, beyond many matches), so that no key keeps the
-    // user waiting.
+    // (each word as the start of a word of theirs), at most `limit`, the best matches first; in table
+    // order when so many match that ranking them all would keep the user waiting.
     Result<QList<Found>> find(const QString& typed, int limit = kDefaultLimit);
 
     // The full-text query for those words: each word as the start of a word, all of them required.

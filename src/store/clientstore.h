@@ -128,6 +128,9 @@ public:
     // own beside the clients (the find's index, the print register) and read them. Their writes run in a
     // StoreTransaction, as the store's own do.
     QSqlQuery query() const;
+    // A statement prepared once on the store's connection and kept while it is open, for a read that
+    // runs very often (the find at every key).
+    Result<QSqlQuery*> keptQuery(const QString& statement) { return m_statements.kept(statement); }
     // A failed query's message, a lock reported as such.
     QString describe(const QSqlError& error);
 

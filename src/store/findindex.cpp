@@ -353,9 +353,8 @@ Result<QList<FindIndex::Found>> FindIndex::foundBy(QSqlQuery& query)
     return Findings::success(std::move(found));
 }
 
-// Ranking every match would keep the user waiting when very many match. On SQLite the page alone is
-// ranked: the first `limit` matches in table order, best first. On a server the matches are counted
-// first, up to one more than mostRanked, and ranked only when they are no more.
+// Ranking every match would keep the user waiting when very many match: the matches are counted first,
+// up to one more than mostRanked, and ranked only when they are no more.
 Result<QList<FindIndex::Found>> FindIndex::find(const QStringList& words, int limit, int mostRanked)
 {
     using Findings = Result<QList<Found>>;
@@ -363,29 +362,30 @@ Result<QList<FindIndex::Found>> FindIndex::find(const QStringList& words, int li
     const StoreDialect::FindStatements sql = dialect.findStatements(
         {kTable, kIndex, kRanking, serverVector(QStringLiteral("c.")), foundColumns(m_store)});
     const QString expression = dialect.isServer() ? serverQuery(words) : matchExpression(words);
-    QSqlQuery query = m_store.query();
-    query.setForwardOnly(true);
-    if (!sql.pageRanked.isEmpty()) {
-        query.prepare(sql.pageRanked);
-        query.bindValue(0, expression);
-        query.bindValue(1, limit);
-        return foundBy(query);
-    }
-    query.prepare(sql.count);
-    query.bindValue(0, expression);
-    query.bindValue(1, mostRanked + 1);
-    if (!query.exec() || !query.next())
-        return Findings::failure(m_store.describe(query.lastError()));
-    const bool ranked = query.value(0).toInt() <= mostRanked;
-    query.finish();
+    // Both statements are prepared once: the find runs at every key.
+    const Result<QSqlQuery*> counting = m_store.keptQuery(sql.count);
+    if (!counting)
+        return Findings::failure(counting.error());
+    QSqlQuery& count = *counting.value();
+    count.bindValue(0, expression);
+    count.bindValue(1, mostRanked + 1);
+    if (!count.exec() || !count.next())
+        return Findings::failure(m_store.describe(count.lastError()));
+    const bool ranked = count.value(0).toInt() <= mostRanked;
+    count.finish();
 
-    query.prepare(ranked ? sql.ranked : sql.inTableOrder);
+    const Result<QSqlQuery*> listing = m_store.keptQuery(ranked ? sql.ranked : sql.inTableOrder);
+    if (!listing)
+        return Findings::failure(listing.error());
+    QSqlQuery& query = *listing.value();
     int bound = 0;
     query.bindValue(bound++, expression);
     if (ranked && sql.rankBindsQuery)
         query.bindValue(bound++, expression);
     query.bindValue(bound, limit);
-    return foundBy(query);
+    Result<QList<Found>> found = foundBy(query);
+    query.finish();
+    return found;
 }
 
 Status

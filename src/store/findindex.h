@@ -62,9 +62,7 @@ public:
     };
     Result<FillStep> fill(int rows, int waitMs);
     // The clients with every word as the start of one of their words (as the index splits them), at
-    // most limit, the best matches first. On SQLite, when more match than limit, the first `limit` of
-    // them in table order, ranked among themselves; on a server, in table order beyond mostRanked
-    // matches.
+    // most limit, the best matches first; in table order beyond mostRanked matches.
     Result<QList<Found>> find(const QStringList& words, int limit, int mostRanked);
     // Every client in table order with the texts the find looks in (name, address lines, check, transit
     // and account number); visit returns false to stop.

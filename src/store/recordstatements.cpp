@@ -29,6 +29,7 @@ void RecordStatements::drop()
     m_guardedRemoveQuery.reset();
     m_firstLinesQuery.reset();
     m_updateQueries.clear();
+    m_keptQueries.clear();
 }
 
 Status RecordStatements::prepare()
@@ -51,6 +52,11 @@ Result<QSqlQuery*> RecordStatements::prepared(std::optional<QSqlQuery>& kept, co
         return Result<QSqlQuery*>::failure(reason);
     }
     return Result<QSqlQuery*>::success(&*kept);
+}
+
+Result<QSqlQuery*> RecordStatements::kept(const QString& statement)
+{
+    return prepared(m_keptQueries[statement], statement);
 }
 
 Result<QSqlQuery*> RecordStatements::firstLines()

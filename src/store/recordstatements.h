@@ -39,6 +39,9 @@ public:
     // The removal only if every column still holds the value bound for it.
     Result<QSqlQuery*> removeIfUnchanged();
     Result<QSqlQuery*> insert();
+    // Any other statement that is run often (the find at every key), prepared at its first use and
+    // kept until the statements are dropped.
+    Result<QSqlQuery*> kept(const QString& statement);
     // The first address lines equal, in their indexed form (trimmed, lower-cased), to the bound name.
     Result<QSqlQuery*> firstLines();
     const QString& insertRow() const { return m_insertRow; }
@@ -70,5 +73,6 @@ private:
     // The update of each set of fields written so far, by the set's bits (1 << field); with kGuardedBit,
     // the update that also checks the record's values.
     std::map<quint32, QSqlQuery> m_updateQueries;
+    std::map<QString, std::optional<QSqlQuery>> m_keptQueries;
     static constexpr quint32 kGuardedBit = quint32(1) << 31;
 };

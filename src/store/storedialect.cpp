@@ -163,9 +163,5 @@ StoreDialect::FindStatements StoreDialect::findStatements(const FindIndexParts& 
             .arg(parts.selected, parts.index, parts.table);
     statements.ranked = select.arg(parts.ranking);
     statements.inTableOrder = select.arg(QStringLiteral("f.rowid"));
-    statements.pageRanked =
-        QStringLiteral("SELECT %1 FROM (SELECT rowid AS k, %4 AS r FROM %2 WHERE %2 MATCH ? ORDER BY rowid "
-                       "LIMIT ?) f JOIN %3 c ON c.rowid = f.k ORDER BY f.r, f.k")
-            .arg(parts.selected, parts.index, parts.table, parts.ranking);
     return statements;
 }

@@ -80,10 +80,6 @@ public:
         QString ranked;
         QString inTableOrder;
         bool rankBindsQuery = false;
-        // SQLite: the first matches in table order, as many as asked for (the page the find shows),
-        // ranked among themselves, so that a find costs the same however many match (the expression and
-        // the limit bound). Empty on a server, whose find counts and ranks with the statements above.
-        QString pageRanked;
     };
     FindStatements findStatements(const FindIndexParts& parts) const;
 
