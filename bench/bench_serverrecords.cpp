@@ -295,9 +295,8 @@ int main(int argc, char** argv)
         // The memory above an empty table needs an empty database: the private server's, or the one
         // CHECKWRIGHT_BENCH_SERVER_EMPTY names on a given server. Without one the figure is not made,
         // rather than made from the large table opened twice.
-        const QString emptyUrl =
-            own ? url.left(url.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/empty")
-                : qEnvironmentVariable("CHECKWRIGHT_BENCH_SERVER_EMPTY");
+        const QString emptyUrl = own ? url.left(url.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/empty")
+                                     : qEnvironmentVariable("CHECKWRIGHT_BENCH_SERVER_EMPTY");
         if (!emptyUrl.isEmpty() && emptyUrl != url) {
             measureMemory(StoreLocation::fromUrl(emptyUrl).value());
         } else {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <span>
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <span>
 
 // Rows of a CSV file (RFC 4180, UTF-8, lines ended by CR LF), as the export and the register write them.
 class CsvWriter

@@ -121,12 +121,11 @@ void ClientFindBox::search()
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     const int count = m_list->count();
-    m_foundText =
-        count == 0   ? QStringLiteral("No client found.")
-        : count == 1 ? QStringLiteral("1 client found.")
-        : count >= ClientSearch::kDefaultLimit
-            ? QStringLiteral("The first %1 clients found; type more to narrow the list.").arg(count)
-            : QStringLiteral("%1 clients found.").arg(count);
+    m_foundText = count == 0   ? QStringLiteral("No client found.")
+                  : count == 1 ? QStringLiteral("1 client found.")
+                  : count >= ClientSearch::kDefaultLimit
+                      ? QStringLiteral("The first %1 clients found; type more to narrow the list.").arg(count)
+                      : QStringLiteral("%1 clients found.").arg(count);
     showIndexFilling();
 }
 

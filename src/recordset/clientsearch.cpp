@@ -40,7 +40,8 @@ Status ClientSearch::startFilling()
     }
     if (state.value() != FindIndex::State::Filling)
         return succeeded();
-    m_filler = std::make_unique<FindIndexFiller>(m_store.location(), ClientStore::Options(), m_rowsPerFillStep);
+    m_filler =
+        std::make_unique<FindIndexFiller>(m_store.location(), ClientStore::Options(), m_rowsPerFillStep);
     m_filler->start();
     return succeeded();
 }
@@ -50,8 +51,8 @@ Status ClientSearch::prepare()
     if (m_indexed || m_nameTaken)
         return succeeded();
     Result<FindIndex::State> state = m_index.state();
-    const bool unfilled = state && (state.value() == FindIndex::State::Missing ||
-                                    state.value() == FindIndex::State::Filling);
+    const bool unfilled =
+        state && (state.value() == FindIndex::State::Missing || state.value() == FindIndex::State::Filling);
     if (unfilled && m_fillInBackground && !m_store.dialect().isServer())
         return startFilling();
     if (unfilled) {

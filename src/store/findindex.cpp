@@ -42,8 +42,7 @@ struct Definition
 // While the index is being filled, step by step, the part filled so far (the keys up to the one kept in
 // this table) is kept in step by the triggers, and the rest is filled from the table as it is then.
 const QString kFilledTable = kIndex + QStringLiteral("_filled");
-const QString kFilledTableSql =
-    QStringLiteral("CREATE TABLE %1 (upto INTEGER NOT NULL)").arg(kFilledTable);
+const QString kFilledTableSql = QStringLiteral("CREATE TABLE %1 (upto INTEGER NOT NULL)").arg(kFilledTable);
 
 // A trigger's statement for the row's values before (old) or after (new) the change: always, or
 // (filling) only for a row the index already holds. The whole index's statements are kept exactly as
@@ -53,9 +52,9 @@ QString triggerStatement(const QString& row, bool filling)
     const bool removed = row == QLatin1String("old");
     const QString target = removed ? QStringLiteral("%1 (%1, rowid, %2)").arg(kIndex, columnList())
                                    : QStringLiteral("%1 (rowid, %2)").arg(kIndex, columnList());
-    const QString values = QStringLiteral("%1%2.rowid, %3")
-                               .arg(removed ? QStringLiteral("'delete', ") : QString(), row,
-                                    columnList(row + QLatin1Char('.')));
+    const QString values =
+        QStringLiteral("%1%2.rowid, %3")
+            .arg(removed ? QStringLiteral("'delete', ") : QString(), row, columnList(row + QLatin1Char('.')));
     if (!filling)
         return QStringLiteral("INSERT INTO %1 VALUES (%2);").arg(target, values);
     return QStringLiteral("INSERT INTO %1 SELECT %2 WHERE %3.rowid <= (SELECT upto FROM %4);")
@@ -306,10 +305,12 @@ Result<FindIndex::FillStep> FindIndex::fill(int rows, int waitMs)
         return found;
     };
     const std::optional<qint64> upto = value(QStringLiteral("SELECT upto FROM %1").arg(kFilledTable));
-    const std::optional<qint64> last = value(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(kTable));
+    const std::optional<qint64> last =
+        value(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(kTable));
     const std::optional<qint64> next =
-        upto ? value(QStringLiteral("SELECT coalesce(max(rowid), %2) FROM (SELECT rowid FROM %1 WHERE rowid > %2 "
-                                    "ORDER BY rowid LIMIT %3)")
+        upto ? value(QStringLiteral(
+                         "SELECT coalesce(max(rowid), %2) FROM (SELECT rowid FROM %1 WHERE rowid > %2 "
+                         "ORDER BY rowid LIMIT %3)")
                          .arg(kTable)
                          .arg(*upto)
                          .arg(rows))

@@ -79,7 +79,8 @@ void FindIndexFiller::run()
             if (!store->dialect().isServer())
                 store->query().exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
         }
-        const Result<FindIndex::FillStep> step = FindIndex(*store).fill(m_rowsPerStep, m_options.busyTimeoutMs);
+        const Result<FindIndex::FillStep> step =
+            FindIndex(*store).fill(m_rowsPerStep, m_options.busyTimeoutMs);
         if (!step) {
             if (!failedAgain(step.error()))
                 return;

@@ -107,7 +107,8 @@ private slots:
         holder.close();
         holder = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-        QTRY_VERIFY_WITH_TIMEOUT(!findBox()->statusLabel()->text().contains(QStringLiteral("Preparing")), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!findBox()->statusLabel()->text().contains(QStringLiteral("Preparing")),
+                                 60000);
         QCOMPARE(findBox()->statusLabel()->text(), QStringLiteral("2 clients found."));
         QCOMPARE(findBox()->list()->count(), 2);
         QVERIFY2(findBox()->list()->item(0)->text().endsWith(QStringLiteral("# %1").arg(kLate)),
@@ -124,7 +125,8 @@ private slots:
         QTest::keyClicks(findBox()->textBox(), QStringLiteral("larkspur"));
         QCOMPARE(findBox()->list()->count(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(indexState(), FindIndex::State::Ready, 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(!findBox()->statusLabel()->text().contains(QStringLiteral("Preparing")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!findBox()->statusLabel()->text().contains(QStringLiteral("Preparing")),
+                                 10000);
         QTest::keyClick(findBox()->textBox(), Qt::Key_Backspace);
         QVERIFY2(findBox()->list()->item(0)->text().endsWith(QStringLiteral("# %1").arg(kLate)),
                  qPrintable(findBox()->list()->item(0)->text()));
