@@ -4,6 +4,7 @@
 // figure stands next to the bare library doing the same work in the same run: the same full-text
 // query through Qt SQL, a bare QPdfWriter drawing the same pages, a bare INSERT.
 #include "alignment/sheetlayout.h"
+#include "benchsize.h"
 #include "page/micrfont.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
@@ -25,15 +26,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
-constexpr int kRecords = 1'000'000;
+const int kRecords = BenchSize::clients(1'000'000);
 constexpr int kChecks = 1000;
 
 QString benchFolder()
 {
-    const QString given = qEnvironmentVariable("CHECKWRIGHT_BENCH_DIR");
-    return given.isEmpty() ? QDir::tempPath() + QStringLiteral("/checkwright-bench-batch") : given;
+    return BenchSize::folder(QStringLiteral("batch"), kRecords);
 }
 
 QString database()
@@ -172,7 +173,8 @@ QList<CheckToSend> batchChecks()
 {
     static const QList<qint64> keys = store().keys().value();
     QList<CheckToSend> checks;
-    for (int n = 480001; n <= 480000 + kChecks; ++n)
+    const int first = std::max(1, int(keys.size() * 48 / 100) - kChecks) + 1; // about the middle
+    for (int n = first; n < first + kChecks && n <= keys.size(); ++n)
         checks.append(CheckToSend::stored(n, keys.at(n - 1)));
     return checks;
 }
@@ -333,11 +335,19 @@ int main(int argc, char** argv)
     std::printf("figure table of %d clients ready in %lld ms\n", kRecords, timer.elapsed());
     timer.restart();
     {
+        // As the main window's find box makes a missing index: begun by the first find, filled in short
+        // writes on a thread of its own while the finds read the table.
         ClientSearch search(store());
+        search.setFillInBackground(true);
         if (!search.prepare())
+            qFatal("the find's index could not be begun");
+        while (search.fillPercent())
+            QThread::msleep(20);
+        if (!search.prepare() || !search.hasIndex())
             qFatal("the find's index could not be made");
     }
-    std::printf("figure find index ready (made on first use when missing) in %lld ms\n", timer.elapsed());
+    std::printf("figure find index ready (filled in the background when missing) in %lld ms\n",
+                timer.elapsed());
     std::fflush(stdout);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,9 @@
-// The client table at scale: 1,000,000 records in check.mdb. Each figure of the program's recordset
-// and record commands stands next to the bare SQLite work of the same kind in the same run (sqlite3's
-// own C interface, prepared statements). Before the benchmarks, the memory that the open table holds
-// is printed as a figure: resident memory with the large table open, above the same with an empty one.
+// The client table at scale: 1,000,000 records in check.mdb (or --clients N of bench/run). Each
+// figure of the program's recordset and record commands stands next to the bare SQLite work of the same
+// kind in the same run (sqlite3's own C interface, prepared statements). Before the benchmarks, the memory
+// that the open table holds is printed as a figure: resident memory with the large table open, above the same
+// with an empty one.
+#include "benchsize.h"
 #include "common/datafolder.h"
 #include "records/clientrecord.h"
 #include "recordset/recordarea.h"
@@ -19,12 +21,11 @@
 #include <vector>
 
 namespace {
-constexpr int kRecords = 1'000'000;
+const int kRecords = BenchSize::clients(1'000'000);
 
 QString benchFolder()
 {
-    const QString given = qEnvironmentVariable("CHECKWRIGHT_BENCH_DIR");
-    return given.isEmpty() ? QDir::tempPath() + QStringLiteral("/checkwright-bench-records") : given;
+    return BenchSize::folder(QStringLiteral("records"), kRecords);
 }
 
 QString bigDatabase()

@@ -292,12 +292,18 @@ int main(int argc, char** argv)
     StoreLocation::use(g_location);
     int code = 0;
     if (makeBigTable()) {
-        StoreLocation empty = g_location;
-        if (own)
-            empty =
-                StoreLocation::fromUrl(url.left(url.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/empty"))
-                    .value();
-        measureMemory(empty);
+        // The memory above an empty table needs an empty database: the private server's, or the one
+        // CHECKWRIGHT_BENCH_SERVER_EMPTY names on a given server. Without one the figure is not made,
+        // rather than made from the large table opened twice.
+        const QString emptyUrl = own ? url.left(url.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/empty")
+                                     : qEnvironmentVariable("CHECKWRIGHT_BENCH_SERVER_EMPTY");
+        if (!emptyUrl.isEmpty() && emptyUrl != url) {
+            measureMemory(StoreLocation::fromUrl(emptyUrl).value());
+        } else {
+            std::printf("figure memory_open_table_above_empty_MB not measured: set "
+                        "CHECKWRIGHT_BENCH_SERVER_EMPTY to an empty database of the same server\n");
+            std::fflush(stdout);
+        }
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

@@ -40,7 +40,8 @@ namespace Assembly {
 
 namespace {
 // The find box over the main window (Ctrl+F, or Find Client... in the first button's menu): the client
-// chosen there becomes current in the navigator. The find's index is made on the first search.
+// chosen there becomes current in the navigator. The find's index is begun on the first search and
+// filled in the background, the table read for each find meanwhile.
 void addFindBox(MainWindow* main, RecordArea* records)
 {
     struct SearchOfStore
@@ -60,8 +61,12 @@ void addFindBox(MainWindow* main, RecordArea* records)
             state->store = store;
             state->path = store->path();
             state->search = std::make_unique<ClientSearch>(*store);
+            state->search->setFillInBackground(true); // the window never waits for the index
         }
         return state->search->find(typed);
+    };
+    services.indexFillPercent = [state]() -> std::optional<int> {
+        return state->search ? state->search->fillPercent() : std::nullopt;
     };
     services.positionOf = [records](qint64 key) { return records->recordset().positionOfKey(key); };
     auto* findBox = new ClientFindBox(services, main);

@@ -236,6 +236,37 @@ private:
     TerminalProgress& m_progress;
     QTextStream& m_errors;
 };
+
+// The checks the command line names: every record (--all), whose keys are all read, or the records
+// numbered, whose keys alone are looked up. Every number is checked before anything is printed.
+Result<QList<CheckToSend>> chosenChecks(const PrintArguments& arguments, ClientStore& store)
+{
+    using Chosen = Result<QList<CheckToSend>>;
+    QList<CheckToSend> checks;
+    const Result<ClientStore::KeysAtPositions> numbered = store.keysAt(arguments.records);
+    if (!numbered)
+        return Chosen::failure(numbered.error());
+    for (const int n : arguments.records) {
+        const auto key = numbered.value().keys.constFind(n);
+        if (key == numbered.value().keys.cend())
+            return Chosen::failure(
+                QStringLiteral("There is no record %1: the client database holds %2 client records.")
+                    .arg(n)
+                    .arg(numbered.value().count));
+        checks.append(CheckToSend::stored(n, key.value()));
+    }
+    if (arguments.all) {
+        const Result<QList<qint64>> keys = store.keys();
+        if (!keys)
+            return Chosen::failure(keys.error());
+        if (keys.value().isEmpty())
+            return Chosen::failure(
+                QStringLiteral("The client database holds no client records: there is nothing to print."));
+        for (int n = 1; n <= keys.value().size(); ++n)
+            checks.append(CheckToSend::stored(n, keys.value().at(n - 1)));
+    }
+    return Chosen::success(std::move(checks));
+}
 } // namespace
 
 QString PrintCommand::description() const
@@ -295,33 +326,12 @@ int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
         errors << format.error() << Qt::endl;
         return 1;
     }
-    const Result<QList<qint64>> keys = context.store->keys();
-    if (!keys) {
-        errors << keys.error() << Qt::endl;
+    const Result<QList<CheckToSend>> chosen = chosenChecks(arguments, *context.store);
+    if (!chosen) {
+        errors << chosen.error() << Qt::endl;
         return 1;
     }
-    const int count = int(keys.value().size());
-    QList<int> numbers = arguments.records;
-    if (arguments.all) {
-        if (count == 0) {
-            errors << "The client database holds no client records: there is nothing to print." << Qt::endl;
-            return 1;
-        }
-        for (int n = 1; n <= count; ++n)
-            numbers.append(n);
-    }
-    // Every number is checked before anything is printed.
-    QList<CheckToSend> checks;
-    for (const int n : numbers) {
-        if (n > count) {
-            errors << QStringLiteral("There is no record %1: the client database holds %2 client records.")
-                          .arg(n)
-                          .arg(count)
-                   << Qt::endl;
-            return 1;
-        }
-        checks.append(CheckToSend::stored(n, keys.value().at(n - 1)));
-    }
+    const QList<CheckToSend>& checks = chosen.value();
 
     TerminalProgress progressLine(QStringLiteral("Preparing checks"));
     FlagQuestions questions(arguments, progressLine, errors);

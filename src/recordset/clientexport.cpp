@@ -15,8 +15,7 @@ Status ClientExport::writeCsv(ClientStore& store, QIODevice& out, Cells cells,
         return failed(QStringLiteral("Cannot write the export: %1").arg(out.errorString()));
     QString writeError;
     const Status read = store.forEachRecord([&](const ClientRecord& record) {
-        const QStringList fields(record.fields.cbegin(), record.fields.cend());
-        if (csv.writeRow(fields)) {
+        if (csv.writeRow(record.fields)) {
             if (progress && ++written % 1000 == 0)
                 progress(written);
             return true;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,7 +36,7 @@ QString describe(const ClientSearch::Found& found, int position)
 
 ClientFindBox::ClientFindBox(Services services, QWidget* parent)
     : QFrame(parent), m_services(std::move(services)), m_text(new QLineEdit(this)),
-      m_list(new QListWidget(this)), m_status(new QLabel(this))
+      m_list(new QListWidget(this)), m_status(new QLabel(this)), m_fillWatch(new QTimer(this))
 {
     setObjectName(QStringLiteral("FindBox"));
     setFrameShape(QFrame::StyledPanel);
@@ -63,6 +64,10 @@ ClientFindBox::ClientFindBox(Services services, QWidget* parent)
     layout->addWidget(m_status);
 
     connect(m_text, &QLineEdit::textChanged, this, &ClientFindBox::search);
+    // While the index is filled the status line says how far it has got; once it is there, what is
+    // typed is found again through it.
+    m_fillWatch->setInterval(250);
+    connect(m_fillWatch, &QTimer::timeout, this, &ClientFindBox::showIndexFilling);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { chooseRow(m_list->row(item)); });
     m_text->installEventFilter(this);
@@ -96,14 +101,16 @@ void ClientFindBox::open()
 void ClientFindBox::search()
 {
     m_list->clear();
+    m_foundText.clear();
     const QString typed = m_text->text();
     if (WordStarts::words(typed).isEmpty()) {
-        m_status->clear();
+        showIndexFilling();
         return;
     }
     const Result<QList<ClientSearch::Found>> found = m_services.find(typed);
     if (!found) {
-        m_status->setText(QStringLiteral("The clients cannot be searched: %1").arg(found.error()));
+        m_foundText = QStringLiteral("The clients cannot be searched: %1").arg(found.error());
+        showIndexFilling();
         return;
     }
     for (const ClientSearch::Found& client : found.value()) {
@@ -114,12 +121,32 @@ void ClientFindBox::search()
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     const int count = m_list->count();
-    m_status->setText(
-        count == 0   ? QStringLiteral("No client found.")
-        : count == 1 ? QStringLiteral("1 client found.")
-        : count >= ClientSearch::kDefaultLimit
-            ? QStringLiteral("The first %1 clients found; type more to narrow the list.").arg(count)
-            : QStringLiteral("%1 clients found.").arg(count));
+    m_foundText = count == 0   ? QStringLiteral("No client found.")
+                  : count == 1 ? QStringLiteral("1 client found.")
+                  : count >= ClientSearch::kDefaultLimit
+                      ? QStringLiteral("The first %1 clients found; type more to narrow the list.").arg(count)
+                      : QStringLiteral("%1 clients found.").arg(count);
+    showIndexFilling();
+}
+
+void ClientFindBox::showIndexFilling()
+{
+    const std::optional<int> percent =
+        m_services.indexFillPercent ? m_services.indexFillPercent() : std::nullopt;
+    const bool wasFilling = std::exchange(m_filling, percent.has_value());
+    if (percent) {
+        if (!m_fillWatch->isActive() && isVisible())
+            m_fillWatch->start();
+        const QString line = QStringLiteral("Preparing the find's index: %1% of the clients; until it is "
+                                            "ready each find reads the whole table.")
+                                 .arg(*percent);
+        m_status->setText(m_foundText.isEmpty() ? line : m_foundText + u'\n' + line);
+        return;
+    }
+    m_fillWatch->stop();
+    m_status->setText(m_foundText);
+    if (wasFilling && isVisible() && !WordStarts::words(m_text->text()).isEmpty())
+        search(); // the index is there now: the best matches first
 }
 
 void ClientFindBox::chooseRow(int row)

@@ -4,11 +4,13 @@
 #include "recordset/clientsearch.h"
 
 #include <functional>
+#include <optional>
 #include <QFrame>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QTimer;
 
 // The find box over the main window: what is typed lists the matching clients at once (the best
 // first), and Enter or a click on one makes that client current. Escape, or choosing a client, closes
@@ -23,6 +25,8 @@ public:
     {
         std::function<Result<QList<ClientSearch::Found>>(const QString& typed)> find;
         std::function<int(qint64 key)> positionOf;
+        // While the find's index is being filled: how much of the table it holds (0 to 100).
+        std::function<std::optional<int>()> indexFillPercent;
     };
 
     ClientFindBox(Services services, QWidget* parent);
@@ -43,6 +47,7 @@ protected:
 
 private:
     void search();
+    void showIndexFilling();
     void chooseRow(int row);
     void placeOverParent();
 
@@ -50,4 +55,7 @@ private:
     QLineEdit* m_text;
     QListWidget* m_list;
     QLabel* m_status;
+    QTimer* m_fillWatch;
+    QString m_foundText; // the status line's count of the clients found
+    bool m_filling = false;
 };

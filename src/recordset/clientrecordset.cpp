@@ -298,13 +298,17 @@ void ClientRecordset::showEmpty()
     emit repositioned();
 }
 
+StoreLocation ClientRecordset::storeLocation() const
+{
+    return m_databasePath.isEmpty() ? StoreLocation::inUse() : StoreLocation::file(m_databasePath);
+}
+
 ClientRecordset::Outcome ClientRecordset::openTable()
 {
     const Outcome saved = savePending();
     if (!saved)
         return saved;
-    const StoreLocation location =
-        m_databasePath.isEmpty() ? StoreLocation::inUse() : StoreLocation::file(m_databasePath);
+    const StoreLocation location = storeLocation();
     if (!m_store || !m_store->location().samePlaceAs(location)) {
         m_store.reset();
         ClientStore::Options options;
@@ -318,6 +322,12 @@ ClientRecordset::Outcome ClientRecordset::openTable()
     if (!keys)
         return storeFailure(keys.error());
     m_keys = std::move(keys.value());
+    return showFirstOfKeys();
+}
+
+// The table as opened: no new record, nothing to go back to, and the first record (if any) current.
+ClientRecordset::Outcome ClientRecordset::showFirstOfKeys()
+{
     m_adding = false;
     m_afterDelete = -1;
     m_lastModified.reset();
@@ -326,6 +336,25 @@ ClientRecordset::Outcome ClientRecordset::openTable()
         return Outcome::success();
     }
     return bindRecord(0);
+}
+
+ClientRecordset::Outcome ClientRecordset::reopenAfterDelete()
+{
+    if (!m_store || !m_store->location().samePlaceAs(storeLocation()))
+        return openTable();
+    const Outcome saved = savePending();
+    if (!saved)
+        return saved;
+    // Keys are read in ascending order and new keys are larger than every earlier one: the keys other
+    // programs added since are those after the last one held.
+    auto added = m_store->keys(m_keys.isEmpty() ? std::nullopt : std::optional<qint64>(m_keys.last()));
+    if (!added)
+        return storeFailure(added.error());
+    m_keys.append(added.value());
+    // A first record that another program deleted meanwhile: the keys are read afresh after all.
+    if (const Outcome shown = showFirstOfKeys(); shown || m_keys.isEmpty())
+        return shown;
+    return openTable();
 }
 
 ClientRecordset::Outcome ClientRecordset::beginNew()

@@ -76,6 +76,9 @@ public:
     // Open the table: pending edits are written into the record being left, then the keys are read
     // afresh, the first record (if any) becomes current and Reposition is raised.
     Outcome openTable();
+    // Open the table again after a delete, as openTable() does, without reading every key again: the
+    // keys held (less the deleted one) and those added since make the table's keys.
+    Outcome reopenAfterDelete();
     bool isOpen() const { return m_store != nullptr; }
     // The current record's position counted from 0; -1 when there is none.
     int position() const { return m_position; }
@@ -189,6 +192,8 @@ private:
     Outcome resolveDelete(qint64 key, const ClientStore::GuardedWrite& found);
     void forgetDeleted(qint64 key);
     Outcome bindRecord(int index);
+    Outcome showFirstOfKeys();
+    StoreLocation storeLocation() const;
     void takeBaseline();
     void showEmpty();
     void clearBoxes();

@@ -3,6 +3,7 @@
 #include "common/messageport.h"
 #include "records/wordstarts.h"
 #include "store/clientstore.h"
+#include "store/findindexfiller.h"
 
 #include <algorithm>
 
@@ -12,12 +13,51 @@ namespace {
 constexpr int kMostRanked = 20000;
 } // namespace
 
+ClientSearch::ClientSearch(ClientStore& store) : m_store(store), m_index(store) {}
+
+ClientSearch::~ClientSearch() = default;
+
+std::optional<int> ClientSearch::fillPercent() const
+{
+    if (!m_filler || !m_filler->isRunning())
+        return std::nullopt;
+    return m_filler->percent();
+}
+
+// The index is begun here (one short write) and filled on the filler's thread.
+Status ClientSearch::startFilling()
+{
+    if (m_filler && m_filler->isRunning())
+        return succeeded();
+    Result<FindIndex::State> state = m_index.state();
+    if (!state)
+        return failed(state.error());
+    if (state.value() == FindIndex::State::Missing) {
+        if (const Status begun = m_index.begin(kLockWaitMs); !begun)
+            return failed(QStringLiteral("The find's index cannot be made in %1 now: %2")
+                              .arg(m_store.where(), begun.error()));
+        state = m_index.state();
+        if (!state)
+            return failed(state.error());
+    }
+    if (state.value() != FindIndex::State::Filling)
+        return succeeded();
+    m_filler =
+        std::make_unique<FindIndexFiller>(m_store.location(), ClientStore::Options(), m_rowsPerFillStep);
+    m_filler->start();
+    return succeeded();
+}
+
 Status ClientSearch::prepare()
 {
     if (m_indexed || m_nameTaken)
         return succeeded();
     Result<FindIndex::State> state = m_index.state();
-    if (state && state.value() == FindIndex::State::Missing) {
+    const bool unfilled =
+        state && (state.value() == FindIndex::State::Missing || state.value() == FindIndex::State::Filling);
+    if (unfilled && m_fillInBackground && !m_store.dialect().isServer())
+        return startFilling();
+    if (unfilled) {
         const Status made = m_index.make(kLockWaitMs);
         if (!made) {
             state = m_index.state();

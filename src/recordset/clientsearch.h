@@ -3,10 +3,13 @@
 #include "common/result.h"
 #include "store/findindex.h"
 
+#include <memory>
+#include <optional>
 #include <QList>
 #include <QString>
 
 class ClientStore;
+class FindIndexFiller;
 
 // Finding clients by what the user remembers of them: a word of the name or of an address line, or the
 // start of a check, transit or account number, each typed word as the start of a word of theirs
@@ -23,7 +26,16 @@ public:
     // How long a find waits for another program's lock: the user is typing, and the next key tries again.
     static constexpr int kLockWaitMs = 250;
 
-    explicit ClientSearch(ClientStore& store) : m_store(store), m_index(store) {}
+    explicit ClientSearch(ClientStore& store);
+    ~ClientSearch();
+
+    // A missing index of an SQLite database is filled on a thread of its own (FindIndexFiller) instead
+    // of before the find: meanwhile each find passes over the table. The window's find box uses this.
+    void setFillInBackground(bool inBackground) { m_fillInBackground = inBackground; }
+    // Rows the background filling puts into the index in each of its writes.
+    void setRowsPerFillStep(int rows) { m_rowsPerFillStep = rows; }
+    // While the index is filled in the background: how much of the table it holds (0 to 100).
+    std::optional<int> fillPercent() const;
 
     // Makes the index when the database has none yet (one write, filled from the table). A database
     // that cannot take it now (write-protected, locked, an SQLite without full-text search) is still
@@ -46,10 +58,14 @@ public:
     static QString matchExpression(const QStringList& words) { return FindIndex::matchExpression(words); }
 
 private:
+    Status startFilling();
     Result<QList<Found>> findByPass(const QString& typed, int limit);
 
     ClientStore& m_store;
     FindIndex m_index;
     bool m_indexed = false;
     bool m_nameTaken = false;
+    bool m_fillInBackground = false;
+    int m_rowsPerFillStep = FindIndex::kRowsPerStep;
+    std::unique_ptr<FindIndexFiller> m_filler;
 };

@@ -172,7 +172,7 @@ void RecordActions::deleteCurrent()
     if (outcome)
         outcome = m_recordset.moveNext();
     if (outcome)
-        outcome = m_recordset.openTable();
+        outcome = m_recordset.reopenAfterDelete();
     if (!outcome) {
         if (outcome.failure() == ClientRecordset::Failure::NoCurrentRecord)
             MessagePort::inform(m_owner, QStringLiteral("No records to delete"));

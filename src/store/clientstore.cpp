@@ -3,6 +3,8 @@
 #include "common/text.h"
 #include "store/storetransaction.h"
 
+#include <algorithm>
+#include <QSet>
 #include <QSqlError>
 #include <QVariant>
 
@@ -148,13 +150,16 @@ Status ClientStore::checkStoredExactly(qint64 key, const ClientRecord::Changes& 
     return succeeded();
 }
 
-Result<QList<qint64>> ClientStore::keys()
+Result<QList<qint64>> ClientStore::keys(std::optional<qint64> after)
 {
     if (const Status connected = reconnectIfLost(); !connected)
         return Result<QList<qint64>>::failure(connected.error());
     QSqlQuery query = this->query();
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2").arg(kTable, dialect().keyColumn())))
+    const QString above =
+        after ? QStringLiteral(" WHERE %1 > %2").arg(dialect().keyColumn()).arg(*after) : QString();
+    if (!query.exec(
+            QStringLiteral("SELECT %2 FROM %1%3 ORDER BY %2").arg(kTable, dialect().keyColumn(), above)))
         return Result<QList<qint64>>::failure(failure(query));
     QList<qint64> keys;
     while (query.next())
@@ -162,6 +167,33 @@ Result<QList<qint64>> ClientStore::keys()
     if (query.lastError().isValid())
         return Result<QList<qint64>>::failure(failure(query));
     return Result<QList<qint64>>::success(std::move(keys));
+}
+
+Result<ClientStore::KeysAtPositions> ClientStore::keysAt(const QList<int>& positions)
+{
+    using Found = Result<KeysAtPositions>;
+    if (const Status connected = reconnectIfLost(); !connected)
+        return Found::failure(connected.error());
+    KeysAtPositions found;
+    if (positions.isEmpty())
+        return Found::success(found);
+    const int last = *std::max_element(positions.cbegin(), positions.cend());
+    const QSet<int> wanted(positions.cbegin(), positions.cend());
+    QSqlQuery query = this->query();
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 LIMIT %3")
+                        .arg(kTable, dialect().keyColumn())
+                        .arg(std::max(last, 0))))
+        return Found::failure(failure(query));
+    while (query.next()) {
+        ++found.count;
+        if (wanted.contains(found.count))
+            found.keys.insert(found.count, query.value(0).toLongLong());
+    }
+    if (query.lastError().isValid())
+        return Found::failure(failure(query));
+    // Short of a position asked for, the pass has read every key: count is the number of records.
+    return Found::success(std::move(found));
 }
 
 Result<ClientRecord> ClientStore::read(qint64 key)
@@ -256,26 +288,33 @@ Result<bool> ClientStore::hasClientWithFirstLine(const QString& name)
     if (const Status connected = reconnectIfLost(); !connected)
         return Result<bool>::failure(connected.error());
     const QString wanted = Text::trimSpaces(name).toLower();
-    QSqlQuery query = this->query();
-    query.setForwardOnly(true);
+    const auto confirmed = [&](QSqlQuery& query) -> Result<bool> {
+        if (!query.exec())
+            return Result<bool>::failure(failure(query));
+        while (query.next()) {
+            if (Text::trimSpaces(query.value(0).toString()).toLower() == wanted) {
+                query.finish();
+                return Result<bool>::success(true);
+            }
+        }
+        if (query.lastError().isValid())
+            return Result<bool>::failure(failure(query));
+        query.finish();
+        return Result<bool>::success(false);
+    };
     if (isAscii(wanted)) {
         // The database lower-cases only ASCII letters, so for an ASCII name the indexed form finds every
-        // candidate; each is confirmed with the program's own comparison.
-        query.prepare(
-            QStringLiteral("SELECT address1 FROM %1 WHERE %2 = ?").arg(kTable, dialect().firstLineForm()));
-        query.bindValue(0, wanted);
-    } else {
-        query.prepare(QStringLiteral("SELECT address1 FROM %1").arg(kTable));
+        // candidate; each is confirmed with the program's own comparison. The statement is kept.
+        const Result<QSqlQuery*> kept = m_statements.firstLines();
+        if (!kept)
+            return Result<bool>::failure(kept.error());
+        kept.value()->bindValue(0, wanted);
+        return confirmed(*kept.value());
     }
-    if (!query.exec())
-        return Result<bool>::failure(failure(query));
-    while (query.next()) {
-        if (Text::trimSpaces(query.value(0).toString()).toLower() == wanted)
-            return Result<bool>::success(true);
-    }
-    if (query.lastError().isValid())
-        return Result<bool>::failure(failure(query));
-    return Result<bool>::success(false);
+    QSqlQuery query = this->query();
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT address1 FROM %1").arg(kTable));
+    return confirmed(query);
 }
 
 Result<QStringList> ClientStore::allFirstAddressLines()

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 
@@ -60,8 +61,18 @@ public:
     // Where the store is, for messages: "check.mdb in the folder /data", or the server and database.
     QString where() const { return m_connection->where(); }
 
-    // Every key in table order. Only the keys are read, never the rows.
-    Result<QList<qint64>> keys();
+    // Every key in table order, or only those after the given one (the keys added since it). Only the
+    // keys are read, never the rows.
+    Result<QList<qint64>> keys(std::optional<qint64> after = std::nullopt);
+    // The keys of the records at these positions of the table's order (counted from 1), read in one
+    // pass over the keys that ends at the last position asked for, keeping only those asked for. A
+    // position past the last record has no key; `count` is then the number of records.
+    struct KeysAtPositions
+    {
+        QHash<int, qint64> keys; // position -> key
+        int count = 0;           // the records passed; all of them when a position was past the last
+    };
+    Result<KeysAtPositions> keysAt(const QList<int>& positions);
     Result<ClientRecord> read(qint64 key);
     // Stores one complete record in one transaction; the result is its key, after every other key.
     Result<qint64> insert(const ClientRecord& record);
@@ -129,6 +140,9 @@ public:
     // own beside the clients (the find's index, the print register) and read them. Their writes run in a
     // StoreTransaction, as the store's own do.
     QSqlQuery query() const;
+    // A statement prepared once on the store's connection and kept while it is open, for a read that
+    // runs very often (the find at every key).
+    Result<QSqlQuery*> keptQuery(const QString& statement) { return m_statements.kept(statement); }
     // A failed query's message, a lock reported as such.
     QString describe(const QSqlError& error);
     // Does the database hold the named table (one a part keeps beside the clients)?

@@ -39,17 +39,44 @@ struct Definition
     QString sql;
 };
 
-QList<Definition> indexDefinitions()
+// While the index is being filled, step by step, the part filled so far (the keys up to the one kept in
+// this table) is kept in step by the triggers, and the rest is filled from the table as it is then.
+const QString kFilledTable = kIndex + QStringLiteral("_filled");
+const QString kFilledTableSql = QStringLiteral("CREATE TABLE %1 (upto INTEGER NOT NULL)").arg(kFilledTable);
+
+// A trigger's statement for the row's values before (old) or after (new) the change: always, or
+// (filling) only for a row the index already holds. The whole index's statements are kept exactly as
+// they were first written, by which the index is known as this program's.
+QString triggerStatement(const QString& row, bool filling)
 {
-    const QString added = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, %3);")
-                              .arg(kIndex, columnList(), columnList(QStringLiteral("new.")));
-    const QString removed = QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
-                                .arg(kIndex, columnList(), columnList(QStringLiteral("old.")));
+    const bool removed = row == QLatin1String("old");
+    const QString target = removed ? QStringLiteral("%1 (%1, rowid, %2)").arg(kIndex, columnList())
+                                   : QStringLiteral("%1 (rowid, %2)").arg(kIndex, columnList());
+    const QString values =
+        QStringLiteral("%1%2.rowid, %3")
+            .arg(removed ? QStringLiteral("'delete', ") : QString(), row, columnList(row + QLatin1Char('.')));
+    if (!filling)
+        return QStringLiteral("INSERT INTO %1 VALUES (%2);").arg(target, values);
+    return QStringLiteral("INSERT INTO %1 SELECT %2 WHERE %3.rowid <= (SELECT upto FROM %4);")
+        .arg(target, values, row, kFilledTable);
+}
+
+// How many segments of the index are merged at a time (FTS5's automerge): SQLite's default when the
+// index is whole, more while it is filled.
+constexpr int kMergeWhenWhole = 4;
+constexpr int kMergeWhileFilling = 16;
+
+QString mergeSetting(int segments)
+{
+    return QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('automerge', %2)").arg(kIndex).arg(segments);
+}
+
+// The index's triggers, as they are when it is whole or while it is being filled.
+QList<Definition> triggerDefinitions(bool filling)
+{
+    const QString added = triggerStatement(QStringLiteral("new"), filling);
+    const QString removed = triggerStatement(QStringLiteral("old"), filling);
     return {
-        {kIndex, QStringLiteral("table"),
-         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='rowid', "
-                        "tokenize='unicode61 remove_diacritics 2', prefix='1 2 3 4 5 6')")
-             .arg(kIndex, columnList(), kTable)},
         {kInsertTrigger, QStringLiteral("trigger"),
          QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
              .arg(kInsertTrigger, kTable, added)},
@@ -60,6 +87,19 @@ QList<Definition> indexDefinitions()
          QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 BEGIN %3 %4 END")
              .arg(kUpdateTrigger, kTable, removed, added)},
     };
+}
+
+Definition indexTableDefinition()
+{
+    return {kIndex, QStringLiteral("table"),
+            QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='rowid', "
+                           "tokenize='unicode61 remove_diacritics 2', prefix='1 2 3 4 5 6')")
+                .arg(kIndex, columnList(), kTable)};
+}
+
+QList<Definition> indexDefinitions()
+{
+    return QList<Definition>{indexTableDefinition()} + triggerDefinitions(false);
 }
 
 // The names an FTS5 table keeps its own tables under.
@@ -137,9 +177,12 @@ Result<FindIndex::State> FindIndex::state()
             return Found::failure(m_store.describe(query.lastError()));
         return Found::success(query.next() ? State::Ready : State::Missing);
     }
+    const QList<Definition> whole = indexDefinitions();
+    const QList<Definition> filling = triggerDefinitions(true);
     QStringList names;
-    for (const Definition& definition : indexDefinitions())
+    for (const Definition& definition : whole)
         names.append(definition.name);
+    names.append(kFilledTable);
     for (const QString& suffix : kShadowSuffixes)
         names.append(kIndex + suffix);
     query.prepare(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE name IN (%1)")
@@ -153,25 +196,52 @@ Result<FindIndex::State> FindIndex::state()
         present.insert(query.value(0).toString(), query.value(2).toString());
     if (query.lastError().isValid())
         return Found::failure(m_store.describe(query.lastError()));
-    int ours = 0;
-    for (const Definition& definition : indexDefinitions()) {
-        const auto found = present.constFind(definition.name);
+    // Each object of these names is this program's, as the whole index or the one being filled has it.
+    int wholeParts = 0;
+    int fillingParts = 0;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        const auto found = present.constFind(whole.at(i).name);
         if (found == present.cend())
             continue;
-        if (found.value() != definition.sql)
+        const bool asWhole = found.value() == whole.at(i).sql;
+        // The index's table is the same in both; its triggers (after it in the list) are not.
+        const bool asFilling = i == 0 ? asWhole : found.value() == filling.at(i - 1).sql;
+        if (!asWhole && !asFilling)
             return Found::success(State::Foreign);
-        ++ours;
+        wholeParts += asWhole ? 1 : 0;
+        fillingParts += asFilling ? 1 : 0;
     }
+    const auto filledTable = present.constFind(kFilledTable);
+    if (filledTable != present.cend() && filledTable.value() != kFilledTableSql)
+        return Found::success(State::Foreign);
     // The index's own tables are there exactly when the index is.
     const bool indexThere = present.contains(kIndex);
     for (const QString& suffix : kShadowSuffixes) {
         if (!indexThere && present.contains(kIndex + suffix))
             return Found::success(State::Foreign);
     }
-    return Found::success(ours == indexDefinitions().size() ? State::Ready : State::Missing);
+    const bool beingFilled = filledTable != present.cend();
+    if (!beingFilled && wholeParts == whole.size())
+        return Found::success(State::Ready);
+    if (beingFilled && fillingParts == whole.size())
+        return Found::success(State::Filling);
+    return Found::success(State::Missing);
 }
 
 Status FindIndex::make(int waitMs)
+{
+    if (const Status begun = begin(waitMs); !begun)
+        return begun;
+    for (;;) {
+        const Result<FillStep> step = fill(kRowsPerStep, waitMs);
+        if (!step)
+            return failed(step.error());
+        if (step->done)
+            return succeeded();
+    }
+}
+
+Status FindIndex::begin(int waitMs)
 {
     const bool server = m_store.dialect().isServer();
     StoreTransaction write(m_store, waitMs);
@@ -192,15 +262,83 @@ Status FindIndex::make(int waitMs)
                           .arg(kIndex, kTable, serverVector())};
     } else {
         // Leftovers of this program's index without all its triggers would be out of step with the table:
-        // they are made afresh. state() has found every object of these names to be this program's.
+        // they are made afresh, empty, to be filled step by step. state() has found every object of these
+        // names to be this program's.
         const QList<Definition> definitions = indexDefinitions();
         for (auto it = definitions.crbegin(); it != definitions.crend(); ++it)
             statements.append(QStringLiteral("DROP %1 IF EXISTS %2").arg(it->type.toUpper(), it->name));
-        for (const Definition& definition : definitions)
-            statements.append(definition.sql);
-        statements.append(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(kIndex));
+        statements.append(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kFilledTable));
+        statements.append(indexTableDefinition().sql);
+        // While it is filled the index merges its segments sixteen at a time instead of four: a third
+        // of the work. The finishing step sets the usual four again.
+        statements.append(mergeSetting(kMergeWhileFilling));
+        statements.append(kFilledTableSql);
+        statements.append(QStringLiteral("INSERT INTO %1 (upto) VALUES (0)").arg(kFilledTable));
+        for (const Definition& trigger : triggerDefinitions(true))
+            statements.append(trigger.sql);
     }
     return write.commit(statements);
+}
+
+Result<FindIndex::FillStep> FindIndex::fill(int rows, int waitMs)
+{
+    using Step = Result<FillStep>;
+    StoreTransaction write(m_store, waitMs);
+    if (!write.began())
+        return Step::failure(write.began().error());
+    const Result<State> now = state();
+    if (!now)
+        return Step::failure(now.error());
+    if (now.value() == State::Ready)
+        return Step::success({true, 0, 0});
+    if (now.value() != State::Filling)
+        return Step::failure(now.value() == State::Foreign
+                                 ? QStringLiteral("another program's object holds the name %1").arg(kIndex)
+                                 : QStringLiteral("the find's index is no longer there"));
+    QSqlQuery query = write.query();
+    query.setForwardOnly(true);
+    const auto value = [&](const QString& sql) -> std::optional<qint64> {
+        if (!query.exec(sql) || !query.next())
+            return std::nullopt;
+        const qint64 found = query.value(0).toLongLong();
+        query.finish();
+        return found;
+    };
+    const std::optional<qint64> upto = value(QStringLiteral("SELECT upto FROM %1").arg(kFilledTable));
+    const std::optional<qint64> last =
+        value(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(kTable));
+    const std::optional<qint64> next =
+        upto ? value(QStringLiteral(
+                         "SELECT coalesce(max(rowid), %2) FROM (SELECT rowid FROM %1 WHERE rowid > %2 "
+                         "ORDER BY rowid LIMIT %3)")
+                         .arg(kTable)
+                         .arg(*upto)
+                         .arg(rows))
+             : std::nullopt;
+    if (!upto || !last || !next)
+        return Step::failure(m_store.describe(query.lastError()));
+    if (*next == *upto) {
+        // Every row is in: from now on the triggers keep the whole index in step.
+        QStringList statements;
+        for (const Definition& trigger : triggerDefinitions(false))
+            statements.append(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger.name));
+        for (const Definition& trigger : triggerDefinitions(false))
+            statements.append(trigger.sql);
+        statements.append(QStringLiteral("DROP TABLE %1").arg(kFilledTable));
+        statements.append(mergeSetting(kMergeWhenWhole));
+        if (const Status committed = write.commit(statements); !committed)
+            return Step::failure(committed.error());
+        return Step::success({true, *last, *last});
+    }
+    const QStringList statements = {
+        QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 WHERE rowid > %4 AND rowid <= %5")
+            .arg(kIndex, columnList(), kTable)
+            .arg(*upto)
+            .arg(*next),
+        QStringLiteral("UPDATE %1 SET upto = %2").arg(kFilledTable).arg(*next)};
+    if (const Status committed = write.commit(statements); !committed)
+        return Step::failure(committed.error());
+    return Step::success({false, *next, *last});
 }
 
 Result<QList<FindIndex::Found>> FindIndex::foundBy(QSqlQuery& query)
@@ -225,23 +363,30 @@ Result<QList<FindIndex::Found>> FindIndex::find(const QStringList& words, int li
     const StoreDialect::FindStatements sql = dialect.findStatements(
         {kTable, kIndex, kRanking, serverVector(QStringLiteral("c.")), foundColumns(m_store)});
     const QString expression = dialect.isServer() ? serverQuery(words) : matchExpression(words);
-    QSqlQuery query = m_store.query();
-    query.setForwardOnly(true);
-    query.prepare(sql.count);
-    query.bindValue(0, expression);
-    query.bindValue(1, mostRanked + 1);
-    if (!query.exec() || !query.next())
-        return Findings::failure(m_store.describe(query.lastError()));
-    const bool ranked = query.value(0).toInt() <= mostRanked;
-    query.finish();
+    // Both statements are prepared once: the find runs at every key.
+    const Result<QSqlQuery*> counting = m_store.keptQuery(sql.count);
+    if (!counting)
+        return Findings::failure(counting.error());
+    QSqlQuery& count = *counting.value();
+    count.bindValue(0, expression);
+    count.bindValue(1, mostRanked + 1);
+    if (!count.exec() || !count.next())
+        return Findings::failure(m_store.describe(count.lastError()));
+    const bool ranked = count.value(0).toInt() <= mostRanked;
+    count.finish();
 
-    query.prepare(ranked ? sql.ranked : sql.inTableOrder);
+    const Result<QSqlQuery*> listing = m_store.keptQuery(ranked ? sql.ranked : sql.inTableOrder);
+    if (!listing)
+        return Findings::failure(listing.error());
+    QSqlQuery& query = *listing.value();
     int bound = 0;
     query.bindValue(bound++, expression);
     if (ranked && sql.rankBindsQuery)
         query.bindValue(bound++, expression);
     query.bindValue(bound, limit);
-    return foundBy(query);
+    Result<QList<Found>> found = foundBy(query);
+    query.finish();
+    return found;
 }
 
 Status

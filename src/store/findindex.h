@@ -34,16 +34,33 @@ public:
     {
         Ready,   // the index and its triggers are there, as this program makes them
         Missing, // not there yet, or only part of it: it can be made
+        Filling, // made, and being filled from the table step by step (SQLite only)
         Foreign, // another program's object holds one of the index's names
     };
+    // Rows of the table put into the index by one write while it is filled: a write of a moment, so that
+    // another program's write waits no longer than that.
+    static constexpr int kRowsPerStep = 5000;
 
     explicit FindIndex(ClientStore& store) : m_store(store) {}
 
     Result<State> state();
-    // Makes the index (or what is missing of it), filled from the table, in one write that waits at most
-    // waitMs for another program's lock. Only objects of this program's are dropped, and only the
-    // leftovers of an index that lacks a part.
+    // Makes the index (or what is missing of it) and fills it from the table, each write waiting at most
+    // waitMs for another program's lock: begin() and then fill() until it is done.
     Status make(int waitMs);
+    // Makes what is missing of the index, in one short write: on SQLite the index empty, with triggers
+    // that keep the part filled so far in step, then filled by fill(); a server's index whole. Only
+    // objects of this program's are dropped, and only the leftovers of an index that lacks a part.
+    Status begin(int waitMs);
+    // One step of filling the index: the next rows of the table, at most `rows`, in one write. Done when
+    // every row is in; the triggers then keep the whole index in step. Any program may take the next
+    // step: where the filling has got to is kept in the database.
+    struct FillStep
+    {
+        bool done = false;
+        qint64 filledUpTo = 0; // the key up to which the index holds the table
+        qint64 lastKey = 0;    // the table's last key now
+    };
+    Result<FillStep> fill(int rows, int waitMs);
     // The clients with every word as the start of one of their words (as the index splits them), at
     // most limit, the best matches first; in table order beyond mostRanked matches.
     Result<QList<Found>> find(const QStringList& words, int limit, int mostRanked);

@@ -27,7 +27,9 @@ void RecordStatements::drop()
     m_removeQuery.reset();
     m_insertQuery.reset();
     m_guardedRemoveQuery.reset();
+    m_firstLinesQuery.reset();
     m_updateQueries.clear();
+    m_keptQueries.clear();
 }
 
 Status RecordStatements::prepare()
@@ -50,6 +52,17 @@ Result<QSqlQuery*> RecordStatements::prepared(std::optional<QSqlQuery>& kept, co
         return Result<QSqlQuery*>::failure(reason);
     }
     return Result<QSqlQuery*>::success(&*kept);
+}
+
+Result<QSqlQuery*> RecordStatements::kept(const QString& statement)
+{
+    return prepared(m_keptQueries[statement], statement);
+}
+
+Result<QSqlQuery*> RecordStatements::firstLines()
+{
+    return prepared(m_firstLinesQuery, QStringLiteral("SELECT address1 FROM %1 WHERE %2 = ?")
+                                           .arg(kTable, m_connection.dialect().firstLineForm()));
 }
 
 Result<QSqlQuery*> RecordStatements::read()

@@ -39,6 +39,11 @@ public:
     // The removal only if every column still holds the value bound for it.
     Result<QSqlQuery*> removeIfUnchanged();
     Result<QSqlQuery*> insert();
+    // Any other statement that is run often (the find at every key), prepared at its first use and
+    // kept until the statements are dropped.
+    Result<QSqlQuery*> kept(const QString& statement);
+    // The first address lines equal, in their indexed form (trimmed, lower-cased), to the bound name.
+    Result<QSqlQuery*> firstLines();
     const QString& insertRow() const { return m_insertRow; }
     // The update of these fields, bound to the changes' values and the key; `guarded`: only if every
     // column still holds the value bound for it after the key.
@@ -64,8 +69,10 @@ private:
     std::optional<QSqlQuery> m_removeQuery;
     std::optional<QSqlQuery> m_insertQuery;
     std::optional<QSqlQuery> m_guardedRemoveQuery;
+    std::optional<QSqlQuery> m_firstLinesQuery;
     // The update of each set of fields written so far, by the set's bits (1 << field); with kGuardedBit,
     // the update that also checks the record's values.
     std::map<quint32, QSqlQuery> m_updateQueries;
+    std::map<QString, std::optional<QSqlQuery>> m_keptQueries;
     static constexpr quint32 kGuardedBit = quint32(1) << 31;
 };

@@ -1,5 +1,7 @@
 // A second program on the same check.mdb, for the tests that need one:
-//   recordswriter saves FILE       stores records without end, printing each one's number once stored
+//   recordswriter saves FILE [MS]  stores records without end, printing each one's number once stored;
+//                                  each write waits at most MS ms (the store's wait when not given)
+//                                  for another program's lock
 //   recordswriter hold FILE MS     takes the database's write lock, prints "locked", keeps it MS ms
 //   recordswriter add STORE NAME   stores one record whose first address line is NAME (a file or a
 //                                  postgresql:// URL)
@@ -89,7 +91,10 @@ int main(int argc, char* argv[])
         return written(other.value()->update(key, change)) ? 0 : 1;
     }
 
-    auto opened = ClientStore::open(StoreLocation::fromText(path).value(), ClientStore::Options());
+    ClientStore::Options options;
+    if (mode == QLatin1String("saves") && args.size() > 3)
+        options.busyTimeoutMs = args.at(3).toInt();
+    auto opened = ClientStore::open(StoreLocation::fromText(path).value(), options);
     if (!opened) {
         err << opened.error() << "\n";
         return 1;
@@ -114,8 +119,10 @@ int main(int argc, char* argv[])
             // Also a change to an earlier record, the other kind of write.
             ClientRecord::Changes change;
             change.insert(ClientRecord::memo1, QStringLiteral("saved %1").arg(n));
-            if (!store.update(key.value(), change))
+            if (const auto updated = store.update(key.value(), change); !updated) {
+                err << updated.error() << "\n";
                 return 1;
+            }
             out << n << Qt::endl; // acknowledged: both writes are committed
         }
     }

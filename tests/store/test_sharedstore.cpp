@@ -1,4 +1,8 @@
+#include "recordset/clientsearch.h"
 #include "store/clientstore.h"
+#include "store/findindex.h"
+#include "store/findindexfiller.h"
+#include "support/manyclients.h"
 #include "support/programrun.h"
 #include "support/testfiles.h"
 
@@ -9,6 +13,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -227,6 +233,57 @@ private slots:
         QCOMPARE(exported.exitCode, 0);
         QVERIFY2(exported.err.isEmpty(), qPrintable(exported.err));
         QCOMPARE(exported.out.count("\r\n"), 4); // the header and three clients
+    }
+
+    // The find's index of a large table is filled in short writes on a thread of its own: a second
+    // program saving records all the while, each write waiting at most 0.3 seconds for the lock, never
+    // fails, and what it saved meanwhile is found through the index once it is filled.
+    void fillingTheFindIndexLetsOthersWrite()
+    {
+        QVERIFY(ManyClients::write(database(), 100000));
+        auto store = ClientStore::open(database());
+        QVERIFY2(store, qPrintable(store.error()));
+        FindIndex index(*store.value());
+        QVERIFY(index.begin(1000).ok());
+        QCOMPARE(index.state().value(), FindIndex::State::Filling);
+
+        auto writer = startWriter({QStringLiteral("saves"), database(), QStringLiteral("300")});
+        QVERIFY(writer->state() == QProcess::Running);
+        FindIndexFiller filler(StoreLocation::file(database()), ClientStore::Options(), 500);
+        filler.start();
+        // The writer saves without pause; 200 of its records are counted while the index is part filled.
+        qint64 lastSaved = 0;
+        int savedMidway = 0;
+        while (filler.isRunning() && writer->state() == QProcess::Running && savedMidway < 200) {
+            writer->waitForReadyRead(50);
+            const bool midway = filler.percent() > 0 && filler.percent() < 100;
+            while (writer->canReadLine()) {
+                lastSaved = writer->readLine().trimmed().toLongLong();
+                savedMidway += midway ? 1 : 0;
+            }
+        }
+        const bool writerRan = writer->state() == QProcess::Running;
+        writer->kill();
+        writer->waitForFinished(5000);
+        QVERIFY2(writerRan, writer->readAllStandardError().constData());
+        QVERIFY(savedMidway > 0);
+        QVERIFY(lastSaved > 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!filler.isRunning(), 120000);
+        QVERIFY2(filler.isFilled(), qPrintable(filler.failure()));
+
+        QCOMPARE(index.state().value(), FindIndex::State::Ready);
+        ClientSearch search(*store.value());
+        QVERIFY(search.prepare().ok());
+        QVERIFY(search.hasIndex());
+        const auto found = search.find(QStringLiteral("client %1").arg(lastSaved));
+        QVERIFY2(found, qPrintable(found.error()));
+        QVERIFY(!found->isEmpty());
+        QCOMPARE(found->first().name, QStringLiteral("Client %1").arg(lastSaved));
+        // The index holds exactly what the table holds.
+        QSqlQuery check = store.value()->query();
+        QVERIFY2(check.exec(QStringLiteral("INSERT INTO checkinformation_find (checkinformation_find) "
+                                           "VALUES ('integrity-check')")),
+                 qPrintable(check.lastError().text()));
     }
 
     // A program killed in the middle of a write leaves its journal beside check.mdb (a hot journal). The
