@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "common/focusscroll.h"
 #include "common/screenfit.h"
 
 #include "app/artwork.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_recordArea);
     scroll->viewport()->setAutoFillBackground(false);
+    FocusScroll::follow(scroll);
     setCentralWidget(scroll);
     fitToScreen();
 

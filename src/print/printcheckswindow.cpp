@@ -153,7 +153,11 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     sheetRow->addWidget(startAtLabel);
     sheetRow->addWidget(m_startAt);
     sheetRow->addStretch(1);
-    printerRow->addRow(QStringLiteral("Checks per s&heet:"), sheetRow);
+    // A row of several boxes gets no buddy from the form: the label names the first box itself, so
+    // that its Alt+H reaches it.
+    auto* perSheetLabel = new QLabel(QStringLiteral("Checks per s&heet:"), this);
+    perSheetLabel->setBuddy(m_perSheet);
+    printerRow->addRow(perSheetLabel, sheetRow);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_preview);

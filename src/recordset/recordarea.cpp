@@ -242,8 +242,9 @@ void RecordArea::layOut()
     grid->addLayout(amountRow, 5, 5, 1, 2);
 
     // Longhand words, then the stars and "DOLLARS" that close the line on the check. The box is wide
-    // enough for the longest words of any amount, and the row reaches across the bank column for them.
-    grid->addWidget(boxLabel(ClientRecord::longhand), 6, 0);
+    // enough for the longest words of any amount: it begins below its label at the form's left edge, as
+    // the line does on the check, so that the row is no wider than the two columns of boxes above it.
+    grid->addWidget(boxLabel(ClientRecord::longhand), 6, 0, 1, 2);
     auto* longhandRow = new QHBoxLayout;
     longhandRow->setSpacing(4);
     QLineEdit* longhand = box(ClientRecord::longhand);
@@ -253,18 +254,18 @@ void RecordArea::layOut()
     longhandRow->addSpacing(twips(150));
     longhandRow->addWidget(label(QStringLiteral("**********"), verdana()));
     longhandRow->addSpacing(twips(300));
-    longhandRow->addWidget(label(QStringLiteral("DOLLARS"), verdana()));
+    longhandRow->addWidget(label(QStringLiteral("DOLLARS"), verdana(), QStringLiteral("lblDollars")));
     longhandRow->addStretch(1);
-    grid->addLayout(longhandRow, 6, 1, 1, 6);
+    grid->addLayout(longhandRow, 7, 0, 1, 8);
 
     // Memo and signature lines under their headings.
     const QFont heading = NamedFont::make(QStringLiteral("Verdana"), 9.75, true);
-    grid->addWidget(label(QStringLiteral("Memo"), heading), 7, 0);
-    grid->addWidget(label(QStringLiteral("Signature"), heading), 7, 4);
-    place(8, 0, ClientRecord::memo1, 3375);
-    place(8, 4, ClientRecord::sig1, 3375);
-    place(9, 0, ClientRecord::memo2, 3375);
-    place(9, 4, ClientRecord::sig2, 3375);
+    grid->addWidget(label(QStringLiteral("Memo"), heading), 8, 0);
+    grid->addWidget(label(QStringLiteral("Signature"), heading), 8, 4);
+    place(9, 0, ClientRecord::memo1, 3375);
+    place(9, 4, ClientRecord::sig1, 3375);
+    place(10, 0, ClientRecord::memo2, 3375);
+    place(10, 4, ClientRecord::sig2, 3375);
 
     // The MICR numbers.
     auto* transitRow = new QHBoxLayout;
@@ -272,9 +273,9 @@ void RecordArea::layOut()
     transitRow->addWidget(sized(ClientRecord::transit, 1680));
     transitRow->addWidget(requiredMark());
     transitRow->addStretch(1);
-    grid->addWidget(boxLabel(ClientRecord::transit), 10, 0);
-    grid->addLayout(transitRow, 10, 1, 1, 2);
-    place(10, 4, ClientRecord::account, 3375);
+    grid->addWidget(boxLabel(ClientRecord::transit), 11, 0);
+    grid->addLayout(transitRow, 11, 1, 1, 2);
+    place(11, 4, ClientRecord::account, 3375);
     form->addStretch(1);
 
     m_navigator = new RecordNavigator(this);
