@@ -39,8 +39,8 @@ QDoubleSpinBox* offsetBox(const QString& name, const QString& accessibleName)
     return box;
 }
 
-// The height of one check of the stock, held in hundredths of an inch within the heights a stock of
-// three checks a letter sheet allows. A value outside them is refused with a message and the box keeps
+// The height of one check of the stock, held in hundredths of an inch, from 2.50 in to the check of a
+// stock of three checks a letter sheet. A value outside them is refused with a message and the box keeps
 // what it held.
 QDoubleSpinBox* makeCheckHeightBox()
 {
