@@ -307,6 +307,8 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
         sent.gaveUp = true;
         return Done::success(std::move(sent));
     }
+    // A file chosen only now names the place only now.
+    sent.placeText = output.placeText();
     if (const std::optional<QString> refusal = output.refusal())
         return Done::failure(*refusal);
 
