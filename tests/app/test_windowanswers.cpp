@@ -27,11 +27,13 @@
 #include "support/scriptedmessageport.h"
 
 #include <memory>
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -85,15 +87,28 @@ bool focusIn(const QWidget* widget)
                        focused->focusProxy() == widget || widget->focusProxy() == focused);
 }
 
-// Why a label's accelerator does not reach its box in the window; empty when every one does. A letter
-// two labels share takes the focus to each in turn, so it is pressed up to four times.
+// Why a label's accelerator does not reach its box in the window; empty when every one does and no two
+// labels or buttons share a letter.
 QStringList acceleratorsUnanswered(QWidget* window)
 {
     QStringList problems;
+    QHash<QChar, QString> taken;
+    const auto take = [&](const QString& text) {
+        const QChar letter = accelerator(text);
+        if (letter.isNull())
+            return;
+        if (taken.contains(letter))
+            problems << QStringLiteral("Alt+%1 is both \"%2\" and \"%3\"").arg(letter, taken[letter], text);
+        taken.insert(letter, text);
+    };
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            take(button->text());
     for (QLabel* label : window->findChildren<QLabel*>()) {
         const QChar letter = accelerator(label->text());
         if (letter.isNull() || !label->isVisible())
             continue;
+        take(label->text());
         QWidget* buddy = label->buddy();
         if (!buddy) {
             problems << QStringLiteral("\"%1\" has no box: its \"&\" shows and Alt+%2 reaches nothing")
@@ -103,13 +118,9 @@ QStringList acceleratorsUnanswered(QWidget* window)
         if (!buddy->isEnabled())
             continue;
         window->setFocus();
-        bool reached = false;
-        for (int press = 0; press < 4 && !reached; ++press) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
-                            letter.toLatin1(), Qt::AltModifier);
-            reached = focusIn(buddy);
-        }
-        if (!reached)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, letter.toLatin1(),
+                        Qt::AltModifier);
+        if (!focusIn(buddy))
             problems << QStringLiteral("Alt+%1 of \"%2\" does not reach %3")
                             .arg(letter, label->text(), buddy->objectName());
     }
