@@ -10,6 +10,13 @@
 namespace {
 using Face = PageElement::Face;
 
+// Where the title begins inside the third check, from its top-left corner, the help lines' distance
+// below it and their step: left of the check's crosshair at 7.50 in and above the one at 2.00 in down.
+constexpr float kHelpLeft = 0.6f;
+constexpr float kHelpTop = 0.2f;
+constexpr float kTitleGap = 0.25f;
+constexpr float kHelpLine = 0.18f;
+
 void box(CheckPage& page, const QString& name, const QRectF& r)
 {
     const auto x0 = float(r.left()), y0 = float(r.top()), x1 = float(r.right()), y1 = float(r.bottom());
@@ -78,7 +85,7 @@ QList<QPointF> AlignmentTestPage::crosshairs()
 
 QList<QPointF> AlignmentTestPage::lowerSlotCrosshairs()
 {
-    // Clear of the help text below the first check.
+    // Right of and below the help text in the third check.
     return {{7.5, 1.0}, {4.0, 2.0}};
 }
 
@@ -140,7 +147,9 @@ CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& prin
     for (const QPointF& at : crosshairs())
         crosshair(page, at);
 
-    const float below = float(sheet.checkHeightInches()) + 0.4f;
+    // The title and the help go inside the third check's outline, clear of its crosshairs and its
+    // label: the second check's outline holds only what is read against the second check of the stock.
+    const float below = float(sheet.slotOffsetInches(SheetLayout::kMostPerSheet)) + kHelpTop;
     page.elements.append(PageElement::makeText(
         QStringLiteral("title"),
         QStringLiteral("Checkwright alignment test page for %1: offsets %2 in across, %3 in down; "
@@ -148,14 +157,15 @@ CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& prin
             .arg(printerName, PrinterOffset::inchesText(offset.xHundredths),
                  PrinterOffset::inchesText(offset.yHundredths),
                  SheetLayout::checkHeightText(checkHeightHundredths)),
-        Face::Sans8, 1.0f, below));
+        Face::Sans8, kHelpLeft, below));
     QStringList help{
         QStringLiteral("Hold this page over a sheet of check stock against the light, top edges together."),
         QStringLiteral(
             "Read on the rulers how far the printed boxes lie from the stock's own: right and down "
             "are plus."),
-        QStringLiteral("On stock of three checks a sheet, checks 2 and 3 land in the outlines below: "
-                       "correct the check height if they do not."),
+        QStringLiteral("On stock of three checks a sheet, checks 2 and 3 land in the outlines labelled "
+                       "Check 2 and Check 3:"),
+        QStringLiteral("correct the check height if they do not."),
         QStringLiteral(
             "Add that to the offsets in Print Options > Printer Alignment and print this page again."),
     };
@@ -173,8 +183,8 @@ CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& prin
             QStringLiteral("part of the check is cut off. Print on letter-size paper (8.5 by 11 in)."));
     }
     for (int i = 0; i < help.size(); ++i) {
-        page.elements.append(PageElement::makeText(QStringLiteral("help"), help[i], Face::Sans8, 1.0f,
-                                                   below + 0.25f + 0.18f * i));
+        page.elements.append(PageElement::makeText(QStringLiteral("help"), help[i], Face::Sans8, kHelpLeft,
+                                                   below + kTitleGap + kHelpLine * float(i)));
     }
     return page;
 }

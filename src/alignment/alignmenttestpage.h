@@ -16,7 +16,8 @@
 // an inch with a number at every inch, measured from the paper's edges, and crosshairs at known points,
 // each labelled with its place. Below the first check, the outlines of the second and third check of a
 // sheet of three, one and two check heights lower, each with crosshairs; each outline is labelled
-// "Check 1 at 0.00 in", "Check 2 at 3.50 in", ... and the title says the check height used. The check's
+// "Check 1 at 0.00 in", "Check 2 at 3.50 in", ... The title, which says the check height used, and the
+// help lines stand in the third check's outline, clear of its crosshairs. The check's
 // drawing is painted like a check, so the printer's offsets move it as they move a check: printing it again
 // after a change shows the correction. The rulers stay put on the paper, so that they keep measuring from its
 // edges.
@@ -33,8 +34,8 @@ QList<QPointF> lowerSlotCrosshairs();
 // The page for a check format (record 1 of coordinates.dat) printed with these offsets on stock
 // whose checks are this high, its rulers reaching across the printable area; both the area and the
 // corner where the page's own frame begins (the page layout's paint rectangle) are given in inches
-// from the paper's top-left corner. The printer's name, offsets and check height are written below
-// the first check.
+// from the paper's top-left corner. The printer's name, offsets and check height are written inside
+// the third check's outline.
 CheckPage build(const CheckFormat& format, const QRectF& printableOnPaper, const QPointF& pageOriginOnPaper,
                 const QString& printerName, const PrinterOffset& offset,
                 int checkHeightHundredths = SheetLayout::kDefaultCheckHeight);

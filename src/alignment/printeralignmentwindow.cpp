@@ -39,8 +39,8 @@ QDoubleSpinBox* offsetBox(const QString& name, const QString& accessibleName)
     return box;
 }
 
-// The height of one check of the stock, held in hundredths of an inch within the heights a stock of
-// three checks a letter sheet allows. A value outside them is refused with a message and the box keeps
+// The height of one check of the stock, held in hundredths of an inch, from 2.50 in to the check of a
+// stock of three checks a letter sheet. A value outside them is refused with a message and the box keeps
 // what it held.
 QDoubleSpinBox* makeCheckHeightBox()
 {
@@ -100,8 +100,9 @@ PrinterAlignmentWindow::PrinterAlignmentWindow(QWidget* parent) : QDialog(parent
     m_status->setWordWrap(true);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // The messages take a space of their own, as high as five lines, and scroll when they need more:
-    // the buttons below never move as a warning comes and goes.
+    // The messages take a space of their own, six whole lines high, and scroll when they need more: the
+    // buttons below never move as a warning comes and goes, and no line shows cut in half. The most
+    // important message comes first (showStatus).
     auto* statusArea = new QScrollArea;
     statusArea->setObjectName(QStringLiteral("AlignmentStatusArea"));
     statusArea->setWidget(m_status);
@@ -110,7 +111,7 @@ PrinterAlignmentWindow::PrinterAlignmentWindow(QWidget* parent) : QDialog(parent
     // Tab goes from box to box, never to the scrolling area itself.
     statusArea->setFocusPolicy(Qt::NoFocus);
     statusArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    statusArea->setFixedHeight(5 * m_status->fontMetrics().lineSpacing() + 4);
+    statusArea->setFixedHeight(kStatusLines * m_status->fontMetrics().lineSpacing());
     statusArea->viewport()->setAutoFillBackground(false);
     m_status->setAutoFillBackground(false);
 
@@ -249,15 +250,13 @@ QString PrinterAlignmentWindow::paperTooSmall(const QSizeF& printableInches, con
 
 void PrinterAlignmentWindow::showStatus()
 {
+    // Most important first: what the preview marks in red (a check printed so loses those elements),
+    // then a paper too small for the check, a check height refused, and what a button or the file said.
     QStringList parts;
-    if (!m_note.isEmpty())
-        parts.append(m_note);
-    if (!m_checkHeightNote.isEmpty())
-        parts.append(m_checkHeightNote);
-    if (!m_paperNote.isEmpty())
-        parts.append(m_paperNote);
-    if (!m_outsideNote.isEmpty())
-        parts.append(m_outsideNote);
+    for (const QString* part : {&m_outsideNote, &m_paperNote, &m_checkHeightNote, &m_note}) {
+        if (!part->isEmpty())
+            parts.append(*part);
+    }
     m_status->setText(parts.join(QStringLiteral("\n")));
 }
 

@@ -64,6 +64,7 @@ private:
     QDoubleSpinBox* m_checkHeight;
     QString m_checkHeightTyped; // the check height box's text as last typed
     CheckPreviewPane* m_preview;
+    static constexpr int kStatusLines = 6; // the height of the messages' area
     QLabel* m_status;
     QString m_note;
     QString m_paperNote;

@@ -74,7 +74,7 @@ QString SheetLayout::checkHeightText(int hundredths)
 QString SheetLayout::checkHeightRefusal(const QString& given)
 {
     return QStringLiteral("The check height \"%1\" is not a height from %2 to %3 in, written with \".\" "
-                          "and at most two decimals (such as 3.50): three checks one below the other "
-                          "must fit on an 11 in letter sheet.")
+                          "and at most two decimals (such as 3.50): %3 in is the check of stock with three "
+                          "checks a letter sheet, a third of 11 in to the hundredth.")
         .arg(given, checkHeightText(kLeastCheckHeight), checkHeightText(kMostCheckHeight));
 }

@@ -14,8 +14,11 @@
 struct SheetLayout
 {
     static constexpr int kMostPerSheet = 3;
-    // A check's height in hundredths of an inch: a standard business check is 3.50 in; three checks of
-    // at most 3.67 in (a third of 11 in, to the hundredth) fill a letter sheet.
+    // A check's height in hundredths of an inch: a standard business check is 3.50 in; the highest is
+    // the check of stock with three checks a letter sheet, a third of 11 in (3.667 in) written to the
+    // hundredth. Three such checks measure 11 in; three of 3.67 in would reach 11.01 in, but a height is
+    // written in hundredths, and 3.67 in places the third check 0.007 in from where it lies (3.66 in would
+    // place it 0.013 in away).
     static constexpr int kDefaultCheckHeight = 350;
     static constexpr int kLeastCheckHeight = 250;
     static constexpr int kMostCheckHeight = 367;

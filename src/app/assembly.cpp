@@ -18,6 +18,7 @@
 #include "page/draftoptions.h"
 #include "page/draftoptionswindow.h"
 #include "print/checkactions.h"
+#include "print/checksender.h"
 #include "print/printcheckswindow.h"
 #include "records/banknumbermarker.h"
 #include "records/defaultpayee.h"
@@ -173,15 +174,19 @@ void connectAch(MainWindow* main, RecordArea* records)
 }
 
 // Print Check, Print Preview... and Save Check as PDF... send the check the boxes show through the one
-// sending path, after the amount check that leaving the box runs; Print Checks, the Print Register and
-// the Deposit List work on the stored checks.
+// sending path, after the amount check that leaving the box runs, and say in the status bar what they
+// printed; Print Checks, the Print Register and the Deposit List work on the stored checks.
 void connectPrinting(MainWindow* main, RecordArea* records)
 {
+    // The red stars mark the boxes of what the sending path requires of a check.
+    records->markRequired(CheckSender::requiredFields());
     const auto onCheckAction = [main, records](ToolbarAction command,
-                                               void (*run)(QWidget*, ClientStore*, const ClientRecord&)) {
+                                               QString (*run)(QWidget*, ClientStore*, const ClientRecord&)) {
         on(main, command, [main, records, run] {
+            // What an earlier command printed is no answer to this one.
+            main->showStatusMessage({});
             if (main->amountAcceptedForPrinting())
-                run(main, records->recordset().store(), records->recordInBoxes());
+                main->showStatusMessage(run(main, records->recordset().store(), records->recordInBoxes()));
         });
     };
     onCheckAction(ToolbarAction::PrintCheck, &CheckActions::printCheck);

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "common/focusscroll.h"
 #include "common/screenfit.h"
 
 #include "app/artwork.h"
@@ -10,6 +11,7 @@
 #include "recordset/recordarea.h"
 #include "store/storelocation.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -55,7 +58,10 @@ MainWindow::MainWindow(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_recordArea);
     scroll->viewport()->setAutoFillBackground(false);
+    FocusScroll::follow(scroll);
     setCentralWidget(scroll);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(false);
     fitToScreen();
 
     connect(action(ToolbarAction::Exit), &QAction::triggered, this, &MainWindow::confirmExit);
@@ -65,14 +71,25 @@ MainWindow::MainWindow(QWidget* parent)
     connect(action(ToolbarAction::AboutSoftware), &QAction::triggered, this, &MainWindow::showAbout);
 }
 
+void MainWindow::showStatusMessage(const QString& text)
+{
+    statusBar()->showMessage(text);
+}
+
+QString MainWindow::statusMessage() const
+{
+    return statusBar()->currentMessage();
+}
+
 void MainWindow::fitToScreen()
 {
-    // The written size, or the size the record area needs below the toolbar where that is more; within
-    // the screen's room, the record area scrolling where the screen is smaller.
+    // The written size, or the size the record area needs between the toolbar and the status bar where
+    // that is more; within the screen's room, the record area scrolling where the screen is smaller.
     const QSize needed = m_recordArea->minimumSizeHint();
-    const QSize wanted =
-        QSize(twips(9435), twips(5970))
-            .expandedTo(QSize(needed.width(), m_toolbar->sizeHint().height() + needed.height()));
+    const int toolbarHeight = std::max(m_toolbar->sizeHint().height(), m_toolbar->minimumHeight());
+    const QSize wanted = QSize(twips(9435), twips(5970))
+                             .expandedTo(QSize(needed.width(), toolbarHeight + needed.height() +
+                                                                   statusBar()->sizeHint().height()));
     resize(ScreenFit::fitted(wanted, screen()));
 }
 

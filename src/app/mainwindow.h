@@ -61,6 +61,11 @@ public:
     // message shown).
     bool amountAcceptedForPrinting();
 
+    // Says in the status bar along the window's foot what a command did ("Printed 1 check on the
+    // printer "CheckPDF"."), until the next command says something; empty clears it.
+    void showStatusMessage(const QString& text);
+    QString statusMessage() const;
+
 signals:
     // The program is about to end (Exit or the close box): the last chance to keep pending edits.
     void aboutToEnd();

@@ -22,7 +22,11 @@ QLabel* SettingsFileFooter::add(QDialog& window, QVBoxLayout& layout, const QStr
     where->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout.addWidget(where);
 
-    auto* buttons = new QDialogButtonBox;
+    // Save is the window's default button for good: made default once it is in the window, it stays
+    // the one Enter presses after the focus has visited Cancel (a button made default before it has a
+    // window loses that as soon as another button has had the focus, and Enter then does nothing or
+    // cancels).
+    auto* buttons = new QDialogButtonBox(&window);
     QPushButton* saveButton = buttons->addButton(QStringLiteral("&Save"), QDialogButtonBox::AcceptRole);
     saveButton->setObjectName(QStringLiteral("Save") + name);
     saveButton->setDefault(true);

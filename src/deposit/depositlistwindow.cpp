@@ -11,14 +11,12 @@
 #include "register/registerentrymodel.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -189,14 +187,11 @@ void DepositListWindow::saveListAsPdf()
 {
     PdfCheckOutput output(QString(), {}, DepositList::documentKind());
     output.setPathChooser([this] {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty())
-            folder = QDir::homePath();
         const Result<int> number = PrintRegister(m_store).nextDepositNumber();
         const QString name = number ? QStringLiteral("deposit-list-%1.pdf").arg(number.value())
                                     : QStringLiteral("deposit-list.pdf");
-        return SaveFileChooser::choose(this, QStringLiteral("Save Deposit List as PDF"),
-                                       QDir(folder).filePath(name), QStringLiteral("PDF documents (*.pdf)"));
+        return SaveFileChooser::choose(this, QStringLiteral("Save Deposit List as PDF"), name,
+                                       QStringLiteral("PDF documents (*.pdf)"));
     });
     send(output);
 }

@@ -1,4 +1,5 @@
 #include "formats/checkformatwindow.h"
+#include "common/focusscroll.h"
 #include "common/namedfont.h"
 #include "common/screenfit.h"
 #include "common/twips.h"
@@ -103,6 +104,7 @@ void CheckFormatWindow::buildWindow()
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(m_body);
+    FocusScroll::follow(m_scroll);
     outer->addWidget(m_scroll, 1);
 
     auto* panels = new QHBoxLayout;
@@ -195,19 +197,61 @@ void CheckFormatWindow::buildWindow()
 // The window keeps its written size of 8400 x 6570 twips unless its contents need more: a bigger font or
 // an added pane. The height is the one the contents need at the window's width, so that a caption that
 // wraps onto a second line gets the room for it. On a screen too small for that (a large scale factor)
-// the window takes the screen's room and its contents scroll.
-void CheckFormatWindow::fitFixedSize()
+// the check's picture is shown smaller where that is enough, else the window takes the screen's room and
+// its contents scroll.
+QSize CheckFormatWindow::wantedSize() const
 {
     const QSize written(twips(8400), twips(6570));
     const QMargins margins = m_outer->contentsMargins();
     const int around = margins.left() + margins.right();
     const int width = std::max(m_body->sizeHint().width() + around, written.width());
-    int bodyHeight = m_body->sizeHint().height();
-    if (m_bodyLayout->hasHeightForWidth())
-        bodyHeight = std::max(bodyHeight, m_bodyLayout->totalHeightForWidth(width - around));
+    // What the contents need at that width: a wrapped caption and a picture whose height follows its
+    // width say so through their height for the width.
+    const int bodyHeight = m_bodyLayout->hasHeightForWidth()
+                               ? m_bodyLayout->totalHeightForWidth(width - around)
+                               : m_body->sizeHint().height();
     const int height = std::max(written.height(), margins.top() + m_toolbar->sizeHint().height() +
                                                       m_outer->spacing() + bodyHeight + margins.bottom());
-    const QSize wanted(width, height);
+    return {width, height};
+}
+
+void CheckFormatWindow::fitFixedSize()
+{
+    for (QWidget* pane : std::as_const(m_panes)) {
+        pane->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        pane->setMinimumHeight(0);
+        m_bodyLayout->setAlignment(pane, {});
+    }
+    m_bodyLayout->invalidate();
+    QSize wanted = wantedSize();
+    const QSize room = ScreenFit::room(screen());
+    if (wanted.height() > room.height()) {
+        // Each picture gives up its share of the missing height, keeping its proportions, when no picture
+        // has to lose more than a third of its height for it.
+        const int paneWidth =
+            wanted.width() - m_outer->contentsMargins().left() - m_outer->contentsMargins().right();
+        int missing = wanted.height() - room.height();
+        QList<std::pair<QWidget*, int>> narrowed;
+        for (QWidget* pane : std::as_const(m_panes)) {
+            if (missing <= 0 || !pane->hasHeightForWidth())
+                continue;
+            const int height = pane->heightForWidth(paneWidth);
+            const int given = std::min(missing, height / 3);
+            narrowed.append({pane, paneWidth * (height - given) / std::max(1, height)});
+            missing -= given;
+        }
+        if (missing <= 0) {
+            for (const auto& [pane, width] : std::as_const(narrowed)) {
+                // A layout asks a picture its height for the whole width: the height is set with it.
+                pane->setMaximumWidth(width);
+                pane->setFixedHeight(pane->heightForWidth(width));
+                m_bodyLayout->setAlignment(pane, Qt::AlignHCenter);
+            }
+            // The layout does not hear of a size limit before the window is shown.
+            m_bodyLayout->invalidate();
+            wanted = wantedSize();
+        }
+    }
     QSize size = ScreenFit::fitted(wanted, screen());
     // A scroll bar takes room from the other direction: give it that room where the screen has it.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -335,6 +379,7 @@ CheckFormat CheckFormatWindow::shownFormat() const
 
 void CheckFormatWindow::addPane(QWidget* pane)
 {
+    m_panes.append(pane);
     m_bodyLayout->addWidget(pane);
     fitFixedSize();
 }

@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QScrollArea;
 class QToolBar;
+class QVBoxLayout;
 
 // The Coordinates Setup window: the boxes of one check format of coordinates.dat. It opens on record 1,
 // the one the print job uses; Update writes the boxes into the current record, New appends a record,
@@ -75,7 +76,9 @@ public:
 
     // The format as the boxes show it now, fitted to the file's fields as Update would write it.
     CheckFormat shownFormat() const;
-    // Adds a pane below the boxes (the check preview) and grows the window to hold it.
+    // Adds a pane below the boxes (the check preview) and grows the window to hold it. A pane whose
+    // height follows its width (a picture of the check) is shown smaller, by up to a third, where that
+    // lets the window fit the screen without scrolling.
     void addPane(QWidget* pane);
 
 signals:
@@ -104,6 +107,8 @@ private:
     void addRow(QGridLayout* grid, const char* label, std::initializer_list<int> boxes);
     void orderTabs();
     void fitFixedSize();
+    // The size the window's contents need as they are laid out now, and the room the screen gives them.
+    QSize wantedSize() const;
     void openFile();
     void showNoEntries();
     void clearBoxes();
@@ -123,7 +128,8 @@ private:
     QListWidget* m_formatList = nullptr;
     QLayout* m_outer = nullptr;
     QWidget* m_body = nullptr; // what scrolls below the toolbar: the panels and the panes
-    QLayout* m_bodyLayout = nullptr;
+    QVBoxLayout* m_bodyLayout = nullptr;
+    QList<QWidget*> m_panes;
     QScrollArea* m_scroll = nullptr;
     QGridLayout* m_leftPanel = nullptr;
     QGridLayout* m_rightPanel = nullptr;

@@ -10,11 +10,9 @@
 #include "print/messageboxquestions.h"
 #include "print/savefilechooser.h"
 
-#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 namespace {
 QString formatPath()
@@ -47,64 +45,63 @@ private:
 };
 } // namespace
 
-bool CheckActions::sendCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes,
-                             CheckOutput& output)
+QString CheckActions::sendCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes,
+                                CheckOutput& output)
 {
     if (!storeOpen(parent, store))
-        return false;
+        return {};
     MessageBoxQuestions questions(parent);
     CheckSender sender(*store, questions, {formatPath()});
     const Result<CheckSender::Sent> sent = sender.send({CheckToSend::fromBoxes(boxes)}, output);
     if (!sent) {
         MessagePort::inform(parent, sent.error());
-        return false;
+        return {};
     }
-    return sent->count > 0;
+    return sent->count > 0 ? CheckSender::sentMessage(sent->count, sent->placeText) : QString();
 }
 
-void CheckActions::printCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
+QString CheckActions::printCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
 {
     const std::unique_ptr<CheckOutput> output =
         CheckPrintJob::output(CheckPrintJob::Destination::defaultPrinter());
-    sendCheck(parent, store, boxes, *output);
+    return sendCheck(parent, store, boxes, *output);
 }
 
-void CheckActions::previewCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
+QString CheckActions::previewCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
 {
     if (!storeOpen(parent, store))
-        return;
+        return {};
     ShowEverything everything(parent);
     CheckSender sender(*store, everything, {formatPath()});
     const Result<CheckSender::Composed> composed = sender.compose({CheckToSend::fromBoxes(boxes)});
     if (!composed) {
         MessagePort::inform(parent, composed.error());
-        return;
+        return {};
     }
     if (composed->ready.isEmpty())
-        return; // the reason was shown
+        return {}; // the reason was shown
     CheckPreviewDialog preview(CheckPreviewDialog::previewPrinter(), {composed->ready.first().page}, parent);
     // The preview's Print sends the check the boxes show through the same path as Print Check.
-    preview.setPrintHandler([store, boxes, &preview](QPrinter& printer) {
+    QString printed;
+    preview.setPrintHandler([store, boxes, &preview, &printed](QPrinter& printer) {
         const std::unique_ptr<CheckOutput> output = CheckPrintJob::output(printer);
-        return sendCheck(&preview, store, boxes, *output);
+        printed = sendCheck(&preview, store, boxes, *output);
+        return !printed.isEmpty();
     });
     preview.exec();
+    return printed;
 }
 
-void CheckActions::saveCheckAsPdf(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
+QString CheckActions::saveCheckAsPdf(QWidget* parent, ClientStore* store, const ClientRecord& boxes)
 {
     // A PDF carries the same MICR line and lands on a sheet the same way: the same questions first. Its
     // page is moved by no offset: the printer that prints the file later applies its own.
     PdfCheckOutput output{QString()};
     output.setPathChooser([parent] {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty())
-            folder = QDir::homePath();
         return SaveFileChooser::choose(parent, QStringLiteral("Save Check as PDF"),
-                                       QDir(folder).filePath(QStringLiteral("check.pdf")),
-                                       QStringLiteral("PDF documents (*.pdf)"));
+                                       QStringLiteral("check.pdf"), QStringLiteral("PDF documents (*.pdf)"));
     });
-    sendCheck(parent, store, boxes, output);
+    return sendCheck(parent, store, boxes, output);
 }
 
 void CheckActions::printOrderForm(QWidget* parent)

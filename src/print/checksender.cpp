@@ -107,6 +107,21 @@ QStringList CheckSender::missingParts(const CheckTexts& texts)
     return missing;
 }
 
+QList<ClientRecord::Field> CheckSender::requiredFields()
+{
+    ClientRecord whole;
+    for (const ClientRecord::Field field : ClientRecord::kAllFields)
+        whole[field] = QStringLiteral("1");
+    QList<ClientRecord::Field> required;
+    for (const ClientRecord::Field field : ClientRecord::kAllFields) {
+        ClientRecord without = whole;
+        without[field].clear();
+        if (!missingParts(CheckTexts::fromRecord(without)).isEmpty())
+            required.append(field);
+    }
+    return required;
+}
+
 PrintRegister::Entry CheckSender::entryFor(const CheckTexts& texts, const QString& destination)
 {
     PrintRegister::Entry entry;
@@ -296,6 +311,8 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
         sent.gaveUp = true;
         return Done::success(std::move(sent));
     }
+    // A file chosen only now names the place only now.
+    sent.placeText = output.placeText();
     if (const std::optional<QString> refusal = output.refusal())
         return Done::failure(*refusal);
 

@@ -122,6 +122,9 @@ public:
     // What a check lacks to be whole: its name, bank, transit, account and check number, amount and
     // words; empty when it is whole.
     static QStringList missingParts(const CheckTexts& texts);
+    // The fields of a client record that a check needs, by the rule above: those whose emptying alone
+    // leaves a whole check not whole (the main window stars their boxes).
+    static QList<ClientRecord::Field> requiredFields();
 
 private:
     // The settings' format, or the first format of their format file.

@@ -62,11 +62,11 @@ private:
 PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)),
       m_all(new QRadioButton(QStringLiteral("&All records"), this)),
-      m_range(new QRadioButton(QStringLiteral("&Records from"), this)),
+      m_range(new QRadioButton(QStringLiteral("Records fro&m"), this)),
       m_found(new QRadioButton(QStringLiteral("Clients &found by"), this)),
       m_notPrinted(new QRadioButton(QStringLiteral("&Not yet printed (not in the print register)"), this)),
       m_from(new QSpinBox(this)), m_to(new QSpinBox(this)), m_findText(new QLineEdit(this)),
-      m_reprint(new QCheckBox(QStringLiteral("Print &again checks printed before"), this)),
+      m_reprint(new QCheckBox(QStringLiteral("Print a&gain checks printed before"), this)),
       m_perSheet(new QSpinBox(this)), m_startAt(new QSpinBox(this)), m_summary(new QLabel(this)),
       m_refused(new QListWidget(this)), m_printer(new QComboBox(this)), m_progress(new QProgressBar(this)),
       m_preview(new QPushButton(QStringLiteral("Pre&view..."), this)),
@@ -153,7 +153,11 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     sheetRow->addWidget(startAtLabel);
     sheetRow->addWidget(m_startAt);
     sheetRow->addStretch(1);
-    printerRow->addRow(QStringLiteral("Checks per s&heet:"), sheetRow);
+    // A row of several boxes gets no buddy from the form: the label names the first box itself, so
+    // that its Alt+H reaches it.
+    auto* perSheetLabel = new QLabel(QStringLiteral("Checks per s&heet:"), this);
+    perSheetLabel->setBuddy(m_perSheet);
+    printerRow->addRow(perSheetLabel, sheetRow);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_preview);

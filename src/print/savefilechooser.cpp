@@ -1,19 +1,41 @@
 #include "print/savefilechooser.h"
 
-#include <QFileDialog>
+#include "common/datafolder.h"
 
-QString SaveFileChooser::choose(QWidget* parent, const QString& caption, const QString& suggested,
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+QString SaveFileChooser::startFolder()
+{
+    const QString& last = lastFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return DataFolder::path();
+}
+
+QString SaveFileChooser::choose(QWidget* parent, const QString& caption, const QString& fileName,
                                 const QString& filter)
 {
-    if (installed())
-        return installed()(parent, caption, suggested, filter);
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    const QString suggested = QDir(startFolder()).filePath(fileName);
+    const QString chosen = installed() ? installed()(parent, caption, suggested, filter)
+                                       : QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    if (!chosen.isEmpty())
+        lastFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 SaveFileChooser::Chooser& SaveFileChooser::installed()
 {
     static Chooser chooser;
     return chooser;
+}
+
+QString& SaveFileChooser::lastFolder()
+{
+    // Kept while the program runs.
+    static QString folder;
+    return folder;
 }
 
 SaveFileChooser::Override::Override(Chooser chooser) : m_previous(std::move(installed()))

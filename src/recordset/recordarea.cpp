@@ -47,34 +47,33 @@ struct BoxSpec
     const char* label;
     int typingLimit; // 0: none
     bool verdana;
-    bool required;
 };
 
 // The boxes in field order.
 const BoxSpec kBoxes[ClientRecord::kFieldCount] = {
-    {"Account Line 1", 50, true, true},
-    {"Account Line 2", 50, true, true},
-    {"Account Line 3", 50, true, true},
-    {"Account Line 4", 50, true, false},
-    {"Account Line 5", 50, true, false},
-    {"Bank Line 1", 50, false, true},
-    {"Bank Line 2", 50, false, false},
-    {"Bank Line 3", 50, false, false},
-    {"Bank Line 4", 50, false, false},
-    {"Bank Line 5", 50, false, false},
-    {"Branch", 15, true, true},
-    {"Check #", 0, true, true},
-    {"Check Date", 10, true, true},
-    {"Pay To The Order Of:", 60, false, true},
-    {"", 0, false, false},
-    {"Longhand Format", 101, false, true}, // the longest words of an amount (73,373,373.77)
-    {"Memo 1", 30, false, false},
-    {"Memo 2", 30, false, false},
-    {"Signature 1", 50, false, true},
-    {"Signature 2", 50, false, true},
-    {"Transit Number (9 digits)", 9, false, true},
-    {"Account Number", 50, false, true},
-    {"Format Name", 8, false, false},
+    {"Account Line 1", 50, true},
+    {"Account Line 2", 50, true},
+    {"Account Line 3", 50, true},
+    {"Account Line 4", 50, true},
+    {"Account Line 5", 50, true},
+    {"Bank Line 1", 50, false},
+    {"Bank Line 2", 50, false},
+    {"Bank Line 3", 50, false},
+    {"Bank Line 4", 50, false},
+    {"Bank Line 5", 50, false},
+    {"Branch", 15, true},
+    {"Check #", 0, true},
+    {"Check Date", 10, true},
+    {"Pay To The Order Of:", 60, false},
+    {"", 0, false},
+    {"Longhand Format", 101, false}, // the longest words of an amount (73,373,373.77)
+    {"Memo 1", 30, false},
+    {"Memo 2", 30, false},
+    {"Signature 1", 50, false},
+    {"Signature 2", 50, false},
+    {"Transit Number (9 digits)", 9, false},
+    {"Account Number", 50, false},
+    {"Format Name", 8, false},
 };
 } // namespace
 
@@ -146,13 +145,35 @@ QLabel* RecordArea::label(const QString& text, const QFont& font, const QString&
     return label;
 }
 
-QLabel* RecordArea::requiredMark()
+QLabel* RecordArea::requiredMark(ClientRecord::Field field)
 {
     QLabel* mark = label(QStringLiteral("*"), verdana());
     QPalette red = mark->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     mark->setPalette(red);
+    const QLineEdit* marked = field == ClientRecord::amount ? m_amount : box(field);
+    mark->setObjectName(marked->objectName() + QStringLiteral("_required"));
+    mark->setToolTip(QStringLiteral("A check needs this to be printed"));
+    // Shown once the fields a check needs are known (markRequired); its place is kept meanwhile, so
+    // that the boxes stand where they always stand.
+    QSizePolicy keep = mark->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    mark->setSizePolicy(keep);
+    mark->hide();
+    m_marks[field] = mark;
     return mark;
+}
+
+void RecordArea::markRequired(const QList<ClientRecord::Field>& fields)
+{
+    for (const auto& [field, mark] : m_marks)
+        mark->setVisible(fields.contains(field));
+}
+
+QLabel* RecordArea::requiredMarkOf(ClientRecord::Field field) const
+{
+    const auto found = m_marks.find(field);
+    return found == m_marks.end() ? nullptr : found->second;
 }
 
 void RecordArea::layOut()
@@ -167,11 +188,6 @@ void RecordArea::layOut()
         QLineEdit* sizedBox = box(field);
         sizedBox->setFixedWidth(twips(widthTwips));
         return sizedBox;
-    };
-    const auto markOrSpace = [this](ClientRecord::Field field) -> QWidget* {
-        if (kBoxes[field].required)
-            return requiredMark();
-        return nullptr;
     };
 
     auto* outer = new QVBoxLayout(this);
@@ -191,7 +207,7 @@ void RecordArea::layOut()
     for (const auto& [field, width] : topBoxes) {
         top->addWidget(boxLabel(field));
         top->addWidget(sized(field, width));
-        top->addWidget(requiredMark());
+        top->addWidget(requiredMark(field));
         top->addSpacing(twips(150));
     }
     top->addStretch(1);
@@ -209,8 +225,7 @@ void RecordArea::layOut()
         auto* boxAndMark = new QHBoxLayout;
         boxAndMark->setSpacing(4);
         boxAndMark->addWidget(sized(field, widthTwips));
-        if (QWidget* mark = markOrSpace(field))
-            boxAndMark->addWidget(mark);
+        boxAndMark->addWidget(requiredMark(field));
         boxAndMark->addStretch(1);
         grid->addLayout(boxAndMark, row, column + 1, 1, 2);
     };
@@ -227,7 +242,7 @@ void RecordArea::layOut()
     auto* payeeRow = new QHBoxLayout;
     payeeRow->setSpacing(4);
     payeeRow->addWidget(sized(ClientRecord::payee, 3375));
-    payeeRow->addWidget(requiredMark());
+    payeeRow->addWidget(requiredMark(ClientRecord::payee));
     payeeRow->addStretch(1);
     grid->addLayout(payeeRow, 5, 1, 1, 2);
     QLabel* amountLabel = label(QStringLiteral("Amount"), verdana());
@@ -237,44 +252,45 @@ void RecordArea::layOut()
     amountRow->setSpacing(4);
     m_amount->setFixedWidth(std::max(twips(1215), widthFor(m_amount, QString::fromLatin1(kLongestAmount))));
     amountRow->addWidget(m_amount);
-    amountRow->addWidget(requiredMark());
+    amountRow->addWidget(requiredMark(ClientRecord::amount));
     amountRow->addStretch(1);
     grid->addLayout(amountRow, 5, 5, 1, 2);
 
     // Longhand words, then the stars and "DOLLARS" that close the line on the check. The box is wide
-    // enough for the longest words of any amount, and the row reaches across the bank column for them.
-    grid->addWidget(boxLabel(ClientRecord::longhand), 6, 0);
+    // enough for the longest words of any amount: it begins below its label at the form's left edge, as
+    // the line does on the check, so that the row is no wider than the two columns of boxes above it.
+    grid->addWidget(boxLabel(ClientRecord::longhand), 6, 0, 1, 2);
     auto* longhandRow = new QHBoxLayout;
     longhandRow->setSpacing(4);
     QLineEdit* longhand = box(ClientRecord::longhand);
     longhand->setFixedWidth(std::max(twips(3375), widthFor(longhand, QString::fromLatin1(kLongestWords))));
     longhandRow->addWidget(longhand);
-    longhandRow->addWidget(requiredMark());
+    longhandRow->addWidget(requiredMark(ClientRecord::longhand));
     longhandRow->addSpacing(twips(150));
     longhandRow->addWidget(label(QStringLiteral("**********"), verdana()));
     longhandRow->addSpacing(twips(300));
-    longhandRow->addWidget(label(QStringLiteral("DOLLARS"), verdana()));
+    longhandRow->addWidget(label(QStringLiteral("DOLLARS"), verdana(), QStringLiteral("lblDollars")));
     longhandRow->addStretch(1);
-    grid->addLayout(longhandRow, 6, 1, 1, 6);
+    grid->addLayout(longhandRow, 7, 0, 1, 8);
 
     // Memo and signature lines under their headings.
     const QFont heading = NamedFont::make(QStringLiteral("Verdana"), 9.75, true);
-    grid->addWidget(label(QStringLiteral("Memo"), heading), 7, 0);
-    grid->addWidget(label(QStringLiteral("Signature"), heading), 7, 4);
-    place(8, 0, ClientRecord::memo1, 3375);
-    place(8, 4, ClientRecord::sig1, 3375);
-    place(9, 0, ClientRecord::memo2, 3375);
-    place(9, 4, ClientRecord::sig2, 3375);
+    grid->addWidget(label(QStringLiteral("Memo"), heading), 8, 0);
+    grid->addWidget(label(QStringLiteral("Signature"), heading), 8, 4);
+    place(9, 0, ClientRecord::memo1, 3375);
+    place(9, 4, ClientRecord::sig1, 3375);
+    place(10, 0, ClientRecord::memo2, 3375);
+    place(10, 4, ClientRecord::sig2, 3375);
 
     // The MICR numbers.
     auto* transitRow = new QHBoxLayout;
     transitRow->setSpacing(4);
     transitRow->addWidget(sized(ClientRecord::transit, 1680));
-    transitRow->addWidget(requiredMark());
+    transitRow->addWidget(requiredMark(ClientRecord::transit));
     transitRow->addStretch(1);
-    grid->addWidget(boxLabel(ClientRecord::transit), 10, 0);
-    grid->addLayout(transitRow, 10, 1, 1, 2);
-    place(10, 4, ClientRecord::account, 3375);
+    grid->addWidget(boxLabel(ClientRecord::transit), 11, 0);
+    grid->addLayout(transitRow, 11, 1, 1, 2);
+    place(11, 4, ClientRecord::account, 3375);
     form->addStretch(1);
 
     m_navigator = new RecordNavigator(this);

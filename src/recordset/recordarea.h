@@ -5,6 +5,7 @@
 #include "recordset/recordactions.h"
 
 #include <array>
+#include <map>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -34,6 +35,11 @@ public:
     ClientRecordset& recordset() { return m_recordset; }
     RecordActions& actions() { return m_actions; }
 
+    // Shows the red star beside the boxes of these fields (the amount field's beside the amount box):
+    // the fields a check needs to be printed. No box is starred until this is called.
+    void markRequired(const QList<ClientRecord::Field>& fields);
+    QLabel* requiredMarkOf(ClientRecord::Field field) const;
+
     // The main window became active: see RecordActions::activate.
     bool activate() { return m_actions.activate(); }
     // Writes pending edits into the current record (the program is ending). False when that failed;
@@ -54,10 +60,12 @@ private:
     void onReposition();
     void onError(const QString& description);
     QLabel* label(const QString& text, const QFont& font, const QString& name = {});
-    QLabel* requiredMark();
+    // The star of a field's box, hidden until markRequired shows it.
+    QLabel* requiredMark(ClientRecord::Field field);
 
     std::array<RecordBox*, ClientRecord::kFieldCount> m_boxes{};
     RecordBox* m_amount = nullptr;
+    std::map<ClientRecord::Field, QLabel*> m_marks;
     QLabel* m_formatNameLabel = nullptr;
     RecordNavigator* m_navigator = nullptr;
     ClientRecordset m_recordset;

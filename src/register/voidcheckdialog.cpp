@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,10 +37,10 @@ VoidCheckDialog::VoidCheckDialog(const PrintRegister::Entry& entry, QWidget* par
     auto* buttons = new QDialogButtonBox(this);
     m_void = buttons->addButton(QStringLiteral("Make &Void"), QDialogButtonBox::AcceptRole);
     m_void->setObjectName(QStringLiteral("MakeVoid"));
-    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    // Enter in the reason box must not void a check by itself: Cancel is the default.
-    cancel->setDefault(true);
-    m_void->setAutoDefault(false);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    // Enter does what Make Void does, never a silent Cancel that drops the reason typed (see
+    // keyPressEvent).
+    m_void->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -53,4 +54,18 @@ VoidCheckDialog::VoidCheckDialog(const PrintRegister::Entry& entry, QWidget* par
 QString VoidCheckDialog::reason() const
 {
     return m_reason->text().trimmed();
+}
+
+void VoidCheckDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in the reason box makes the check void once a reason is typed, as Make Void does. With the
+    // box still empty it does nothing: an Enter that opened this dialog from the Print Register window
+    // and repeats voids nothing.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focusWidget() == m_reason) {
+        if (!reason().isEmpty())
+            m_void->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

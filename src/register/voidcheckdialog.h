@@ -8,7 +8,7 @@ class QLineEdit;
 class QPushButton;
 
 // "Void Check": names the check to be made void, takes the reason and says that voiding is never undone.
-// Accepted only through its "Make Void" button.
+// Accepted through its "Make Void" button, or Enter once a reason is typed.
 class VoidCheckDialog : public QDialog
 {
     Q_OBJECT
@@ -19,6 +19,9 @@ public:
     QString reason() const;
     QLineEdit* reasonBox() const { return m_reason; }
     QPushButton* voidButton() const { return m_void; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLineEdit* m_reason;

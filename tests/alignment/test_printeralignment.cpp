@@ -409,8 +409,9 @@ private slots:
     }
 
     // The check height typed as a user types it is saved for the printer and shown on the test page: the
-    // outlines of the three checks of a sheet, each labelled, one check height apart. A height no stock
-    // has is refused with a message, and the box keeps what it held.
+    // outlines of the three checks of a sheet, each labelled, one check height apart, the crosshairs'
+    // labels clear of every other text and the help outside the second check. A height no stock has is
+    // refused with a message, and the box keeps what it held.
     void testPageShowsTheThreeChecks()
     {
         PrinterAlignmentWindow window;
@@ -480,6 +481,64 @@ private slots:
             words << w.text;
         QVERIFY2(words.join(u' ').contains(QStringLiteral("checks 3.67 in high")),
                  qPrintable(words.join(u' ')));
+
+        // Each crosshair's label stands apart: no word of another text shares its line within 0.2 in,
+        // where it would read as that text's end.
+        const auto overlaps = [](const PdfReadback::Word& a, const PdfReadback::Word& b) {
+            constexpr double kApart = 0.2 * 72.0;
+            return a.xMin - kApart < b.xMax && b.xMin < a.xMax + kApart && a.yMin < b.yMax && b.yMin < a.yMax;
+        };
+        QList<QPointF> crosses = AlignmentTestPage::crosshairs();
+        for (int slot = 2; slot <= 3; ++slot)
+            for (const QPointF& at : AlignmentTestPage::lowerSlotCrosshairs())
+                crosses.append(at + QPointF(0, (slot - 1) * 3.67));
+        for (const QPointF& at : crosses) {
+            const QStringList label = AlignmentTestPage::crosshairLabel(at).split(u' ');
+            const double x = origin.x() + (at.x() + 0.03) * 72.0;
+            qsizetype first = -1;
+            for (qsizetype i = 0; i + label.size() <= pdf.words.size() && first < 0; ++i) {
+                bool same = std::abs(pdf.words[i].xMin - x) <= 0.72;
+                for (qsizetype j = 0; j < label.size() && same; ++j)
+                    same = pdf.words[i + j].text == label[j];
+                if (same)
+                    first = i;
+            }
+            QVERIFY2(first >= 0, qPrintable(label.join(u' ')));
+            for (qsizetype i = first; i < first + label.size(); ++i) {
+                for (qsizetype j = 0; j < pdf.words.size(); ++j) {
+                    if (j >= first && j < first + label.size())
+                        continue;
+                    QVERIFY2(!overlaps(pdf.words[i], pdf.words[j]),
+                             qPrintable(QStringLiteral("\"%1\" of \"%2\" runs into \"%3\"")
+                                            .arg(pdf.words[i].text, label.join(u' '), pdf.words[j].text)));
+                }
+            }
+        }
+        // The title and the help lines stand outside the second check's outline, which holds only what
+        // is read against the second check of the stock.
+        const double secondTop = origin.y() + 3.67 * 72.0;
+        const double secondBottom = origin.y() + 2 * 3.67 * 72.0;
+        int helpWords = 0;
+        for (const QString& start :
+             {QStringLiteral("Checkwright"), QStringLiteral("Hold"), QStringLiteral("Read"),
+              QStringLiteral("correct"), QStringLiteral("Add")}) {
+            const auto found = std::find_if(pdf.words.cbegin(), pdf.words.cend(),
+                                            [&](const PdfReadback::Word& w) { return w.text == start; });
+            QVERIFY2(found != pdf.words.cend(), qPrintable(start));
+            for (const PdfReadback::Word& w : pdf.words) {
+                if (std::abs(w.yMin - found->yMin) > 1.0)
+                    continue;
+                ++helpWords;
+                QVERIFY2(w.yMax <= secondTop || w.yMin >= secondBottom,
+                         qPrintable(QStringLiteral("\"%1\" at %2 to %3 pt, inside check 2 (%4 to %5 pt)")
+                                        .arg(w.text)
+                                        .arg(w.yMin)
+                                        .arg(w.yMax)
+                                        .arg(secondTop)
+                                        .arg(secondBottom)));
+            }
+        }
+        QVERIFY(helpWords > 20);
     }
 
     // Under a German locale the offset boxes take "." and the decimal comma alike, and show inches as

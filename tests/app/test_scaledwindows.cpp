@@ -1,7 +1,9 @@
 // Every window at the screen's scale: on a 1280x1024 screen at 100%, 150% and 200% (QT_SCALE_FACTOR is
-// read when the program starts, so the same program runs as three tests), each window opens inside the
-// screen's free area with its frame, and the boxes of bank numbers show their longest value whole beside
-// the warning sign, in an English and a German locale.
+// read when the program starts, so the same program runs as several tests, in an English and a German
+// locale), each window opens inside the screen's free area with its frame, and the boxes of bank numbers
+// show their longest value whole beside the warning sign. Up to 150% the main window and Coordinates
+// Setup show their whole form without scrolling; at 200% they scroll, and the part shown follows the
+// focus from box to box.
 
 #include "app/assembly.h"
 #include "app/mainwindow.h"
@@ -11,6 +13,8 @@
 #include "page/micrfont.h"
 #include "records/banknumbermarker.h"
 #include "records/clientrecord.h"
+#include "recordset/recordarea.h"
+#include "recordset/recordnavigator.h"
 #include "store/clientstore.h"
 #include "support/modalanswer.h"
 #include "support/recordboxes.h"
@@ -21,8 +25,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -81,6 +88,50 @@ QString textCutOff(QLineEdit* box)
     if (start.center().x() < 0 || end.center().x() > box->width())
         return QStringLiteral("%1: \"%2\" runs past the box").arg(box->objectName(), text);
     return {};
+}
+
+// Why the widget does not lie whole in the part of the scrolling area shown now; empty when it does.
+QString notShown(QScrollArea* area, QWidget* widget, const QString& what)
+{
+    const QRect place(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+    if (widget->isVisible() && area->viewport()->rect().contains(place))
+        return {};
+    return QStringLiteral("%1 at %2 is not within the shown part %3 of %4")
+        .arg(what, rectText(place), rectText(area->viewport()->rect()), area->objectName());
+}
+
+// Why the scrolling area scrolls; empty when its whole contents are shown.
+QString scrolls(QScrollArea* area)
+{
+    const int across = area->horizontalScrollBar()->maximum();
+    const int down = area->verticalScrollBar()->maximum();
+    if (across == 0 && down == 0)
+        return {};
+    return QStringLiteral("%1 scrolls %2 px across and %3 px down")
+        .arg(area->objectName())
+        .arg(across)
+        .arg(down);
+}
+
+// Walks the window's boxes with Tab from the one that has the focus, `steps` times: why a box the focus
+// reached is not shown whole; empty when each one is.
+QStringList focusFollowed(QWidget* window, QScrollArea* area, int steps)
+{
+    QStringList problems;
+    for (int step = 0; step < steps; ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || focused->window() != window) {
+            problems << QStringLiteral("the focus left the window at step %1").arg(step);
+            break;
+        }
+        if (area->widget()->isAncestorOf(focused)) {
+            const QString problem = notShown(area, focused, focused->objectName());
+            if (!problem.isEmpty())
+                problems << problem;
+        }
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return problems;
 }
 
 // Shows the box's warning sign as a wrong value of the same length shows it.
@@ -209,6 +260,70 @@ private slots:
                                 .arg(rectText(place), rectText(m_window->rect()));
         }
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // Up to 150% the main window shows the whole form without scrolling: the longhand row to its
+    // " DOLLARS" and the navigator's Next and Last. At 200% the form scrolls, and every box Tab reaches is
+    // scrolled into view.
+    void mainWindowShowsTheWholeForm()
+    {
+        openMainWindow();
+        auto* area = m_window->findChild<QScrollArea*>(QStringLiteral("recordScroll"));
+        QVERIFY(area);
+        RecordArea* records = m_window->recordArea();
+        if (m_window->screen()->devicePixelRatio() <= 1.5) {
+            QVERIFY2(scrolls(area).isEmpty(), qPrintable(scrolls(area)));
+            const std::pair<QWidget*, const char*> parts[] = {
+                {records->box(ClientRecord::longhand), "the Longhand Format box"},
+                {m_window->findChild<QLabel*>(QStringLiteral("lblDollars")), "DOLLARS"},
+                {records->amountBox(), "the Amount box"},
+                {records->box(ClientRecord::account), "the Account Number box"},
+                {records->navigator()->nextButton(), "Next"},
+                {records->navigator()->lastButton(), "Last"},
+            };
+            for (const auto& [widget, what] : parts) {
+                QVERIFY2(widget, what);
+                const QString problem = notShown(area, widget, QString::fromLatin1(what));
+                QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            }
+            return;
+        }
+        QVERIFY2(!scrolls(area).isEmpty(), "at 200% the form no longer needs to scroll: test that instead");
+        records->box(ClientRecord::branch)->setFocus();
+        QCoreApplication::processEvents();
+        // The boxes and the navigator's four buttons, and around once more to the first.
+        const QStringList problems = focusFollowed(m_window.get(), area, 30);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // Up to 150% Coordinates Setup shows its boxes and the whole check preview, MICR line and all,
+    // without scrolling; at 200% every box Tab reaches is scrolled into view.
+    void coordinatesSetupShowsTheWholeForm()
+    {
+        openMainWindow();
+        QStringList problems{QStringLiteral("the window did not open")};
+        ModalAnswer<QDialog> answer([&problems](QDialog* window) {
+            problems.clear();
+            if (!QTest::qWaitForWindowExposed(window))
+                problems << QStringLiteral("not shown");
+            auto* area = window->findChild<QScrollArea*>(QStringLiteral("coordinatesScroll"));
+            auto* preview = window->findChild<QWidget*>(QStringLiteral("CheckPreviewPane"));
+            if (!area || !preview) {
+                problems << QStringLiteral("no scrolling area or no preview");
+            } else if (window->screen()->devicePixelRatio() <= 1.5) {
+                // The whole picture, the MICR line at its foot.
+                problems << scrolls(area) << notShown(area, preview, QStringLiteral("the check preview"));
+                problems.removeAll(QString());
+            } else {
+                window->findChild<QLineEdit*>(QStringLiteral("txtcoord_0"))->setFocus();
+                QCoreApplication::processEvents();
+                problems << focusFollowed(window, area, 60);
+            }
+            window->reject();
+        });
+        m_window->action(ToolbarAction::SetupCoordinates)->trigger();
+        QVERIFY(answer.seen());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     // The boxes of the transit, account and check numbers show their longest value whole beside the

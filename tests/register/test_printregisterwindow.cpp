@@ -11,7 +11,7 @@
 #include <QtTest>
 
 // Making a check void from the Print Register window, as a user does it with the mouse: choose the row,
-// click Void Check..., give the reason, click Make Void (or Cancel).
+// click Void Check..., give the reason, click Make Void (or Cancel), or press Enter.
 class TestPrintRegisterWindow : public QObject
 {
     Q_OBJECT
@@ -108,18 +108,25 @@ private slots:
             QCOMPARE(cell(table, shownRow, 5), QStringLiteral("Printed"));
         }
         QCOMPARE(PrintRegister(*m_store).entry(2).value()->state(), PrintRegister::Entry::State::Printed);
-        // Enter in the reason box cancels rather than voids.
+        // Enter in the reason box does nothing while it is empty, and what Make Void does once a reason
+        // is typed: the reason is never dropped silently.
         if (!confirm) {
             clickRow(table, shownRow);
+            bool openWhileEmpty = false;
             ModalAnswer<VoidCheckDialog> enter([&](VoidCheckDialog* dialog) {
-                QTest::keyClicks(dialog->reasonBox(), QStringLiteral("oops"));
+                QTest::keyClick(dialog->reasonBox(), Qt::Key_Return);
+                openWhileEmpty = dialog->isVisible();
+                QTest::keyClicks(dialog->reasonBox(), QStringLiteral("torn in printer"));
                 QTest::keyClick(dialog->reasonBox(), Qt::Key_Return);
                 if (dialog->isVisible())
                     dialog->reject();
             });
             QTest::mouseClick(window.voidButton(), Qt::LeftButton);
             QVERIFY(enter.seen());
-            QCOMPARE(PrintRegister(*m_store).entry(1).value()->state(), PrintRegister::Entry::State::Printed);
+            QVERIFY(openWhileEmpty);
+            QCOMPARE(PrintRegister(*m_store).entry(1).value()->voidReason, QStringLiteral("torn in printer"));
+            QCOMPARE(window.statusLabel()->text(),
+                     QStringLiteral("Entry 1 (check 1043, Jane Doe) is void now."));
         }
     }
 };
