@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/csvwriter.h"
 #include "common/money.h"
+#include "common/printsystem.h"
 #include "records/banknumbers.h"
 #include "records/wordstarts.h"
 #include "store/clientstore.h"
@@ -21,7 +22,7 @@ const QString kIndex = QStringLiteral("printregister_check");
 const QString kVoidTable = QStringLiteral("voidregister");
 const QString kDepositTable = QStringLiteral("depositregister");
 const QString kColumns =
-    QStringLiteral("printedat, client, checknumber, amount, transit, account, payee, destination");
+    QStringLiteral("printedat, client, checknumber, amount, transit, account, payee, destination, jobid, jobstate");
 const QString kSelectedColumns =
     QStringLiteral("r.id, r.printedat, r.client, r.checknumber, r.amount, r.transit, r.account, r.payee, "
                    "r.destination");
@@ -37,6 +38,35 @@ QDateTime timeFrom(const QVariant& stored)
     if (stored.isNull())
         return QDateTime();
     return QDateTime::fromString(stored.toString(), Qt::ISODateWithMs).toLocalTime();
+}
+
+// A job's state as the jobstate column keeps it; NULL (a file, or an entry recorded before jobs were
+// followed) is printed.
+QVariant storedJob(PrintRegister::Entry::Job job)
+{
+    switch (job) {
+    case PrintRegister::Entry::Job::Sent:
+        return QStringLiteral("sent");
+    case PrintRegister::Entry::Job::Aborted:
+        return QStringLiteral("aborted");
+    case PrintRegister::Entry::Job::Cancelled:
+        return QStringLiteral("cancelled");
+    case PrintRegister::Entry::Job::Printed:
+        break;
+    }
+    return QStringLiteral("printed");
+}
+
+PrintRegister::Entry::Job jobFrom(const QVariant& stored)
+{
+    const QString state = stored.toString();
+    if (state == QLatin1String("sent"))
+        return PrintRegister::Entry::Job::Sent;
+    if (state == QLatin1String("aborted"))
+        return PrintRegister::Entry::Job::Aborted;
+    if (state == QLatin1String("cancelled"))
+        return PrintRegister::Entry::Job::Cancelled;
+    return PrintRegister::Entry::Job::Printed;
 }
 
 // A row of selectSql()'s columns.
@@ -56,15 +86,18 @@ PrintRegister::Entry entryFrom(const QSqlQuery& query)
     entry.voidReason = query.value(10).toString();
     entry.depositNumber = query.value(11).toInt();
     entry.depositedAt = timeFrom(query.value(12));
+    entry.jobId = query.value(13).toInt();
+    entry.job = jobFrom(query.value(14));
     return entry;
 }
 
 // The entries with their states, from the state tables the database holds; `where` and `order` follow.
-QString selectSql(bool voids, bool deposits, const QString& where, const QString& order)
+QString selectSql(bool voids, bool deposits, const QString& where, const QString& order, bool jobs = false)
 {
     QString sql = QStringLiteral("SELECT ") + kSelectedColumns;
     sql += voids ? QStringLiteral(", v.voidedat, v.reason") : QStringLiteral(", NULL, NULL");
     sql += deposits ? QStringLiteral(", d.depositnumber, d.depositedat") : QStringLiteral(", NULL, NULL");
+    sql += jobs ? QStringLiteral(", r.jobid, r.jobstate") : QStringLiteral(", NULL, NULL");
     sql += QStringLiteral(" FROM ") + kTable + QStringLiteral(" r");
     if (voids)
         sql += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id").arg(kVoidTable);
@@ -103,7 +136,7 @@ Status PrintRegister::prepare()
     if (!present)
         return failed(present.error());
     if (present.value())
-        return succeeded();
+        return addJobColumns();
     const auto cannotMake = [this](const QString& reason) {
         return failed(
             QStringLiteral("The print register cannot be made in %1: %2").arg(m_store.where(), reason));
@@ -114,7 +147,7 @@ Status PrintRegister::prepare()
     QStringList statements = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, printedat TEXT NOT NULL, "
                        "client TEXT, checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
-                       "destination TEXT)")
+                       "destination TEXT, jobid BIGINT, jobstate TEXT)")
             .arg(kTable, m_store.dialect().rowNumberColumn(QStringLiteral("id"))),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (transit, account, checknumber)")
             .arg(kIndex, kTable),
@@ -127,11 +160,56 @@ Status PrintRegister::prepare()
     return succeeded();
 }
 
+Result<bool> PrintRegister::columnExists(const QString& table, const QString& column)
+{
+    // A statement that names the column fails when the table lacks it; it reads no row.
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    const bool found = query.exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(column, table));
+    query.finish();
+    return Result<bool>::success(found);
+}
+
+Status PrintRegister::addJobColumns()
+{
+    const Result<Tables> present = tables();
+    if (!present)
+        return failed(present.error());
+    struct Missing
+    {
+        QString table;
+        QString column;
+        QString type;
+    };
+    QList<Missing> missing;
+    if (present->entries && !present->entryJobs)
+        missing += {{kTable, QStringLiteral("jobid"), QStringLiteral("BIGINT")},
+                    {kTable, QStringLiteral("jobstate"), QStringLiteral("TEXT")}};
+    if (present->deposits && !present->depositJobs)
+        missing.append({kDepositTable, QStringLiteral("jobid"), QStringLiteral("BIGINT")});
+    for (const Missing& add : missing) {
+        StoreTransaction write(m_store);
+        QStringList statements = {
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(add.table, add.column, add.type)};
+        if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
+            statements.prepend(lock);
+        const Status added = write.began() ? write.commit(statements) : write.began();
+        if (added)
+            continue;
+        // Another workstation may have added it meanwhile.
+        const Result<bool> there = columnExists(add.table, add.column);
+        if (!there || !there.value())
+            return failed(QStringLiteral("The print register in %1 cannot take the print system's jobs (%2.%3): %4")
+                              .arg(m_store.where(), add.table, add.column, added.error()));
+    }
+    return succeeded();
+}
+
 std::optional<QString> PrintRegister::insert(StoreTransaction& write, const QList<Entry>& entries)
 {
     QSqlQuery query = write.query();
     query.prepare(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const Entry& entry : entries) {
         query.bindValue(0, storedTime(entry.printedAt.isValid() ? entry.printedAt : now));
@@ -142,6 +220,8 @@ std::optional<QString> PrintRegister::insert(StoreTransaction& write, const QLis
         query.bindValue(5, entry.account.trimmed());
         query.bindValue(6, entry.payee.trimmed());
         query.bindValue(7, entry.destination);
+        query.bindValue(8, entry.jobId > 0 ? QVariant(qint64(entry.jobId)) : QVariant());
+        query.bindValue(9, entry.jobId > 0 ? storedJob(entry.job) : QVariant());
         if (!query.exec()) {
             const QString reason = write.describe(query.lastError());
             query.finish();
@@ -197,6 +277,18 @@ Result<PrintRegister::Tables> PrintRegister::tables()
         if (table == kTable && !*found)
             break; // no states without entries
     }
+    if (present.entries) {
+        const Result<bool> jobs = columnExists(kTable, QStringLiteral("jobstate"));
+        if (!jobs)
+            return Result<Tables>::failure(jobs.error());
+        present.entryJobs = jobs.value();
+    }
+    if (present.deposits) {
+        const Result<bool> jobs = columnExists(kDepositTable, QStringLiteral("jobid"));
+        if (!jobs)
+            return Result<Tables>::failure(jobs.error());
+        present.depositJobs = jobs.value();
+    }
     return Result<Tables>::success(present);
 }
 
@@ -211,7 +303,8 @@ Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrints()
     // earlier one was deposited: that the check is on a deposit list is what a second print must know.
     QHash<QString, Entry> latest;
     for (const Entry& entry : printed.value()) {
-        if (entry.state() == Entry::State::Void)
+        // Nor is a check whose job never printed.
+        if (entry.state() == Entry::State::Void || entry.state() == Entry::State::NotPrinted)
             continue;
         const QString key = identity(entry.transit, entry.account, entry.checknumber);
         if (key.isEmpty())
@@ -227,6 +320,7 @@ Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrints()
 Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter, bool oldestFirst)
 {
     using Listed = Result<QList<Entry>>;
+    updateSentJobs();
     const Result<Tables> present = tables();
     if (!present)
         return Listed::failure(present.error());
@@ -257,7 +351,7 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
         oldestFirst ? QStringLiteral("r.printedat, r.id") : QStringLiteral("r.printedat DESC, r.id DESC");
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
-    query.prepare(selectSql(present.value().voids, present.value().deposits, where, order));
+    query.prepare(selectSql(present.value().voids, present.value().deposits, where, order, present->entryJobs));
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
@@ -275,23 +369,32 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
     query.finish();
     if (const Status marked = markSuperseded(present.value(), listed); !marked)
         return Listed::failure(marked.error());
+    // Only a check that came out of the printer can be deposited.
     if (filter.toDeposit)
-        listed.removeIf([](const Entry& entry) { return entry.supersededBy != 0; });
+        listed.removeIf([](const Entry& entry) { return entry.state() != Entry::State::Printed; });
     return Listed::success(std::move(listed));
 }
 
 Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entries)
 {
-    const bool anyPrinted = std::any_of(entries.cbegin(), entries.cend(), [](const Entry& entry) {
-        return entry.state() == Entry::State::Printed;
-    });
+    const auto mayBeSuperseded = [](const Entry& entry) {
+        return entry.state() == Entry::State::Printed || entry.state() == Entry::State::Sent;
+    };
+    const bool anyPrinted = std::any_of(entries.cbegin(), entries.cend(), mayBeSuperseded);
     if (!anyPrinted)
         return succeeded();
-    // The latest print of each check that is not void, read oldest first so that a later one replaces
-    // an earlier.
+    // The latest print of each check that is not void and whose job did not fail, read oldest first so
+    // that a later one replaces an earlier.
     QString sql = QStringLiteral("SELECT r.id, r.transit, r.account, r.checknumber FROM %1 r").arg(kTable);
-    if (present.voids)
-        sql += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id WHERE v.entryid IS NULL").arg(kVoidTable);
+    QStringList conditions;
+    if (present.voids) {
+        sql += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id").arg(kVoidTable);
+        conditions.append(QStringLiteral("v.entryid IS NULL"));
+    }
+    if (present.entryJobs)
+        conditions.append(QStringLiteral("(r.jobstate IS NULL OR r.jobstate NOT IN ('aborted', 'cancelled'))"));
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY r.printedat, r.id");
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
@@ -308,7 +411,7 @@ Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entrie
         return failed(m_store.describe(query.lastError()));
     query.finish();
     for (Entry& entry : entries) {
-        if (entry.state() != Entry::State::Printed)
+        if (!mayBeSuperseded(entry))
             continue;
         const qint64 later = latest.value(identity(entry.transit, entry.account, entry.checknumber), 0);
         if (later != 0 && later != entry.id)
@@ -343,7 +446,7 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
         marks += QStringLiteral(", ?").repeated(chunk.size() - 1);
         const QString sql =
             selectSql(present.value().voids, present.value().deposits,
-                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks), QStringLiteral("r.id"));
+                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks), QStringLiteral("r.id"), present->entryJobs);
         if (sql != preparedFor) {
             if (!query.prepare(sql))
                 return Found::failure(m_store.describe(query.lastError()));
@@ -383,7 +486,7 @@ Status PrintRegister::prepareStates()
     if (!present)
         return failed(present.error());
     if (present.value().voids && present.value().deposits)
-        return succeeded();
+        return addJobColumns();
     const auto cannotMake = [this](const QString& reason) {
         return failed(QStringLiteral("The tables of void and deposited checks cannot be made in %1: %2")
                           .arg(m_store.where(), reason));
@@ -398,14 +501,14 @@ Status PrintRegister::prepareStates()
             "reason TEXT)")
             .arg(kVoidTable),
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (entryid BIGINT NOT NULL UNIQUE, "
-                       "depositnumber INTEGER NOT NULL, depositedat TEXT NOT NULL)")
+                       "depositnumber INTEGER NOT NULL, depositedat TEXT NOT NULL, jobid BIGINT)")
             .arg(kDepositTable),
     };
     if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
         statements.prepend(lock);
     if (const Status made = write.commit(statements); !made)
         return cannotMake(made.error());
-    return succeeded();
+    return addJobColumns(); // a deposit table of its own may be older
 }
 
 Status PrintRegister::changeStates(const QString& heading,
@@ -471,6 +574,8 @@ std::optional<QString> settledReason(const PrintRegister::Entry& entry)
             .arg(entry.depositNumber)
             .arg(Clock::shortDate(entry.depositedAt.date()));
     case PrintRegister::Entry::State::Superseded: // it may still be made void
+    case PrintRegister::Entry::State::Sent:
+    case PrintRegister::Entry::State::NotPrinted:
     case PrintRegister::Entry::State::Printed:
         break;
     }
@@ -484,6 +589,12 @@ std::optional<QString> notDepositableReason(const PrintRegister::Entry& entry)
         return QStringLiteral("%1 was printed again later, as entry %2: only that print can be deposited.")
             .arg(PrintRegister::entryName(entry))
             .arg(entry.supersededBy);
+    if (entry.state() == PrintRegister::Entry::State::Sent)
+        return QStringLiteral("%1 has not come out of the printer yet (job %2).")
+            .arg(PrintRegister::entryName(entry))
+            .arg(entry.jobId);
+    if (entry.state() == PrintRegister::Entry::State::NotPrinted)
+        return QStringLiteral("%1 was %2.").arg(PrintRegister::entryName(entry), entry.stateText());
     return settledReason(entry);
 }
 
@@ -533,7 +644,7 @@ Result<int> PrintRegister::nextDepositNumber()
     return Result<int>::success(next);
 }
 
-Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTime& at)
+Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTime& at, int jobId)
 {
     if (ids.isEmpty())
         return Result<int>::failure(QStringLiteral("A deposit list needs at least one check."));
@@ -547,7 +658,7 @@ Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTi
             number = next.value();
             QSqlQuery insert = write.query();
             insert.prepare(
-                QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat) VALUES (?, ?, ?)")
+                QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat, jobid) VALUES (?, ?, ?, ?)")
                     .arg(kDepositTable));
             const QString when = storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc());
             // Every entry's state read in this write, which no other change of states interleaves.
@@ -569,6 +680,7 @@ Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTi
                 insert.bindValue(0, id);
                 insert.bindValue(1, number);
                 insert.bindValue(2, when);
+                insert.bindValue(3, jobId > 0 ? QVariant(qint64(jobId)) : QVariant());
                 if (!insert.exec())
                     return write.describe(insert.lastError());
             }
@@ -584,10 +696,14 @@ PrintRegister::Entry::State PrintRegister::Entry::state() const
 {
     if (voidedAt.isValid())
         return State::Void;
+    if (job == Job::Aborted || job == Job::Cancelled)
+        return State::NotPrinted;
     if (depositNumber > 0)
         return State::Deposited;
     if (supersededBy != 0)
         return State::Superseded;
+    if (job == Job::Sent)
+        return State::Sent;
     return State::Printed;
 }
 
@@ -600,6 +716,11 @@ QString PrintRegister::Entry::stateText() const
         return QStringLiteral("deposited %1").arg(depositNumber);
     case State::Superseded:
         return QStringLiteral("superseded by %1").arg(supersededBy);
+    case State::Sent:
+        return QStringLiteral("sent, job %1").arg(jobId);
+    case State::NotPrinted:
+        return job == Job::Aborted ? QStringLiteral("not printed: aborted by the printer")
+                                   : QStringLiteral("not printed: cancelled");
     case State::Printed:
         break;
     }
@@ -623,7 +744,7 @@ QStringList PrintRegister::csvHeader()
             QStringLiteral("checknumber"), QStringLiteral("amount"),        QStringLiteral("transit"),
             QStringLiteral("account"),     QStringLiteral("payee"),         QStringLiteral("destination"),
             QStringLiteral("state"),       QStringLiteral("depositnumber"), QStringLiteral("statechanged"),
-            QStringLiteral("voidreason")};
+            QStringLiteral("voidreason"),  QStringLiteral("job")};
 }
 
 Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
@@ -646,6 +767,8 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
         const QString stateName = state == Entry::State::Void         ? QStringLiteral("void")
                                   : state == Entry::State::Deposited  ? QStringLiteral("deposited")
                                   : state == Entry::State::Superseded ? QStringLiteral("superseded")
+                                  : state == Entry::State::Sent       ? QStringLiteral("sent")
+                                  : state == Entry::State::NotPrinted ? QStringLiteral("not printed")
                                                                       : QStringLiteral("printed");
         const QStringList fields = {
             QString::number(entry.id),
@@ -660,9 +783,61 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)
             stateName,
             entry.depositNumber > 0 ? QString::number(entry.depositNumber) : QString(),
             localTime(state == Entry::State::Void ? entry.voidedAt : entry.depositedAt),
-            entry.voidReason};
+            entry.voidReason,
+            entry.jobId > 0 ? QString::number(entry.jobId) : QString()};
         if (!csv.writeRow(fields))
             return failed(QStringLiteral("Cannot write the register: %1").arg(out.errorString()));
     }
     return succeeded();
+}
+
+Status PrintRegister::recordJob(int jobId, Entry::Job job)
+{
+    if (jobId <= 0)
+        return succeeded();
+    StoreTransaction write(m_store);
+    if (!write.began())
+        return write.began();
+    QSqlQuery query = write.query();
+    query.prepare(
+        QStringLiteral("UPDATE %1 SET jobstate = ? WHERE jobid = ? AND jobstate = 'sent'").arg(kTable));
+    query.bindValue(0, storedJob(job));
+    query.bindValue(1, qint64(jobId));
+    if (!query.exec())
+        return failed(write.describe(query.lastError()));
+    query.finish();
+    return write.commit();
+}
+
+void PrintRegister::updateSentJobs()
+{
+    if (!PrintSystem::available())
+        return;
+    const Result<Tables> present = tables();
+    if (!present || !present->entryJobs)
+        return;
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT DISTINCT jobid FROM %1 WHERE jobstate = 'sent'").arg(kTable)))
+        return;
+    QList<int> sent;
+    while (query.next())
+        sent.append(query.value(0).toInt());
+    query.finish();
+    for (const int job : sent) {
+        switch (PrintSystem::jobStatus(job).state) {
+        case PrintSystem::JobStatus::State::Completed:
+            recordJob(job, Entry::Job::Printed);
+            break;
+        case PrintSystem::JobStatus::State::Aborted:
+            recordJob(job, Entry::Job::Aborted);
+            break;
+        case PrintSystem::JobStatus::State::Cancelled:
+            recordJob(job, Entry::Job::Cancelled);
+            break;
+        case PrintSystem::JobStatus::State::Waiting:
+        case PrintSystem::JobStatus::State::Unknown:
+            break; // still sent as far as anyone can tell
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include "alignment/printeralignmentwindow.h"
 #include "store/clientstore.h"
 #include "support/pdfreadback.h"
+#include "support/printablecorner.h"
 #include "support/programrun.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
@@ -272,7 +273,7 @@ private slots:
         QVERIFY2(run.err.contains(QStringLiteral("line 2")) &&
                      run.err.contains(QDir::toNativeSeparators(path(PrinterAlignmentFile::fileName()))),
                  qPrintable(run.err));
-        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
+        QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 0);
         QFile file(path(PrinterAlignmentFile::fileName()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), damaged);
@@ -305,10 +306,10 @@ private slots:
         QCOMPARE(window.printerChoice()->currentText(), QPrinterInfo::defaultPrinterName());
         QPrinter probe(QPrinterInfo::printerInfo(window.printerChoice()->currentText()),
                        QPrinter::HighResolution);
-        const QPointF origin = probe.pageLayout().paintRectPoints().topLeft();
+        const QPointF origin = printableCorner(probe.printerName());
         // What the printer prints, from the paper's top-left corner.
-        const QRectF onPaper = Printers::printableArea(probe).value().inches.translated(
-            probe.pageLayout().paintRect(QPageLayout::Inch).topLeft());
+        const QRectF onPaper =
+            Printers::printableArea(probe.printerName()).value().inches.translated(origin / 72.0);
         const QSizeF area = onPaper.size();
         QPdfWriter points(path(QStringLiteral("metrics.pdf")));
         points.setResolution(72);
@@ -447,8 +448,7 @@ private slots:
         QVERIFY(printed);
         const PdfReadback::Document& pdf = *printed;
 
-        QPrinter probe(QPrinterInfo::printerInfo(printer), QPrinter::HighResolution);
-        const QPointF origin = probe.pageLayout().paintRectPoints().topLeft();
+        const QPointF origin = printableCorner(printer);
         QList<double> tops;
         for (int slot = 1; slot <= 3; ++slot) {
             const QStringList label = AlignmentTestPage::slotLabel(slot, 367).split(u' ');

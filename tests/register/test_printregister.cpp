@@ -313,12 +313,12 @@ private slots:
         const QStringList lines = QString::fromUtf8(guarded.data()).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.at(0), QStringLiteral("id,printed,client,checknumber,amount,transit,account,payee,"
-                                             "destination,state,depositnumber,statechanged,voidreason"));
+                                             "destination,state,depositnumber,statechanged,voidreason,job"));
         QVERIFY2(lines.at(1).contains(QStringLiteral(",\"'=HYPERLINK(\"\"x\"\")\",1,349.99,021000021,")),
                  qPrintable(lines.at(1)));
         QVERIFY2(lines.at(2).contains(QStringLiteral(",\"Doe, Jane\",2,")), qPrintable(lines.at(2)));
         QVERIFY2(lines.at(1).startsWith(QStringLiteral("1,2026-12-14T")), qPrintable(lines.at(1)));
-        QVERIFY2(lines.at(1).endsWith(QStringLiteral(",printed,,,")), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).endsWith(QStringLiteral(",printed,,,,")), qPrintable(lines.at(1)));
         QCOMPARE(lines.at(3), QString());
 
         QBuffer raw;

@@ -99,9 +99,9 @@ private slots:
                      QStringLiteral(",Harbour Supplies,1001,25.00,021000021,654321,Acme Paper Co,")),
                  qPrintable(lines.at(1)));
         // Printed again: the first print is superseded by the second, the one a deposit list offers.
-        QVERIFY2(lines.at(1).endsWith(firstPath + QStringLiteral(",superseded,,,")), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).endsWith(firstPath + QStringLiteral(",superseded,,,,")), qPrintable(lines.at(1)));
         QVERIFY(lines.at(6).endsWith(QDir::toNativeSeparators(QFileInfo(second).absoluteFilePath()) +
-                                     QStringLiteral(",printed,,,")));
+                                     QStringLiteral(",printed,,,,")));
     }
 
     // Two copies printing from the same database at once never both print a check: one prints them, the
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(csvLines(result.out),
                  QStringList{
                      QStringLiteral("id,printed,client,checknumber,amount,transit,account,payee,"
-                                    "destination,state,depositnumber,statechanged,voidreason")});
+                                    "destination,state,depositnumber,statechanged,voidreason,job")});
 
         result = run({QStringLiteral("print"), QStringLiteral("--record"), QStringLiteral("2"),
                       QStringLiteral("--pdf"), path(QStringLiteral("one.pdf"))});
