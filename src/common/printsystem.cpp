@@ -167,10 +167,12 @@ Result<PrintSystem::Paper> PrintSystem::paper(const QString& printer, const std:
         const QString name = QString::fromUtf8(dest->name);
         if (const Ipp attributes = printerAttributes(name, {"media-default"})) {
             const QStringList media = strings(attributes.get(), "media-default");
-            if (!media.isEmpty())
-                found = cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest.get(), info.get(),
-                                               media.constFirst().toUtf8().constData(), CUPS_MEDIA_FLAGS_DEFAULT,
-                                               &size);
+            // By its size: libcups misreads some names it makes itself ("oe_letter_8.5x11in").
+            const pwg_media_t* named =
+                media.isEmpty() ? nullptr : pwgMediaForPWG(media.constFirst().toUtf8().constData());
+            if (named)
+                found = cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest.get(), info.get(), named->width,
+                                               named->length, CUPS_MEDIA_FLAGS_DEFAULT, &size);
         }
     }
     if (!found)
