@@ -1,17 +1,23 @@
 #include "alignment/printeralignmentwindow.h"
+#include "app/assembly.h"
+#include "app/mainwindow.h"
 #include "alignment/printers.h"
 #include "common/datafolder.h"
 #include "deposit/depositlist.h"
+#include "deposit/depositlistwindow.h"
 #include "deposit/depositsender.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
+#include "print/printcheckswindow.h"
 #include "records/clientrecord.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
+#include "support/modalanswer.h"
 #include "support/pdfreadback.h"
 #include "support/programrun.h"
 #include "support/scriptedmessageport.h"
 #include "support/testfiles.h"
+#include "support/toolbarmenu.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +28,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -62,10 +69,10 @@ public:
 enum class Way
 {
     PrintCommand,  // checkwright print --record 1 --printer Q
-    PrintChecks,   // the Print Checks window: the printer chosen in its box (CheckPrintJob::output(name))
+    PrintChecks,   // the Print Checks window, its printer chosen in its box
     PrintDialog,   // Print Check's preview and the Print Checks window's preview: a QPrinter a dialog set up
     DepositCommand, // checkwright deposit --printer Q
-    DepositWindow   // the Deposit List window: the printer chosen in its box
+    DepositWindow   // the Deposit List window, its printer chosen in its box
 };
 } // namespace
 Q_DECLARE_METATYPE(Way)
@@ -283,13 +290,34 @@ private slots:
             message = result.err;
             break;
         }
-        case Way::DepositWindow: {
-            const Result<DepositSender::Sent> sent = depositThrough(queue);
-            QVERIFY(!sent);
-            message = sent.error();
+        case Way::DepositWindow:
+        case Way::PrintChecks: {
+            // Through the window, from the main window's menu, its Print button clicked.
+            const std::unique_ptr<MainWindow> main = Assembly::makeMainWindow();
+            main->show();
+            QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+            const auto printOn = [&queue](auto* window) {
+                window->printerBox()->setCurrentText(queue);
+                QCOMPARE(window->printerBox()->currentText(), queue);
+                QTest::mouseClick(window->printButton(), Qt::LeftButton);
+                window->close();
+            };
+            if (way == Way::PrintChecks) {
+                ModalAnswer<PrintChecksWindow> answer([&](PrintChecksWindow* window) {
+                    window->choose(PrintChecksWindow::Choice::All);
+                    printOn(window);
+                });
+                toolbarMenuItem(*main, QStringLiteral("Print Checks..."))->trigger();
+                QVERIFY(answer.seen());
+            } else {
+                ModalAnswer<DepositListWindow> answer([&](DepositListWindow* window) { printOn(window); });
+                toolbarMenuItem(*main, QStringLiteral("Deposit List..."))->trigger();
+                QVERIFY(answer.seen());
+            }
+            QCOMPARE(m_port->texts().size(), 1);
+            message = m_port->texts().first();
             break;
         }
-        case Way::PrintChecks:
         case Way::PrintDialog: {
             const Result<CheckSender::Sent> sent = sendThrough(way, queue);
             QVERIFY(!sent);
