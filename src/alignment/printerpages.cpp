@@ -40,10 +40,15 @@ Result<PrintableArea> PrinterPages::printableArea(const QString& printer, const 
     const Result<Sheet> found = sheet(printer, pointsAsked);
     if (!found)
         return R::failure(found.error());
-    const PrintSystem::Paper& paper = found->paper;
+    return R::success(printableArea(found.value()));
+}
+
+PrintableArea PrinterPages::printableArea(const Sheet& sheet)
+{
+    const PrintSystem::Paper& paper = sheet.paper;
     const QRectF inches(0, 0, (paper.points.width() - paper.margins.left() - paper.margins.right()) / 72.0,
                         (paper.points.height() - paper.margins.top() - paper.margins.bottom()) / 72.0);
-    return R::success({found->printer, inches, found->alignment.offset, found->alignment.checkHeightHundredths});
+    return {sheet.printer, inches, sheet.alignment.offset, sheet.alignment.checkHeightHundredths};
 }
 
 Result<QByteArray> PrinterPages::pdf(const Sheet& sheet, const QString& title, const QList<CheckPage>& pages,
@@ -83,7 +88,14 @@ Result<int> PrinterPages::send(const QString& printer, const QString& title, con
     const Result<Sheet> found = sheet(printer, pointsAsked);
     if (!found)
         return R::failure(found.error());
-    const Result<QByteArray> document = pdf(found.value(), title, pages, progress);
+    return send(found.value(), title, pages, options, progress);
+}
+
+Result<int> PrinterPages::send(const Sheet& sheet, const QString& title, const QList<CheckPage>& pages,
+                               const PrintSystem::Options& options, const CheckPainter::Progress& progress)
+{
+    using R = Result<int>;
+    const Result<QByteArray> document = pdf(sheet, title, pages, progress);
     if (!document)
         return R::failure(document.error());
     PrintSystem::Options jobOptions = options;
@@ -91,6 +103,6 @@ Result<int> PrinterPages::send(const QString& printer, const QString& title, con
     if (std::none_of(options.cbegin(), options.cend(), [](const auto& o) {
             return o.first == QLatin1String("media") || o.first == QLatin1String("PageSize");
         }))
-        jobOptions.append({QStringLiteral("media"), found->paper.media});
-    return PrintSystem::submitPdf(found->printer, title, document.value(), jobOptions);
+        jobOptions.append({QStringLiteral("media"), sheet.paper.media});
+    return PrintSystem::submitPdf(sheet.printer, title, document.value(), jobOptions);
 }

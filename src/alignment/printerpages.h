@@ -42,4 +42,9 @@ Result<QByteArray> pdf(const Sheet& sheet, const QString& title, const QList<Che
 Result<int> send(const QString& printer, const QString& title, const QList<CheckPage>& pages,
                  const PrintSystem::Options& options = {}, const std::optional<QSizeF>& pointsAsked = std::nullopt,
                  const CheckPainter::Progress& progress = {});
+// The same on a sheet read already.
+Result<int> send(const Sheet& sheet, const QString& title, const QList<CheckPage>& pages,
+                 const PrintSystem::Options& options = {}, const CheckPainter::Progress& progress = {});
+// Where a sheet's printer can print, in inches from its printable area's corner, with its offsets.
+PrintableArea printableArea(const Sheet& sheet);
 } // namespace PrinterPages

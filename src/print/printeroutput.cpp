@@ -23,7 +23,11 @@ QString PrinterCheckOutput::placeText() const
 
 Result<PrintableArea> PrinterCheckOutput::printableArea() const
 {
-    return PrinterPages::printableArea(m_printer, m_paperPoints);
+    const Result<PrinterPages::Sheet> sheet = PrinterPages::sheet(m_printer, m_paperPoints);
+    if (!sheet)
+        return Result<PrintableArea>::failure(sheet.error());
+    m_sheet = sheet.value();
+    return Result<PrintableArea>::success(PrinterPages::printableArea(sheet.value()));
 }
 
 std::optional<QString> PrinterCheckOutput::refusal() const
@@ -42,7 +46,10 @@ std::optional<QString> PrinterCheckOutput::refusal() const
 Status PrinterCheckOutput::send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress)
 {
     m_job = 0;
-    const Result<int> job = PrinterPages::send(m_printer, m_document.name, pages, m_options, m_paperPoints, progress);
+    // The sheet the pages were judged on, whose printer was asked just now whether it takes jobs.
+    const Result<int> job =
+        m_sheet ? PrinterPages::send(*m_sheet, m_document.name, pages, m_options, progress)
+                : PrinterPages::send(m_printer, m_document.name, pages, m_options, m_paperPoints, progress);
     if (!job)
         return failed(job.error());
     m_job = job.value();

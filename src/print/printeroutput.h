@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alignment/printerpages.h"
 #include "common/printsystem.h"
 #include "print/checkoutput.h"
 
@@ -31,5 +32,7 @@ private:
     CheckDocument::Kind m_document;
     PrintSystem::Options m_options;
     std::optional<QSizeF> m_paperPoints;
+    // The paper, printable area and alignment read for printableArea(), sent on by send().
+    mutable std::optional<PrinterPages::Sheet> m_sheet;
     int m_job = 0;
 };
