@@ -277,10 +277,11 @@ PrintSystem::JobStatus PrintSystem::jobStatus(int job)
         const QString message = strings(response.get(), "job-printer-state-message").join(u' ').trimmed();
         if (!message.isEmpty())
             words.append(message);
+        // The printer's message, else CUPS's reasons ("job-canceled-by-user").
         QStringList reasons = strings(response.get(), "job-state-reasons");
         reasons.removeAll(QStringLiteral("none"));
-        if (!reasons.isEmpty())
-            words.append(QStringLiteral("(%1)").arg(reasons.join(QStringLiteral(", "))));
+        if (words.isEmpty() && !reasons.isEmpty())
+            words.append(reasons.join(QStringLiteral(", ")));
         status.reason = words.join(u' ');
     }
     return status;
