@@ -16,7 +16,8 @@ QString PrinterPages::noPrinterMessage(const QString& what)
         .arg(what);
 }
 
-Result<PrinterPages::Sheet> PrinterPages::sheet(const QString& printer, const std::optional<QSizeF>& pointsAsked)
+Result<PrinterPages::Sheet> PrinterPages::sheet(const QString& printer,
+                                                const std::optional<QSizeF>& pointsAsked)
 {
     using R = Result<Sheet>;
     Sheet sheet;
@@ -27,14 +28,16 @@ Result<PrinterPages::Sheet> PrinterPages::sheet(const QString& printer, const st
     if (!paper)
         return R::failure(paper.error());
     sheet.paper = paper.value();
-    const Result<PrinterAlignment> alignment = PrinterAlignmentFile::inDataFolder().alignmentFor(sheet.printer);
+    const Result<PrinterAlignment> alignment =
+        PrinterAlignmentFile::inDataFolder().alignmentFor(sheet.printer);
     if (!alignment)
         return R::failure(alignment.error());
     sheet.alignment = alignment.value();
     return R::success(std::move(sheet));
 }
 
-Result<PrintableArea> PrinterPages::printableArea(const QString& printer, const std::optional<QSizeF>& pointsAsked)
+Result<PrintableArea> PrinterPages::printableArea(const QString& printer,
+                                                  const std::optional<QSizeF>& pointsAsked)
 {
     using R = Result<PrintableArea>;
     const Result<Sheet> found = sheet(printer, pointsAsked);
@@ -65,10 +68,10 @@ Result<QByteArray> PrinterPages::pdf(const Sheet& sheet, const QString& title, c
         // The page is the whole sheet, as the printer takes it unscaled; what it cannot print on is
         // left out by moving the origin to its printable area's corner.
         const QSizeF points = sheet.paper.points;
-        writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, sheet.paper.media, QPageSize::FuzzyMatch),
-                                         points.width() > points.height() ? QPageLayout::Landscape
-                                                                          : QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(points, QPageSize::Point, sheet.paper.media, QPageSize::FuzzyMatch),
+                        points.width() > points.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                        QMarginsF(0, 0, 0, 0), QPageLayout::Point));
         const QPointF origin(sheet.paper.margins.left() / 72.0, sheet.paper.margins.top() / 72.0);
         if (const Status painted =
                 CheckPainter::paintPages(writer, pages, origin + sheet.alignment.offset.inches(), progress);

@@ -40,7 +40,8 @@ Result<QByteArray> pdf(const Sheet& sheet, const QString& title, const QList<Che
 // Paints the pages for the printer and sends them as one job; its number. Nothing is sent when the
 // printer takes no jobs now, the pages cannot be painted or the progress cancels them.
 Result<int> send(const QString& printer, const QString& title, const QList<CheckPage>& pages,
-                 const PrintSystem::Options& options = {}, const std::optional<QSizeF>& pointsAsked = std::nullopt,
+                 const PrintSystem::Options& options = {},
+                 const std::optional<QSizeF>& pointsAsked = std::nullopt,
                  const CheckPainter::Progress& progress = {});
 // The same on a sheet read already.
 Result<int> send(const Sheet& sheet, const QString& title, const QList<CheckPage>& pages,

@@ -147,21 +147,24 @@ void Printers::usePrintersPaper(QPrinter& printer)
     if (!paper)
         return; // the dialog offers what Qt chose; sending names the problem
     // The page's frame begins at the printable area's corner, as the printer's pages are laid out.
-    printer.setPageLayout(QPageLayout(QPageSize(paper->points, QPageSize::Point, paper->media, QPageSize::FuzzyMatch),
-                                      QPageLayout::Portrait, paper->margins, QPageLayout::Point));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(paper->points, QPageSize::Point, paper->media, QPageSize::FuzzyMatch),
+                    QPageLayout::Portrait, paper->margins, QPageLayout::Point));
 }
 
 QPointF Printers::pageOrigin(const QPrinter& printer)
 {
     if (printsThroughPrintSystem(printer)) {
-        const Result<PrintSystem::Paper> paper = PrintSystem::paper(printer.printerName(), paperPoints(printer));
+        const Result<PrintSystem::Paper> paper =
+            PrintSystem::paper(printer.printerName(), paperPoints(printer));
         if (paper)
             return QPointF(paper->margins.left(), paper->margins.top()) / 72.0;
     }
     return printer.pageLayout().paintRect(QPageLayout::Inch).topLeft();
 }
 
-Result<int> Printers::send(QPrinter& printer, const QList<CheckPage>& pages, const CheckPainter::Progress& progress)
+Result<int> Printers::send(QPrinter& printer, const QList<CheckPage>& pages,
+                           const CheckPainter::Progress& progress)
 {
     if (printsThroughPrintSystem(printer))
         return PrinterPages::send(printer.printerName(), printer.docName(), pages, jobOptions(printer),

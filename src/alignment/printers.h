@@ -64,5 +64,6 @@ QPointF pageOrigin(const QPrinter& printer);
 // Sends the pages to a printer set up already (the order form's and the test page's dialogs) as one
 // document: through the print system's interface where printsThroughPrintSystem(), as one job whose
 // number is returned, else painted with paintPages (number 0).
-Result<int> send(QPrinter& printer, const QList<CheckPage>& pages, const CheckPainter::Progress& progress = {});
+Result<int> send(QPrinter& printer, const QList<CheckPage>& pages,
+                 const CheckPainter::Progress& progress = {});
 } // namespace Printers

@@ -122,13 +122,14 @@ std::optional<QString> PrintSystem::refusal(const QString& printer)
     const QString name = printer.isEmpty() ? defaultPrinter() : printer;
     if (name.isEmpty())
         return QStringLiteral("No printer is chosen as the default printer.");
-    const Ipp attributes = printerAttributes(
-        name, {"printer-is-accepting-jobs", "printer-state", "printer-state-reasons", "printer-state-message"});
+    const Ipp attributes = printerAttributes(name, {"printer-is-accepting-jobs", "printer-state",
+                                                    "printer-state-reasons", "printer-state-message"});
     if (!attributes) {
         if (!printerNames().contains(name))
             return QStringLiteral("There is no printer named \"%1\". Installed printers: %2.")
                 .arg(name, printerNames().join(QStringLiteral(", ")));
-        return QStringLiteral("The printer \"%1\" cannot be asked whether it takes jobs: %2").arg(name, lastError());
+        return QStringLiteral("The printer \"%1\" cannot be asked whether it takes jobs: %2")
+            .arg(name, lastError());
     }
     const auto reasonText = [&] {
         const QString words = stateWords(attributes.get());
@@ -142,7 +143,8 @@ std::optional<QString> PrintSystem::refusal(const QString& printer)
     return std::nullopt;
 }
 
-Result<PrintSystem::Paper> PrintSystem::paper(const QString& printer, const std::optional<QSizeF>& pointsAsked)
+Result<PrintSystem::Paper> PrintSystem::paper(const QString& printer,
+                                              const std::optional<QSizeF>& pointsAsked)
 {
     using R = Result<Paper>;
     const Dest dest = namedDest(printer);
@@ -156,10 +158,9 @@ Result<PrintSystem::Paper> PrintSystem::paper(const QString& printer, const std:
     cups_size_t size{};
     bool found = false;
     if (pointsAsked) {
-        found = cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest.get(), info.get(),
-                                       qRound(pointsAsked->width() / kPointsPerHundredthMm),
-                                       qRound(pointsAsked->height() / kPointsPerHundredthMm),
-                                       CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        found = cupsGetDestMediaBySize(
+            CUPS_HTTP_DEFAULT, dest.get(), info.get(), qRound(pointsAsked->width() / kPointsPerHundredthMm),
+            qRound(pointsAsked->height() / kPointsPerHundredthMm), CUPS_MEDIA_FLAGS_DEFAULT, &size);
     }
     // The printer's own default (IPP media-default, the PPD's default PageSize): libcups's default
     // media is US Letter unless the user's options name one.
@@ -176,15 +177,17 @@ Result<PrintSystem::Paper> PrintSystem::paper(const QString& printer, const std:
         }
     }
     if (!found)
-        found = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        found = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT,
+                                        &size);
     if (!found)
         return R::failure(QStringLiteral("The printer \"%1\" does not say which paper it holds: %2")
                               .arg(QString::fromUtf8(dest->name), lastError()));
     const auto points = [](int hundredthsMm) { return hundredthsMm * kPointsPerHundredthMm; };
     // The media's own name, not the variant (borderless, a tray) the size was found under.
     const pwg_media_t* named = pwgMediaForSize(size.width, size.length);
-    return R::success({QString::fromUtf8(named ? named->pwg : size.media), QSizeF(points(size.width), points(size.length)),
-                       QMarginsF(points(size.left), points(size.top), points(size.right), points(size.bottom))});
+    return R::success(
+        {QString::fromUtf8(named ? named->pwg : size.media), QSizeF(points(size.width), points(size.length)),
+         QMarginsF(points(size.left), points(size.top), points(size.right), points(size.bottom))});
 }
 
 Result<int> PrintSystem::submitPdf(const QString& printer, const QString& title, const QByteArray& pdf,
@@ -199,8 +202,8 @@ Result<int> PrintSystem::submitPdf(const QString& printer, const QString& title,
         return R::failure(QStringLiteral("The printer \"%1\" %2: %3").arg(name, what, lastError()));
     };
     char resource[256];
-    const Http http(cupsConnectDest(dest.get(), CUPS_DEST_FLAGS_NONE, 30000, nullptr, resource, sizeof resource,
-                                    nullptr, nullptr));
+    const Http http(cupsConnectDest(dest.get(), CUPS_DEST_FLAGS_NONE, 30000, nullptr, resource,
+                                    sizeof resource, nullptr, nullptr));
     if (!http)
         return failedWith(QStringLiteral("cannot be reached"));
     const DestInfo info(cupsCopyDestInfo(http.get(), dest.get()));
@@ -217,19 +220,19 @@ Result<int> PrintSystem::submitPdf(const QString& printer, const QString& title,
 
     int job = 0;
     const QByteArray jobTitle = title.toUtf8();
-    if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, jobTitle.constData(), count, jobOptions) !=
-            IPP_STATUS_OK ||
+    if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, jobTitle.constData(), count,
+                          jobOptions) != IPP_STATUS_OK ||
         job <= 0)
         return failedWith(QStringLiteral("did not take the job"));
-    if (cupsStartDestDocument(http.get(), dest.get(), info.get(), job, jobTitle.constData(), CUPS_FORMAT_PDF, 0,
-                              nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDestDocument(http.get(), dest.get(), info.get(), job, jobTitle.constData(), CUPS_FORMAT_PDF,
+                              0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
         cupsCancelDestJob(http.get(), dest.get(), job);
         return failedWith(QStringLiteral("did not take the document"));
     }
     constexpr qsizetype kChunk = 1 << 16;
     for (qsizetype at = 0; at < pdf.size(); at += kChunk) {
-        if (cupsWriteRequestData(http.get(), pdf.constData() + at, size_t(std::min(kChunk, pdf.size() - at))) !=
-            HTTP_STATUS_CONTINUE) {
+        if (cupsWriteRequestData(http.get(), pdf.constData() + at,
+                                 size_t(std::min(kChunk, pdf.size() - at))) != HTTP_STATUS_CONTINUE) {
             cupsFinishDestDocument(http.get(), dest.get(), info.get());
             cupsCancelDestJob(http.get(), dest.get(), job);
             return failedWith(QStringLiteral("did not take the whole document"));

@@ -59,7 +59,10 @@ struct JobStatus
     };
     State state = State::Unknown;
     QString reason; // job-printer-state-message or job-state-reasons, when it ended badly
-    bool ended() const { return state == State::Completed || state == State::Aborted || state == State::Cancelled; }
+    bool ended() const
+    {
+        return state == State::Completed || state == State::Aborted || state == State::Cancelled;
+    }
 };
 // What became of the job so far.
 JobStatus jobStatus(int job);

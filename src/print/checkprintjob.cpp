@@ -60,7 +60,8 @@ Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destinatio
     if (!info)
         return failed(info.error());
     if (PrintSystem::available()) {
-        const Result<int> job = PrinterPages::send(info->printerName(), document.name, pages, {}, {}, progress);
+        const Result<int> job =
+            PrinterPages::send(info->printerName(), document.name, pages, {}, {}, progress);
         return job ? succeeded() : failed(job.error());
     }
     QPrinter printer(info.value(), QPrinter::HighResolution);
@@ -154,6 +155,7 @@ std::unique_ptr<CheckOutput> CheckPrintJob::output(QPrinter& printer)
     // What the dialog chose (the printer, its paper and options) goes with the job.
     if (Printers::printsThroughPrintSystem(printer))
         return std::make_unique<PrinterCheckOutput>(printer.printerName(), Document::checks(),
-                                                    Printers::jobOptions(printer), Printers::paperPoints(printer));
+                                                    Printers::jobOptions(printer),
+                                                    Printers::paperPoints(printer));
     return std::make_unique<SetUpPrinterOutput>(printer);
 }

@@ -352,8 +352,8 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
     }
     if (job.state == JobState::Aborted || job.state == JobState::Cancelled) {
         const bool aborted = job.state == JobState::Aborted;
-        printRegister.recordJob(sent.jobId,
-                                aborted ? PrintRegister::Entry::Job::Aborted : PrintRegister::Entry::Job::Cancelled);
+        printRegister.recordJob(sent.jobId, aborted ? PrintRegister::Entry::Job::Aborted
+                                                    : PrintRegister::Entry::Job::Cancelled);
         QString what = aborted ? QStringLiteral("aborted by the printer") : QStringLiteral("cancelled");
         if (!job.reason.isEmpty())
             what += QStringLiteral(" (%1)").arg(job.reason);

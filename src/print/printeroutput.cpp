@@ -2,8 +2,8 @@
 
 #include "alignment/printerpages.h"
 
-PrinterCheckOutput::PrinterCheckOutput(QString printer, CheckDocument::Kind document, PrintSystem::Options options,
-                                       std::optional<QSizeF> paperPoints)
+PrinterCheckOutput::PrinterCheckOutput(QString printer, CheckDocument::Kind document,
+                                       PrintSystem::Options options, std::optional<QSizeF> paperPoints)
     : m_printer(std::move(printer)), m_document(std::move(document)), m_options(std::move(options)),
       m_paperPoints(paperPoints)
 {
@@ -36,7 +36,7 @@ std::optional<QString> PrinterCheckOutput::refusal() const
         return PrinterPages::noPrinterMessage(m_document.what);
     if (std::optional<QString> refused = PrintSystem::refusal(m_printer)) {
         if (!refused->startsWith(QLatin1String("The printer")))
-            return refused; // no such printer, or no default one
+            return refused;      // no such printer, or no default one
         refused->front() = u't'; // "the printer "Q" does not accept jobs"
         return QStringLiteral("The %1 cannot be printed: %2").arg(m_document.what, *refused);
     }

@@ -21,8 +21,8 @@ const QString kTable = QStringLiteral("printregister");
 const QString kIndex = QStringLiteral("printregister_check");
 const QString kVoidTable = QStringLiteral("voidregister");
 const QString kDepositTable = QStringLiteral("depositregister");
-const QString kColumns =
-    QStringLiteral("printedat, client, checknumber, amount, transit, account, payee, destination, jobid, jobstate");
+const QString kColumns = QStringLiteral(
+    "printedat, client, checknumber, amount, transit, account, payee, destination, jobid, jobstate");
 const QString kSelectedColumns =
     QStringLiteral("r.id, r.printedat, r.client, r.checknumber, r.amount, r.transit, r.account, r.payee, "
                    "r.destination");
@@ -199,8 +199,9 @@ Status PrintRegister::addJobColumns()
         // Another workstation may have added it meanwhile.
         const Result<bool> there = columnExists(add.table, add.column);
         if (!there || !there.value())
-            return failed(QStringLiteral("The print register in %1 cannot take the print system's jobs (%2.%3): %4")
-                              .arg(m_store.where(), add.table, add.column, added.error()));
+            return failed(
+                QStringLiteral("The print register in %1 cannot take the print system's jobs (%2.%3): %4")
+                    .arg(m_store.where(), add.table, add.column, added.error()));
     }
     return succeeded();
 }
@@ -351,7 +352,8 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
         oldestFirst ? QStringLiteral("r.printedat, r.id") : QStringLiteral("r.printedat DESC, r.id DESC");
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
-    query.prepare(selectSql(present.value().voids, present.value().deposits, where, order, present->entryJobs));
+    query.prepare(
+        selectSql(present.value().voids, present.value().deposits, where, order, present->entryJobs));
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
@@ -392,7 +394,8 @@ Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entrie
         conditions.append(QStringLiteral("v.entryid IS NULL"));
     }
     if (present.entryJobs)
-        conditions.append(QStringLiteral("(r.jobstate IS NULL OR r.jobstate NOT IN ('aborted', 'cancelled'))"));
+        conditions.append(
+            QStringLiteral("(r.jobstate IS NULL OR r.jobstate NOT IN ('aborted', 'cancelled'))"));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY r.printedat, r.id");
@@ -444,9 +447,9 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
         const QList<qint64> chunk = ids.mid(first, kChunk);
         QString marks = QStringLiteral("?");
         marks += QStringLiteral(", ?").repeated(chunk.size() - 1);
-        const QString sql =
-            selectSql(present.value().voids, present.value().deposits,
-                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks), QStringLiteral("r.id"), present->entryJobs);
+        const QString sql = selectSql(present.value().voids, present.value().deposits,
+                                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks),
+                                      QStringLiteral("r.id"), present->entryJobs);
         if (sql != preparedFor) {
             if (!query.prepare(sql))
                 return Found::failure(m_store.describe(query.lastError()));
@@ -658,7 +661,8 @@ Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTi
             number = next.value();
             QSqlQuery insert = write.query();
             insert.prepare(
-                QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat, jobid) VALUES (?, ?, ?, ?)")
+                QStringLiteral(
+                    "INSERT INTO %1 (entryid, depositnumber, depositedat, jobid) VALUES (?, ?, ?, ?)")
                     .arg(kDepositTable));
             const QString when = storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc());
             // Every entry's state read in this write, which no other change of states interleaves.
@@ -740,11 +744,20 @@ QString PrintRegister::identity(const QString& transit, const QString& account, 
 
 QStringList PrintRegister::csvHeader()
 {
-    return {QStringLiteral("id"),          QStringLiteral("printed"),       QStringLiteral("client"),
-            QStringLiteral("checknumber"), QStringLiteral("amount"),        QStringLiteral("transit"),
-            QStringLiteral("account"),     QStringLiteral("payee"),         QStringLiteral("destination"),
-            QStringLiteral("state"),       QStringLiteral("depositnumber"), QStringLiteral("statechanged"),
-            QStringLiteral("voidreason"),  QStringLiteral("job")};
+    return {QStringLiteral("id"),
+            QStringLiteral("printed"),
+            QStringLiteral("client"),
+            QStringLiteral("checknumber"),
+            QStringLiteral("amount"),
+            QStringLiteral("transit"),
+            QStringLiteral("account"),
+            QStringLiteral("payee"),
+            QStringLiteral("destination"),
+            QStringLiteral("state"),
+            QStringLiteral("depositnumber"),
+            QStringLiteral("statechanged"),
+            QStringLiteral("voidreason"),
+            QStringLiteral("job")};
 }
 
 Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw)

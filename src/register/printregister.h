@@ -49,10 +49,10 @@ public:
         // print recorded before jobs were followed, count as printed.
         enum class Job
         {
-            Printed,   // the printer took it whole
-            Sent,      // the printer had not finished it when last asked
-            Aborted,   // the print system or the printer gave up on it
-            Cancelled  // cancelled before it was printed
+            Printed,  // the printer took it whole
+            Sent,     // the printer had not finished it when last asked
+            Aborted,  // the print system or the printer gave up on it
+            Cancelled // cancelled before it was printed
         };
         int jobId = 0; // the print system's job number; 0 for a file or where none is known
         Job job = Job::Printed;

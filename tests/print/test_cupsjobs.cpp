@@ -1,7 +1,7 @@
 #include "alignment/printeralignmentwindow.h"
+#include "alignment/printers.h"
 #include "app/assembly.h"
 #include "app/mainwindow.h"
-#include "alignment/printers.h"
 #include "common/datafolder.h"
 #include "deposit/depositlist.h"
 #include "deposit/depositlistwindow.h"
@@ -19,10 +19,10 @@
 #include "support/testfiles.h"
 #include "support/toolbarmenu.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPrinter>
@@ -68,9 +68,9 @@ public:
 // The ways of sending a check, as the program's windows and commands send it.
 enum class Way
 {
-    PrintCommand,  // checkwright print --record 1 --printer Q
-    PrintChecks,   // the Print Checks window, its printer chosen in its box
-    PrintDialog,   // Print Check's preview and the Print Checks window's preview: a QPrinter a dialog set up
+    PrintCommand,   // checkwright print --record 1 --printer Q
+    PrintChecks,    // the Print Checks window, its printer chosen in its box
+    PrintDialog,    // Print Check's preview and the Print Checks window's preview: a QPrinter a dialog set up
     DepositCommand, // checkwright deposit --printer Q
     DepositWindow   // the Deposit List window, its printer chosen in its box
 };
@@ -184,8 +184,8 @@ class TestCupsJobs : public QObject
     // Records 1 and 2 printed into a PDF file: checks to deposit.
     void printIntoFile()
     {
-        const ProgramRun printed = run({QStringLiteral("print"), QStringLiteral("--all"), QStringLiteral("--pdf"),
-                                        path(QStringLiteral("printed.pdf"))});
+        const ProgramRun printed = run({QStringLiteral("print"), QStringLiteral("--all"),
+                                        QStringLiteral("--pdf"), path(QStringLiteral("printed.pdf"))});
         QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
         QCOMPARE(states(), (QStringList{QStringLiteral("printed"), QStringLiteral("printed")}));
     }
@@ -197,16 +197,20 @@ private slots:
             QSKIP("No CheckPDF queue: start cupsd with the cups-pdf queue CheckPDF (tools/test does).");
         const QString cupsPdf = QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd");
         const auto add = [](const QString& queue, QStringList arguments) {
-            arguments = QStringList{QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                                    QStringLiteral("cups-pdf:/")} +
-                        arguments + QStringList{QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")};
+            arguments =
+                QStringList{QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                            QStringLiteral("cups-pdf:/")} +
+                arguments +
+                QStringList{QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")};
             return runTool(QStringLiteral("lpadmin"), arguments);
         };
         QVERIFY(add(kRejecting, {QStringLiteral("-m"), cupsPdf}));
         QVERIFY(add(kStopped, {QStringLiteral("-m"), cupsPdf}));
-        QVERIFY(add(kLetter, {QStringLiteral("-m"), cupsPdf, QStringLiteral("-o"), QStringLiteral("PageSize=Letter"),
-                              QStringLiteral("-o"), QStringLiteral("media=na_letter_8.5x11in")}));
-        QVERIFY(add(kMargins, {QStringLiteral("-P"), QStringLiteral(CHECKWRIGHT_TEST_DATA "/print/margins-cups-pdf.ppd")}));
+        QVERIFY(add(kLetter,
+                    {QStringLiteral("-m"), cupsPdf, QStringLiteral("-o"), QStringLiteral("PageSize=Letter"),
+                     QStringLiteral("-o"), QStringLiteral("media=na_letter_8.5x11in")}));
+        QVERIFY(add(kMargins, {QStringLiteral("-P"),
+                               QStringLiteral(CHECKWRIGHT_TEST_DATA "/print/margins-cups-pdf.ppd")}));
         QVERIFY(add(kHeld, {QStringLiteral("-m"), cupsPdf, QStringLiteral("-o"),
                             QStringLiteral("job-hold-until-default=indefinite")}));
         QVERIFY(runTool(QStringLiteral("cupsreject"), {QStringLiteral("-r"), kRejectReason, kRejecting}));
@@ -255,14 +259,16 @@ private slots:
         QTest::addColumn<QString>("queue");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<Way>("way");
-        for (const auto& [queue, reason, what] : {std::tuple{kRejecting, kRejectReason, "does not accept jobs"},
-                                                  std::tuple{kStopped, kStopReason, "is stopped"}}) {
-            const QString said = QStringLiteral("the printer \"%1\" %2: %3").arg(queue, QString::fromLatin1(what), reason);
-            for (const auto& [name, way] : {std::pair{"print command", Way::PrintCommand},
-                                            std::pair{"Print Checks", Way::PrintChecks},
-                                            std::pair{"print dialog", Way::PrintDialog},
-                                            std::pair{"deposit command", Way::DepositCommand},
-                                            std::pair{"Deposit List window", Way::DepositWindow}})
+        for (const auto& [queue, reason, what] :
+             {std::tuple{kRejecting, kRejectReason, "does not accept jobs"},
+              std::tuple{kStopped, kStopReason, "is stopped"}}) {
+            const QString said =
+                QStringLiteral("the printer \"%1\" %2: %3").arg(queue, QString::fromLatin1(what), reason);
+            for (const auto& [name, way] :
+                 {std::pair{"print command", Way::PrintCommand}, std::pair{"Print Checks", Way::PrintChecks},
+                  std::pair{"print dialog", Way::PrintDialog},
+                  std::pair{"deposit command", Way::DepositCommand},
+                  std::pair{"Deposit List window", Way::DepositWindow}})
                 QTest::addRow("%s, %s", qPrintable(queue), name) << queue << said << way;
         }
     }
@@ -278,8 +284,8 @@ private slots:
         QString message;
         switch (way) {
         case Way::PrintCommand: {
-            const ProgramRun result =
-                run({QStringLiteral("print"), QStringLiteral("--record"), QStringLiteral("1"), QStringLiteral("--printer"), queue});
+            const ProgramRun result = run({QStringLiteral("print"), QStringLiteral("--record"),
+                                           QStringLiteral("1"), QStringLiteral("--printer"), queue});
             QCOMPARE(result.exitCode, 1);
             message = result.err;
             break;
@@ -341,7 +347,7 @@ private slots:
     void pagesOnTheQueuesPaperAtItsPrintableArea_data()
     {
         QTest::addColumn<QString>("queue");
-        QTest::addColumn<QSizeF>("paper");  // points
+        QTest::addColumn<QSizeF>("paper");   // points
         QTest::addColumn<QPointF>("corner"); // the printable area's corner, points
         QTest::addColumn<Way>("way");
         QTest::addColumn<bool>("checkFits"); // the printable area is 8.5 in wide or more
@@ -355,10 +361,11 @@ private slots:
                       {kLetter, QSizeF(612, 792), QPointF(0, 0), true},
                       {kMargins, QSizeF(612, 792), QPointF(18, 18), false}}; // the PPD's ImageableArea
         for (const auto& q : queues) {
-            for (const auto& [name, way] : {std::pair{"print command", Way::PrintCommand},
-                                            std::pair{"Print Checks", Way::PrintChecks},
-                                            std::pair{"print dialog", Way::PrintDialog}})
-                QTest::addRow("%s, %s", qPrintable(q.queue), name) << q.queue << q.paper << q.corner << way << q.fits;
+            for (const auto& [name, way] :
+                 {std::pair{"print command", Way::PrintCommand}, std::pair{"Print Checks", Way::PrintChecks},
+                  std::pair{"print dialog", Way::PrintDialog}})
+                QTest::addRow("%s, %s", qPrintable(q.queue), name)
+                    << q.queue << q.paper << q.corner << way << q.fits;
         }
     }
     void pagesOnTheQueuesPaperAtItsPrintableArea()
@@ -374,15 +381,17 @@ private slots:
         QVERIFY2(pdf.exitCode == 0, qPrintable(pdf.err));
         m_mark = PdfReadback::lastCupsJobId();
         if (way == Way::PrintCommand) {
-            const ProgramRun printed = run({QStringLiteral("print"), QStringLiteral("--record"), QStringLiteral("1"),
-                                            QStringLiteral("--printer"), queue, QStringLiteral("--reprint"),
-                                            QStringLiteral("--force")});
+            const ProgramRun printed = run({QStringLiteral("print"), QStringLiteral("--record"),
+                                            QStringLiteral("1"), QStringLiteral("--printer"), queue,
+                                            QStringLiteral("--reprint"), QStringLiteral("--force")});
             QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
-            QCOMPARE(printed.out.trimmed(), QStringLiteral("Printed 1 check on the printer \"%1\".").arg(queue).toUtf8());
+            QCOMPARE(printed.out.trimmed(),
+                     QStringLiteral("Printed 1 check on the printer \"%1\".").arg(queue).toUtf8());
         } else {
             const Result<CheckSender::Sent> sent = sendThrough(way, queue);
             QVERIFY2(sent, qPrintable(sent.error()));
-            QCOMPARE(CheckSender::sentMessage(sent.value()), QStringLiteral("Printed 1 check on the printer \"%1\".").arg(queue));
+            QCOMPARE(CheckSender::sentMessage(sent.value()),
+                     QStringLiteral("Printed 1 check on the printer \"%1\".").arg(queue));
         }
         const QList<PdfReadback::CupsJob> jobs = jobsOn(queue);
         QCOMPARE(jobs.size(), 1);
@@ -414,8 +423,8 @@ private slots:
         const auto inkBox = [this](const QString& file, const QString& name) {
             bool ok = false;
             PdfReadback::run(QStringLiteral("pdftoppm"),
-                             {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"),
-                              QStringLiteral("-singlefile"), file, path(name)},
+                             {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                              QStringLiteral("-png"), QStringLiteral("-singlefile"), file, path(name)},
                              &ok);
             const QImage image(path(name) + QStringLiteral(".png"));
             QRect box;
@@ -435,8 +444,10 @@ private slots:
               std::tuple{printedInk.top(), wantedInk.top() + moved.y(), "top"},
               std::tuple{printedInk.right(), wantedInk.right() + moved.x(), "right"},
               std::tuple{printedInk.bottom(), wantedInk.bottom() + moved.y(), "bottom (the MICR line)"}})
-            QVERIFY2(std::abs(got - want) <= 3,
-                     qPrintable(QStringLiteral("ink's %1 edge at %2 dots, not %3").arg(QString::fromLatin1(edge)).arg(got).arg(want)));
+            QVERIFY2(std::abs(got - want) <= 3, qPrintable(QStringLiteral("ink's %1 edge at %2 dots, not %3")
+                                                               .arg(QString::fromLatin1(edge))
+                                                               .arg(got)
+                                                               .arg(want)));
 
         // Printer Alignment and the page-bounds warnings measure the same paper.
         const Result<PrintableArea> area = Printers::printableArea(queue);
@@ -449,7 +460,8 @@ private slots:
         // Its note on the paper speaks of the queue's own paper: none on Letter.
         bool paperNote = false;
         for (const QLabel* label : window.findChildren<QLabel*>())
-            paperNote = paperNote || label->text().contains(QStringLiteral("does not fit the paper of %1").arg(queue));
+            paperNote = paperNote ||
+                        label->text().contains(QStringLiteral("does not fit the paper of %1").arg(queue));
         QCOMPARE(paperNote, !checkFits);
         // The alignment test page goes out as one job on the same paper.
         const int beforeTestPage = PdfReadback::lastCupsJobId();
@@ -469,8 +481,8 @@ private slots:
     {
         QProcess program;
         program.start(QStringLiteral(CHECKWRIGHT_EXECUTABLE),
-                      {QStringLiteral("--data-dir"), m_dir->path(), QStringLiteral("print"), QStringLiteral("--record"),
-                       QStringLiteral("1"), QStringLiteral("--printer"), kHeld});
+                      {QStringLiteral("--data-dir"), m_dir->path(), QStringLiteral("print"),
+                       QStringLiteral("--record"), QStringLiteral("1"), QStringLiteral("--printer"), kHeld});
         program.closeWriteChannel();
         QList<PdfReadback::CupsJob> held;
         for (int waited = 0; waited < 20000 && held.isEmpty(); waited += 100) {
@@ -488,10 +500,11 @@ private slots:
                  qPrintable(said));
         QCOMPARE(states(), QStringList{QStringLiteral("not printed: cancelled")});
 
-        const ProgramRun again = run({QStringLiteral("print"), QStringLiteral("--record"), QStringLiteral("1"),
-                                      QStringLiteral("--printer"), kCheckPdf});
+        const ProgramRun again = run({QStringLiteral("print"), QStringLiteral("--record"),
+                                      QStringLiteral("1"), QStringLiteral("--printer"), kCheckPdf});
         QVERIFY2(again.exitCode == 0, qPrintable(again.err));
-        QCOMPARE(states(), (QStringList{QStringLiteral("not printed: cancelled"), QStringLiteral("printed")}));
+        QCOMPARE(states(),
+                 (QStringList{QStringLiteral("not printed: cancelled"), QStringLiteral("printed")}));
         const QList<PrintRegister::Entry> depositable = DepositSender(*store(), {}).depositable().value();
         QCOMPARE(depositable.size(), 1);
         QCOMPARE(depositable.first().jobId, jobsOn(kCheckPdf).first().id);
@@ -517,17 +530,18 @@ private slots:
         const int job = sent->jobId;
         QCOMPARE(jobsOn(kHeld).size(), 1);
         QCOMPARE(jobsOn(kHeld).first().id, job);
-        QCOMPARE(CheckSender::sentMessage(sent.value()),
-                 QStringLiteral("Sent 1 check on the printer \"%1\" as job %2; the printer has not printed it "
-                                "yet. The print register shows the check as sent until it has.")
-                     .arg(kHeld)
-                     .arg(job));
+        QCOMPARE(
+            CheckSender::sentMessage(sent.value()),
+            QStringLiteral("Sent 1 check on the printer \"%1\" as job %2; the printer has not printed it "
+                           "yet. The print register shows the check as sent until it has.")
+                .arg(kHeld)
+                .arg(job));
         QCOMPARE(states(), QStringList{QStringLiteral("sent, job %1").arg(job)});
         QVERIFY(DepositSender(*store(), {}).depositable().value().isEmpty());
 
         if (release)
-            QVERIFY(runTool(QStringLiteral("lp"), {QStringLiteral("-i"), QString::number(job), QStringLiteral("-H"),
-                                                   QStringLiteral("resume")}));
+            QVERIFY(runTool(QStringLiteral("lp"), {QStringLiteral("-i"), QString::number(job),
+                                                   QStringLiteral("-H"), QStringLiteral("resume")}));
         else
             QVERIFY(runTool(QStringLiteral("cancel"), {QString::number(job)}));
         QVERIFY(awaitJobEnd(job));
@@ -544,9 +558,10 @@ private slots:
         QVERIFY(!held);
         const QList<PdfReadback::CupsJob> heldJobs = jobsOn(kHeld);
         QCOMPARE(heldJobs.size(), 1);
-        QVERIFY2(held.error().contains(QStringLiteral("as job %1, but the job has not been printed yet: its checks "
-                                                      "are not marked deposited")
-                                           .arg(heldJobs.first().id)),
+        QVERIFY2(held.error().contains(
+                     QStringLiteral("as job %1, but the job has not been printed yet: its checks "
+                                    "are not marked deposited")
+                         .arg(heldJobs.first().id)),
                  qPrintable(held.error()));
         QCOMPARE(states(), (QStringList{QStringLiteral("printed"), QStringLiteral("printed")}));
 

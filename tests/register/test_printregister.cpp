@@ -310,15 +310,17 @@ private slots:
                              "checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
                              "destination TEXT)")
                   .arg(m_store->dialect().rowNumberColumn(QStringLiteral("id"))),
-              QStringLiteral("CREATE TABLE voidregister (entryid BIGINT NOT NULL UNIQUE, voidedat TEXT NOT NULL, "
-                             "reason TEXT)"),
+              QStringLiteral(
+                  "CREATE TABLE voidregister (entryid BIGINT NOT NULL UNIQUE, voidedat TEXT NOT NULL, "
+                  "reason TEXT)"),
               QStringLiteral("CREATE TABLE depositregister (entryid BIGINT NOT NULL UNIQUE, "
                              "depositnumber INTEGER NOT NULL, depositedat TEXT NOT NULL)"),
-              QStringLiteral("INSERT INTO printregister (printedat, client, checknumber, amount, transit, account, "
-                             "destination) VALUES ('2026-12-01T10:00:00.000Z', 'Old One', '1', '10.00', "
-                             "'021000021', '111', 'CheckPDF'), ('2026-12-01T10:01:00.000Z', 'Old Two', '2', "
-                             "'20.00', '021000021', '222', 'CheckPDF'), ('2026-12-01T10:02:00.000Z', 'Old Three', "
-                             "'3', '30.00', '021000021', '333', '/tmp/a.pdf')"),
+              QStringLiteral(
+                  "INSERT INTO printregister (printedat, client, checknumber, amount, transit, account, "
+                  "destination) VALUES ('2026-12-01T10:00:00.000Z', 'Old One', '1', '10.00', "
+                  "'021000021', '111', 'CheckPDF'), ('2026-12-01T10:01:00.000Z', 'Old Two', '2', "
+                  "'20.00', '021000021', '222', 'CheckPDF'), ('2026-12-01T10:02:00.000Z', 'Old Three', "
+                  "'3', '30.00', '021000021', '333', '/tmp/a.pdf')"),
               QStringLiteral("INSERT INTO voidregister VALUES (2, '2026-12-02T10:00:00.000Z', 'torn')"),
               QStringLiteral("INSERT INTO depositregister VALUES (3, 1, '2026-12-03T10:00:00.000Z')")})
             QVERIFY2(old.exec(statement), qPrintable(old.lastError().text()));
@@ -341,9 +343,11 @@ private slots:
         PrintRegister::Entry printed = entry("2026-12-04T12:01:00", "New Two", "5");
         printed.jobId = 4712;
         QVERIFY(printRegister.record({sent, printed}).ok());
-        QCOMPARE(states(), (olderStates + QStringList{QStringLiteral("sent, job 4711"), QStringLiteral("printed")}));
+        QCOMPARE(states(),
+                 (olderStates + QStringList{QStringLiteral("sent, job 4711"), QStringLiteral("printed")}));
         QVERIFY(printRegister.recordJob(4711, PrintRegister::Entry::Job::Aborted).ok());
-        QCOMPARE(printRegister.entry(4).value()->stateText(), QStringLiteral("not printed: aborted by the printer"));
+        QCOMPARE(printRegister.entry(4).value()->stateText(),
+                 QStringLiteral("not printed: aborted by the printer"));
         QCOMPARE(printRegister.entry(5).value()->jobId, 4712);
         // Only a check that came out goes on a list, which keeps its job.
         PrintRegister::Filter toDeposit;

@@ -140,8 +140,8 @@ inline QList<CupsJob> ourJobsAfter(int after)
 }
 
 // The number of the newest job the print system was given, waiting or done, by any program: the mark
-// that ourJobsAfter() counts this program's jobs from. (Counting the jobs listed would stop at the print system's limit on the
-// jobs it keeps, 500 by default, on a machine that has printed for a while.)
+// that ourJobsAfter() counts this program's jobs from. (Counting the jobs listed would stop at the print
+// system's limit on the jobs it keeps, 500 by default, on a machine that has printed for a while.)
 inline int lastCupsJobId()
 {
     const QString jobs =
@@ -154,8 +154,8 @@ inline int lastCupsJobId()
     return newest;
 }
 
-// Waits until the print queue holds no unfinished job of this program and `count` files that were not there `before`
-// are in the cups-pdf folder (or until timeoutMs has passed); their paths, sorted.
+// Waits until the print queue holds no unfinished job of this program and `count` files that were not there
+// `before` are in the cups-pdf folder (or until timeoutMs has passed); their paths, sorted.
 inline QStringList awaitNewCupsFiles(const QStringList& before, int count, int timeoutMs = 60000)
 {
     QStringList added;
