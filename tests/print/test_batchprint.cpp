@@ -14,6 +14,7 @@
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
+#include "support/toolbarmenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,14 +80,7 @@ class TestBatchPrint : public QObject
 
     QAction* menuItem(const QString& text) const
     {
-        for (QToolButton* button : m_window->toolbar()->findChildren<QToolButton*>()) {
-            if (!button->menu())
-                continue;
-            for (QAction* action : button->menu()->actions())
-                if (action->text() == text)
-                    return action;
-        }
-        return nullptr;
+        return toolbarMenuItem(*m_window, text);
     }
 
     QList<PrintRegister::Entry> registerEntries() const
