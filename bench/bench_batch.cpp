@@ -8,6 +8,7 @@
 #include "page/micrfont.h"
 #include "print/checkprintjob.h"
 #include "print/checksender.h"
+#include "print/printeroutput.h"
 #include "records/wordstarts.h"
 #include "recordset/clientsearch.h"
 #include "register/printregister.h"
@@ -23,6 +24,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -217,6 +219,35 @@ void batchPrint(benchmark::State& state)
     state.counters["checks"] = kChecks;
 }
 
+// The same 1,000 checks sent to the cups-pdf queue CheckPDF as one CUPS job: the queue asked whether
+// it takes jobs, its paper and printable area read, the pages painted into the job's PDF and streamed
+// to CUPS, the job's number recorded. The job is not followed (what CUPS and cups-pdf then do is the
+// printer's time, not the program's); each job is cancelled once timed, sparing the shared queue.
+void batchPrintToCheckPdf(benchmark::State& state)
+{
+    const QList<CheckToSend> checks = batchChecks();
+    SendEverything everything;
+    CheckSender::Settings settings{formatPath()};
+    settings.perSheet = int(state.range(0));
+    settings.jobWaitMs = 0;
+    CheckSender sender(store(), everything, settings);
+    store().query().exec(QStringLiteral("DELETE FROM printregister"));
+    for (auto _ : state) {
+        PrinterCheckOutput output(QStringLiteral("CheckPDF"));
+        CheckSender::Progress progress;
+        int told = 0;
+        progress.sending = [&told](int, int) { return ++told > 0; };
+        const Result<CheckSender::Sent> sent = sender.send(checks, output, progress);
+        state.PauseTiming();
+        if (!sent || sent.value().count != kChecks || sent.value().jobId <= 0)
+            state.SkipWithError(sent ? "not every check was sent as a job" : qPrintable(sent.error()));
+        else
+            QProcess::execute(QStringLiteral("cancel"), {QString::number(sent.value().jobId)});
+        state.ResumeTiming();
+    }
+    state.counters["checks"] = kChecks;
+}
+
 // The same pages drawn by a bare QPdfWriter: the elements placed once (laid on sheets as the sending
 // path lays them), the loop only draws them.
 void barePdfWriter(benchmark::State& state)
@@ -320,6 +351,7 @@ BENCHMARK(bareFullTextQuery)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->M
 BENCHMARK(findPerKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(barePdfWriter)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(batchPrint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(batchPrintToCheckPdf)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(bareInsert)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(registerOneCheck)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(registerBatchPerCheck)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -317,6 +317,8 @@ bool PrinterAlignmentWindow::printTestPage()
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Checkwright alignment test page"));
+    // The test page lies on the paper the printer holds, as its checks do.
+    Printers::usePrintersPaper(printer);
     // The rulers reach across all the printer can print, which may begin outside the page's laid-out
     // rectangle, and measure from the paper's edges.
     const Result<PrintableArea> printable = Printers::printableArea(printer);
@@ -324,7 +326,7 @@ bool PrinterAlignmentWindow::printTestPage()
         MessagePort::inform(this, printable.error());
         return false;
     }
-    const QPointF pageOrigin = printer.pageLayout().paintRect(QPageLayout::Inch).topLeft();
+    const QPointF pageOrigin = Printers::pageOrigin(printer);
     const QRectF area = printable->inches.translated(pageOrigin);
     if (const QString tooSmall = paperTooSmall(area.size(), m_shownPrinter); !tooSmall.isEmpty()) {
         MessagePort::Message question;
@@ -337,7 +339,7 @@ bool PrinterAlignmentWindow::printTestPage()
     }
     const CheckPage page = AlignmentTestPage::build(format.value(), area, pageOrigin, m_shownPrinter,
                                                     m_saved.offset, m_saved.checkHeightHundredths);
-    const Status printed = Printers::paintPages(printer, {page});
+    const Result<int> printed = Printers::send(printer, {page});
     if (!printed) {
         MessagePort::inform(this, printed.error());
         return false;

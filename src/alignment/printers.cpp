@@ -1,5 +1,6 @@
 #include "alignment/printers.h"
 
+#include "alignment/printerpages.h"
 #include "page/printfailure.h"
 
 #include <QBuffer>
@@ -7,6 +8,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 
 namespace {
@@ -20,10 +22,7 @@ void discardDocument(QPrinter& printer, QPainter& painter)
 
 QString Printers::noPrinterMessage(const QString& what)
 {
-    return QStringLiteral("The %1 cannot be printed: no printer is installed, or none is chosen as the "
-                          "default printer. Install a printer, make it the default printer, then print "
-                          "again.")
-        .arg(what);
+    return PrinterPages::noPrinterMessage(what);
 }
 
 Result<QPrinterInfo> Printers::find(const QString& name, const QString& what)
@@ -71,6 +70,8 @@ Result<PrinterOffset> Printers::offsetFor(const QPrinter& printer)
 Result<PrintableArea> Printers::printableArea(const QPrinter& printer)
 {
     using R = Result<PrintableArea>;
+    if (printsThroughPrintSystem(printer))
+        return PrinterPages::printableArea(printer.printerName(), paperPoints(printer));
     const Result<PrinterAlignment> alignment = alignmentFor(printer);
     if (!alignment)
         return R::failure(alignment.error());
@@ -90,8 +91,87 @@ Result<PrintableArea> Printers::printableArea(const QString& name)
     const Result<QPrinterInfo> info = find(name);
     if (!info)
         return Result<PrintableArea>::failure(info.error());
+    if (PrintSystem::available())
+        return PrinterPages::printableArea(info->printerName()); // the queue's own paper
     const QPrinter printer(info.value(), QPrinter::HighResolution);
     return printableArea(printer);
+}
+
+bool Printers::printsThroughPrintSystem(const QPrinter& printer)
+{
+    return PrintSystem::available() && printer.outputFormat() == QPrinter::NativeFormat &&
+           !printer.printerName().isEmpty() && printer.outputFileName().isEmpty();
+}
+
+PrintSystem::Options Printers::jobOptions(const QPrinter& printer)
+{
+    PrintSystem::Options options;
+    options.append({QStringLiteral("copies"), QString::number(std::max(1, printer.copyCount()))});
+    if (printer.copyCount() > 1)
+        options.append({QStringLiteral("collate"),
+                        printer.collateCopies() ? QStringLiteral("true") : QStringLiteral("false")});
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.append({QStringLiteral("sides"), QStringLiteral("one-sided")});
+        break;
+    case QPrinter::DuplexLongSide:
+        options.append({QStringLiteral("sides"), QStringLiteral("two-sided-long-edge")});
+        break;
+    case QPrinter::DuplexShortSide:
+        options.append({QStringLiteral("sides"), QStringLiteral("two-sided-short-edge")});
+        break;
+    case QPrinter::DuplexAuto:
+        break; // the printer's own default
+    }
+    if (printer.colorMode() == QPrinter::GrayScale)
+        options.append({QStringLiteral("print-color-mode"), QStringLiteral("monochrome")});
+    // The options chosen in the dialog's printer properties, as name/value pairs: the key Qt's CUPS
+    // support keeps them under on the print engine (PPK_CupsOptions).
+    constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    const QStringList chosen = printer.printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        options.append({chosen.at(i), chosen.at(i + 1)});
+    return options;
+}
+
+QSizeF Printers::paperPoints(const QPrinter& printer)
+{
+    return printer.pageLayout().pageSize().size(QPageSize::Point);
+}
+
+void Printers::usePrintersPaper(QPrinter& printer)
+{
+    if (!printsThroughPrintSystem(printer))
+        return;
+    const Result<PrintSystem::Paper> paper = PrintSystem::paper(printer.printerName());
+    if (!paper)
+        return; // the dialog offers what Qt chose; sending names the problem
+    // The page's frame begins at the printable area's corner, as the printer's pages are laid out.
+    printer.setPageLayout(
+        QPageLayout(QPageSize(paper->points, QPageSize::Point, paper->media, QPageSize::FuzzyMatch),
+                    QPageLayout::Portrait, paper->margins, QPageLayout::Point));
+}
+
+QPointF Printers::pageOrigin(const QPrinter& printer)
+{
+    if (printsThroughPrintSystem(printer)) {
+        const Result<PrintSystem::Paper> paper =
+            PrintSystem::paper(printer.printerName(), paperPoints(printer));
+        if (paper)
+            return QPointF(paper->margins.left(), paper->margins.top()) / 72.0;
+    }
+    return printer.pageLayout().paintRect(QPageLayout::Inch).topLeft();
+}
+
+Result<int> Printers::send(QPrinter& printer, const QList<CheckPage>& pages,
+                           const CheckPainter::Progress& progress)
+{
+    if (printsThroughPrintSystem(printer))
+        return PrinterPages::send(printer.printerName(), printer.docName(), pages, jobOptions(printer),
+                                  paperPoints(printer), progress);
+    if (const Status painted = paintPages(printer, pages, progress); !painted)
+        return Result<int>::failure(painted.error());
+    return Result<int>::success(0);
 }
 
 Status Printers::paintPages(QPrinter& printer, const QList<CheckPage>& pages,

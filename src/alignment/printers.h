@@ -3,12 +3,16 @@
 #include "alignment/printablearea.h"
 #include "alignment/printeralignmentfile.h"
 #include "alignment/printeroffset.h"
+#include "common/printsystem.h"
 #include "common/result.h"
 #include "page/checkpage.h"
 #include "page/checkpainter.h"
 
+#include <optional>
 #include <QList>
+#include <QPointF>
 #include <QPrinterInfo>
+#include <QSizeF>
 #include <QString>
 
 class QComboBox;
@@ -42,4 +46,24 @@ Result<PrintableArea> printableArea(const QString& name);
 // run before anything is printed.
 Status paintPages(QPrinter& printer, const QList<CheckPage>& pages,
                   const CheckPainter::Progress& progress = {});
+
+// Whether the printer is one of the print system's, reached through its own interface (not a PDF
+// file, and the build has that interface): its pages then go out through PrinterPages.
+bool printsThroughPrintSystem(const QPrinter& printer);
+// What a print dialog chose for the job: copies, collation, sides, colour and the options of its
+// printer properties, as the print system's job options.
+PrintSystem::Options jobOptions(const QPrinter& printer);
+// The paper size chosen for the printer, in points.
+QSizeF paperPoints(const QPrinter& printer);
+// Sets the printer's paper to the paper its queue holds, before a print dialog offers it: a QPrinter
+// starts with a paper of its own choosing (A4), not the queue's default.
+void usePrintersPaper(QPrinter& printer);
+// Where the frame of the printer's pages begins on its paper, in inches from the paper's corner: the
+// corner of the printable area the print system reports, or Qt's page layout's paint rectangle.
+QPointF pageOrigin(const QPrinter& printer);
+// Sends the pages to a printer set up already (the order form's and the test page's dialogs) as one
+// document: through the print system's interface where printsThroughPrintSystem(), as one job whose
+// number is returned, else painted with paintPages (number 0).
+Result<int> send(QPrinter& printer, const QList<CheckPage>& pages,
+                 const CheckPainter::Progress& progress = {});
 } // namespace Printers

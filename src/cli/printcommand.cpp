@@ -360,6 +360,6 @@ int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
         errors << "No check was printed." << Qt::endl;
         return 1;
     }
-    out << CheckSender::sentMessage(sent->count, sent->placeText) << Qt::endl;
+    out << CheckSender::sentMessage(sent.value()) << Qt::endl;
     return sent->composed.leftOut.isEmpty() ? 0 : 1;
 }

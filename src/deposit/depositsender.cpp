@@ -1,6 +1,7 @@
 #include "deposit/depositsender.h"
 
 #include "common/money.h"
+#include "common/printsystem.h"
 #include "print/checkoutput.h"
 #include "records/defaultpayee.h"
 #include "store/clientstore.h"
@@ -22,6 +23,35 @@ QString DepositSender::sentMessage(const DepositList& list, const QString& place
              placeText.startsWith(QLatin1String("into")) ? QStringLiteral("saved")
                                                          : QStringLiteral("printed"),
              placeText);
+}
+
+QString DepositSender::notPrintedMessage(int number, const QString& placeText, int jobId,
+                                         const PrintSystem::JobStatus& job)
+{
+    QString what;
+    switch (job.state) {
+    case PrintSystem::JobStatus::State::Aborted:
+        what = QStringLiteral("was aborted by the printer");
+        break;
+    case PrintSystem::JobStatus::State::Cancelled:
+        what = QStringLiteral("was cancelled");
+        break;
+    case PrintSystem::JobStatus::State::Unknown:
+        what = QStringLiteral("is no longer known to the print system");
+        break;
+    case PrintSystem::JobStatus::State::Waiting:
+    case PrintSystem::JobStatus::State::Completed:
+        what = QStringLiteral("has not been printed yet");
+        break;
+    }
+    if (!job.reason.isEmpty())
+        what += QStringLiteral(" (%1)").arg(job.reason);
+    return QStringLiteral("Deposit list %1 was sent %2 as job %3, but the job %4: its checks are not marked "
+                          "deposited. Make the list again once the printer prints.")
+        .arg(number)
+        .arg(placeText)
+        .arg(jobId)
+        .arg(what);
 }
 
 QString DepositSender::nothingToDepositMessage()
@@ -60,6 +90,10 @@ QString DepositSender::leftOutReason(const PrintRegister::Entry& entry) const
         return QStringLiteral("%1 is on deposit list %2.").arg(check).arg(entry.depositNumber);
     case PrintRegister::Entry::State::Superseded:
         return QStringLiteral("%1 was printed again, as entry %2.").arg(check).arg(entry.supersededBy);
+    case PrintRegister::Entry::State::Sent:
+        return QStringLiteral("%1 has not come out of the printer yet (job %2).").arg(check).arg(entry.jobId);
+    case PrintRegister::Entry::State::NotPrinted:
+        return QStringLiteral("%1 was %2.").arg(check, entry.stateText());
     case PrintRegister::Entry::State::Printed:
         break;
     }
@@ -172,8 +206,15 @@ Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64
     }
     if (const Status delivered = output.send(list.pages(), hooks.progress); !delivered)
         return Done::failure(delivered.error());
+    // A list on a printer is a deposit only once the printer has printed it.
+    sent.jobId = output.jobId();
+    if (sent.jobId > 0) {
+        const PrintSystem::JobStatus job = PrintSystem::follow(sent.jobId, m_settings.jobWaitMs);
+        if (job.state != PrintSystem::JobStatus::State::Completed)
+            return Done::failure(notPrintedMessage(number.value(), sent.placeText, sent.jobId, job));
+    }
 
-    const Result<int> recorded = PrintRegister(m_store).recordDeposit(list.ids(), at);
+    const Result<int> recorded = PrintRegister(m_store).recordDeposit(list.ids(), at, sent.jobId);
     if (!recorded) {
         return Done::failure(QStringLiteral("Deposit list %1 was sent %2, but its checks could not be marked "
                                             "deposited: %3")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/printsystem.h"
 #include "common/result.h"
 #include "deposit/depositlist.h"
 #include "print/checkdocument.h"
@@ -25,6 +26,9 @@ public:
     {
         QString payToPath;      // payto.txt: its payee is the merchant the list names
         int lockWaitMs = 10000; // how long to wait for another program's printing or deposit to end
+        // How long a printer's job of the list is followed: its checks are marked deposited only when
+        // the printer has printed the list within this time.
+        int jobWaitMs = 30000;
     };
 
     // A chosen check that another program deposited or voided since it was chosen.
@@ -51,6 +55,7 @@ public:
         QList<LeftOut> leftOut;
         bool gaveUp = false; // no file chosen, or the user would not go on without the checks left out
         QString placeText;   // "on the printer "CheckPDF"", "into FILE"
+        int jobId = 0;       // the print system's job that printed the list; 0 for a file
     };
 
     DepositSender(ClientStore& store, Settings settings);
@@ -70,6 +75,9 @@ public:
     // marked deposited."
     static QString sentMessage(const DepositList& list, const QString& placeText);
     static QString nothingToDepositMessage();
+    // The list was sent as a job that did not print (within the time followed): nothing is marked.
+    static QString notPrintedMessage(int number, const QString& placeText, int jobId,
+                                     const PrintSystem::JobStatus& job);
     // "These checks were deposited or voided by another program meanwhile and are left out: ..."
     static QString leftOutText(const QList<LeftOut>& leftOut);
 

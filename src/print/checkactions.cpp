@@ -114,6 +114,7 @@ void CheckActions::printOrderForm(QWidget* parent)
     // in the print dialog, which offers the default printer first.
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(CheckPrintJob::Document::orderForm().name);
+    Printers::usePrintersPaper(printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("OrderFormPrintDialog"));
     dialog.setWindowTitle(QStringLiteral("Print Order Form"));
@@ -122,7 +123,7 @@ void CheckActions::printOrderForm(QWidget* parent)
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const Status printed = Printers::paintPages(printer, {OrderForm::page()});
+    const Result<int> printed = Printers::send(printer, {OrderForm::page()});
     if (!printed)
         MessagePort::inform(parent, printed.error());
 }

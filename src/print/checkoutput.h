@@ -32,6 +32,10 @@ public:
     virtual std::optional<QString> refusal() const { return std::nullopt; }
     // Sends the pages as one document; a failure or a cancel sends nothing.
     virtual Status send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress) = 0;
+    // The print system's number of the job the last send() made, whose state tells whether the
+    // document was printed; 0 where there is no such job (a file, written whole once sent, or a
+    // printer reached only through Qt's print support).
+    virtual int jobId() const { return 0; }
 };
 
 // A PDF file of US Letter pages, moved by the offset given; the printer that prints the file later

@@ -66,6 +66,8 @@ std::unique_ptr<QPrinter> CheckPreviewDialog::previewPrinter()
     if (!info.isNull()) {
         auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         printer->setDocName(CheckPrintJob::documentName());
+        // The preview and the print dialog start from the paper and printable area the printer has.
+        Printers::usePrintersPaper(*printer);
         return printer;
     }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -1,6 +1,8 @@
 #include "print/checkprintjob.h"
 
+#include "alignment/printerpages.h"
 #include "alignment/printers.h"
+#include "print/printeroutput.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +31,8 @@ Result<PrintableArea> CheckPrintJob::printableArea(const Destination& destinatio
     const Result<QPrinterInfo> info = printerOf(destination, Document::checks());
     if (!info)
         return R::failure(info.error());
+    if (PrintSystem::available())
+        return PrinterPages::printableArea(info->printerName());
     const QPrinter printer(info.value(), QPrinter::HighResolution);
     return Printers::printableArea(printer);
 }
@@ -55,6 +59,11 @@ Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destinatio
     const Result<QPrinterInfo> info = printerOf(destination, document);
     if (!info)
         return failed(info.error());
+    if (PrintSystem::available()) {
+        const Result<int> job =
+            PrinterPages::send(info->printerName(), document.name, pages, {}, {}, progress);
+        return job ? succeeded() : failed(job.error());
+    }
     QPrinter printer(info.value(), QPrinter::HighResolution);
     printer.setDocName(document.name);
     printer.setCopyCount(1);
@@ -134,10 +143,19 @@ std::unique_ptr<CheckOutput> CheckPrintJob::output(const Destination& destinatio
 {
     if (destination.kind == Destination::Kind::PdfFile)
         return std::make_unique<PdfCheckOutput>(destination.name, destination.pdfOffset, document);
+    if (PrintSystem::available()) {
+        const bool byName = destination.kind == Destination::Kind::NamedPrinter;
+        return std::make_unique<PrinterCheckOutput>(byName ? destination.name : QString(), document);
+    }
     return std::make_unique<NamedPrinterOutput>(destination, document);
 }
 
 std::unique_ptr<CheckOutput> CheckPrintJob::output(QPrinter& printer)
 {
+    // What the dialog chose (the printer, its paper and options) goes with the job.
+    if (Printers::printsThroughPrintSystem(printer))
+        return std::make_unique<PrinterCheckOutput>(printer.printerName(), Document::checks(),
+                                                    Printers::jobOptions(printer),
+                                                    Printers::paperPoints(printer));
     return std::make_unique<SetUpPrinterOutput>(printer);
 }

@@ -4,6 +4,7 @@
 #include "amount/amountcheck.h"
 #include "common/clock.h"
 #include "common/money.h"
+#include "common/printsystem.h"
 #include "formats/checkformatfile.h"
 #include "page/checkpagebuilder.h"
 #include "records/banknumbers.h"
@@ -87,6 +88,30 @@ QString CheckSender::sentMessage(int sent, const QString& placeText)
     return QStringLiteral("Printed %1 %2 %3.")
         .arg(sent)
         .arg(sent == 1 ? QStringLiteral("check") : QStringLiteral("checks"), placeText);
+}
+
+QString CheckSender::sentMessage(const Sent& sent)
+{
+    if (sent.pending)
+        return pendingMessage(sent.count, sent.placeText, sent.jobId);
+    return sentMessage(sent.count, sent.placeText);
+}
+
+QString CheckSender::pendingMessage(int sent, const QString& placeText, int jobId)
+{
+    return QStringLiteral("Sent %1 %2 %3 as job %4; the printer has not printed it yet. The print register "
+                          "shows the %2 as sent until it has.")
+        .arg(sent)
+        .arg(sent == 1 ? QStringLiteral("check") : QStringLiteral("checks"), placeText)
+        .arg(jobId);
+}
+
+QString CheckSender::notPrintedMessage(int sent, const QString& placeText, int jobId, const QString& what)
+{
+    return QStringLiteral("%1 not printed: job %2 %3 was %4. The print register shows %5 as not printed.")
+        .arg(sent == 1 ? QStringLiteral("The check was") : QStringLiteral("The %1 checks were").arg(sent))
+        .arg(jobId)
+        .arg(placeText, what, sent == 1 ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
 QStringList CheckSender::missingParts(const CheckTexts& texts)
@@ -329,7 +354,32 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
     if (const Status delivered = output.send(sheets, progress.sending); !delivered)
         return Done::failure(delivered.error());
     sent.count = int(entries.size());
+    // A printer's job counts as printed only once the printer took it whole: the checks are recorded
+    // as sent at once, and then as what became of the job.
+    sent.jobId = output.jobId();
+    for (PrintRegister::Entry& entry : entries) {
+        entry.jobId = sent.jobId;
+        entry.job = sent.jobId > 0 ? PrintRegister::Entry::Job::Sent : PrintRegister::Entry::Job::Printed;
+    }
     if (const Status recorded = printRegister.record(entries); !recorded)
         return Done::failure(notRecordedMessage(sent.count, recorded.error()));
+    if (sent.jobId <= 0)
+        return Done::success(std::move(sent));
+    const PrintSystem::JobStatus job = PrintSystem::follow(sent.jobId, m_settings.jobWaitMs);
+    using JobState = PrintSystem::JobStatus::State;
+    if (job.state == JobState::Completed) {
+        printRegister.recordJob(sent.jobId, PrintRegister::Entry::Job::Printed);
+        return Done::success(std::move(sent));
+    }
+    if (job.state == JobState::Aborted || job.state == JobState::Cancelled) {
+        const bool aborted = job.state == JobState::Aborted;
+        printRegister.recordJob(sent.jobId, aborted ? PrintRegister::Entry::Job::Aborted
+                                                    : PrintRegister::Entry::Job::Cancelled);
+        QString what = aborted ? QStringLiteral("aborted by the printer") : QStringLiteral("cancelled");
+        if (!job.reason.isEmpty())
+            what += QStringLiteral(" (%1)").arg(job.reason);
+        return Done::failure(notPrintedMessage(sent.count, sent.placeText, sent.jobId, what));
+    }
+    sent.pending = true;
     return Done::success(std::move(sent));
 }

@@ -65,6 +65,10 @@ public:
         // which may be partly used; the height of a check is the printer's (its alignment).
         int perSheet = 1;
         int startAt = 1;
+        // How long a printer's job is followed once sent: a job that ends within it badly (aborted,
+        // cancelled) is reported and recorded as not printed; one still waiting stays "sent" in the
+        // register, brought up to date whenever the register is read.
+        int jobWaitMs = 30000;
     };
 
     struct Ready
@@ -91,6 +95,8 @@ public:
         int count = 0;       // checks sent
         bool gaveUp = false; // the user answered no to the paper question or chose no file
         QString placeText;   // "on the printer "CheckPDF"", "into FILE"
+        int jobId = 0;       // the print system's job that carries them; 0 for a file
+        bool pending = false; // the printer had not finished the job when following it ended
     };
     struct Progress
     {
@@ -118,6 +124,11 @@ public:
     static QString sameInThisRunReason(int number);
     static QString notRecordedMessage(int sent, const QString& reason);
     static QString sentMessage(int sent, const QString& placeText);
+    // The message for what was sent: sentMessage, or that the printer has not finished the job yet.
+    static QString sentMessage(const Sent& sent);
+    static QString pendingMessage(int sent, const QString& placeText, int jobId);
+    // The checks went to the printer, but its job was aborted or cancelled before it was printed.
+    static QString notPrintedMessage(int sent, const QString& placeText, int jobId, const QString& what);
     static QString stoppedMessage() { return QStringLiteral("The checks were not prepared: stopped."); }
     // What a check lacks to be whole: its name, bank, transit, account and check number, amount and
     // words; empty when it is whole.

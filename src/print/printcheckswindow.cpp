@@ -435,7 +435,7 @@ bool PrintChecksWindow::send(CheckOutput& output)
         MessagePort::inform(this, QStringLiteral("There are no checks to print."));
         return false;
     }
-    MessagePort::inform(this, CheckSender::sentMessage(sent->count, sent->placeText));
+    MessagePort::inform(this, CheckSender::sentMessage(sent.value()));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/csvwriter.h"
 #include "common/money.h"
+#include "common/printsystem.h"
 #include "records/banknumbers.h"
 #include "records/wordstarts.h"
 #include "store/clientstore.h"
@@ -20,8 +21,8 @@ const QString kTable = QStringLiteral("printregister");
 const QString kIndex = QStringLiteral("printregister_check");
 const QString kVoidTable = QStringLiteral("voidregister");
 const QString kDepositTable = QStringLiteral("depositregister");
-const QString kColumns =
-    QStringLiteral("printedat, client, checknumber, amount, transit, account, payee, destination");
+const QString kColumns = QStringLiteral(
+    "printedat, client, checknumber, amount, transit, account, payee, destination, jobid, jobstate");
 const QString kSelectedColumns =
     QStringLiteral("r.id, r.printedat, r.client, r.checknumber, r.amount, r.transit, r.account, r.payee, "
                    "r.destination");
@@ -37,6 +38,35 @@ QDateTime timeFrom(const QVariant& stored)
     if (stored.isNull())
         return QDateTime();
     return QDateTime::fromString(stored.toString(), Qt::ISODateWithMs).toLocalTime();
+}
+
+// A job's state as the jobstate column keeps it; NULL (a file, or an entry recorded before jobs were
+// followed) is printed.
+QVariant storedJob(PrintRegister::Entry::Job job)
+{
+    switch (job) {
+    case PrintRegister::Entry::Job::Sent:
+        return QStringLiteral("sent");
+    case PrintRegister::Entry::Job::Aborted:
+        return QStringLiteral("aborted");
+    case PrintRegister::Entry::Job::Cancelled:
+        return QStringLiteral("cancelled");
+    case PrintRegister::Entry::Job::Printed:
+        break;
+    }
+    return QStringLiteral("printed");
+}
+
+PrintRegister::Entry::Job jobFrom(const QVariant& stored)
+{
+    const QString state = stored.toString();
+    if (state == QLatin1String("sent"))
+        return PrintRegister::Entry::Job::Sent;
+    if (state == QLatin1String("aborted"))
+        return PrintRegister::Entry::Job::Aborted;
+    if (state == QLatin1String("cancelled"))
+        return PrintRegister::Entry::Job::Cancelled;
+    return PrintRegister::Entry::Job::Printed;
 }
 
 // A row of selectSql()'s columns.
@@ -56,15 +86,18 @@ PrintRegister::Entry entryFrom(const QSqlQuery& query)
     entry.voidReason = query.value(10).toString();
     entry.depositNumber = query.value(11).toInt();
     entry.depositedAt = timeFrom(query.value(12));
+    entry.jobId = query.value(13).toInt();
+    entry.job = jobFrom(query.value(14));
     return entry;
 }
 
 // The entries with their states, from the state tables the database holds; `where` and `order` follow.
-QString selectSql(bool voids, bool deposits, const QString& where, const QString& order)
+QString selectSql(bool voids, bool deposits, const QString& where, const QString& order, bool jobs = false)
 {
     QString sql = QStringLiteral("SELECT ") + kSelectedColumns;
     sql += voids ? QStringLiteral(", v.voidedat, v.reason") : QStringLiteral(", NULL, NULL");
     sql += deposits ? QStringLiteral(", d.depositnumber, d.depositedat") : QStringLiteral(", NULL, NULL");
+    sql += jobs ? QStringLiteral(", r.jobid, r.jobstate") : QStringLiteral(", NULL, NULL");
     sql += QStringLiteral(" FROM ") + kTable + QStringLiteral(" r");
     if (voids)
         sql += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id").arg(kVoidTable);
@@ -95,7 +128,7 @@ Status PrintRegister::prepare()
     if (!present)
         return failed(present.error());
     if (present.value())
-        return succeeded();
+        return addJobColumns();
     const auto cannotMake = [this](const QString& reason) {
         return failed(
             QStringLiteral("The print register cannot be made in %1: %2").arg(m_store.where(), reason));
@@ -106,7 +139,7 @@ Status PrintRegister::prepare()
     QStringList statements = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, printedat TEXT NOT NULL, "
                        "client TEXT, checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
-                       "destination TEXT)")
+                       "destination TEXT, jobid BIGINT, jobstate TEXT)")
             .arg(kTable, m_store.dialect().rowNumberColumn(QStringLiteral("id"))),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (transit, account, checknumber)")
             .arg(kIndex, kTable),
@@ -119,11 +152,57 @@ Status PrintRegister::prepare()
     return succeeded();
 }
 
+Result<bool> PrintRegister::columnExists(const QString& table, const QString& column)
+{
+    // A statement that names the column fails when the table lacks it; it reads no row.
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    const bool found = query.exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(column, table));
+    query.finish();
+    return Result<bool>::success(found);
+}
+
+Status PrintRegister::addJobColumns()
+{
+    const Result<Tables> present = tables();
+    if (!present)
+        return failed(present.error());
+    struct Missing
+    {
+        QString table;
+        QString column;
+        QString type;
+    };
+    QList<Missing> missing;
+    if (present->entries && !present->entryJobs)
+        missing += {{kTable, QStringLiteral("jobid"), QStringLiteral("BIGINT")},
+                    {kTable, QStringLiteral("jobstate"), QStringLiteral("TEXT")}};
+    if (present->deposits && !present->depositJobs)
+        missing.append({kDepositTable, QStringLiteral("jobid"), QStringLiteral("BIGINT")});
+    for (const Missing& add : missing) {
+        StoreTransaction write(m_store);
+        QStringList statements = {
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(add.table, add.column, add.type)};
+        if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
+            statements.prepend(lock);
+        const Status added = write.began() ? write.commit(statements) : write.began();
+        if (added)
+            continue;
+        // Another workstation may have added it meanwhile.
+        const Result<bool> there = columnExists(add.table, add.column);
+        if (!there || !there.value())
+            return failed(
+                QStringLiteral("The print register in %1 cannot take the print system's jobs (%2.%3): %4")
+                    .arg(m_store.where(), add.table, add.column, added.error()));
+    }
+    return succeeded();
+}
+
 std::optional<QString> PrintRegister::insert(StoreTransaction& write, const QList<Entry>& entries)
 {
     QSqlQuery query = write.query();
     query.prepare(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const Entry& entry : entries) {
         query.bindValue(0, storedTime(entry.printedAt.isValid() ? entry.printedAt : now));
@@ -134,6 +213,8 @@ std::optional<QString> PrintRegister::insert(StoreTransaction& write, const QLis
         query.bindValue(5, entry.account.trimmed());
         query.bindValue(6, entry.payee.trimmed());
         query.bindValue(7, entry.destination);
+        query.bindValue(8, entry.jobId > 0 ? QVariant(qint64(entry.jobId)) : QVariant());
+        query.bindValue(9, entry.jobId > 0 ? storedJob(entry.job) : QVariant());
         if (!query.exec()) {
             const QString reason = write.describe(query.lastError());
             query.finish();
@@ -217,6 +298,18 @@ Result<PrintRegister::Tables> PrintRegister::tables()
         if (table == kTable && !*found)
             break; // no states without entries
     }
+    if (present.entries) {
+        const Result<bool> jobs = columnExists(kTable, QStringLiteral("jobstate"));
+        if (!jobs)
+            return Result<Tables>::failure(jobs.error());
+        present.entryJobs = jobs.value();
+    }
+    if (present.deposits) {
+        const Result<bool> jobs = columnExists(kDepositTable, QStringLiteral("jobid"));
+        if (!jobs)
+            return Result<Tables>::failure(jobs.error());
+        present.depositJobs = jobs.value();
+    }
     return Result<Tables>::success(present);
 }
 
@@ -231,7 +324,8 @@ Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrints()
     // earlier one was deposited: that the check is on a deposit list is what a second print must know.
     QHash<QString, Entry> latest;
     for (const Entry& entry : printed.value()) {
-        if (entry.state() == Entry::State::Void)
+        // Nor is a check whose job never printed.
+        if (entry.state() == Entry::State::Void || entry.state() == Entry::State::NotPrinted)
             continue;
         const QString key = identity(entry.transit, entry.account, entry.checknumber);
         if (key.isEmpty())
@@ -247,6 +341,7 @@ Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrints()
 Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter, bool oldestFirst)
 {
     using Listed = Result<QList<Entry>>;
+    updateSentJobs();
     const Result<Tables> present = tables();
     if (!present)
         return Listed::failure(present.error());
@@ -277,7 +372,8 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
         oldestFirst ? QStringLiteral("r.printedat, r.id") : QStringLiteral("r.printedat DESC, r.id DESC");
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
-    query.prepare(selectSql(present.value().voids, present.value().deposits, where, order));
+    query.prepare(
+        selectSql(present.value().voids, present.value().deposits, where, order, present->entryJobs));
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
@@ -295,23 +391,33 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
     query.finish();
     if (const Status marked = markSuperseded(present.value(), listed); !marked)
         return Listed::failure(marked.error());
+    // Only a check that came out of the printer can be deposited.
     if (filter.toDeposit)
-        listed.removeIf([](const Entry& entry) { return entry.supersededBy != 0; });
+        listed.removeIf([](const Entry& entry) { return entry.state() != Entry::State::Printed; });
     return Listed::success(std::move(listed));
 }
 
 Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entries)
 {
-    const bool anyPrinted = std::any_of(entries.cbegin(), entries.cend(), [](const Entry& entry) {
-        return entry.state() == Entry::State::Printed;
-    });
+    const auto mayBeSuperseded = [](const Entry& entry) {
+        return entry.state() == Entry::State::Printed || entry.state() == Entry::State::Sent;
+    };
+    const bool anyPrinted = std::any_of(entries.cbegin(), entries.cend(), mayBeSuperseded);
     if (!anyPrinted)
         return succeeded();
-    // The latest print of each check that is not void, read oldest first so that a later one replaces
-    // an earlier.
+    // The latest print of each check that is not void and whose job did not fail, read oldest first so
+    // that a later one replaces an earlier.
     QString sql = QStringLiteral("SELECT r.id, r.transit, r.account, r.checknumber FROM %1 r").arg(kTable);
-    if (present.voids)
-        sql += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id WHERE v.entryid IS NULL").arg(kVoidTable);
+    QStringList conditions;
+    if (present.voids) {
+        sql += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id").arg(kVoidTable);
+        conditions.append(QStringLiteral("v.entryid IS NULL"));
+    }
+    if (present.entryJobs)
+        conditions.append(
+            QStringLiteral("(r.jobstate IS NULL OR r.jobstate NOT IN ('aborted', 'cancelled'))"));
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY r.printedat, r.id");
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
@@ -328,7 +434,7 @@ Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entrie
         return failed(m_store.describe(query.lastError()));
     query.finish();
     for (Entry& entry : entries) {
-        if (entry.state() != Entry::State::Printed)
+        if (!mayBeSuperseded(entry))
             continue;
         const qint64 later = latest.value(identity(entry.transit, entry.account, entry.checknumber), 0);
         if (later != 0 && later != entry.id)
@@ -361,9 +467,9 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
         const QList<qint64> chunk = ids.mid(first, kChunk);
         QString marks = QStringLiteral("?");
         marks += QStringLiteral(", ?").repeated(chunk.size() - 1);
-        const QString sql =
-            selectSql(present.value().voids, present.value().deposits,
-                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks), QStringLiteral("r.id"));
+        const QString sql = selectSql(present.value().voids, present.value().deposits,
+                                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks),
+                                      QStringLiteral("r.id"), present->entryJobs);
         if (sql != preparedFor) {
             if (!query.prepare(sql))
                 return Found::failure(m_store.describe(query.lastError()));
@@ -403,7 +509,7 @@ Status PrintRegister::prepareStates()
     if (!present)
         return failed(present.error());
     if (present.value().voids && present.value().deposits)
-        return succeeded();
+        return addJobColumns();
     const auto cannotMake = [this](const QString& reason) {
         return failed(QStringLiteral("The tables of void and deposited checks cannot be made in %1: %2")
                           .arg(m_store.where(), reason));
@@ -418,14 +524,14 @@ Status PrintRegister::prepareStates()
             "reason TEXT)")
             .arg(kVoidTable),
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (entryid BIGINT NOT NULL UNIQUE, "
-                       "depositnumber INTEGER NOT NULL, depositedat TEXT NOT NULL)")
+                       "depositnumber INTEGER NOT NULL, depositedat TEXT NOT NULL, jobid BIGINT)")
             .arg(kDepositTable),
     };
     if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
         statements.prepend(lock);
     if (const Status made = write.commit(statements); !made)
         return cannotMake(made.error());
-    return succeeded();
+    return addJobColumns(); // a deposit table of its own may be older
 }
 
 Status PrintRegister::changeStates(const QString& heading,
@@ -494,6 +600,8 @@ std::optional<QString> settledReason(const PrintRegister::Entry& entry)
             .arg(entry.depositNumber)
             .arg(Clock::shortDate(entry.depositedAt.date()));
     case PrintRegister::Entry::State::Superseded: // it may still be made void
+    case PrintRegister::Entry::State::Sent:
+    case PrintRegister::Entry::State::NotPrinted:
     case PrintRegister::Entry::State::Printed:
         break;
     }
@@ -507,6 +615,12 @@ std::optional<QString> notDepositableReason(const PrintRegister::Entry& entry)
         return QStringLiteral("%1 was printed again later, as entry %2: only that print can be deposited.")
             .arg(PrintRegister::entryName(entry))
             .arg(entry.supersededBy);
+    if (entry.state() == PrintRegister::Entry::State::Sent)
+        return QStringLiteral("%1 has not come out of the printer yet (job %2).")
+            .arg(PrintRegister::entryName(entry))
+            .arg(entry.jobId);
+    if (entry.state() == PrintRegister::Entry::State::NotPrinted)
+        return QStringLiteral("%1 was %2.").arg(PrintRegister::entryName(entry), entry.stateText());
     return settledReason(entry);
 }
 
@@ -556,18 +670,18 @@ Result<int> PrintRegister::nextDepositNumber()
     return Result<int>::success(next);
 }
 
-Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTime& at)
+Result<int> PrintRegister::recordDeposit(const QList<qint64>& ids, const QDateTime& at, int jobId)
 {
-    return writeDeposit(ids, at, true);
+    return writeDeposit(ids, at, jobId, true);
 }
 
 Status PrintRegister::canRecordDeposit(const QList<qint64>& ids, const QDateTime& at)
 {
-    const Result<int> taken = writeDeposit(ids, at, false);
+    const Result<int> taken = writeDeposit(ids, at, 0, false);
     return taken ? succeeded() : failed(taken.error());
 }
 
-Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTime& at, bool keep)
+Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTime& at, int jobId, bool keep)
 {
     if (ids.isEmpty())
         return Result<int>::failure(QStringLiteral("A deposit list needs at least one check."));
@@ -581,9 +695,9 @@ Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTim
             number = next.value();
             QSqlQuery insert = write.query();
             // A table of that name that is not the register's (a view, other columns) says so here.
-            if (!insert.prepare(
-                    QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat) VALUES (?, ?, ?)")
-                        .arg(kDepositTable)))
+            if (!insert.prepare(QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat, jobid) "
+                                               "VALUES (?, ?, ?, ?)")
+                                    .arg(kDepositTable)))
                 return write.describe(insert.lastError());
             const QString when = storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc());
             // Every entry's state read in this write, which no other change of states interleaves.
@@ -605,6 +719,7 @@ Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTim
                 insert.bindValue(0, id);
                 insert.bindValue(1, number);
                 insert.bindValue(2, when);
+                insert.bindValue(3, jobId > 0 ? QVariant(qint64(jobId)) : QVariant());
                 if (!insert.exec())
                     return write.describe(insert.lastError());
             }
@@ -621,10 +736,14 @@ PrintRegister::Entry::State PrintRegister::Entry::state() const
 {
     if (voidedAt.isValid())
         return State::Void;
+    if (job == Job::Aborted || job == Job::Cancelled)
+        return State::NotPrinted;
     if (depositNumber > 0)
         return State::Deposited;
     if (supersededBy != 0)
         return State::Superseded;
+    if (job == Job::Sent)
+        return State::Sent;
     return State::Printed;
 }
 
@@ -637,6 +756,11 @@ QString PrintRegister::Entry::stateText() const
         return QStringLiteral("deposited %1").arg(depositNumber);
     case State::Superseded:
         return QStringLiteral("superseded by %1").arg(supersededBy);
+    case State::Sent:
+        return QStringLiteral("sent, job %1").arg(jobId);
+    case State::NotPrinted:
+        return job == Job::Aborted ? QStringLiteral("not printed: aborted by the printer")
+                                   : QStringLiteral("not printed: cancelled");
     case State::Printed:
         break;
     }
@@ -656,11 +780,20 @@ QString PrintRegister::identity(const QString& transit, const QString& account, 
 
 QStringList PrintRegister::csvHeader()
 {
-    return {QStringLiteral("id"),          QStringLiteral("printed"),       QStringLiteral("client"),
-            QStringLiteral("checknumber"), QStringLiteral("amount"),        QStringLiteral("transit"),
-            QStringLiteral("account"),     QStringLiteral("payee"),         QStringLiteral("destination"),
-            QStringLiteral("state"),       QStringLiteral("depositnumber"), QStringLiteral("statechanged"),
-            QStringLiteral("voidreason")};
+    return {QStringLiteral("id"),
+            QStringLiteral("printed"),
+            QStringLiteral("client"),
+            QStringLiteral("checknumber"),
+            QStringLiteral("amount"),
+            QStringLiteral("transit"),
+            QStringLiteral("account"),
+            QStringLiteral("payee"),
+            QStringLiteral("destination"),
+            QStringLiteral("state"),
+            QStringLiteral("depositnumber"),
+            QStringLiteral("statechanged"),
+            QStringLiteral("voidreason"),
+            QStringLiteral("job")};
 }
 
 Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw, const CsvColumns& more)
@@ -683,6 +816,8 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw,
         const QString stateName = state == Entry::State::Void         ? QStringLiteral("void")
                                   : state == Entry::State::Deposited  ? QStringLiteral("deposited")
                                   : state == Entry::State::Superseded ? QStringLiteral("superseded")
+                                  : state == Entry::State::Sent       ? QStringLiteral("sent")
+                                  : state == Entry::State::NotPrinted ? QStringLiteral("not printed")
                                                                       : QStringLiteral("printed");
         const QStringList fields = {
             QString::number(entry.id),
@@ -697,9 +832,61 @@ Status PrintRegister::writeCsv(QIODevice& out, const QDateTime& since, bool raw,
             stateName,
             entry.depositNumber > 0 ? QString::number(entry.depositNumber) : QString(),
             localTime(state == Entry::State::Void ? entry.voidedAt : entry.depositedAt),
-            entry.voidReason};
+            entry.voidReason,
+            entry.jobId > 0 ? QString::number(entry.jobId) : QString()};
         if (!csv.writeRow(more.fields ? fields + more.fields(entry) : fields))
             return failed(QStringLiteral("Cannot write the register: %1").arg(out.errorString()));
     }
     return succeeded();
+}
+
+Status PrintRegister::recordJob(int jobId, Entry::Job job)
+{
+    if (jobId <= 0)
+        return succeeded();
+    StoreTransaction write(m_store);
+    if (!write.began())
+        return write.began();
+    QSqlQuery query = write.query();
+    query.prepare(
+        QStringLiteral("UPDATE %1 SET jobstate = ? WHERE jobid = ? AND jobstate = 'sent'").arg(kTable));
+    query.bindValue(0, storedJob(job));
+    query.bindValue(1, qint64(jobId));
+    if (!query.exec())
+        return failed(write.describe(query.lastError()));
+    query.finish();
+    return write.commit();
+}
+
+void PrintRegister::updateSentJobs()
+{
+    if (!PrintSystem::available())
+        return;
+    const Result<Tables> present = tables();
+    if (!present || !present->entryJobs)
+        return;
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT DISTINCT jobid FROM %1 WHERE jobstate = 'sent'").arg(kTable)))
+        return;
+    QList<int> sent;
+    while (query.next())
+        sent.append(query.value(0).toInt());
+    query.finish();
+    for (const int job : sent) {
+        switch (PrintSystem::jobStatus(job).state) {
+        case PrintSystem::JobStatus::State::Completed:
+            recordJob(job, Entry::Job::Printed);
+            break;
+        case PrintSystem::JobStatus::State::Aborted:
+            recordJob(job, Entry::Job::Aborted);
+            break;
+        case PrintSystem::JobStatus::State::Cancelled:
+            recordJob(job, Entry::Job::Cancelled);
+            break;
+        case PrintSystem::JobStatus::State::Waiting:
+        case PrintSystem::JobStatus::State::Unknown:
+            break; // still sent as far as anyone can tell
+        }
+    }
 }

@@ -45,15 +45,30 @@ public:
         // The later print of the same check that supersedes this one; 0 while there is none.
         qint64 supersededBy = 0;
 
+        // What became of the print system's job that carried the check: a file written whole, and a
+        // print recorded before jobs were followed, count as printed.
+        enum class Job
+        {
+            Printed,  // the printer took it whole
+            Sent,     // the printer had not finished it when last asked
+            Aborted,  // the print system or the printer gave up on it
+            Cancelled // cancelled before it was printed
+        };
+        int jobId = 0; // the print system's job number; 0 for a file or where none is known
+        Job job = Job::Printed;
+
         enum class State
         {
             Printed,
             Void,
             Deposited,
-            Superseded // printed, and printed again later
+            Superseded, // printed, and printed again later
+            Sent,       // its job was not finished when last asked
+            NotPrinted  // its job was aborted or cancelled: the check never came out
         };
         State state() const;
-        // "printed", "void", "deposited 12" or "superseded by 14"
+        // "printed", "void", "deposited 12", "superseded by 14", "sent, job 123",
+        // "not printed: aborted by the printer" or "not printed: cancelled"
         QString stateText() const;
     };
 
@@ -84,6 +99,11 @@ public:
     // NAME". It is guarded against a second print or debit as a check is, and is never deposited.
     static QString achFileDestination(const QString& name);
     static bool isAchDebit(const Entry& entry);
+    // Sets what became of a job for every entry it carried that was still sent.
+    Status recordJob(int jobId, Entry::Job job);
+    // Asks the print system what became of the jobs of entries still sent and records the ones that
+    // ended; a database that cannot be written keeps them sent.
+    void updateSentJobs();
     // Whether the table takes these entries: they are written and taken back again, so that a check is
     // only sent when its record cannot fail for the table's sake (a column missing or added).
     Status canRecord(const QList<Entry>& entries);
@@ -110,7 +130,8 @@ public:
     // Marks the entries deposited on a new deposit list, all of them or none, in one write; refused,
     // naming the first, when one is missing, void, deposited or superseded. The list's number is 1 more than
     // the highest given before.
-    Result<int> recordDeposit(const QList<qint64>& ids, const QDateTime& at = {});
+    // The print system's job that carried the list is kept with it (0: a file, or no job known).
+    Result<int> recordDeposit(const QList<qint64>& ids, const QDateTime& at = {}, int jobId = 0);
     // Whether the register takes these marks: its tables are made when missing, the marks written and
     // taken back again, so that a deposit list is only sent when its record cannot fail for the tables'
     // sake (a foreign table of that name, a database that cannot be written).
@@ -145,7 +166,13 @@ private:
         bool entries = false;
         bool voids = false;
         bool deposits = false;
+        bool entryJobs = false;   // printregister has its jobid and jobstate columns
+        bool depositJobs = false; // depositregister has its jobid column
     };
+    // Adds the job columns to tables made before jobs were followed (every entry kept, counting as
+    // printed); the tables present after it.
+    Status addJobColumns();
+    Result<bool> columnExists(const QString& table, const QString& column);
     Result<Tables> tables();
     Result<bool> tableExists(const QString& table);
     // Sets supersededBy of the entries: the latest print of each check that is not void, by identity().
@@ -156,7 +183,7 @@ private:
                         const std::function<std::optional<QString>(StoreTransaction&)>& change,
                         bool keep = true);
     // Marks the entries deposited, kept when `keep`, else taken back once every mark was taken.
-    Result<int> writeDeposit(const QList<qint64>& ids, const QDateTime& at, bool keep);
+    Result<int> writeDeposit(const QList<qint64>& ids, const QDateTime& at, int jobId, bool keep);
 
     ClientStore& m_store;
 };

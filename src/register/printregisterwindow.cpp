@@ -146,7 +146,8 @@ void PrintRegisterWindow::updateVoidButton()
     const std::optional<PrintRegister::Entry> chosen = chosenEntry();
     // A superseded print is still a check on paper: it may be made void.
     m_void->setEnabled(chosen && (chosen->state() == PrintRegister::Entry::State::Printed ||
-                                  chosen->state() == PrintRegister::Entry::State::Superseded));
+                                  chosen->state() == PrintRegister::Entry::State::Superseded ||
+                                  chosen->state() == PrintRegister::Entry::State::Sent));
 }
 
 void PrintRegisterWindow::voidChosenCheck()

@@ -87,6 +87,13 @@ QString RegisterEntryModel::shownState(const PrintRegister::Entry& entry)
             .arg(Clock::shortDate(entry.depositedAt.toLocalTime().date()));
     case PrintRegister::Entry::State::Superseded:
         return QStringLiteral("Superseded by entry %1").arg(entry.supersededBy);
+    case PrintRegister::Entry::State::Sent:
+    case PrintRegister::Entry::State::NotPrinted: {
+        // "Sent, job 123", "Not printed: aborted by the printer"
+        QString text = entry.stateText();
+        text[0] = text[0].toUpper();
+        return text;
+    }
     case PrintRegister::Entry::State::Printed:
         break;
     }

@@ -1,16 +1,17 @@
+#include "alignment/alignmenttestpage.h"
+#include "alignment/checkpreviewpane.h"
+#include "alignment/printeralignmentfile.h"
+#include "alignment/printeralignmentwindow.h"
 #include "alignment/printers.h"
 #include "app/assembly.h"
 #include "app/mainwindow.h"
 #include "common/datafolder.h"
-#include "alignment/alignmenttestpage.h"
 #include "page/checkpainter.h"
-#include "alignment/checkpreviewpane.h"
-#include "print/checkprintjob.h"
 #include "page/micrfont.h"
-#include "alignment/printeralignmentfile.h"
-#include "alignment/printeralignmentwindow.h"
+#include "print/checkprintjob.h"
 #include "store/clientstore.h"
 #include "support/pdfreadback.h"
+#include "support/printablecorner.h"
 #include "support/programrun.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
@@ -272,7 +273,7 @@ private slots:
         QVERIFY2(run.err.contains(QStringLiteral("line 2")) &&
                      run.err.contains(QDir::toNativeSeparators(path(PrinterAlignmentFile::fileName()))),
                  qPrintable(run.err));
-        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
+        QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 0);
         QFile file(path(PrinterAlignmentFile::fileName()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), damaged);
@@ -305,10 +306,10 @@ private slots:
         QCOMPARE(window.printerChoice()->currentText(), QPrinterInfo::defaultPrinterName());
         QPrinter probe(QPrinterInfo::printerInfo(window.printerChoice()->currentText()),
                        QPrinter::HighResolution);
-        const QPointF origin = probe.pageLayout().paintRectPoints().topLeft();
+        const QPointF origin = printableCorner(probe.printerName());
         // What the printer prints, from the paper's top-left corner.
-        const QRectF onPaper = Printers::printableArea(probe).value().inches.translated(
-            probe.pageLayout().paintRect(QPageLayout::Inch).topLeft());
+        const QRectF onPaper =
+            Printers::printableArea(probe.printerName()).value().inches.translated(origin / 72.0);
         const QSizeF area = onPaper.size();
         QPdfWriter points(path(QStringLiteral("metrics.pdf")));
         points.setResolution(72);
@@ -448,8 +449,7 @@ private slots:
         QVERIFY(printed);
         const PdfReadback::Document& pdf = *printed;
 
-        QPrinter probe(QPrinterInfo::printerInfo(printer), QPrinter::HighResolution);
-        const QPointF origin = probe.pageLayout().paintRectPoints().topLeft();
+        const QPointF origin = printableCorner(printer);
         QList<double> tops;
         for (int slot = 1; slot <= 3; ++slot) {
             const QStringList label = AlignmentTestPage::slotLabel(slot, 367).split(u' ');

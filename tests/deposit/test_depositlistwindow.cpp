@@ -10,6 +10,7 @@
 #include "support/pdfreadback.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
+#include "support/toolbarmenu.h"
 #include "support/testfiles.h"
 
 #include <QAction>
@@ -42,14 +43,7 @@ class TestDepositListWindow : public QObject
 
     QAction* menuItem(const QString& text) const
     {
-        for (QToolButton* button : m_window->toolbar()->findChildren<QToolButton*>()) {
-            if (!button->menu())
-                continue;
-            for (QAction* action : button->menu()->actions())
-                if (action->text() == text)
-                    return action;
-        }
-        return nullptr;
+        return toolbarMenuItem(*m_window, text);
     }
 
     void printChecks(int n)

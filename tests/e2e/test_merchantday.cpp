@@ -15,6 +15,7 @@
 #include "recordset/recordarea.h"
 #include "store/clientstore.h"
 #include "support/pdfreadback.h"
+#include "support/printablecorner.h"
 #include "support/scriptedmessageport.h"
 
 #include "support/fileviewclicks.h"
@@ -591,8 +592,7 @@ void TestMerchantDay::printTheImportedClientsCheck()
              "No default printer: start cupsd with the cups-pdf queue CheckPDF as the default printer "
              "(see the Testing section of the design notes; tools/test does it) to print through the real "
              "print system.");
-    QPrinter probe(printer, QPrinter::HighResolution);
-    const QPointF origin = probe.pageLayout().paintRectPoints().topLeft();
+    const QPointF origin = printableCorner(printer.printerName());
     QCOMPARE(caption(), QStringLiteral("Currently viewing client record # 3"));
 
     const QStringList before = PdfReadback::cupsPdfFiles();

@@ -14,6 +14,7 @@
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
+#include "support/toolbarmenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,14 +80,7 @@ class TestBatchPrint : public QObject
 
     QAction* menuItem(const QString& text) const
     {
-        for (QToolButton* button : m_window->toolbar()->findChildren<QToolButton*>()) {
-            if (!button->menu())
-                continue;
-            for (QAction* action : button->menu()->actions())
-                if (action->text() == text)
-                    return action;
-        }
-        return nullptr;
+        return toolbarMenuItem(*m_window, text);
     }
 
     QList<PrintRegister::Entry> registerEntries() const
@@ -253,7 +247,11 @@ private slots:
         QVERIFY2(refused.first().contains(QStringLiteral("atleast $1.00")), qPrintable(refused.first()));
         QCOMPARE(m_port->texts(),
                  QStringList{QStringLiteral("Printed 4 checks on the printer \"CheckPDF\".")});
-        QCOMPARE(PdfReadback::lastCupsJobId(), jobs + 1);
+        // One job, and it is the one the register names for the four checks.
+        const QList<PdfReadback::CupsJob> ours = PdfReadback::ourJobsAfter(jobs);
+        QCOMPARE(ours.size(), 1);
+        for (const PrintRegister::Entry& entry : registerEntries())
+            QCOMPARE(entry.jobId, ours.first().id);
 
         const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
         QCOMPARE(files.size(), 1);
@@ -387,7 +385,7 @@ private slots:
         QCOMPARE(m_port->texts(),
                  QStringList{QStringLiteral("The printing was cancelled; nothing was sent.")});
         QTest::qWait(500);
-        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
+        QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 0);
         QVERIFY(registerEntries().isEmpty());
     }
 
@@ -403,10 +401,10 @@ private slots:
         QCOMPARE(caption(), QStringLiteral("Currently viewing client record # %1").arg(kSought));
         QAction* print = menuItem(QStringLiteral("Print Check"));
         const QStringList before = PdfReadback::cupsPdfFiles();
-        int jobs = PdfReadback::lastCupsJobId();
+        const int jobs = PdfReadback::lastCupsJobId();
         print->trigger();
         QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
-        QCOMPARE(PdfReadback::lastCupsJobId(), ++jobs);
+        QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 1);
         QCOMPARE(registerEntries().size(), 1);
 
         const QString question =
@@ -419,14 +417,14 @@ private slots:
         QCOMPARE(m_port->shown().first().buttons, MessagePort::Buttons::YesNo);
         QCOMPARE(m_port->shown().first().defaultAnswer, MessagePort::Answer::No);
         QTest::qWait(300);
-        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
+        QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 1);
         QCOMPARE(registerEntries().size(), 1);
 
         m_port->clear();
         m_port->queueAnswer(MessagePort::Answer::Yes);
         print->trigger();
         QCOMPARE(m_port->texts(), QStringList{question});
-        QCOMPARE(PdfReadback::lastCupsJobId(), ++jobs);
+        QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 2);
         QCOMPARE(registerEntries().size(), 2);
         for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 2))
             QFile::remove(file);

@@ -9,6 +9,7 @@
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
+#include "support/toolbarmenu.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -95,14 +96,7 @@ class TestDraftStatement : public QObject
 
     QAction* menuItem(MainWindow* window, const QString& text) const
     {
-        for (QToolButton* button : window->toolbar()->findChildren<QToolButton*>()) {
-            if (!button->menu())
-                continue;
-            for (QAction* action : button->menu()->actions())
-                if (action->text() == text)
-                    return action;
-        }
-        return nullptr;
+        return toolbarMenuItem(*window, text);
     }
 
 private slots:

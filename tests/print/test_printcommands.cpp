@@ -181,10 +181,10 @@ void TestPrintCommands::previewPrintIsRegistered()
         return store ? PrintRegister(*store.value()).entries().value() : QList<PrintRegister::Entry>();
     };
     const QStringList before = PdfReadback::cupsPdfFiles();
-    int jobs = PdfReadback::lastCupsJobId();
+    const int jobs = PdfReadback::lastCupsJobId();
     QVERIFY(printFromPreview());
     QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
-    QCOMPARE(PdfReadback::lastCupsJobId(), ++jobs);
+    QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 1);
     QCOMPARE(registered().size(), 1);
     QCOMPARE(registered().first().destination, QStringLiteral("CheckPDF"));
     QCOMPARE(registered().first().amount, QStringLiteral("25.00"));
@@ -196,7 +196,7 @@ void TestPrintCommands::previewPrintIsRegistered()
         m_port->shown().first().text.startsWith(QStringLiteral("Check 1001 of Harbour Supplies for $25.00")),
         qPrintable(m_port->shown().first().text));
     QTest::qWait(300);
-    QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
+    QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 1);
     QCOMPARE(registered().size(), 1);
     for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
         QFile::remove(file);
@@ -320,7 +320,7 @@ void TestPrintCommands::orderFormOnThePrinterAndPaperChosenInTheDialog()
     const QString text = PdfReadback::text(path).simplified();
     for (const char* expected : {"Check Order Form", "Client name", "Starting check number", "Signature"})
         QVERIFY2(text.contains(QString::fromLatin1(expected)), expected);
-    QCOMPARE(PdfReadback::lastCupsJobId(), jobsBefore); // nothing went to the default printer
+    QCOMPARE(PdfReadback::ourJobsAfter(jobsBefore).size(), 0); // nothing went to the default printer
 }
 
 void TestPrintCommands::orderFormCancelledPrintsNothing()
@@ -332,7 +332,7 @@ void TestPrintCommands::orderFormCancelledPrintsNothing()
     chooseMenuItem(QStringLiteral("Print Order Form"));
     QVERIFY(printDialog.seen());
     QCOMPARE(m_port->shown().size(), 0);
-    QCOMPARE(PdfReadback::lastCupsJobId(), jobsBefore);
+    QCOMPARE(PdfReadback::ourJobsAfter(jobsBefore).size(), 0);
 }
 
 QTEST_MAIN(TestPrintCommands)

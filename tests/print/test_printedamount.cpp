@@ -98,7 +98,7 @@ class TestPrintedAmount : public QObject
             const QStringList before = PdfReadback::cupsPdfFiles();
             const int jobs = PdfReadback::lastCupsJobId();
             chooseMenuItem(item);
-            if (PdfReadback::lastCupsJobId() == jobs)
+            if (PdfReadback::ourJobsAfter(jobs).isEmpty())
                 return result;
             const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
             result.printed = !files.isEmpty();

@@ -156,7 +156,7 @@ private slots:
             asked.text.contains(QStringLiteral("The transit number 021000012 fails the ABA check digit")),
             qPrintable(asked.text));
         QTest::qWait(500);
-        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
+        QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 0);
 
         m_port->clear();
         const QStringList before = PdfReadback::cupsPdfFiles();
@@ -197,7 +197,7 @@ private slots:
                                       "The check has no amount: enter its amount in the Amount box first.")});
         QCOMPARE(amount->text(), QString()); // not 1.00
         QTest::qWait(500);
-        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
+        QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 0);
     }
 
     // Save Check as PDF asks the same before it asks for a file name; the PDF is placed by the format
@@ -281,7 +281,7 @@ private slots:
                                     .arg(printer)),
             qPrintable(asked.text));
         QTest::qWait(500);
-        QCOMPARE(PdfReadback::lastCupsJobId(), jobs);
+        QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 0);
     }
 
     // A check a bank could not read is asked about as elements off the paper are, before a file is

@@ -6,6 +6,7 @@
 #include "page/micrfont.h"
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
+#include "support/printablecorner.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
 
@@ -114,8 +115,7 @@ void TestRealPrint::initTestCase()
         QSKIP(
             "No default printer: start cupsd with a cups-pdf queue as the default printer (tools/test does) "
             "to print through the real print system.");
-    QPrinter probe(printer, QPrinter::HighResolution);
-    m_origin = probe.pageLayout().paintRectPoints().topLeft();
+    m_origin = printableCorner(printer.printerName());
     MicrFont::registerFont();
 }
 

@@ -299,6 +299,74 @@ private slots:
         QVERIFY(printRegister.entries(toDeposit).value().isEmpty());
     }
 
+    // A database whose register was made before jobs were followed (no job columns) opens with every
+    // entry as it was, printed, void or deposited; the first record adds the columns, every entry keeps
+    // its state, and the new ones keep their job and its state, also on a deposit.
+    void olderTablesOpenAndKeepEveryEntry()
+    {
+        QSqlQuery old = m_store->query();
+        for (const QString& statement :
+             {QStringLiteral("CREATE TABLE printregister (%1, printedat TEXT NOT NULL, client TEXT, "
+                             "checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
+                             "destination TEXT)")
+                  .arg(m_store->dialect().rowNumberColumn(QStringLiteral("id"))),
+              QStringLiteral(
+                  "CREATE TABLE voidregister (entryid BIGINT NOT NULL UNIQUE, voidedat TEXT NOT NULL, "
+                  "reason TEXT)"),
+              QStringLiteral("CREATE TABLE depositregister (entryid BIGINT NOT NULL UNIQUE, "
+                             "depositnumber INTEGER NOT NULL, depositedat TEXT NOT NULL)"),
+              QStringLiteral(
+                  "INSERT INTO printregister (printedat, client, checknumber, amount, transit, account, "
+                  "destination) VALUES ('2026-12-01T10:00:00.000Z', 'Old One', '1', '10.00', "
+                  "'021000021', '111', 'CheckPDF'), ('2026-12-01T10:01:00.000Z', 'Old Two', '2', "
+                  "'20.00', '021000021', '222', 'CheckPDF'), ('2026-12-01T10:02:00.000Z', 'Old Three', "
+                  "'3', '30.00', '021000021', '333', '/tmp/a.pdf')"),
+              QStringLiteral("INSERT INTO voidregister VALUES (2, '2026-12-02T10:00:00.000Z', 'torn')"),
+              QStringLiteral("INSERT INTO depositregister VALUES (3, 1, '2026-12-03T10:00:00.000Z')")})
+            QVERIFY2(old.exec(statement), qPrintable(old.lastError().text()));
+        old.finish();
+        const QStringList olderStates = {QStringLiteral("printed"), QStringLiteral("void"),
+                                         QStringLiteral("deposited 1")};
+        const auto states = [this] {
+            QStringList listed;
+            const Result<QList<PrintRegister::Entry>> entries = PrintRegister(*m_store).entries({}, true);
+            for (const PrintRegister::Entry& entry : entries.value())
+                listed.append(entry.stateText());
+            return listed;
+        };
+        QCOMPARE(states(), olderStates);
+
+        PrintRegister printRegister(*m_store);
+        PrintRegister::Entry sent = entry("2026-12-04T12:00:00", "New One", "4");
+        sent.jobId = 4711;
+        sent.job = PrintRegister::Entry::Job::Sent;
+        PrintRegister::Entry printed = entry("2026-12-04T12:01:00", "New Two", "5");
+        printed.jobId = 4712;
+        QVERIFY(printRegister.record({sent, printed}).ok());
+        QCOMPARE(states(),
+                 (olderStates + QStringList{QStringLiteral("sent, job 4711"), QStringLiteral("printed")}));
+        QVERIFY(printRegister.recordJob(4711, PrintRegister::Entry::Job::Aborted).ok());
+        QCOMPARE(printRegister.entry(4).value()->stateText(),
+                 QStringLiteral("not printed: aborted by the printer"));
+        QCOMPARE(printRegister.entry(5).value()->jobId, 4712);
+        // Only a check that came out goes on a list, which keeps its job.
+        PrintRegister::Filter toDeposit;
+        toDeposit.toDeposit = true;
+        QCOMPARE(checknumbers(printRegister.entries(toDeposit).value()), (QStringList{"5", "1"}));
+        QVERIFY(!printRegister.recordDeposit({4}).ok());
+        QCOMPARE(printRegister.recordDeposit({5}, {}, 4713).value(), 2);
+        QSqlQuery kept = m_store->query();
+        QVERIFY(kept.exec(QStringLiteral("SELECT entryid, jobid FROM depositregister ORDER BY entryid")));
+        QList<QPair<int, QVariant>> deposits;
+        while (kept.next())
+            deposits.append({kept.value(0).toInt(), kept.value(1)});
+        QCOMPARE(deposits.size(), 2);
+        QCOMPARE(deposits.at(0).first, 3);
+        QVERIFY(deposits.at(0).second.isNull());
+        QCOMPARE(deposits.at(1).first, 5);
+        QCOMPARE(deposits.at(1).second.toInt(), 4713);
+    }
+
     // The CSV: a header, the order printed, formula-like cells guarded unless raw, --since.
     void csv()
     {
@@ -313,12 +381,12 @@ private slots:
         const QStringList lines = QString::fromUtf8(guarded.data()).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.at(0), QStringLiteral("id,printed,client,checknumber,amount,transit,account,payee,"
-                                             "destination,state,depositnumber,statechanged,voidreason"));
+                                             "destination,state,depositnumber,statechanged,voidreason,job"));
         QVERIFY2(lines.at(1).contains(QStringLiteral(",\"'=HYPERLINK(\"\"x\"\")\",1,349.99,021000021,")),
                  qPrintable(lines.at(1)));
         QVERIFY2(lines.at(2).contains(QStringLiteral(",\"Doe, Jane\",2,")), qPrintable(lines.at(2)));
         QVERIFY2(lines.at(1).startsWith(QStringLiteral("1,2026-12-14T")), qPrintable(lines.at(1)));
-        QVERIFY2(lines.at(1).endsWith(QStringLiteral(",printed,,,")), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).endsWith(QStringLiteral(",printed,,,,")), qPrintable(lines.at(1)));
         QCOMPARE(lines.at(3), QString());
 
         QBuffer raw;

@@ -99,9 +99,10 @@ private slots:
                      QStringLiteral(",Harbour Supplies,1001,25.00,021000021,654321,Acme Paper Co,")),
                  qPrintable(lines.at(1)));
         // Printed again: the first print is superseded by the second, the one a deposit list offers.
-        QVERIFY2(lines.at(1).endsWith(firstPath + QStringLiteral(",superseded,,,")), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).endsWith(firstPath + QStringLiteral(",superseded,,,,")),
+                 qPrintable(lines.at(1)));
         QVERIFY(lines.at(6).endsWith(QDir::toNativeSeparators(QFileInfo(second).absoluteFilePath()) +
-                                     QStringLiteral(",printed,,,")));
+                                     QStringLiteral(",printed,,,,")));
     }
 
     // Two copies printing from the same database at once never both print a check: one prints them, the
@@ -137,9 +138,8 @@ private slots:
         ProgramRun result = run({QStringLiteral("register"), QStringLiteral("--csv"), QStringLiteral("-")});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(csvLines(result.out),
-                 QStringList{
-                     QStringLiteral("id,printed,client,checknumber,amount,transit,account,payee,"
-                                    "destination,state,depositnumber,statechanged,voidreason")});
+                 QStringList{QStringLiteral("id,printed,client,checknumber,amount,transit,account,payee,"
+                                            "destination,state,depositnumber,statechanged,voidreason,job")});
 
         result = run({QStringLiteral("print"), QStringLiteral("--record"), QStringLiteral("2"),
                       QStringLiteral("--pdf"), path(QStringLiteral("one.pdf"))});

@@ -939,9 +939,9 @@ private slots:
         const QList<QByteArray> rows = states.out.trimmed().split('\n');
         QCOMPARE(rows.size(), 3);
         QVERIFY2(rows.at(1).startsWith(id + ',') && rows.at(1).contains(",void,,") &&
-                     rows.at(1).trimmed().endsWith(",torn in the printer"),
+                     rows.at(1).trimmed().endsWith(",torn in the printer,"),
                  rows.at(1).constData());
-        QVERIFY2(rows.at(2).trimmed().endsWith(",printed,,,"), rows.at(2).constData());
+        QVERIFY2(rows.at(2).trimmed().endsWith(",printed,,,,"), rows.at(2).constData());
     }
 
     // Programs that start on an empty database at the same moment all find the table: one makes it,

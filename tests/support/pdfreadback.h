@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <QTest>
 
+#ifdef CHECKWRIGHT_WITH_CUPS
+#include <cups/cups.h>
+#endif
+
 // Reads a PDF back with poppler's tools, as a person's PDF viewer would show it, and finds the PDFs
 // that the print system's cups-pdf queue writes.
 namespace PdfReadback {
@@ -91,14 +95,53 @@ inline QString cupsPdfFolder()
     return QDir::home().filePath(QStringLiteral("PDF"));
 }
 
+// The PDFs of this program's jobs (cups-pdf names each file after its job's title, "Checkwright ...").
 inline QStringList cupsPdfFiles()
 {
-    return QDir(cupsPdfFolder()).entryList({QStringLiteral("*-job_*.pdf")}, QDir::Files);
+    return QDir(cupsPdfFolder()).entryList({QStringLiteral("Checkwright*-job_*.pdf")}, QDir::Files);
 }
 
-// The number of the newest job the print system was given, waiting or done: a job sent to a printer
-// raises it by one at once. (Counting the jobs listed would stop at the print system's limit on the
-// jobs it keeps, 500 by default, on a machine that has printed for a while.)
+// A job the print system was given: its number, title, printer and whether it has ended.
+struct CupsJob
+{
+    int id = 0;
+    QString title;
+    QString printer;
+    bool ended = false;
+};
+
+// The jobs after job number `after`, oldest first, waiting or done.
+inline QList<CupsJob> cupsJobsAfter(int after)
+{
+    QList<CupsJob> listed;
+#ifdef CHECKWRIGHT_WITH_CUPS
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    for (int i = 0; i < count; ++i) {
+        if (jobs[i].id > after)
+            listed.append({jobs[i].id, QString::fromUtf8(jobs[i].title), QString::fromUtf8(jobs[i].dest),
+                           jobs[i].state >= IPP_JSTATE_CANCELED});
+    }
+    cupsFreeJobs(count, jobs);
+#else
+    Q_UNUSED(after);
+#endif
+    std::sort(listed.begin(), listed.end(), [](const CupsJob& a, const CupsJob& b) { return a.id < b.id; });
+    return listed;
+}
+
+// This program's jobs after job number `after` (their titles begin with "Checkwright"): what a test
+// counts, whatever else prints on the machine meanwhile.
+inline QList<CupsJob> ourJobsAfter(int after)
+{
+    QList<CupsJob> ours = cupsJobsAfter(after);
+    ours.removeIf([](const CupsJob& job) { return !job.title.startsWith(QLatin1String("Checkwright")); });
+    return ours;
+}
+
+// The number of the newest job the print system was given, waiting or done, by any program: the mark
+// that ourJobsAfter() counts this program's jobs from. (Counting the jobs listed would stop at the print
+// system's limit on the jobs it keeps, 500 by default, on a machine that has printed for a while.)
 inline int lastCupsJobId()
 {
     const QString jobs =
@@ -111,8 +154,8 @@ inline int lastCupsJobId()
     return newest;
 }
 
-// Waits until the print queue holds no unfinished job and `count` files that were not there `before`
-// are in the cups-pdf folder (or until timeoutMs has passed); their paths, sorted.
+// Waits until the print queue holds no unfinished job of this program and `count` files that were not there
+// `before` are in the cups-pdf folder (or until timeoutMs has passed); their paths, sorted.
 inline QStringList awaitNewCupsFiles(const QStringList& before, int count, int timeoutMs = 60000)
 {
     QStringList added;
@@ -121,9 +164,10 @@ inline QStringList awaitNewCupsFiles(const QStringList& before, int count, int t
         for (const QString& file : cupsPdfFiles())
             if (!before.contains(file))
                 added.append(QDir(cupsPdfFolder()).filePath(file));
-        bool ok = false;
-        const QString pending = run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &ok);
-        if (added.size() >= count && pending.trimmed().isEmpty())
+        const QList<CupsJob> ours = ourJobsAfter(0);
+        const bool pending =
+            std::any_of(ours.cbegin(), ours.cend(), [](const CupsJob& job) { return !job.ended; });
+        if (added.size() >= count && !pending)
             break;
         QTest::qWait(100);
     }
