@@ -57,7 +57,7 @@ QString CheckActions::sendCheck(QWidget* parent, ClientStore* store, const Clien
         MessagePort::inform(parent, sent.error());
         return {};
     }
-    return sent->count > 0 ? CheckSender::sentMessage(sent->count, sent->placeText) : QString();
+    return sent->count > 0 ? CheckSender::sentMessage(sent.value()) : QString();
 }
 
 QString CheckActions::printCheck(QWidget* parent, ClientStore* store, const ClientRecord& boxes)

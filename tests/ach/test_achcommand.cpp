@@ -174,12 +174,17 @@ private slots:
         QVERIFY2(rows.first().endsWith(QStringLiteral(",achsec,achtrace,acheffective,achfileid")),
                  qPrintable(rows.first()));
         QCOMPARE(rows.size(), 4);
+        const QStringList header = rows.first().split(u',');
+        const auto cell = [&header](const QStringList& cells, const char* name) {
+            return cells.at(header.indexOf(QLatin1String(name)));
+        };
         for (const QString& row : rows.mid(1)) {
             const QStringList cells = row.split(u',');
-            QCOMPARE(cells.at(8), QStringLiteral("ACH file ") + path(QStringLiteral("a.ach")));
-            QCOMPARE(cells.at(9), QStringLiteral("printed"));
-            QCOMPARE(cells.at(13), QStringLiteral("WEB"));
-            QCOMPARE(cells.at(14), first.value(cells.at(3)));
+            QCOMPARE(cells.size(), header.size());
+            QCOMPARE(cell(cells, "destination"), QStringLiteral("ACH file ") + path(QStringLiteral("a.ach")));
+            QCOMPARE(cell(cells, "state"), QStringLiteral("printed"));
+            QCOMPARE(cell(cells, "achsec"), QStringLiteral("WEB"));
+            QCOMPARE(cell(cells, "achtrace"), first.value(cell(cells, "checknumber")));
         }
 
         // A void lets the client be debited again, in the day's second file.
