@@ -109,7 +109,8 @@ QPointF AlignmentTestPage::slotLabelPlace(int checkHeightHundredths)
 
 CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& printableOnPaper,
                                    const QPointF& pageOriginOnPaper, const QString& printerName,
-                                   const PrinterOffset& offset, int checkHeightHundredths)
+                                   const PrinterOffset& offset, int checkHeightHundredths,
+                                   const QSizeF& paperInches)
 {
     CheckPage page;
     rulers(page, printableOnPaper, pageOriginOnPaper, offset);
@@ -179,8 +180,12 @@ CheckPage AlignmentTestPage::build(const CheckFormat& format, const QRectF& prin
                              PageBounds::inchesText(printableOnPaper.height()),
                              PageBounds::inchesText(PageBounds::kCheckWidthInches),
                              PageBounds::inchesText(PageBounds::kCheckHeightInches)));
-        help.append(
-            QStringLiteral("part of the check is cut off. Print on letter-size paper (8.5 by 11 in)."));
+        const bool paperHoldsCheck =
+            (!narrower || paperInches.width() + 0.005 >= PageBounds::kCheckWidthInches) &&
+            (!shorter || paperInches.height() + 0.005 >= PageBounds::kCheckHeightInches);
+        help.append(paperHoldsCheck
+                        ? QStringLiteral("part of the check is cut off where the printer's margins begin.")
+                        : QStringLiteral("part of the check is cut off. Print on letter-size paper (8.5 by 11 in)."));
     }
     for (int i = 0; i < help.size(); ++i) {
         page.elements.append(PageElement::makeText(QStringLiteral("help"), help[i], Face::Sans8, kHelpLeft,

@@ -35,10 +35,11 @@ QList<QPointF> lowerSlotCrosshairs();
 // whose checks are this high, its rulers reaching across the printable area; both the area and the
 // corner where the page's own frame begins (the page layout's paint rectangle) are given in inches
 // from the paper's top-left corner. The printer's name, offsets and check height are written inside
-// the third check's outline.
+// the third check's outline. The whole paper's size, when known, tells a paper too small for the check
+// from margins that take too much of it.
 CheckPage build(const CheckFormat& format, const QRectF& printableOnPaper, const QPointF& pageOriginOnPaper,
                 const QString& printerName, const PrinterOffset& offset,
-                int checkHeightHundredths = SheetLayout::kDefaultCheckHeight);
+                int checkHeightHundredths = SheetLayout::kDefaultCheckHeight, const QSizeF& paperInches = {});
 
 // The label written beside a crosshair: "+ 1.00, 1.00 in".
 QString crosshairLabel(const QPointF& at);

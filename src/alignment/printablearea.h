@@ -17,4 +17,6 @@ struct PrintableArea
     QRectF inches;
     PrinterOffset offset;
     int checkHeightHundredths = SheetLayout::kDefaultCheckHeight;
+    // The whole sheet, margins included; empty when not known.
+    QSizeF paperInches;
 };

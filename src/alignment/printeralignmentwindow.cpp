@@ -223,13 +223,14 @@ void PrinterAlignmentWindow::printerChosen()
         const Result<PrintableArea> area = Printers::printableArea(m_shownPrinter);
         if (area) {
             m_preview->setPrintableArea(area->inches, m_shownPrinter);
-            m_paperNote = paperTooSmall(area->inches.size(), m_shownPrinter);
+            m_paperNote = paperTooSmall(area->inches.size(), area->paperInches, m_shownPrinter);
         }
     }
     offsetEdited();
 }
 
-QString PrinterAlignmentWindow::paperTooSmall(const QSizeF& printableInches, const QString& printerName)
+QString PrinterAlignmentWindow::paperTooSmall(const QSizeF& printableInches, const QSizeF& paperInches,
+                                              const QString& printerName)
 {
     // Checks and the test page print at their true size, never scaled: the MICR line must keep its
     // standard size for a bank's reader, and the rulers must measure true inches.
@@ -241,11 +242,22 @@ QString PrinterAlignmentWindow::paperTooSmall(const QSizeF& printableInches, con
     const QString side = narrower ? QStringLiteral("wide") : QStringLiteral("high");
     const double printable = narrower ? printableInches.width() : printableInches.height();
     const double check = narrower ? PageBounds::kCheckWidthInches : PageBounds::kCheckHeightInches;
-    return QStringLiteral("The check does not fit the paper of %1: it can print %2 in %3, the check is %4 in "
-                          "%3. Checks and the test page print at their true size, so their %5 part is cut "
-                          "off; set %1 to letter-size paper (8.5 by 11 in).")
-        .arg(printerName, PageBounds::inchesText(printable), side, PageBounds::inchesText(check),
-             narrower ? QStringLiteral("right") : QStringLiteral("lower"));
+    const QString cutOff =
+        QStringLiteral("The check does not fit the paper of %1: it can print %2 in %3, the check is %4 in "
+                       "%3. Checks and the test page print at their true size, so their %5 part is cut off")
+            .arg(printerName, PageBounds::inchesText(printable), side, PageBounds::inchesText(check),
+                 narrower ? QStringLiteral("right") : QStringLiteral("lower"));
+    // Larger paper helps only where the paper itself is smaller than the check; else the printer's
+    // margins take what is missing.
+    const double paper = narrower ? paperInches.width() : paperInches.height();
+    if (paper + kRounding >= check) {
+        return cutOff + QStringLiteral(": its margins take %1 in of the paper's %2 in. Set %3 to print to the "
+                                       "paper's edge (borderless) if it can, or keep the check's elements "
+                                       "inside what it prints (the preview marks the others in red).")
+                            .arg(PageBounds::inchesText(paper - printable), PageBounds::inchesText(paper),
+                                 printerName);
+    }
+    return cutOff + QStringLiteral("; set %1 to letter-size paper (8.5 by 11 in).").arg(printerName);
 }
 
 void PrinterAlignmentWindow::showStatus()
@@ -328,7 +340,7 @@ bool PrinterAlignmentWindow::printTestPage()
     }
     const QPointF pageOrigin = Printers::pageOrigin(printer);
     const QRectF area = printable->inches.translated(pageOrigin);
-    if (const QString tooSmall = paperTooSmall(area.size(), m_shownPrinter); !tooSmall.isEmpty()) {
+    if (const QString tooSmall = paperTooSmall(area.size(), printable->paperInches, m_shownPrinter); !tooSmall.isEmpty()) {
         MessagePort::Message question;
         question.text = tooSmall + QStringLiteral("\n\nPrint the test page anyway?");
         question.buttons = MessagePort::Buttons::YesNo;
@@ -338,7 +350,8 @@ bool PrinterAlignmentWindow::printTestPage()
             return false;
     }
     const CheckPage page = AlignmentTestPage::build(format.value(), area, pageOrigin, m_shownPrinter,
-                                                    m_saved.offset, m_saved.checkHeightHundredths);
+                                                    m_saved.offset, m_saved.checkHeightHundredths,
+                                                    printable->paperInches);
     const Result<int> printed = Printers::send(printer, {page});
     if (!printed) {
         MessagePort::inform(this, printed.error());

@@ -48,7 +48,8 @@ protected:
 private:
     // What the window says when the printer's printable area is smaller than the check; empty when the
     // check fits.
-    static QString paperTooSmall(const QSizeF& printableInches, const QString& printerName);
+    static QString paperTooSmall(const QSizeF& printableInches, const QSizeF& paperInches,
+                                 const QString& printerName);
     // The messages below the preview: the last one of a button or of the file, the paper's note and
     // what the preview shows in red.
     void showStatus();

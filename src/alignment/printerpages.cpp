@@ -51,7 +51,8 @@ PrintableArea PrinterPages::printableArea(const Sheet& sheet)
     const PrintSystem::Paper& paper = sheet.paper;
     const QRectF inches(0, 0, (paper.points.width() - paper.margins.left() - paper.margins.right()) / 72.0,
                         (paper.points.height() - paper.margins.top() - paper.margins.bottom()) / 72.0);
-    return {sheet.printer, inches, sheet.alignment.offset, sheet.alignment.checkHeightHundredths};
+    return {sheet.printer, inches, sheet.alignment.offset, sheet.alignment.checkHeightHundredths,
+            paper.points / 72.0};
 }
 
 Result<QByteArray> PrinterPages::pdf(const Sheet& sheet, const QString& title, const QList<CheckPage>& pages,

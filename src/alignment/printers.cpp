@@ -83,7 +83,8 @@ Result<PrintableArea> Printers::printableArea(const QPrinter& printer)
     const QRectF inches(needed.left() - laidOut.left(), needed.top() - laidOut.top(),
                         paper.width() - needed.left() - needed.right(),
                         paper.height() - needed.top() - needed.bottom());
-    return R::success({printer.printerName(), inches, alignment->offset, alignment->checkHeightHundredths});
+    return R::success(
+        {printer.printerName(), inches, alignment->offset, alignment->checkHeightHundredths, paper.size()});
 }
 
 Result<PrintableArea> Printers::printableArea(const QString& name)

@@ -22,8 +22,9 @@ QString PdfCheckOutput::placeText() const
 Result<PrintableArea> PdfCheckOutput::printableArea() const
 {
     const QString name = m_path.isEmpty() ? QStringLiteral("a PDF page") : QDir::toNativeSeparators(m_path);
+    const QSizeF letter = QPageSize(QPageSize::Letter).size(QPageSize::Inch);
     return Result<PrintableArea>::success(
-        {name, QRectF(QPointF(0, 0), QPageSize(QPageSize::Letter).size(QPageSize::Inch)), m_offset});
+        {name, QRectF(QPointF(0, 0), letter), m_offset, SheetLayout::kDefaultCheckHeight, letter});
 }
 
 bool PdfCheckOutput::choose()

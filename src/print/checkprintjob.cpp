@@ -22,12 +22,8 @@ Result<QPrinterInfo> printerOf(const CheckPrintJob::Destination& destination,
 Result<PrintableArea> CheckPrintJob::printableArea(const Destination& destination)
 {
     using R = Result<PrintableArea>;
-    if (destination.kind == Destination::Kind::PdfFile) {
-        const QString name = destination.name.isEmpty() ? QStringLiteral("a PDF page")
-                                                        : QDir::toNativeSeparators(destination.name);
-        return R::success({name, QRectF(QPointF(0, 0), QPageSize(QPageSize::Letter).size(QPageSize::Inch)),
-                           destination.pdfOffset});
-    }
+    if (destination.kind == Destination::Kind::PdfFile)
+        return PdfCheckOutput(destination.name, destination.pdfOffset).printableArea();
     const Result<QPrinterInfo> info = printerOf(destination, Document::checks());
     if (!info)
         return R::failure(info.error());

@@ -457,12 +457,17 @@ private slots:
         PrinterAlignmentWindow window;
         window.printerChoice()->setCurrentText(queue);
         QCOMPARE(window.printerChoice()->currentText(), queue);
-        // Its note on the paper speaks of the queue's own paper: none on Letter.
+        // Its note on the paper speaks of the queue's own paper: none on Letter; larger paper is
+        // advised only where the paper itself is narrower than the check, not where margins take the rest.
         bool paperNote = false;
-        for (const QLabel* label : window.findChildren<QLabel*>())
+        bool advisesLetter = false;
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
             paperNote = paperNote ||
                         label->text().contains(QStringLiteral("does not fit the paper of %1").arg(queue));
+            advisesLetter = advisesLetter || label->text().contains(QStringLiteral("to letter-size paper"));
+        }
         QCOMPARE(paperNote, !checkFits);
+        QCOMPARE(advisesLetter, paper.width() < 612);
         // The alignment test page goes out as one job on the same paper.
         const int beforeTestPage = PdfReadback::lastCupsJobId();
         if (!checkFits)
