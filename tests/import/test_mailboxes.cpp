@@ -51,6 +51,17 @@ class TestMailboxes : public QObject
         return run;
     }
 
+    // The peak memory of the largest child process so far, after the program has started and ended
+    // once more with nothing to do.
+    static long startUpPeak()
+    {
+        QProcess process;
+        process.start(QStringLiteral(CHECKWRIGHT_EXECUTABLE), {QStringLiteral("--version")});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            qFatal("checkwright --version did not end well");
+        return PeakMemory::ofChildren();
+    }
+
     // A file of one message whose headers hold `lines` lines of four bytes, then an order.
     QString manyHeaderLines(const QString& name, const QByteArray& start, int lines)
     {
@@ -158,6 +169,9 @@ private slots:
             file.write("\nFrom a@b Tue Mar  4 10:15:00 2025\nMIME-Version: 1.0\n\n" + m_orderText);
             files.removeLast();
         }
+        // What the program takes to start, in this build (far more under AddressSanitizer), run as a
+        // child before the import: the import's peak is judged by what it adds to that.
+        const long startUp = startUpPeak();
         const Run run = import(files);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.errors.startsWith(source.arg(path) +
@@ -167,9 +181,10 @@ private slots:
         QCOMPARE(run.stored.size(), 1);
         for (const ClientRecord::Field field : ClientRecord::kAllFields)
             QCOMPARE(run.stored.at(0)[field], m_textOrders.value("1001")[field]);
+        // The largest child so far: the import, unless it took no more than the start-up did.
         const long peak = PeakMemory::ofChildren();
-        qInfo("peak memory of the import: %ld KB", peak);
-        QVERIFY2(peak < 100 * 1024, qPrintable(QString::number(peak)));
+        qInfo("peak memory of the import: %ld KB, %ld KB above the program's start-up", peak, peak - startUp);
+        QVERIFY2(peak - startUp < 64 * 1024, qPrintable(QString::number(peak - startUp)));
         QFile::remove(path);
     }
 };
