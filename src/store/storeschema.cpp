@@ -133,9 +133,11 @@ Status StoreSchema::makeLastKeyMark()
     if (whole)
         return succeeded();
     const auto cannotMake = [&](const QString& reason) {
-        return failed(QStringLiteral("The table %1 cannot be made in %2 in the folder %3: %4")
-                          .arg(StoreDialect::lastKeyTable(kTable), fileNameOf(m_connection.path()),
-                               folderOf(m_connection.path()), reason));
+        return failed(QStringLiteral("The client database %1 in the folder %2 cannot be opened for "
+                                     "writing: the table %3, which keeps a deleted client's key from "
+                                     "being given to another client, cannot be made: %4")
+                          .arg(fileNameOf(m_connection.path()), folderOf(m_connection.path()),
+                               StoreDialect::lastKeyTable(kTable), reason));
     };
     const QFileInfo file(m_connection.path());
     if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable())
