@@ -127,11 +127,44 @@ QString StoreDialect::insertRow(const QString& table, const QStringList& columns
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks.append(QStringLiteral("?"));
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     if (isServer())
-        sql += QStringLiteral(" RETURNING ") + keyColumn();
-    return sql;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), keyColumn());
+    // Both maxima are lookups of one entry (the last of the table's b-tree, the one row of the mark), so
+    // an insert costs the same at any size of the table.
+    return QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT max(coalesce((SELECT max(rowid) FROM %1), 0), "
+                          "coalesce((SELECT max(lastkey) FROM %3), 0)) + 1, %4")
+        .arg(table, columns.join(QStringLiteral(", ")), lastKeyTable(table),
+             marks.join(QStringLiteral(", ")));
+}
+
+QString StoreDialect::lastKeyTable(const QString& table)
+{
+    return table + QStringLiteral("_lastkey");
+}
+
+QStringList StoreDialect::lastKeyDefinitions(const QString& table) const
+{
+    if (isServer())
+        return {};
+    const QString mark = lastKeyTable(table);
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (lastkey INTEGER NOT NULL)").arg(mark),
+            // A table made before the mark starts from its highest key present: a key removed before
+            // then is no longer known.
+            QStringLiteral("INSERT INTO %1 (lastkey) SELECT coalesce(max(rowid), 0) FROM %2 "
+                           "WHERE NOT EXISTS (SELECT 1 FROM %1)")
+                .arg(mark, table),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_delete AFTER DELETE ON %2 BEGIN "
+                           "UPDATE %1 SET lastkey = old.rowid WHERE lastkey < old.rowid; END")
+                .arg(mark, table)};
+}
+
+QString StoreDialect::lastKeyPresent(const QString& table) const
+{
+    const QString mark = lastKeyTable(table);
+    return QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = '%1') "
+                          "OR (type = 'trigger' AND name = '%1_delete' AND tbl_name = '%2')")
+        .arg(mark, table);
 }
 
 QString StoreDialect::lockRowSuffix() const

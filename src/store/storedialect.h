@@ -55,8 +55,19 @@ public:
     static QString savepoint(const QString& name);
     static QString releaseSavepoint(const QString& name);
     static QString rollbackToSavepoint(const QString& name);
-    // Inserts one row and, on a server, hands back its key as the query's only value.
+    // Inserts one row and, on a server, hands back its key as the query's only value. The key is above
+    // every key the table ever gave: SQLite would give the key after the highest one present, which
+    // after a removal of the last row is the removed row's key, so the row's key is given explicitly,
+    // above the highest key present and the highest one removed (lastKeyTable). A server's identity
+    // column never gives a key twice.
     QString insertRow(const QString& table, const QStringList& columns) const;
+    // The one-row table beside a table that keeps the highest key removed from it (or present when the
+    // table was made), and the trigger that keeps it in the same write as every removal, whoever
+    // removes: its statements, made where missing; none on a server. lastKeyPresent counts the
+    // table and the trigger that are there (two when the mark is whole).
+    static QString lastKeyTable(const QString& table);
+    QStringList lastKeyDefinitions(const QString& table) const;
+    QString lastKeyPresent(const QString& table) const;
     bool insertReturnsKey() const { return isServer(); }
     // Added to a SELECT of one row inside a write transaction: no other writer changes the row before
     // this transaction ends (SQLite's write lock already guarantees that).

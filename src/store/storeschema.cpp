@@ -114,6 +114,42 @@ void StoreSchema::makeFirstLineIndex()
         write.commit();
 }
 
+// A key is never given twice, also where the engine would give a removed last row's key to the next new
+// row: a workstation that still shows the removed client must find it gone, not another client under its
+// key. A file made before the mark (by an earlier version or another program) gets it at its first
+// opening for writing, and keeps its keys. A file that cannot be written is left as it is: nothing is
+// inserted or removed there. Any other failure (a lock held too long) is the opening's.
+Status StoreSchema::makeLastKeyMark()
+{
+    const StoreDialect& dialect = m_connection.dialect();
+    const QStringList definitions = dialect.lastKeyDefinitions(kTable);
+    if (definitions.isEmpty())
+        return succeeded();
+    QSqlQuery present(m_connection.database());
+    present.setForwardOnly(true);
+    const bool whole =
+        present.exec(dialect.lastKeyPresent(kTable)) && present.next() && present.value(0).toInt() == 2;
+    present.finish();
+    if (whole)
+        return succeeded();
+    const auto cannotMake = [&](const QString& reason) {
+        return failed(QStringLiteral("The client database %1 in the folder %2 cannot be opened for "
+                                     "writing: the table %3, which keeps a deleted client's key from "
+                                     "being given to another client, cannot be made: %4")
+                          .arg(fileNameOf(m_connection.path()), folderOf(m_connection.path()),
+                               StoreDialect::lastKeyTable(kTable), reason));
+    };
+    const QFileInfo file(m_connection.path());
+    if (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable())
+        return succeeded();
+    StoreTransaction write(m_connection);
+    if (!write.began())
+        return cannotMake(write.began().error());
+    if (const Status committed = write.commit(definitions); !committed)
+        return cannotMake(committed.error());
+    return succeeded();
+}
+
 Result<StoreSchema::NumericColumns> StoreSchema::prepare(StoreConnection::Access access)
 {
     using Prepared = Result<NumericColumns>;
@@ -165,7 +201,10 @@ Result<StoreSchema::NumericColumns> StoreSchema::prepare(StoreConnection::Access
                 .arg(kTable, name, folder, missing.join(QStringLiteral(", "))));
     }
 
-    if (access == StoreConnection::Access::ReadWrite)
+    if (access == StoreConnection::Access::ReadWrite) {
+        if (const Status marked = makeLastKeyMark(); !marked)
+            return Prepared::failure(marked.error());
         makeFirstLineIndex();
+    }
     return Prepared::success(std::move(numeric));
 }

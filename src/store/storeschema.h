@@ -9,7 +9,7 @@
 
 // The table checkinformation as the store finds it at the opening: made when missing (where the store
 // may write), refused when it lacks one of the record's columns, and given the index on the first
-// address line that the order import's duplicate check uses.
+// address line that the order import's duplicate check uses and the mark of the highest key it gave.
 class StoreSchema
 {
 public:
@@ -25,6 +25,7 @@ private:
     Result<QMap<QString, QString>> tableColumns();
     Result<QMap<QString, QString>> makeTable();
     void makeFirstLineIndex();
+    Status makeLastKeyMark();
 
     StoreConnection& m_connection;
 };

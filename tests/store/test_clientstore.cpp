@@ -134,6 +134,55 @@ private slots:
         QCOMPARE(store.read(keys.at(0)).value()[ClientRecord::amount], QStringLiteral("30.00"));
     }
 
+    // A file made before the mark of the highest key (by an earlier version or another program): a
+    // reading store leaves it as it is; the first store that may write gives it the mark, and the file
+    // keeps its keys. From then on a removed last client's key goes to no new client, in this session or
+    // a later one.
+    void aFileMadeWithoutTheKeyMarkGetsItAndKeepsItsKeys()
+    {
+        const QString script = path(QStringLiteral("older.sql"));
+        writeBytes(script, fileBytes(kDataDir + QStringLiteral("/made_by_sqlite3.sql")) +
+                               "UPDATE checkinformation SET rowid = rowid * 4;\n");
+        QVERIFY(makeWithSqlite3(path(), script));
+        QVERIFY(QFile::remove(script));
+        const QString markRows = QStringLiteral("SELECT lastkey FROM checkinformation_lastkey");
+        const QString markObjects =
+            QStringLiteral("SELECT type, name FROM sqlite_master WHERE name LIKE 'checkinformation_lastkey%' "
+                           "ORDER BY type");
+        {
+            ClientStore::Options reading;
+            reading.access = ClientStore::Access::ReadOnly;
+            auto opened = ClientStore::open(path(), reading);
+            QVERIFY2(opened.ok(), qPrintable(opened.error()));
+            QCOMPARE(opened.value()->keys().value(), (QList<qint64>{4, 8, 12}));
+        }
+        QCOMPARE(rawQuery(path(), markObjects), QStringList());
+        {
+            auto opened = ClientStore::open(path());
+            QVERIFY2(opened.ok(), qPrintable(opened.error()));
+            ClientStore& store = *opened.value();
+            QCOMPARE(store.keys().value(), (QList<qint64>{4, 8, 12}));
+            QCOMPARE(store.read(8).value()[ClientRecord::address1], QStringLiteral("Zo\u00eb \u00dcnal"));
+            QCOMPARE(store.remove(12).value(), ClientStore::WriteOutcome::Written);
+            QCOMPARE(store.insert(ClientRecord()).value(), 13);
+            QCOMPARE(store.remove(13).value(), ClientStore::WriteOutcome::Written);
+        }
+        QCOMPARE(rawQuery(path(), markObjects),
+                 (QStringList{QStringLiteral("table|checkinformation_lastkey"),
+                              QStringLiteral("trigger|checkinformation_lastkey_delete")}));
+        QCOMPARE(rawQuery(path(), markRows), QStringList{QStringLiteral("13")});
+        // Another program's removal of the last client is marked too, by the file's own trigger.
+        (void)rawQuery(path(),
+                       QStringLiteral("INSERT INTO checkinformation (rowid, address1) VALUES (20, 'x')"));
+        (void)rawQuery(path(), QStringLiteral("DELETE FROM checkinformation WHERE rowid = 20"));
+        QCOMPARE(rawQuery(path(), markRows), QStringList{QStringLiteral("20")});
+        auto opened = ClientStore::open(path());
+        QVERIFY2(opened.ok(), qPrintable(opened.error()));
+        QCOMPARE(opened.value()->keys().value(), (QList<qint64>{4, 8}));
+        QCOMPARE(opened.value()->insert(ClientRecord()).value(), 21);
+        QCOMPARE(rawQuery(path(), markRows), QStringList{QStringLiteral("20")});
+    }
+
     // A table whose columns have numeric types (made by another program) is read as it is; a change
     // whose text such a column would store as a different number is refused, naming the column, and
     // the record keeps what it held.

@@ -418,6 +418,111 @@ private slots:
         StoreLocation::use(StoreLocation::file(m_dir.filePath(QStringLiteral("unused.mdb"))));
     }
 
+    // This workstation shows the last client while another removes it and adds a client: the new client
+    // gets a key of its own, so the save of the edit here and a Delete here find their client gone
+    // instead of writing into or removing the new one. Keys given later, in another session and many in
+    // one write, are above the removed ones too.
+    void aRemovedLastClientsKeyGoesToNoNewClient()
+    {
+        fill({client(QStringLiteral("First"), QStringLiteral("a")),
+              client(QStringLiteral("Second"), QStringLiteral("b"))});
+        auto here = openStore();
+        auto other = openStore(); // the other workstation's own connection
+        QVERIFY(here && other);
+        const qint64 last = here->keys().value().last();
+        const ClientRecord shown = here->read(last).value();
+        QCOMPARE(other->remove(last).value(), ClientStore::WriteOutcome::Written);
+        const ClientRecord third = client(QStringLiteral("Third"), QStringLiteral("c"));
+        const Result<qint64> added = other->insert(third);
+        QVERIFY2(added.ok(), qPrintable(added.error()));
+        QVERIFY(added.value() > last);
+
+        const auto saved = here->updateMerging(last, shown, {{ClientRecord::memo1, QStringLiteral("mine")}});
+        QVERIFY2(saved.ok(), qPrintable(saved.error()));
+        QCOMPARE(saved->outcome, ClientStore::WriteOutcome::DeletedMeanwhile);
+        const auto removed = here->removeIfUnchanged(last, shown);
+        QVERIFY2(removed.ok(), qPrintable(removed.error()));
+        QCOMPARE(removed->outcome, ClientStore::WriteOutcome::DeletedMeanwhile);
+        QCOMPARE(other->read(added.value()).value(), third);
+
+        here.reset();
+        other.reset();
+        auto later = openStore();
+        QVERIFY(later);
+        QCOMPARE(later->remove(added.value()).value(), ClientStore::WriteOutcome::Written);
+        const QList<ClientRecord> batch{client(QStringLiteral("Fourth")), client(QStringLiteral("Fifth"))};
+        qsizetype next = 0;
+        const Status stored = later->insertAll([&](ClientRecord& record) {
+            if (next == batch.size())
+                return Result<bool>::success(false);
+            record = batch.at(next++);
+            return Result<bool>::success(true);
+        });
+        QVERIFY2(stored.ok(), qPrintable(stored.error()));
+        const QList<qint64> keys = later->keys().value();
+        QCOMPARE(keys.size(), 3);
+        QVERIFY(keys.at(1) > added.value() && keys.at(2) > keys.at(1));
+        QCOMPARE(later->read(keys.at(2)).value(), batch.last());
+    }
+
+    // The order import (a savepoint for each order, one of them taken back) and copy-clients into a
+    // database whose last client was removed give every new client a key above the removed one.
+    void importAndCopyGiveKeysAboveARemovedLastClient()
+    {
+        const auto removeTheLast = [](ClientStore& store) -> qint64 {
+            const qint64 last = store.keys().value().last();
+            return store.remove(last).value() == ClientStore::WriteOutcome::Written ? last : -1;
+        };
+        const auto keysAfter = [](ClientStore& store, qint64 removed) {
+            const QList<qint64> keys = store.keys().value();
+            return keys.size() > 1 && keys.at(0) < removed && keys.at(1) > removed &&
+                   std::adjacent_find(keys.cbegin(), keys.cend(), std::greater_equal<qint64>()) ==
+                       keys.cend();
+        };
+        fill({client(QStringLiteral("First")), client(QStringLiteral("Second"))});
+        qint64 removed = -1;
+        {
+            auto store = openStore();
+            QVERIFY(store);
+            removed = removeTheLast(*store);
+            QVERIFY(removed > 0);
+        }
+        QStringList arguments;
+        if (m_location.isServer())
+            arguments = QStringList{QStringLiteral("--database"), m_server->url()};
+        const ProgramRun imported =
+            runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir.path(), m_dir.path(),
+                       arguments << QStringLiteral("import")
+                                 << QStringLiteral(CHECKWRIGHT_TEST_DATA "/import/orders.mbox"));
+        QCOMPARE(imported.exitCode, 1); // the order without an amount is refused
+        {
+            auto store = openStore();
+            QVERIFY(store);
+            QCOMPARE(store->keys().value().size(), 3);
+            QVERIFY(keysAfter(*store, removed));
+        }
+
+        const QString target = m_dir.filePath(QStringLiteral("target.mdb"));
+        QFile::remove(target);
+        qint64 removedThere = -1;
+        {
+            auto store = ClientStore::open(target);
+            QVERIFY(store.ok());
+            for (const QString& name : {QStringLiteral("Kept"), QStringLiteral("Removed")})
+                QVERIFY(store.value()->insert(client(name)).ok());
+            removedThere = removeTheLast(*store.value());
+            QVERIFY(removedThere > 0);
+        }
+        const CliRun copied =
+            runCommandLine({QStringLiteral("copy-clients"), QStringLiteral("--from"), storeText(),
+                            QStringLiteral("--to"), target, QStringLiteral("--append")});
+        QVERIFY2(copied.exitCode == 0, qPrintable(copied.err));
+        auto store = ClientStore::open(target);
+        QVERIFY(store.ok());
+        QCOMPARE(store.value()->keys().value().size(), 4);
+        QVERIFY(keysAfter(*store.value(), removedThere));
+    }
+
     // Another workstation changes or deletes the record shown here before Delete is pressed: nothing
     // is deleted unseen; a change is shown and the user chooses.
     void deleteNeverRemovesAnotherWorkstationsChangeUnseen_data()
