@@ -181,7 +181,8 @@ Status Printers::paintPages(QPrinter& printer, const QList<CheckPage>& pages,
     return paintPages(printer, PageSource::of(pages), progress);
 }
 
-Status Printers::paintPages(QPrinter& printer, const PageSource& pages, const CheckPainter::Progress& progress)
+Status Printers::paintPages(QPrinter& printer, const PageSource& pages,
+                            const CheckPainter::Progress& progress)
 {
     const Result<PrinterOffset> offset = offsetFor(printer);
     if (!offset)

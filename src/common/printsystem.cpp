@@ -237,8 +237,13 @@ Result<int> PrintSystem::submitPdf(const QString& printer, const QString& title,
         const qint64 read = pdf.read(chunk.data(), kChunk);
         if (read == 0)
             break;
-        if (read < 0 || cupsWriteRequestData(http.get(), chunk.constData(), size_t(read)) !=
-                            HTTP_STATUS_CONTINUE) {
+        if (read < 0) {
+            cupsFinishDestDocument(http.get(), dest.get(), info.get());
+            cupsCancelDestJob(http.get(), dest.get(), job);
+            return R::failure(QStringLiteral("The document for the printer \"%1\" could not be read: %2")
+                                  .arg(name, pdf.errorString()));
+        }
+        if (cupsWriteRequestData(http.get(), chunk.constData(), size_t(read)) != HTTP_STATUS_CONTINUE) {
             cupsFinishDestDocument(http.get(), dest.get(), info.get());
             cupsCancelDestJob(http.get(), dest.get(), job);
             return failedWith(QStringLiteral("did not take the whole document"));

@@ -355,8 +355,9 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
         return Done::failure(QStringLiteral("Nothing was printed: %1").arg(takes.error()));
 
     const QList<Ready>& ready = sent.composed.ready;
-    const PageSource checkPages{int(ready.size()),
-                                [&builder, &ready](int index) { return builder.build(ready.at(index).check.texts); }};
+    const PageSource checkPages{int(ready.size()), [&builder, &ready](int index) {
+                                    return builder.build(ready.at(index).check.texts);
+                                }};
     if (const Status delivered = output.send(layout.sheets(checkPages), progress.sending); !delivered)
         return Done::failure(delivered.error());
     sent.count = int(entries.size());
