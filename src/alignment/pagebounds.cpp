@@ -219,22 +219,27 @@ QList<PageBounds::Finding> PageBounds::findings(const QList<CheckPage>& checks, 
                                                 const QString& printerName, const PrinterOffset& offset,
                                                 const SheetLayout& layout)
 {
-    const QString where = QStringLiteral("the printable area of %1").arg(printerName);
     QList<Finding> found;
-    for (int i = 0; i < checks.size(); ++i) {
-        const int slot = layout.slotOf(i);
-        const QPointF shift = offset.inches() + QPointF(0, layout.slotOffsetInches(slot));
-        const QList<QRectF> boxes = extents(checks[i]);
-        QList<Finding> onPaper = outside(checks[i], boxes, printableInches, shift, where);
-        if (layout.perSheet > 1) {
-            for (Finding& finding : onPaper)
-                finding.message = QStringLiteral("Slot %1: %2").arg(slot).arg(finding.message);
-        }
-        found += onPaper;
-        found +=
-            outside(checks[i], boxes, checkArea(layout.checkHeightInches()), {}, QStringLiteral("the check"));
-        found += unreadableIn(checks[i], boxes, layout.checkHeightInches());
+    for (int i = 0; i < checks.size(); ++i)
+        found += findingsOf(checks[i], i, printableInches, printerName, offset, layout);
+    return found;
+}
+
+QList<PageBounds::Finding> PageBounds::findingsOf(const CheckPage& check, int index,
+                                                  const QRectF& printableInches, const QString& printerName,
+                                                  const PrinterOffset& offset, const SheetLayout& layout)
+{
+    const QString where = QStringLiteral("the printable area of %1").arg(printerName);
+    const int slot = layout.slotOf(index);
+    const QPointF shift = offset.inches() + QPointF(0, layout.slotOffsetInches(slot));
+    const QList<QRectF> boxes = extents(check);
+    QList<Finding> found = outside(check, boxes, printableInches, shift, where);
+    if (layout.perSheet > 1) {
+        for (Finding& finding : found)
+            finding.message = QStringLiteral("Slot %1: %2").arg(slot).arg(finding.message);
     }
+    found += outside(check, boxes, checkArea(layout.checkHeightInches()), {}, QStringLiteral("the check"));
+    found += unreadableIn(check, boxes, layout.checkHeightInches());
     return found;
 }
 

@@ -62,6 +62,10 @@ QList<Finding> unreadable(const CheckPage& page, double checkHeightInches = kChe
 QList<Finding> findings(const QList<CheckPage>& checks, const QRectF& printableInches,
                         const QString& printerName, const PrinterOffset& offset = {},
                         const SheetLayout& layout = {});
+// The same for one check, the one at `index` (from 0) in sending order: what findings() names of it.
+QList<Finding> findingsOf(const CheckPage& check, int index, const QRectF& printableInches,
+                          const QString& printerName, const PrinterOffset& offset = {},
+                          const SheetLayout& layout = {});
 // The one message that names every finding, those off the paper first, and asks whether to print
 // anyway.
 QString question(const QList<Finding>& findings);

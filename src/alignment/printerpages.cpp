@@ -3,10 +3,11 @@
 #include "alignment/printeralignmentfile.h"
 
 #include <algorithm>
-#include <QBuffer>
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 
 QString PrinterPages::noPrinterMessage(const QString& what)
 {
@@ -55,34 +56,32 @@ PrintableArea PrinterPages::printableArea(const Sheet& sheet)
             paper.points / 72.0};
 }
 
-Result<QByteArray> PrinterPages::pdf(const Sheet& sheet, const QString& title, const QList<CheckPage>& pages,
-                                     const CheckPainter::Progress& progress)
+Status PrinterPages::pdf(QIODevice& device, const Sheet& sheet, const QString& title, const PageSource& pages,
+                         const CheckPainter::Progress& progress)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Checkwright"));
-        writer.setResolution(1200);
-        // The page is the whole sheet, as the printer takes it unscaled; what it cannot print on is
-        // left out by moving the origin to its printable area's corner.
-        const QSizeF points = sheet.paper.points;
-        writer.setPageLayout(
-            QPageLayout(QPageSize(points, QPageSize::Point, sheet.paper.media, QPageSize::FuzzyMatch),
-                        points.width() > points.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                        QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-        const QPointF origin(sheet.paper.margins.left() / 72.0, sheet.paper.margins.top() / 72.0);
-        if (const Status painted =
-                CheckPainter::paintPages(writer, pages, origin + sheet.alignment.offset.inches(), progress);
-            !painted)
-            return Result<QByteArray>::failure(painted.error());
-    }
-    return Result<QByteArray>::success(std::move(bytes));
+    QPdfWriter writer(&device);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Checkwright"));
+    writer.setResolution(1200);
+    // The page is the whole sheet, as the printer takes it unscaled; what it cannot print on is
+    // left out by moving the origin to its printable area's corner.
+    const QSizeF points = sheet.paper.points;
+    writer.setPageLayout(
+        QPageLayout(QPageSize(points, QPageSize::Point, sheet.paper.media, QPageSize::FuzzyMatch),
+                    points.width() > points.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    const QPointF origin(sheet.paper.margins.left() / 72.0, sheet.paper.margins.top() / 72.0);
+    return CheckPainter::paintPages(writer, pages, origin + sheet.alignment.offset.inches(), progress);
 }
 
 Result<int> PrinterPages::send(const QString& printer, const QString& title, const QList<CheckPage>& pages,
+                               const PrintSystem::Options& options, const std::optional<QSizeF>& pointsAsked,
+                               const CheckPainter::Progress& progress)
+{
+    return send(printer, title, PageSource::of(pages), options, pointsAsked, progress);
+}
+
+Result<int> PrinterPages::send(const QString& printer, const QString& title, const PageSource& pages,
                                const PrintSystem::Options& options, const std::optional<QSizeF>& pointsAsked,
                                const CheckPainter::Progress& progress)
 {
@@ -98,15 +97,27 @@ Result<int> PrinterPages::send(const QString& printer, const QString& title, con
 Result<int> PrinterPages::send(const Sheet& sheet, const QString& title, const QList<CheckPage>& pages,
                                const PrintSystem::Options& options, const CheckPainter::Progress& progress)
 {
+    return send(sheet, title, PageSource::of(pages), options, progress);
+}
+
+Result<int> PrinterPages::send(const Sheet& sheet, const QString& title, const PageSource& pages,
+                               const PrintSystem::Options& options, const CheckPainter::Progress& progress)
+{
     using R = Result<int>;
-    const Result<QByteArray> document = pdf(sheet, title, pages, progress);
-    if (!document)
-        return R::failure(document.error());
+    QTemporaryFile document(QDir::tempPath() + QStringLiteral("/checkwright-XXXXXX.pdf"));
+    if (!document.open())
+        return R::failure(QStringLiteral("The document for the printer \"%1\" cannot be prepared: %2")
+                              .arg(sheet.printer, document.errorString()));
+    if (const Status painted = pdf(document, sheet, title, pages, progress); !painted)
+        return R::failure(painted.error());
+    if (!document.flush() || document.error() != QFileDevice::NoError)
+        return R::failure(QStringLiteral("The document for the printer \"%1\" cannot be prepared: %2")
+                              .arg(sheet.printer, document.errorString()));
     PrintSystem::Options jobOptions = options;
     // The paper the pages were laid out on, unless the print dialog's options name it already.
     if (std::none_of(options.cbegin(), options.cend(), [](const auto& o) {
             return o.first == QLatin1String("media") || o.first == QLatin1String("PageSize");
         }))
         jobOptions.append({QStringLiteral("media"), sheet.paper.media});
-    return PrintSystem::submitPdf(sheet.printer, title, document.value(), jobOptions);
+    return PrintSystem::submitPdf(sheet.printer, title, document, jobOptions);
 }

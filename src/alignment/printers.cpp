@@ -3,13 +3,13 @@
 #include "alignment/printerpages.h"
 #include "page/printfailure.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 namespace {
 // Ends a document that must not be printed, where the print system can abort one.
@@ -178,6 +178,12 @@ Result<int> Printers::send(QPrinter& printer, const QList<CheckPage>& pages,
 Status Printers::paintPages(QPrinter& printer, const QList<CheckPage>& pages,
                             const CheckPainter::Progress& progress)
 {
+    return paintPages(printer, PageSource::of(pages), progress);
+}
+
+Status Printers::paintPages(QPrinter& printer, const PageSource& pages,
+                            const CheckPainter::Progress& progress)
+{
     const Result<PrinterOffset> offset = offsetFor(printer);
     if (!offset)
         return failed(offset.error());
@@ -187,8 +193,11 @@ Status Printers::paintPages(QPrinter& printer, const QList<CheckPage>& pages,
     // printer has begun it (CUPS receives whatever was painted when the painter ends), so the printer
     // is only given a document that will be finished.
     if (progress) {
-        QBuffer scratch;
-        scratch.open(QIODevice::WriteOnly);
+        // Written to a temporary file, so that a long document is not held whole in memory.
+        QTemporaryFile scratch;
+        if (!scratch.open())
+            return PrintFailure::printerFailed(
+                QStringLiteral("The document could not be prepared: %1").arg(scratch.errorString()));
         QPdfWriter writer(&scratch);
         writer.setResolution(printer.resolution());
         writer.setPageLayout(printer.pageLayout());
@@ -200,13 +209,18 @@ Status Printers::paintPages(QPrinter& printer, const QList<CheckPage>& pages,
         return PrintFailure::printerFailed(
             QStringLiteral("The printer \"%1\" could not start the document.").arg(printer.printerName()));
     }
-    for (qsizetype i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < pages.count; ++i) {
         if (i > 0 && !printer.newPage()) {
             discardDocument(printer, painter);
             return PrintFailure::printerFailed(
                 QStringLiteral("The printer \"%1\" could not start a new page.").arg(printer.printerName()));
         }
-        CheckPainter::paintMoved(painter, pages[i], moved);
+        const CheckPage page = pages.page(i);
+        if (!page.complete()) {
+            discardDocument(printer, painter);
+            return failed(page.failure->message());
+        }
+        CheckPainter::paintMoved(painter, page, moved);
         if (printer.printerState() == QPrinter::Error) {
             discardDocument(printer, painter);
             return PrintFailure::printerFailed(

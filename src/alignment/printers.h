@@ -46,6 +46,8 @@ Result<PrintableArea> printableArea(const QString& name);
 // run before anything is printed.
 Status paintPages(QPrinter& printer, const QList<CheckPage>& pages,
                   const CheckPainter::Progress& progress = {});
+// The same, each page made only when it is painted.
+Status paintPages(QPrinter& printer, const PageSource& pages, const CheckPainter::Progress& progress = {});
 
 // Whether the printer is one of the print system's, reached through its own interface (not a PDF
 // file, and the build has that interface): its pages then go out through PrinterPages.

@@ -2,6 +2,7 @@
 
 #include "alignment/printeroffset.h"
 
+#include <algorithm>
 #include <QRegularExpression>
 
 int SheetLayout::slotOf(int index) const
@@ -20,22 +21,39 @@ QList<CheckPage> SheetLayout::sheets(const QList<CheckPage>& checks) const
 {
     if (perSheet == 1)
         return checks;
+    const PageSource laid = sheets(PageSource::of(checks));
     QList<CheckPage> sheets;
-    sheets.reserve(sheetCount(int(checks.size())));
-    for (int i = 0; i < checks.size(); ++i) {
-        const int slot = slotOf(i);
-        if (i == 0 || slot == 1)
-            sheets.append(CheckPage{});
-        CheckPage& sheet = sheets.last();
-        const auto down = float(slotOffsetInches(slot));
-        sheet.elements.reserve(sheet.elements.size() + checks[i].elements.size());
-        for (PageElement element : checks[i].elements) {
-            element.y += down;
-            element.toY += down;
-            sheet.elements.append(std::move(element));
-        }
-    }
+    sheets.reserve(laid.count);
+    for (int i = 0; i < laid.count; ++i)
+        sheets.append(laid.page(i));
     return sheets;
+}
+
+PageSource SheetLayout::sheets(const PageSource& checks) const
+{
+    if (perSheet == 1)
+        return checks;
+    const SheetLayout layout = *this;
+    return {sheetCount(checks.count), [layout, checks](int sheetIndex) {
+                // The first sheet begins with the first check in slot startAt; every later one in slot 1.
+                const int skipped = layout.startAt - 1;
+                const int first = sheetIndex == 0 ? 0 : sheetIndex * layout.perSheet - skipped;
+                const int end = std::min(checks.count, (sheetIndex + 1) * layout.perSheet - skipped);
+                CheckPage sheet;
+                for (int i = first; i < end; ++i) {
+                    CheckPage check = checks.page(i);
+                    if (!check.complete())
+                        return check;
+                    const auto down = float(layout.slotOffsetInches(layout.slotOf(i)));
+                    sheet.elements.reserve(sheet.elements.size() + check.elements.size());
+                    for (PageElement& element : check.elements) {
+                        element.y += down;
+                        element.toY += down;
+                        sheet.elements.append(std::move(element));
+                    }
+                }
+                return sheet;
+            }};
 }
 
 std::optional<QString> SheetLayout::problem(int perSheet, int startAt)

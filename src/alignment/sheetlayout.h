@@ -1,6 +1,7 @@
 #pragma once
 
 #include "page/checkpage.h"
+#include "page/checkpainter.h"
 
 #include <optional>
 #include <QList>
@@ -37,6 +38,8 @@ struct SheetLayout
     // The checks' pages laid on sheets: each check's elements moved down by its slot's offset, the
     // checks of one sheet on one page. One check per sheet gives the pages as they are.
     QList<CheckPage> sheets(const QList<CheckPage>& checks) const;
+    // The same, each sheet made of its checks' pages only when it is painted.
+    PageSource sheets(const PageSource& checks) const;
 
     // What is wrong with a number of checks per sheet and the slot the first check takes; nothing when
     // they fit together.

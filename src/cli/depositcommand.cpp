@@ -157,7 +157,7 @@ int DepositCommand::run(const QCommandLineParser& parsed, CommandContext& contex
             return 0;
         }
         if (parsed.isSet(pdfOption)) {
-            const Status written = output->send(list.pages(), progress);
+            const Status written = output->send(list.pageSource(), progress);
             progressLine.finish();
             if (!written) {
                 errors << written.error() << Qt::endl;

@@ -1,5 +1,6 @@
 #include "common/printsystem.h"
 
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -190,7 +191,7 @@ Result<PrintSystem::Paper> PrintSystem::paper(const QString& printer,
          QMarginsF(points(size.left), points(size.top), points(size.right), points(size.bottom))});
 }
 
-Result<int> PrintSystem::submitPdf(const QString& printer, const QString& title, const QByteArray& pdf,
+Result<int> PrintSystem::submitPdf(const QString& printer, const QString& title, QIODevice& pdf,
                                    const Options& options)
 {
     using R = Result<int>;
@@ -229,10 +230,20 @@ Result<int> PrintSystem::submitPdf(const QString& printer, const QString& title,
         cupsCancelDestJob(http.get(), dest.get(), job);
         return failedWith(QStringLiteral("did not take the document"));
     }
-    constexpr qsizetype kChunk = 1 << 16;
-    for (qsizetype at = 0; at < pdf.size(); at += kChunk) {
-        if (cupsWriteRequestData(http.get(), pdf.constData() + at,
-                                 size_t(std::min(kChunk, pdf.size() - at))) != HTTP_STATUS_CONTINUE) {
+    constexpr qint64 kChunk = 1 << 16;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    pdf.seek(0);
+    for (;;) {
+        const qint64 read = pdf.read(chunk.data(), kChunk);
+        if (read == 0)
+            break;
+        if (read < 0) {
+            cupsFinishDestDocument(http.get(), dest.get(), info.get());
+            cupsCancelDestJob(http.get(), dest.get(), job);
+            return R::failure(QStringLiteral("The document for the printer \"%1\" could not be read: %2")
+                                  .arg(name, pdf.errorString()));
+        }
+        if (cupsWriteRequestData(http.get(), chunk.constData(), size_t(read)) != HTTP_STATUS_CONTINUE) {
             cupsFinishDestDocument(http.get(), dest.get(), info.get());
             cupsCancelDestJob(http.get(), dest.get(), job);
             return failedWith(QStringLiteral("did not take the whole document"));
@@ -317,7 +328,7 @@ Result<PrintSystem::Paper> PrintSystem::paper(const QString&, const std::optiona
     return Result<Paper>::failure(QStringLiteral("This build does not ask the print system for its paper."));
 }
 
-Result<int> PrintSystem::submitPdf(const QString&, const QString&, const QByteArray&, const Options&)
+Result<int> PrintSystem::submitPdf(const QString&, const QString&, QIODevice&, const Options&)
 {
     return Result<int>::failure(QStringLiteral("This build sends no documents to the print system itself."));
 }
@@ -327,6 +338,15 @@ PrintSystem::JobStatus PrintSystem::jobStatus(int)
     return {};
 }
 #endif
+
+Result<int> PrintSystem::submitPdf(const QString& printer, const QString& title, const QByteArray& pdf,
+                                   const Options& options)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    return submitPdf(printer, title, buffer, options);
+}
 
 PrintSystem::JobStatus PrintSystem::follow(int job, int waitMs)
 {

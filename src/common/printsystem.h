@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 // The print system's own interface (CUPS through libcups where the build has it): whether a printer
 // takes jobs now, the paper it holds and where on it it can print, a PDF document sent as one job whose
 // number is known, and what became of a job. Where the build has no CUPS, available() is false and the
@@ -45,6 +47,10 @@ using Options = QList<QPair<QString, QString>>;
 // Sends a PDF document as one job; its number. The pages are printed as they are laid out
 // (print-scaling=none), unless the options say otherwise.
 Result<int> submitPdf(const QString& printer, const QString& title, const QByteArray& pdf,
+                      const Options& options = {});
+// The same with the document read from a device (a file written whole before), from its start to its
+// end, a piece at a time.
+Result<int> submitPdf(const QString& printer, const QString& title, QIODevice& pdf,
                       const Options& options = {});
 
 struct JobStatus

@@ -125,14 +125,32 @@ QString DepositList::countAndTotal(int count, qint64 totalCents)
              Money::currencyText(totalCents));
 }
 
+int DepositList::pageCount() const
+{
+    return std::max(1, int((m_checks.size() + kLinesPerPage - 1) / kLinesPerPage));
+}
+
 QList<CheckPage> DepositList::pages() const
+{
+    const PageSource source = pageSource();
+    QList<CheckPage> pages;
+    pages.reserve(source.count);
+    for (int p = 0; p < source.count; ++p)
+        pages.append(source.page(p));
+    return pages;
+}
+
+PageSource DepositList::pageSource() const
+{
+    return {pageCount(), [this](int p) { return page(p); }};
+}
+
+CheckPage DepositList::page(int p) const
 {
     const TextMeasure measure;
     ListComposer page(measure);
-    const int pageCount = std::max(1, int((m_checks.size() + kLinesPerPage - 1) / kLinesPerPage));
-    QList<CheckPage> pages;
-    pages.reserve(pageCount);
-    for (int p = 0; p < pageCount; ++p) {
+    const int pageCount = this->pageCount();
+    {
         page.text(QStringLiteral("title"), QStringLiteral("Deposit List"), Face::TitleBold16, kLeft, kTitleY);
         page.rightText(QStringLiteral("page number"),
                        QStringLiteral("Page %1 of %2").arg(p + 1).arg(pageCount), Face::Times10, kRight,
@@ -188,9 +206,8 @@ QList<CheckPage> DepositList::pages() const
                            QStringLiteral("Total: %1").arg(Money::currencyText(m_totalCents)),
                            Face::HeadingBold11, kRight, base + kTotalsGap);
         }
-        pages.append(page.take());
+        return page.take();
     }
-    return pages;
 }
 
 QStringList DepositList::csvHeader()

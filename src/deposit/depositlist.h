@@ -39,6 +39,11 @@ public:
     // The pages of the document, US Letter, inside half-inch margins; as many as the lines need, each
     // headed again and numbered "Page n of m", the count and total after the last line.
     QList<CheckPage> pages() const;
+    // The same pages, each made only when it is painted; the source refers to this list.
+    PageSource pageSource() const;
+    int pageCount() const;
+    // One page, from 0.
+    CheckPage page(int index) const;
     // The lines as CSV under the export's rules (formula-like cells guarded): a header row, then one row
     // per check.
     Status writeCsv(QIODevice& out) const;

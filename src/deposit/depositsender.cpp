@@ -204,7 +204,7 @@ Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64
         if (const Status ready = hooks.beforeSending(list); !ready)
             return Done::failure(ready.error());
     }
-    if (const Status delivered = output.send(list.pages(), hooks.progress); !delivered)
+    if (const Status delivered = output.send(list.pageSource(), hooks.progress); !delivered)
         return Done::failure(delivered.error());
     // A list on a printer is a deposit only once the printer has printed it.
     sent.jobId = output.jobId();

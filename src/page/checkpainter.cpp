@@ -104,19 +104,35 @@ void CheckPainter::paintMoved(QPainter& painter, const CheckPage& page, QPointF 
     painter.restore();
 }
 
+PageSource PageSource::of(const QList<CheckPage>& pages)
+{
+    return {int(pages.size()), [pages](int index) { return pages.at(index); }};
+}
+
 Status CheckPainter::paintPages(QPagedPaintDevice& device, const QList<CheckPage>& pages, QPointF inches,
+                                const Progress& progress)
+{
+    return paintPages(device, PageSource::of(pages), inches, progress);
+}
+
+Status CheckPainter::paintPages(QPagedPaintDevice& device, const PageSource& pages, QPointF inches,
                                 const Progress& progress)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return PrintFailure::printerFailed(QStringLiteral("The document could not be started."));
-    for (qsizetype i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < pages.count; ++i) {
         if (i > 0 && !device.newPage()) {
             painter.end();
             return PrintFailure::printerFailed(QStringLiteral("A new page could not be started."));
         }
-        paintMoved(painter, pages[i], inches);
-        if (progress && !progress(int(i + 1), int(pages.size()))) {
+        const CheckPage page = pages.page(i);
+        if (!page.complete()) {
+            painter.end();
+            return failed(page.failure->message());
+        }
+        paintMoved(painter, page, inches);
+        if (progress && !progress(i + 1, pages.count)) {
             painter.end();
             return failed(PrintFailure::cancelledMessage());
         }

@@ -11,6 +11,18 @@ class QFont;
 class QPagedPaintDevice;
 class QPainter;
 
+// Pages made one at a time as they are painted, so that a long document holds one page, not all of
+// them: how many there are, and the page at an index (from 0). A page that could not be composed
+// (its failure set) ends the document with that failure.
+struct PageSource
+{
+    int count = 0;
+    std::function<CheckPage(int index)> page;
+
+    // The pages of a list, which the source shares.
+    static PageSource of(const QList<CheckPage>& pages);
+};
+
 // Paints a check page on any painter: printer, preview, PDF writer or image. Inches become device
 // units by the device's resolution; a text's cell top-left corner lies at its point, the top being the
 // font's full ascent above the baseline.
@@ -38,5 +50,8 @@ void paintMoved(QPainter& painter, const CheckPage& page, QPointF inches);
 // Paints the pages on any paged device (PDF writer, printer) as one document, each page moved by
 // `inches`. A cancel or a device that refuses a page ends the document with a failure.
 Status paintPages(QPagedPaintDevice& device, const QList<CheckPage>& pages, QPointF inches = {},
+                  const Progress& progress = {});
+// The same, each page made only when it is painted.
+Status paintPages(QPagedPaintDevice& device, const PageSource& pages, QPointF inches = {},
                   const Progress& progress = {});
 } // namespace CheckPainter

@@ -23,6 +23,12 @@ std::optional<QString> CheckDocument::pdfRefusal(const QString& path)
 Status CheckDocument::writePdf(const QString& path, const QList<CheckPage>& pages, const Kind& kind,
                                const PrinterOffset& offset, const Progress& progress)
 {
+    return writePdf(path, PageSource::of(pages), kind, offset, progress);
+}
+
+Status CheckDocument::writePdf(const QString& path, const PageSource& pages, const Kind& kind,
+                               const PrinterOffset& offset, const Progress& progress)
+{
     // A file is written whole or not at all: a failure leaves an existing file as it was. A device or a
     // pipe is written in place; the data folder's own files are never written over.
     OutputFile file(path);

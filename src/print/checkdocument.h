@@ -31,6 +31,9 @@ using Progress = CheckPainter::Progress;
 // moved by the offset given (none unless asked for). The file is written whole or not at all.
 Status writePdf(const QString& path, const QList<CheckPage>& pages, const Kind& kind = Kind::checks(),
                 const PrinterOffset& offset = {}, const Progress& progress = {});
+// The same, each page made only when it is painted.
+Status writePdf(const QString& path, const PageSource& pages, const Kind& kind = Kind::checks(),
+                const PrinterOffset& offset = {}, const Progress& progress = {});
 
 // "The PDF file FILE cannot be written: REASON"
 QString pdfNotWritten(const QString& path, const QString& reason);

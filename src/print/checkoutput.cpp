@@ -41,7 +41,7 @@ std::optional<QString> PdfCheckOutput::refusal() const
     return CheckDocument::pdfRefusal(m_path);
 }
 
-Status PdfCheckOutput::send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress)
+Status PdfCheckOutput::send(const PageSource& pages, const CheckDocument::Progress& progress)
 {
     return CheckDocument::writePdf(m_path, pages, m_kind, m_offset, progress);
 }

@@ -30,8 +30,14 @@ public:
     // Why nothing may be sent here (an output that would replace one of the program's own files);
     // nothing when it may.
     virtual std::optional<QString> refusal() const { return std::nullopt; }
-    // Sends the pages as one document; a failure or a cancel sends nothing.
-    virtual Status send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress) = 0;
+    // Sends the pages as one document, each page made only as it is painted; a failure or a cancel
+    // sends nothing.
+    virtual Status send(const PageSource& pages, const CheckDocument::Progress& progress) = 0;
+    // The same with the pages made already.
+    Status send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress)
+    {
+        return send(PageSource::of(pages), progress);
+    }
     // The print system's number of the job the last send() made, whose state tells whether the
     // document was printed; 0 where there is no such job (a file, written whole once sent, or a
     // printer reached only through Qt's print support).
@@ -55,7 +61,8 @@ public:
     Result<PrintableArea> printableArea() const override;
     bool choose() override;
     std::optional<QString> refusal() const override;
-    Status send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress) override;
+    using CheckOutput::send;
+    Status send(const PageSource& pages, const CheckDocument::Progress& progress) override;
 
 private:
     QString m_path;

@@ -49,6 +49,12 @@ QString CheckPrintJob::destinationName(const Destination& destination)
 Status CheckPrintJob::printPages(const QList<CheckPage>& pages, const Destination& destination,
                                  const Document& document, const Progress& progress)
 {
+    return printPages(PageSource::of(pages), destination, document, progress);
+}
+
+Status CheckPrintJob::printPages(const PageSource& pages, const Destination& destination,
+                                 const Document& document, const Progress& progress)
+{
     if (destination.kind == Destination::Kind::PdfFile)
         return CheckDocument::writePdf(destination.name, pages, document, destination.pdfOffset, progress);
 
@@ -86,7 +92,8 @@ public:
     {
         return CheckPrintJob::printableArea(m_destination);
     }
-    Status send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress) override
+    using CheckOutput::send;
+    Status send(const PageSource& pages, const CheckDocument::Progress& progress) override
     {
         return CheckPrintJob::printPages(pages, m_destination, m_document, progress);
     }
@@ -120,7 +127,8 @@ public:
             return std::nullopt;
         return CheckDocument::pdfRefusal(m_printer.outputFileName());
     }
-    Status send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress) override
+    using CheckOutput::send;
+    Status send(const PageSource& pages, const CheckDocument::Progress& progress) override
     {
         m_printer.setDocName(CheckPrintJob::documentName());
         return Printers::paintPages(m_printer, pages, progress);

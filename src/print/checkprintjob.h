@@ -53,6 +53,9 @@ std::unique_ptr<CheckOutput> output(QPrinter& printer);
 // Complete pages, one check each, as one document.
 Status printPages(const QList<CheckPage>& pages, const Destination& destination,
                   const Document& document = Document::checks(), const Progress& progress = {});
+// The same, each page made only when it is painted.
+Status printPages(const PageSource& pages, const Destination& destination,
+                  const Document& document = Document::checks(), const Progress& progress = {});
 // A failure when the printer does not exist or its offsets cannot be read.
 Result<PrintableArea> printableArea(const Destination& destination);
 // The name under which a destination's pages are recorded: the printer's name (the default

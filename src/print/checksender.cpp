@@ -16,7 +16,7 @@
 CheckToSend CheckToSend::fromBoxes(const ClientRecord& record)
 {
     CheckToSend check;
-    check.boxes = record;
+    check.boxes = std::make_shared<const ClientRecord>(record);
     return check;
 }
 
@@ -185,13 +185,14 @@ Result<CheckSender::Composed> CheckSender::compose(const QList<CheckToSend>& che
         return Result<Composed>::failure(
             QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
     }
-    return composeWith(checks, format.value(), printed.value(), progress);
+    const CheckPageBuilder builder(format.value(), QLocale(), draftOptions());
+    return composeWith(checks, builder, printed.value(), progress);
 }
 
 Result<CheckSender::Composed>
-CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& format,
+CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckPageBuilder& builder,
                          const QHash<QString, PrintRegister::Entry>& printed,
-                         const std::function<bool(int done, int total)>& progress)
+                         const std::function<bool(int done, int total)>& progress, const Measure& measure)
 {
     using Done = Result<Composed>;
     using Concern = SendQuestions::Concern;
@@ -199,7 +200,6 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& fo
     // Every check of one run is judged against the same limit.
     AmountCheck amountCheck(AmountLimit::read(m_settings.amountLimitPath));
     QHash<QString, int> inThisRun; // a check's identity -> the record that sends it now
-    const CheckPageBuilder builder(format, QLocale(), draftOptions());
     const int total = int(checks.size());
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total))
@@ -276,6 +276,10 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckFormat& fo
         if (!page.complete())
             return Done::failure(page.failure->message());
         composed.totalCents += amount.cents;
+        if (measure) {
+            measure(int(composed.ready.size()), page);
+            page = {};
+        }
         composed.ready.append({std::move(check), std::move(page)});
     }
     if (progress)
@@ -307,28 +311,28 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
     if (!printed)
         return Done::failure(QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
 
+    // Elements that would miss the paper, in whichever slot of a sheet their check lands, are named
+    // before paper is spent: each check's page is measured as it is composed, and made again as it is
+    // painted, so that a long run holds one page at a time.
+    const Result<PrintableArea> area = output.printableArea();
+    if (!area)
+        return Done::failure(area.error());
+    const SheetLayout layout{m_settings.perSheet, m_settings.startAt, area->checkHeightHundredths};
+    QList<PageBounds::Finding> findings;
+    const auto measure = [&](int index, const CheckPage& page) {
+        findings += PageBounds::findingsOf(page, index, area->inches, area->name, area->offset, layout);
+    };
+
     Sent sent;
     sent.placeText = output.placeText();
-    Result<Composed> composed = composeWith(checks, format.value(), printed.value(), progress.composing);
+    const CheckPageBuilder builder(format.value(), QLocale(), draftOptions());
+    Result<Composed> composed = composeWith(checks, builder, printed.value(), progress.composing, measure);
     if (!composed)
         return Done::failure(composed.error());
     sent.composed = std::move(composed.value());
     if (sent.composed.ready.isEmpty())
         return Done::success(std::move(sent));
-
-    QList<CheckPage> pages;
-    pages.reserve(sent.composed.ready.size());
-    for (const Ready& ready : sent.composed.ready)
-        pages.append(ready.page);
-    // Elements that would miss the paper, in whichever slot of a sheet their check lands, are named
-    // before paper is spent.
-    const Result<PrintableArea> area = output.printableArea();
-    if (!area)
-        return Done::failure(area.error());
-    const SheetLayout layout{m_settings.perSheet, m_settings.startAt, area->checkHeightHundredths};
-    if (const QList<PageBounds::Finding> findings =
-            PageBounds::findings(pages, area->inches, area->name, area->offset, layout);
-        !findings.isEmpty() && !m_questions.sendOffPage(findings)) {
+    if (!findings.isEmpty() && !m_questions.sendOffPage(findings)) {
         sent.gaveUp = true;
         return Done::success(std::move(sent));
     }
@@ -350,8 +354,11 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
     if (const Status takes = printRegister.canRecord(entries); !takes)
         return Done::failure(QStringLiteral("Nothing was printed: %1").arg(takes.error()));
 
-    const QList<CheckPage> sheets = layout.sheets(pages);
-    if (const Status delivered = output.send(sheets, progress.sending); !delivered)
+    const QList<Ready>& ready = sent.composed.ready;
+    const PageSource checkPages{int(ready.size()), [&builder, &ready](int index) {
+                                    return builder.build(ready.at(index).check.texts);
+                                }};
+    if (const Status delivered = output.send(layout.sheets(checkPages), progress.sending); !delivered)
         return Done::failure(delivered.error());
     sent.count = int(entries.size());
     // A printer's job counts as printed only once the printer took it whole: the checks are recorded

@@ -13,10 +13,12 @@
 #include "register/printregister.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QList>
 #include <QString>
 
+class CheckPageBuilder;
 class ClientStore;
 
 // One check a way of sending offers: a stored client record, or the check the main window's boxes show.
@@ -26,8 +28,9 @@ struct CheckToSend
     qint64 key = -1; // the stored record to read, when `boxes` holds none
     // The boxes' record, unsaved edits included; its amount box was checked as leaving the box checks
     // it, and its longhand is printed as the box shows it. A stored record gets the words of its
-    // amount, as leaving the amount box would write them.
-    std::optional<ClientRecord> boxes;
+    // amount, as leaving the amount box would write them. Held apart, so that a long list of stored
+    // records to send stays small.
+    std::shared_ptr<const ClientRecord> boxes;
 
     // Filled as the check is composed: the texts its page shows.
     CheckTexts texts;
@@ -74,7 +77,7 @@ public:
     struct Ready
     {
         CheckToSend check;
-        CheckPage page;
+        CheckPage page; // left empty by send(), which makes each page again as it is painted
     };
     struct LeftOut
     {
@@ -142,10 +145,13 @@ private:
     Result<CheckFormat> checkFormat() const;
     // The settings' draft options, or those of their draft options file.
     DraftOptions draftOptions() const;
-    // Composes with the register's latest prints read already.
-    Result<Composed> composeWith(const QList<CheckToSend>& checks, const CheckFormat& format,
+    // Composes with the register's latest prints read already. With `measure`, each ready check's page
+    // is handed to it (with its index among the ready checks) and not kept.
+    using Measure = std::function<void(int index, const CheckPage& page)>;
+    Result<Composed> composeWith(const QList<CheckToSend>& checks, const CheckPageBuilder& builder,
                                  const QHash<QString, PrintRegister::Entry>& printed,
-                                 const std::function<bool(int done, int total)>& progress);
+                                 const std::function<bool(int done, int total)>& progress,
+                                 const Measure& measure = {});
     static PrintRegister::Entry entryFor(const CheckTexts& texts, const QString& destination);
 
     ClientStore& m_store;

@@ -43,7 +43,7 @@ std::optional<QString> PrinterCheckOutput::refusal() const
     return std::nullopt;
 }
 
-Status PrinterCheckOutput::send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress)
+Status PrinterCheckOutput::send(const PageSource& pages, const CheckDocument::Progress& progress)
 {
     m_job = 0;
     // The sheet the pages were judged on, whose printer was asked just now whether it takes jobs.

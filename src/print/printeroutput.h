@@ -24,7 +24,8 @@ public:
     QString placeText() const override;
     Result<PrintableArea> printableArea() const override;
     std::optional<QString> refusal() const override;
-    Status send(const QList<CheckPage>& pages, const CheckDocument::Progress& progress) override;
+    using CheckOutput::send;
+    Status send(const PageSource& pages, const CheckDocument::Progress& progress) override;
     int jobId() const override { return m_job; }
 
 private:

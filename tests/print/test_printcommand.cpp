@@ -1,7 +1,9 @@
 #include "formats/checkformatfile.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
+#include "support/manyclients.h"
 #include "support/pdfreadback.h"
+#include "support/peakmemory.h"
 #include "support/storedrecords.h"
 
 #include <QDir>
@@ -77,6 +79,43 @@ private slots:
     }
 
     void cleanup() { m_dir.reset(); }
+
+    // Ten thousand checks into one PDF file in memory bounded by a page, not by the run: each page is
+    // composed and measured ahead and made again as it is painted, so the program stays well below what
+    // holding every page (and every sheet) at once takes; the file holds every check it sends.
+    void allChecksInBoundedMemory()
+    {
+        constexpr int kClients = 10000;
+        const QString folder = path(QStringLiteral("many"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"),
+                            folder + QStringLiteral("/coordinates.dat")));
+        QVERIFY(ManyClients::write(folder + QStringLiteral("/check.mdb"), kClients));
+        const QString pdf = folder + QStringLiteral("/all.pdf");
+        QProcess process;
+        process.start(QStringLiteral(CHECKWRIGHT_EXECUTABLE),
+                      {QStringLiteral("--data-dir"), folder, QStringLiteral("print"), QStringLiteral("--all"),
+                       QStringLiteral("--pdf"), pdf});
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(300000));
+        // Measured before anything else runs as a child of this test (the read-back below).
+        const long peak = PeakMemory::ofChildren();
+        qInfo("peak memory of print --all of %d checks: %ld KB", kClients, peak);
+        // Every 97th client's amount is refused and named; the others are printed.
+        const int refused = kClients / 97;
+        QCOMPARE(process.exitCode(), 1);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("Printed %1 checks into").arg(kClients - refused)),
+                 qPrintable(out));
+        QCOMPARE(PdfReadback::pageCount(pdf), kClients - refused);
+        QVERIFY(
+            PdfReadback::text(pdf, kClients - refused).contains(QStringLiteral("%1").arg(100000 + kClients)));
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("The address sanitizer's own bookkeeping is no measure of the program's memory.");
+#endif
+        // Holding every page took about 100 MB here; a page at a time stays near the program's own size.
+        QVERIFY2(peak < 80 * 1024, qPrintable(QString::number(peak)));
+    }
 
     // Every record in one document, each as after leaving the amount box; the refused one is named on
     // standard error, the others are printed, and nothing is written to check.mdb.
