@@ -53,6 +53,7 @@ private:
     void layOut();
     void onReposition();
     void onError(const QString& description);
+    static void showText(QLineEdit* shown, const QString& text);
     QLabel* label(const QString& text, const QFont& font, const QString& name = {});
     QLabel* requiredMark();
 

@@ -200,10 +200,7 @@ Result<ClientRecord> ClientStore::read(qint64 key)
 {
     if (const Status connected = reconnectIfLost(); !connected)
         return Result<ClientRecord>::failure(connected.error());
-    const Result<QSqlQuery*> query = m_statements.read();
-    if (!query)
-        return Result<ClientRecord>::failure(query.error());
-    const Result<std::optional<ClientRecord>> stored = m_statements.readRow(*query.value(), key);
+    const Result<std::optional<ClientRecord>> stored = m_statements.readByKey(key);
     if (!stored)
         return Result<ClientRecord>::failure(stored.error());
     if (!stored.value())

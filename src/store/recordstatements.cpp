@@ -2,8 +2,49 @@
 
 #include "store/storeconnection.h"
 
+#include <QCoreApplication>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
+#include <sqlite3.h>
+
+namespace {
+// The SQLite connection under Qt's driver; none on a server.
+sqlite3* sqliteHandle(QSqlDatabase& database)
+{
+    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A column's value as the text Qt's driver gives for it: a number in Qt's own form, a blob as UTF-8.
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column)).toString();
+    case SQLITE_BLOB:
+        return QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    default:
+        return QString(static_cast<const QChar*>(sqlite3_column_text16(statement, column)),
+                       sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
+    }
+}
+
+// A failure of SQLite as Qt's driver reports it, so that it reads as every other failure of the store.
+QSqlError sqliteError(sqlite3* handle, const char* what, QSqlError::ErrorType type, int code)
+{
+    return QSqlError(QCoreApplication::translate("QSQLiteResult", what),
+                     QString(static_cast<const QChar*>(sqlite3_errmsg16(handle))), type,
+                     QString::number(code));
+}
+} // namespace
 
 const QString RecordStatements::kTable = QStringLiteral("checkinformation");
 
@@ -22,6 +63,8 @@ QString RecordStatements::selectColumns()
 
 void RecordStatements::drop()
 {
+    sqlite3_finalize(m_sqliteRead);
+    m_sqliteRead = nullptr;
     m_readQuery.reset();
     m_lockQuery.reset();
     m_removeQuery.reset();
@@ -157,5 +200,43 @@ Result<std::optional<ClientRecord>> RecordStatements::readRow(QSqlQuery& query, 
     for (const ClientRecord::Field field : ClientRecord::kAllFields)
         record[field] = query.value(field).toString();
     query.finish();
+    return Read::success(std::move(record));
+}
+
+Result<std::optional<ClientRecord>> RecordStatements::readByKey(qint64 key)
+{
+    using Read = Result<std::optional<ClientRecord>>;
+    sqlite3* handle = sqliteHandle(m_connection.database());
+    if (!handle) {
+        const Result<QSqlQuery*> query = read();
+        if (!query)
+            return Read::failure(query.error());
+        return readRow(*query.value(), key);
+    }
+    if (!m_sqliteRead) {
+        const QByteArray statement = m_selectByKey.toUtf8();
+        const int prepared =
+            sqlite3_prepare_v2(handle, statement.constData(), int(statement.size()), &m_sqliteRead, nullptr);
+        if (prepared != SQLITE_OK) {
+            sqlite3_finalize(m_sqliteRead);
+            m_sqliteRead = nullptr;
+            return Read::failure(m_connection.failure(
+                sqliteError(handle, "Unable to execute statement", QSqlError::StatementError, prepared)));
+        }
+    }
+    sqlite3_bind_int64(m_sqliteRead, 1, key);
+    const int stepped = sqlite3_step(m_sqliteRead);
+    std::optional<ClientRecord> record;
+    std::optional<QSqlError> error;
+    if (stepped == SQLITE_ROW) {
+        record.emplace();
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            (*record)[field] = columnText(m_sqliteRead, field);
+    } else if (stepped != SQLITE_DONE) {
+        error = sqliteError(handle, "Unable to fetch row", QSqlError::ConnectionError, stepped);
+    }
+    sqlite3_reset(m_sqliteRead); // ends the read, and with it the read lock on the file
+    if (error)
+        return Read::failure(m_connection.failure(*error));
     return Read::success(std::move(record));
 }

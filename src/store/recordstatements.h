@@ -9,6 +9,8 @@
 #include <QString>
 
 class StoreConnection;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // The statements of one client record in the table checkinformation, built once from ClientRecord's
 // column names and prepared once per session: a server then parses and plans each only once. The
@@ -53,6 +55,11 @@ public:
     // Runs a prepared read of one record by its key: the record, or nothing when the table no longer
     // holds it.
     Result<std::optional<ClientRecord>> readRow(QSqlQuery& query, qint64 key);
+    // The same as readRow(read(), key), the texts and failures alike. On check.mdb it runs through
+    // SQLite's own interface on the driver's connection: Qt's driver describes every column of the
+    // result anew at each run of a statement, which costs more than the read itself when a record is
+    // shown at every move.
+    Result<std::optional<ClientRecord>> readByKey(qint64 key);
 
 private:
     // A statement prepared once per session and kept; nothing when it cannot be prepared (the reason is
@@ -65,6 +72,7 @@ private:
     QString m_removeByKey;
     QString m_insertRow;
     std::optional<QSqlQuery> m_readQuery;
+    sqlite3_stmt* m_sqliteRead = nullptr; // readByKey's statement on check.mdb
     std::optional<QSqlQuery> m_lockQuery;
     std::optional<QSqlQuery> m_removeQuery;
     std::optional<QSqlQuery> m_insertQuery;

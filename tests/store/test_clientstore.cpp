@@ -134,6 +134,40 @@ private slots:
         QCOMPARE(store.read(keys.at(0)).value()[ClientRecord::amount], QStringLiteral("30.00"));
     }
 
+    // A record reads as the texts Qt's SQLite driver gives for its values, whatever another program
+    // stored in a column without a type: numbers in Qt's own form, blobs as UTF-8, nothing as empty.
+    void valuesOfEveryKindReadAsQtsDriverGivesThem_data()
+    {
+        QTest::addColumn<QString>("value"); // an SQL expression
+        QTest::newRow("text") << QStringLiteral("'Zoë 𝄞 Street'");
+        QTest::newRow("empty text") << QStringLiteral("''");
+        QTest::newRow("null") << QStringLiteral("NULL");
+        QTest::newRow("integer") << QStringLiteral("-9007199254740993");
+        QTest::newRow("real") << QStringLiteral("1234.5");
+        QTest::newRow("real of many digits") << QStringLiteral("0.1 + 0.2");
+        QTest::newRow("large real") << QStringLiteral("1e20");
+        QTest::newRow("blob") << QStringLiteral("X'48C3A9'");
+    }
+    void valuesOfEveryKindReadAsQtsDriverGivesThem()
+    {
+        QFETCH(QString, value);
+        const QTemporaryDir scriptDir;
+        const QString script = scriptDir.filePath(QStringLiteral("untyped.sql"));
+        writeBytes(script, QStringLiteral("CREATE TABLE checkinformation (%1);\n"
+                                          "INSERT INTO checkinformation (address1, amount) VALUES (%2, %2);\n")
+                               .arg(ClientRecord::columnNames().join(QStringLiteral(", ")), value)
+                               .toUtf8());
+        QVERIFY(makeWithSqlite3(path(), script));
+        const QStringList byQt = rawQuery(path(), QStringLiteral("SELECT address1 FROM checkinformation"));
+        QCOMPARE(byQt.size(), 1);
+        auto opened = ClientStore::open(path());
+        QVERIFY2(opened, qPrintable(opened.error()));
+        const ClientRecord read = opened.value()->read(opened.value()->keys().value().first()).value();
+        QCOMPARE(read[ClientRecord::address1], byQt.first());
+        QCOMPARE(read[ClientRecord::amount], byQt.first());
+        QCOMPARE(read[ClientRecord::memo1], QString());
+    }
+
     // A table whose columns have numeric types (made by another program) is read as it is; a change
     // whose text such a column would store as a different number is refused, naming the column, and
     // the record keeps what it held.
