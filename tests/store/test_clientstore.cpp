@@ -153,10 +153,11 @@ private slots:
         QFETCH(QString, value);
         const QTemporaryDir scriptDir;
         const QString script = scriptDir.filePath(QStringLiteral("untyped.sql"));
-        writeBytes(script, QStringLiteral("CREATE TABLE checkinformation (%1);\n"
-                                          "INSERT INTO checkinformation (address1, amount) VALUES (%2, %2);\n")
-                               .arg(ClientRecord::columnNames().join(QStringLiteral(", ")), value)
-                               .toUtf8());
+        writeBytes(script,
+                   QStringLiteral("CREATE TABLE checkinformation (%1);\n"
+                                  "INSERT INTO checkinformation (address1, amount) VALUES (%2, %2);\n")
+                       .arg(ClientRecord::columnNames().join(QStringLiteral(", ")), value)
+                       .toUtf8());
         QVERIFY(makeWithSqlite3(path(), script));
         const QStringList byQt = rawQuery(path(), QStringLiteral("SELECT address1 FROM checkinformation"));
         QCOMPARE(byQt.size(), 1);
