@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QVariant>
+#include <sqlite3.h>
 
 namespace {
 const QString& kTable = RecordStatements::kTable;
@@ -154,18 +155,44 @@ Result<QList<qint64>> ClientStore::keys(std::optional<qint64> after)
 {
     if (const Status connected = reconnectIfLost(); !connected)
         return Result<QList<qint64>>::failure(connected.error());
-    QSqlQuery query = this->query();
-    query.setForwardOnly(true);
     const QString above =
         after ? QStringLiteral(" WHERE %1 > %2").arg(dialect().keyColumn()).arg(*after) : QString();
-    if (!query.exec(
-            QStringLiteral("SELECT %2 FROM %1%3 ORDER BY %2").arg(kTable, dialect().keyColumn(), above)))
+    const QString statement =
+        QStringLiteral("SELECT %2 FROM %1%3 ORDER BY %2").arg(kTable, dialect().keyColumn(), above);
+    if (sqlite3* handle = m_connection->sqliteHandle())
+        return sqliteKeys(handle, statement);
+    QSqlQuery query = this->query();
+    query.setForwardOnly(true);
+    if (!query.exec(statement))
         return Result<QList<qint64>>::failure(failure(query));
     QList<qint64> keys;
     while (query.next())
         keys.append(query.value(0).toLongLong());
     if (query.lastError().isValid())
         return Result<QList<qint64>>::failure(failure(query));
+    return Result<QList<qint64>>::success(std::move(keys));
+}
+
+// Every key through SQLite's own interface, the values and failures as through Qt's driver.
+Result<QList<qint64>> ClientStore::sqliteKeys(sqlite3* handle, const QString& statement)
+{
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    if (const int code = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, nullptr);
+        code != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return Result<QList<qint64>>::failure(m_connection->sqliteFailure(code, "Unable to execute statement"));
+    }
+    QList<qint64> keys;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW)
+        keys.append(sqlite3_column_int64(prepared, 0));
+    const std::optional<QString> failed = stepped == SQLITE_DONE
+                                              ? std::nullopt
+                                              : std::optional(m_connection->sqliteFailure(stepped, "Unable to fetch row"));
+    sqlite3_finalize(prepared);
+    if (failed)
+        return Result<QList<qint64>>::failure(*failed);
     return Result<QList<qint64>>::success(std::move(keys));
 }
 

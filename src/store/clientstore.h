@@ -18,6 +18,7 @@
 
 class QSqlError;
 class StoreTransaction;
+struct sqlite3;
 
 // The client database: check.mdb, an SQLite file, or a database on a PostgreSQL server that several
 // workstations share, both reached through Qt SQL and holding the table checkinformation with one text
@@ -182,6 +183,7 @@ private:
                                              const ClientRecord::Changes* changes);
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
     QString failure(const QSqlQuery& query);
+    Result<QList<qint64>> sqliteKeys(sqlite3* handle, const QString& statement);
 
     std::unique_ptr<StoreConnection> m_connection;
     RecordStatements m_statements;

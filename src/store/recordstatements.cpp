@@ -2,22 +2,11 @@
 
 #include "store/storeconnection.h"
 
-#include <QCoreApplication>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
 #include <sqlite3.h>
 
 namespace {
-// The SQLite connection under Qt's driver; none on a server.
-sqlite3* sqliteHandle(QSqlDatabase& database)
-{
-    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 // A column's value as the text Qt's driver gives for it: a number in Qt's own form, a blob as UTF-8.
 QString columnText(sqlite3_stmt* statement, int column)
 {
@@ -35,14 +24,6 @@ QString columnText(sqlite3_stmt* statement, int column)
         return QString(static_cast<const QChar*>(sqlite3_column_text16(statement, column)),
                        sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
     }
-}
-
-// A failure of SQLite as Qt's driver reports it, so that it reads as every other failure of the store.
-QSqlError sqliteError(sqlite3* handle, const char* what, QSqlError::ErrorType type, int code)
-{
-    return QSqlError(QCoreApplication::translate("QSQLiteResult", what),
-                     QString(static_cast<const QChar*>(sqlite3_errmsg16(handle))), type,
-                     QString::number(code));
 }
 } // namespace
 
@@ -206,7 +187,7 @@ Result<std::optional<ClientRecord>> RecordStatements::readRow(QSqlQuery& query, 
 Result<std::optional<ClientRecord>> RecordStatements::readByKey(qint64 key)
 {
     using Read = Result<std::optional<ClientRecord>>;
-    sqlite3* handle = sqliteHandle(m_connection.database());
+    sqlite3* handle = m_connection.sqliteHandle();
     if (!handle) {
         const Result<QSqlQuery*> query = read();
         if (!query)
@@ -220,23 +201,22 @@ Result<std::optional<ClientRecord>> RecordStatements::readByKey(qint64 key)
         if (prepared != SQLITE_OK) {
             sqlite3_finalize(m_sqliteRead);
             m_sqliteRead = nullptr;
-            return Read::failure(m_connection.failure(
-                sqliteError(handle, "Unable to execute statement", QSqlError::StatementError, prepared)));
+            return Read::failure(m_connection.sqliteFailure(prepared, "Unable to execute statement"));
         }
     }
     sqlite3_bind_int64(m_sqliteRead, 1, key);
     const int stepped = sqlite3_step(m_sqliteRead);
     std::optional<ClientRecord> record;
-    std::optional<QSqlError> error;
+    std::optional<QString> failure;
     if (stepped == SQLITE_ROW) {
         record.emplace();
         for (const ClientRecord::Field field : ClientRecord::kAllFields)
             (*record)[field] = columnText(m_sqliteRead, field);
     } else if (stepped != SQLITE_DONE) {
-        error = sqliteError(handle, "Unable to fetch row", QSqlError::ConnectionError, stepped);
+        failure = m_connection.sqliteFailure(stepped, "Unable to fetch row");
     }
     sqlite3_reset(m_sqliteRead); // ends the read, and with it the read lock on the file
-    if (error)
-        return Read::failure(m_connection.failure(*error));
+    if (failure)
+        return Read::failure(*failure);
     return Read::success(std::move(record));
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <libpq-fe.h>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QVariant>
+#include <sqlite3.h>
 
 namespace {
 Q_LOGGING_CATEGORY(serverNotices, "checkwright.server")
@@ -302,6 +304,24 @@ QString StoreConnection::failure(const QSqlError& error)
 QString StoreConnection::failure(const QSqlQuery& query)
 {
     return failure(query.lastError());
+}
+
+sqlite3* StoreConnection::sqliteHandle()
+{
+    if (m_dialect.isServer() || !m_db.driver())
+        return nullptr;
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+QString StoreConnection::sqliteFailure(int code, const char* what)
+{
+    sqlite3* handle = sqliteHandle();
+    const QString text = handle ? QString(static_cast<const QChar*>(sqlite3_errmsg16(handle))) : QString();
+    return failure(QSqlError(QCoreApplication::translate("QSQLiteResult", what), text,
+                             QSqlError::StatementError, QString::number(code)));
 }
 
 int StoreConnection::setLockWait(int waitMs)
