@@ -387,10 +387,13 @@ Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>
 {
     if (const Status connected = reconnectIfLost(); !connected)
         return connected;
+    const QString statement = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                  .arg(RecordStatements::selectColumns(), kTable, dialect().keyColumn());
+    if (sqlite3* handle = m_connection->sqliteHandle())
+        return sqliteForEachRecord(handle, statement, visit);
     QSqlQuery query = this->query();
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                        .arg(RecordStatements::selectColumns(), kTable, dialect().keyColumn())))
+    if (!query.exec(statement))
         return failed(failure(query));
     ClientRecord record;
     while (query.next()) {
@@ -402,6 +405,33 @@ Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>
     if (query.lastError().isValid())
         return failed(failure(query));
     return succeeded();
+}
+
+// Every record through SQLite's own interface, the texts and failures as through Qt's driver.
+Status ClientStore::sqliteForEachRecord(sqlite3* handle, const QString& statement,
+                                        const std::function<bool(const ClientRecord&)>& visit)
+{
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    if (const int code = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, nullptr);
+        code != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return failed(m_connection->sqliteFailure(code, "Unable to execute statement"));
+    }
+    ClientRecord record;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            record[field] = RecordStatements::sqliteText(prepared, field);
+        if (!visit(record)) {
+            stepped = SQLITE_DONE;
+            break;
+        }
+    }
+    const Status result =
+        stepped == SQLITE_DONE ? succeeded() : failed(m_connection->sqliteFailure(stepped, "Unable to fetch row"));
+    sqlite3_finalize(prepared);
+    return result;
 }
 
 Result<ClientStore::MergedWrite> ClientStore::updateMerging(qint64 key, const ClientRecord& shown,

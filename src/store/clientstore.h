@@ -184,6 +184,8 @@ private:
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
     QString failure(const QSqlQuery& query);
     Result<QList<qint64>> sqliteKeys(sqlite3* handle, const QString& statement);
+    Status sqliteForEachRecord(sqlite3* handle, const QString& statement,
+                               const std::function<bool(const ClientRecord&)>& visit);
 
     std::unique_ptr<StoreConnection> m_connection;
     RecordStatements m_statements;

@@ -6,9 +6,24 @@
 #include <QVariant>
 #include <sqlite3.h>
 
-namespace {
+
+const QString RecordStatements::kTable = QStringLiteral("checkinformation");
+
+RecordStatements::RecordStatements(StoreConnection& connection) : m_connection(connection)
+{
+    const QString key = m_connection.dialect().keyColumn();
+    m_selectByKey = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectColumns(), kTable, key);
+    m_removeByKey = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kTable, key);
+    m_insertRow = m_connection.dialect().insertRow(kTable, ClientRecord::columnNames());
+}
+
+QString RecordStatements::selectColumns()
+{
+    return ClientRecord::columnNames().join(QStringLiteral(", "));
+}
+
 // A column's value as the text Qt's driver gives for it: a number in Qt's own form, a blob as UTF-8.
-QString columnText(sqlite3_stmt* statement, int column)
+QString RecordStatements::sqliteText(sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
@@ -24,22 +39,6 @@ QString columnText(sqlite3_stmt* statement, int column)
         return QString(static_cast<const QChar*>(sqlite3_column_text16(statement, column)),
                        sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
     }
-}
-} // namespace
-
-const QString RecordStatements::kTable = QStringLiteral("checkinformation");
-
-RecordStatements::RecordStatements(StoreConnection& connection) : m_connection(connection)
-{
-    const QString key = m_connection.dialect().keyColumn();
-    m_selectByKey = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectColumns(), kTable, key);
-    m_removeByKey = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kTable, key);
-    m_insertRow = m_connection.dialect().insertRow(kTable, ClientRecord::columnNames());
-}
-
-QString RecordStatements::selectColumns()
-{
-    return ClientRecord::columnNames().join(QStringLiteral(", "));
 }
 
 void RecordStatements::drop()
@@ -211,7 +210,7 @@ Result<std::optional<ClientRecord>> RecordStatements::readByKey(qint64 key)
     if (stepped == SQLITE_ROW) {
         record.emplace();
         for (const ClientRecord::Field field : ClientRecord::kAllFields)
-            (*record)[field] = columnText(m_sqliteRead, field);
+            (*record)[field] = sqliteText(m_sqliteRead, field);
     } else if (stepped != SQLITE_DONE) {
         failure = m_connection.sqliteFailure(stepped, "Unable to fetch row");
     }

@@ -33,6 +33,9 @@ public:
 
     // Every column of the record, in field order.
     static QString selectColumns();
+    // A column of a row read through SQLite's own interface, as the text Qt's driver gives for it: a
+    // number in Qt's own form, a blob as UTF-8.
+    static QString sqliteText(sqlite3_stmt* statement, int column);
     // The record with the key (one bound value).
     Result<QSqlQuery*> read();
     // The same, inside a write: no other writer changes the row before the write ends.

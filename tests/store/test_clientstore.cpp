@@ -135,7 +135,8 @@ private slots:
     }
 
     // A record reads as the texts Qt's SQLite driver gives for its values, whatever another program
-    // stored in a column without a type: numbers in Qt's own form, blobs as UTF-8, nothing as empty.
+    // stored in a column without a type: numbers in Qt's own form, blobs as UTF-8, nothing as empty; and
+    // so do the keys.
     void valuesOfEveryKindReadAsQtsDriverGivesThem_data()
     {
         QTest::addColumn<QString>("value"); // an SQL expression
@@ -163,10 +164,19 @@ private slots:
         QCOMPARE(byQt.size(), 1);
         auto opened = ClientStore::open(path());
         QVERIFY2(opened, qPrintable(opened.error()));
-        const ClientRecord read = opened.value()->read(opened.value()->keys().value().first()).value();
+        const QList<qint64> keys = opened.value()->keys().value();
+        QCOMPARE(keys, QList<qint64>{1});
+        const ClientRecord read = opened.value()->read(keys.first()).value();
         QCOMPARE(read[ClientRecord::address1], byQt.first());
         QCOMPARE(read[ClientRecord::amount], byQt.first());
         QCOMPARE(read[ClientRecord::memo1], QString());
+        // The export reads every record the same way.
+        QList<ClientRecord> visited;
+        QVERIFY(opened.value()->forEachRecord([&](const ClientRecord& record) {
+            visited.append(record);
+            return true;
+        }));
+        QCOMPARE(visited, QList<ClientRecord>{read});
     }
 
     // A table whose columns have numeric types (made by another program) is read as it is; a change
