@@ -181,15 +181,16 @@ Result<QList<qint64>> ClientStore::sqliteKeys(sqlite3* handle, const QString& st
     if (const int code = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, nullptr);
         code != SQLITE_OK) {
         sqlite3_finalize(prepared);
-        return Result<QList<qint64>>::failure(m_connection->sqliteFailure(code, "Unable to execute statement"));
+        return Result<QList<qint64>>::failure(
+            m_connection->sqliteFailure(code, "Unable to execute statement"));
     }
     QList<qint64> keys;
     int stepped = SQLITE_ROW;
     while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW)
         keys.append(sqlite3_column_int64(prepared, 0));
-    const std::optional<QString> failed = stepped == SQLITE_DONE
-                                              ? std::nullopt
-                                              : std::optional(m_connection->sqliteFailure(stepped, "Unable to fetch row"));
+    const std::optional<QString> failed =
+        stepped == SQLITE_DONE ? std::nullopt
+                               : std::optional(m_connection->sqliteFailure(stepped, "Unable to fetch row"));
     sqlite3_finalize(prepared);
     if (failed)
         return Result<QList<qint64>>::failure(*failed);
@@ -428,8 +429,9 @@ Status ClientStore::sqliteForEachRecord(sqlite3* handle, const QString& statemen
             break;
         }
     }
-    const Status result =
-        stepped == SQLITE_DONE ? succeeded() : failed(m_connection->sqliteFailure(stepped, "Unable to fetch row"));
+    const Status result = stepped == SQLITE_DONE
+                              ? succeeded()
+                              : failed(m_connection->sqliteFailure(stepped, "Unable to fetch row"));
     sqlite3_finalize(prepared);
     return result;
 }

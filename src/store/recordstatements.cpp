@@ -6,7 +6,6 @@
 #include <QVariant>
 #include <sqlite3.h>
 
-
 const QString RecordStatements::kTable = QStringLiteral("checkinformation");
 
 RecordStatements::RecordStatements(StoreConnection& connection) : m_connection(connection)
