@@ -159,8 +159,8 @@ Result<QList<qint64>> ClientStore::keys(std::optional<qint64> after)
         after ? QStringLiteral(" WHERE %1 > %2").arg(dialect().keyColumn()).arg(*after) : QString();
     const QString statement =
         QStringLiteral("SELECT %2 FROM %1%3 ORDER BY %2").arg(kTable, dialect().keyColumn(), above);
-    if (sqlite3* handle = m_connection->sqliteHandle())
-        return sqliteKeys(handle, statement);
+    if (m_connection->sqliteHandle())
+        return sqliteKeys(statement);
     QSqlQuery query = this->query();
     query.setForwardOnly(true);
     if (!query.exec(statement))
@@ -174,16 +174,12 @@ Result<QList<qint64>> ClientStore::keys(std::optional<qint64> after)
 }
 
 // Every key through SQLite's own interface, the values and failures as through Qt's driver.
-Result<QList<qint64>> ClientStore::sqliteKeys(sqlite3* handle, const QString& statement)
+Result<QList<qint64>> ClientStore::sqliteKeys(const QString& statement)
 {
-    const QByteArray sql = statement.toUtf8();
-    sqlite3_stmt* prepared = nullptr;
-    if (const int code = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, nullptr);
-        code != SQLITE_OK) {
-        sqlite3_finalize(prepared);
-        return Result<QList<qint64>>::failure(
-            m_connection->sqliteFailure(code, "Unable to execute statement"));
-    }
+    const Result<sqlite3_stmt*> made = m_connection->sqlitePrepare(statement);
+    if (!made)
+        return Result<QList<qint64>>::failure(made.error());
+    sqlite3_stmt* prepared = made.value();
     QList<qint64> keys;
     int stepped = SQLITE_ROW;
     while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW)
@@ -390,8 +386,8 @@ Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>
         return connected;
     const QString statement = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                   .arg(RecordStatements::selectColumns(), kTable, dialect().keyColumn());
-    if (sqlite3* handle = m_connection->sqliteHandle())
-        return sqliteForEachRecord(handle, statement, visit);
+    if (m_connection->sqliteHandle())
+        return sqliteForEachRecord(statement, visit);
     QSqlQuery query = this->query();
     query.setForwardOnly(true);
     if (!query.exec(statement))
@@ -409,16 +405,13 @@ Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>
 }
 
 // Every record through SQLite's own interface, the texts and failures as through Qt's driver.
-Status ClientStore::sqliteForEachRecord(sqlite3* handle, const QString& statement,
+Status ClientStore::sqliteForEachRecord(const QString& statement,
                                         const std::function<bool(const ClientRecord&)>& visit)
 {
-    const QByteArray sql = statement.toUtf8();
-    sqlite3_stmt* prepared = nullptr;
-    if (const int code = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, nullptr);
-        code != SQLITE_OK) {
-        sqlite3_finalize(prepared);
-        return failed(m_connection->sqliteFailure(code, "Unable to execute statement"));
-    }
+    const Result<sqlite3_stmt*> made = m_connection->sqlitePrepare(statement);
+    if (!made)
+        return failed(made.error());
+    sqlite3_stmt* prepared = made.value();
     ClientRecord record;
     int stepped = SQLITE_ROW;
     while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {

@@ -18,7 +18,6 @@
 
 class QSqlError;
 class StoreTransaction;
-struct sqlite3;
 
 // The client database: check.mdb, an SQLite file, or a database on a PostgreSQL server that several
 // workstations share, both reached through Qt SQL and holding the table checkinformation with one text
@@ -183,8 +182,8 @@ private:
                                              const ClientRecord::Changes* changes);
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
     QString failure(const QSqlQuery& query);
-    Result<QList<qint64>> sqliteKeys(sqlite3* handle, const QString& statement);
-    Status sqliteForEachRecord(sqlite3* handle, const QString& statement,
+    Result<QList<qint64>> sqliteKeys(const QString& statement);
+    Status sqliteForEachRecord(const QString& statement,
                                const std::function<bool(const ClientRecord&)>& visit);
 
     std::unique_ptr<StoreConnection> m_connection;

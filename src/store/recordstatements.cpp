@@ -185,22 +185,17 @@ Result<std::optional<ClientRecord>> RecordStatements::readRow(QSqlQuery& query, 
 Result<std::optional<ClientRecord>> RecordStatements::readByKey(qint64 key)
 {
     using Read = Result<std::optional<ClientRecord>>;
-    sqlite3* handle = m_connection.sqliteHandle();
-    if (!handle) {
+    if (!m_connection.sqliteHandle()) {
         const Result<QSqlQuery*> query = read();
         if (!query)
             return Read::failure(query.error());
         return readRow(*query.value(), key);
     }
     if (!m_sqliteRead) {
-        const QByteArray statement = m_selectByKey.toUtf8();
-        const int prepared =
-            sqlite3_prepare_v2(handle, statement.constData(), int(statement.size()), &m_sqliteRead, nullptr);
-        if (prepared != SQLITE_OK) {
-            sqlite3_finalize(m_sqliteRead);
-            m_sqliteRead = nullptr;
-            return Read::failure(m_connection.sqliteFailure(prepared, "Unable to execute statement"));
-        }
+        const Result<sqlite3_stmt*> prepared = m_connection.sqlitePrepare(m_selectByKey);
+        if (!prepared)
+            return Read::failure(prepared.error());
+        m_sqliteRead = prepared.value();
     }
     sqlite3_bind_int64(m_sqliteRead, 1, key);
     const int stepped = sqlite3_step(m_sqliteRead);

@@ -9,7 +9,6 @@
 #include <QString>
 
 class StoreConnection;
-struct sqlite3;
 struct sqlite3_stmt;
 
 // The statements of one client record in the table checkinformation, built once from ClientRecord's

@@ -316,6 +316,21 @@ sqlite3* StoreConnection::sqliteHandle()
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+Result<sqlite3_stmt*> StoreConnection::sqlitePrepare(const QString& statement)
+{
+    sqlite3* handle = sqliteHandle();
+    if (!handle)
+        return Result<sqlite3_stmt*>::failure(QStringLiteral("The client database is not an SQLite file."));
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    const int code = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return Result<sqlite3_stmt*>::failure(sqliteFailure(code, "Unable to execute statement"));
+    }
+    return Result<sqlite3_stmt*>::success(prepared);
+}
+
 QString StoreConnection::sqliteFailure(int code, const char* what)
 {
     sqlite3* handle = sqliteHandle();

@@ -10,6 +10,7 @@
 class QSqlError;
 class QSqlQuery;
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The connection under a client store: check.mdb opened through Qt's SQLite driver or a database on a
 // PostgreSQL server, the engine's failures in the program's words (a lock named as such, a server named
@@ -69,6 +70,8 @@ public:
     // A failure of SQLite's own interface (its result code, in the words of Qt's driver for `what`) as
     // failure() gives every other.
     QString sqliteFailure(int code, const char* what);
+    // A statement prepared through SQLite's own interface (to be finalized by the caller), or why not.
+    Result<sqlite3_stmt*> sqlitePrepare(const QString& statement);
 
     // The first bytes of every SQLite 3 database file.
     static bool looksLikeSqlite(const QString& path);
