@@ -354,9 +354,11 @@ QString RecordArea::amountText() const
     return m_amount->text();
 }
 
+// The box shows a stored amount in currency form at once, instead of its stored form first: each text
+// given to a box is laid out again.
 void RecordArea::setAmountText(const QString& text)
 {
-    showText(m_amount, text);
+    showText(m_amount, Money::shownAmount(text));
 }
 
 QString RecordArea::statusText() const
