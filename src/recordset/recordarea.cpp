@@ -42,6 +42,12 @@ int widthFor(const QLineEdit* box, const QString& text)
     return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, box).width();
 }
 
+QFont withoutShaping(QFont font)
+{
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 struct BoxSpec
 {
     const char* label;
@@ -121,6 +127,12 @@ void RecordArea::buildBoxes()
     const QFont micr = NamedFont::make(QStringLiteral("MICR E13B"), 9.75);
     box(ClientRecord::transit)->setFont(micr);
     box(ClientRecord::account)->setFont(micr);
+
+    // The boxes' texts are laid out at every move to another record: without the typographic extras
+    // (kerning, ligatures) that Latin text can do without, that takes a fraction of the time.
+    for (QLineEdit* shown : m_boxes)
+        shown->setFont(withoutShaping(shown->font()));
+    m_amount->setFont(withoutShaping(m_amount->font()));
 
     // Shown only until a record is bound to the boxes.
     box(ClientRecord::branch)->setText(QStringLiteral("11-1111/1111"));
@@ -337,9 +349,20 @@ QString RecordArea::fieldText(ClientRecord::Field field) const
     return box(field)->text();
 }
 
+// Laying out a box's text is most of the work of showing a record: a box that already shows the text,
+// untouched since it was last given one, is left as it is (giving it the same text again would change
+// nothing in it).
+void RecordArea::showText(QLineEdit* shown, const QString& text)
+{
+    if (shown->text() == text && !shown->isUndoAvailable() && !shown->isRedoAvailable() &&
+        !shown->isModified() && !shown->hasSelectedText() && shown->cursorPosition() == text.size())
+        return;
+    shown->setText(text);
+}
+
 void RecordArea::setFieldText(ClientRecord::Field field, const QString& text)
 {
-    box(field)->setText(text);
+    showText(box(field), text);
 }
 
 QString RecordArea::amountText() const
@@ -347,9 +370,11 @@ QString RecordArea::amountText() const
     return m_amount->text();
 }
 
+// The box shows a stored amount in currency form at once, instead of its stored form first: each text
+// given to a box is laid out again.
 void RecordArea::setAmountText(const QString& text)
 {
-    m_amount->setText(text);
+    showText(m_amount, Money::shownAmount(text));
 }
 
 QString RecordArea::statusText() const
@@ -364,7 +389,7 @@ bool RecordArea::writePendingEdits()
 
 void RecordArea::onReposition()
 {
-    m_amount->setText(Money::shownAmount(m_amount->text()));
+    showText(m_amount, Money::shownAmount(m_amount->text()));
     const int position = m_recordset.position();
     m_recordset.setCaption(position == -1 ? QStringLiteral("No clients entered in this database.")
                                           : RecordActions::statusText(position));

@@ -59,6 +59,7 @@ private:
     void layOut();
     void onReposition();
     void onError(const QString& description);
+    static void showText(QLineEdit* shown, const QString& text);
     QLabel* label(const QString& text, const QFont& font, const QString& name = {});
     // The star of a field's box, hidden until markRequired shows it.
     QLabel* requiredMark(ClientRecord::Field field);

@@ -92,9 +92,19 @@ PrintRegister::Entry entryFrom(const QSqlQuery& query)
 }
 
 // The entries with their states, from the state tables the database holds; `where` and `order` follow.
-QString selectSql(bool voids, bool deposits, const QString& where, const QString& order, bool jobs = false)
+// The entries' own columns in entryFrom()'s order: all of them, or (`statesOnly`, for a change of
+// states) only those that name an entry in a message and tell which check it is, the others empty.
+QString selectedColumns(bool statesOnly)
 {
-    QString sql = QStringLiteral("SELECT ") + kSelectedColumns;
+    if (!statesOnly)
+        return kSelectedColumns;
+    return QStringLiteral("r.id, NULL, r.client, r.checknumber, NULL, r.transit, r.account, NULL, NULL");
+}
+
+QString selectSql(bool voids, bool deposits, const QString& where, const QString& order, bool jobs = false,
+                  bool statesOnly = false)
+{
+    QString sql = QStringLiteral("SELECT ") + selectedColumns(statesOnly);
     sql += voids ? QStringLiteral(", v.voidedat, v.reason") : QStringLiteral(", NULL, NULL");
     sql += deposits ? QStringLiteral(", d.depositnumber, d.depositedat") : QStringLiteral(", NULL, NULL");
     sql += jobs ? QStringLiteral(", r.jobid, r.jobstate") : QStringLiteral(", NULL, NULL");
@@ -450,6 +460,12 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries()
 
 Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QList<qint64>& ids)
 {
+    return entriesById(ids, false);
+}
+
+Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QList<qint64>& ids,
+                                                                       bool statesOnly)
+{
     using Found = Result<QHash<qint64, Entry>>;
     QHash<qint64, Entry> found;
     const Result<Tables> present = tables();
@@ -468,8 +484,8 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
         QString marks = QStringLiteral("?");
         marks += QStringLiteral(", ?").repeated(chunk.size() - 1);
         const QString sql = selectSql(present.value().voids, present.value().deposits,
-                                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks),
-                                      QStringLiteral("r.id"), present->entryJobs);
+                                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks), QStringLiteral("r.id"),
+                                      present->entryJobs, statesOnly);
         if (sql != preparedFor) {
             if (!query.prepare(sql))
                 return Found::failure(m_store.describe(query.lastError()));
@@ -701,7 +717,7 @@ Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTim
                 return write.describe(insert.lastError());
             const QString when = storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc());
             // Every entry's state read in this write, which no other change of states interleaves.
-            const Result<QHash<qint64, Entry>> found = entriesById(ids);
+            const Result<QHash<qint64, Entry>> found = entriesById(ids, true);
             if (!found)
                 return found.error();
             QSet<qint64> listed;

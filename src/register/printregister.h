@@ -177,6 +177,8 @@ private:
     Result<bool> tableExists(const QString& table);
     // Sets supersededBy of the entries: the latest print of each check that is not void, by identity().
     Status markSuperseded(const Tables& present, QList<Entry>& entries);
+    // entriesById(), with only the states and what names an entry in a message when `statesOnly`.
+    Result<QHash<qint64, Entry>> entriesById(const QList<qint64>& ids, bool statesOnly);
     // Runs `change` in one write that no other change of states interleaves; commits when it
     // returns nothing and `keep`, else rolls back (and fails with its reason under `heading`).
     Status changeStates(const QString& heading,

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QVariant>
+#include <sqlite3.h>
 
 namespace {
 const QString& kTable = RecordStatements::kTable;
@@ -154,18 +155,41 @@ Result<QList<qint64>> ClientStore::keys(std::optional<qint64> after)
 {
     if (const Status connected = reconnectIfLost(); !connected)
         return Result<QList<qint64>>::failure(connected.error());
-    QSqlQuery query = this->query();
-    query.setForwardOnly(true);
     const QString above =
         after ? QStringLiteral(" WHERE %1 > %2").arg(dialect().keyColumn()).arg(*after) : QString();
-    if (!query.exec(
-            QStringLiteral("SELECT %2 FROM %1%3 ORDER BY %2").arg(kTable, dialect().keyColumn(), above)))
+    const QString statement =
+        QStringLiteral("SELECT %2 FROM %1%3 ORDER BY %2").arg(kTable, dialect().keyColumn(), above);
+    if (m_connection->sqliteHandle())
+        return sqliteKeys(statement);
+    QSqlQuery query = this->query();
+    query.setForwardOnly(true);
+    if (!query.exec(statement))
         return Result<QList<qint64>>::failure(failure(query));
     QList<qint64> keys;
     while (query.next())
         keys.append(query.value(0).toLongLong());
     if (query.lastError().isValid())
         return Result<QList<qint64>>::failure(failure(query));
+    return Result<QList<qint64>>::success(std::move(keys));
+}
+
+// Every key through SQLite's own interface, the values and failures as through Qt's driver.
+Result<QList<qint64>> ClientStore::sqliteKeys(const QString& statement)
+{
+    const Result<sqlite3_stmt*> made = m_connection->sqlitePrepare(statement);
+    if (!made)
+        return Result<QList<qint64>>::failure(made.error());
+    sqlite3_stmt* prepared = made.value();
+    QList<qint64> keys;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW)
+        keys.append(sqlite3_column_int64(prepared, 0));
+    const std::optional<QString> failed =
+        stepped == SQLITE_DONE ? std::nullopt
+                               : std::optional(m_connection->sqliteFailure(stepped, "Unable to fetch row"));
+    sqlite3_finalize(prepared);
+    if (failed)
+        return Result<QList<qint64>>::failure(*failed);
     return Result<QList<qint64>>::success(std::move(keys));
 }
 
@@ -200,10 +224,7 @@ Result<ClientRecord> ClientStore::read(qint64 key)
 {
     if (const Status connected = reconnectIfLost(); !connected)
         return Result<ClientRecord>::failure(connected.error());
-    const Result<QSqlQuery*> query = m_statements.read();
-    if (!query)
-        return Result<ClientRecord>::failure(query.error());
-    const Result<std::optional<ClientRecord>> stored = m_statements.readRow(*query.value(), key);
+    const Result<std::optional<ClientRecord>> stored = m_statements.readByKey(key);
     if (!stored)
         return Result<ClientRecord>::failure(stored.error());
     if (!stored.value())
@@ -363,10 +384,13 @@ Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>
 {
     if (const Status connected = reconnectIfLost(); !connected)
         return connected;
+    const QString statement = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                  .arg(RecordStatements::selectColumns(), kTable, dialect().keyColumn());
+    if (m_connection->sqliteHandle())
+        return sqliteForEachRecord(statement, visit);
     QSqlQuery query = this->query();
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                        .arg(RecordStatements::selectColumns(), kTable, dialect().keyColumn())))
+    if (!query.exec(statement))
         return failed(failure(query));
     ClientRecord record;
     while (query.next()) {
@@ -378,6 +402,31 @@ Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>
     if (query.lastError().isValid())
         return failed(failure(query));
     return succeeded();
+}
+
+// Every record through SQLite's own interface, the texts and failures as through Qt's driver.
+Status ClientStore::sqliteForEachRecord(const QString& statement,
+                                        const std::function<bool(const ClientRecord&)>& visit)
+{
+    const Result<sqlite3_stmt*> made = m_connection->sqlitePrepare(statement);
+    if (!made)
+        return failed(made.error());
+    sqlite3_stmt* prepared = made.value();
+    ClientRecord record;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            record[field] = RecordStatements::sqliteText(prepared, field);
+        if (!visit(record)) {
+            stepped = SQLITE_DONE;
+            break;
+        }
+    }
+    const Status result = stepped == SQLITE_DONE
+                              ? succeeded()
+                              : failed(m_connection->sqliteFailure(stepped, "Unable to fetch row"));
+    sqlite3_finalize(prepared);
+    return result;
 }
 
 Result<ClientStore::MergedWrite> ClientStore::updateMerging(qint64 key, const ClientRecord& shown,

@@ -182,6 +182,9 @@ private:
                                              const ClientRecord::Changes* changes);
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
     QString failure(const QSqlQuery& query);
+    Result<QList<qint64>> sqliteKeys(const QString& statement);
+    Status sqliteForEachRecord(const QString& statement,
+                               const std::function<bool(const ClientRecord&)>& visit);
 
     std::unique_ptr<StoreConnection> m_connection;
     RecordStatements m_statements;

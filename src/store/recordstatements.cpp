@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QVariant>
+#include <sqlite3.h>
 
 const QString RecordStatements::kTable = QStringLiteral("checkinformation");
 
@@ -20,8 +21,29 @@ QString RecordStatements::selectColumns()
     return ClientRecord::columnNames().join(QStringLiteral(", "));
 }
 
+// A column's value as the text Qt's driver gives for it: a number in Qt's own form, a blob as UTF-8.
+QString RecordStatements::sqliteText(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column)).toString();
+    case SQLITE_BLOB:
+        return QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    default:
+        return QString(static_cast<const QChar*>(sqlite3_column_text16(statement, column)),
+                       sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
+    }
+}
+
 void RecordStatements::drop()
 {
+    sqlite3_finalize(m_sqliteRead);
+    m_sqliteRead = nullptr;
     m_readQuery.reset();
     m_lockQuery.reset();
     m_removeQuery.reset();
@@ -157,5 +179,37 @@ Result<std::optional<ClientRecord>> RecordStatements::readRow(QSqlQuery& query, 
     for (const ClientRecord::Field field : ClientRecord::kAllFields)
         record[field] = query.value(field).toString();
     query.finish();
+    return Read::success(std::move(record));
+}
+
+Result<std::optional<ClientRecord>> RecordStatements::readByKey(qint64 key)
+{
+    using Read = Result<std::optional<ClientRecord>>;
+    if (!m_connection.sqliteHandle()) {
+        const Result<QSqlQuery*> query = read();
+        if (!query)
+            return Read::failure(query.error());
+        return readRow(*query.value(), key);
+    }
+    if (!m_sqliteRead) {
+        const Result<sqlite3_stmt*> prepared = m_connection.sqlitePrepare(m_selectByKey);
+        if (!prepared)
+            return Read::failure(prepared.error());
+        m_sqliteRead = prepared.value();
+    }
+    sqlite3_bind_int64(m_sqliteRead, 1, key);
+    const int stepped = sqlite3_step(m_sqliteRead);
+    std::optional<ClientRecord> record;
+    std::optional<QString> failure;
+    if (stepped == SQLITE_ROW) {
+        record.emplace();
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            (*record)[field] = sqliteText(m_sqliteRead, field);
+    } else if (stepped != SQLITE_DONE) {
+        failure = m_connection.sqliteFailure(stepped, "Unable to fetch row");
+    }
+    sqlite3_reset(m_sqliteRead); // ends the read, and with it the read lock on the file
+    if (failure)
+        return Read::failure(*failure);
     return Read::success(std::move(record));
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 class StoreConnection;
+struct sqlite3_stmt;
 
 // The statements of one client record in the table checkinformation, built once from ClientRecord's
 // column names and prepared once per session: a server then parses and plans each only once. The
@@ -31,6 +32,9 @@ public:
 
     // Every column of the record, in field order.
     static QString selectColumns();
+    // A column of a row read through SQLite's own interface, as the text Qt's driver gives for it: a
+    // number in Qt's own form, a blob as UTF-8.
+    static QString sqliteText(sqlite3_stmt* statement, int column);
     // The record with the key (one bound value).
     Result<QSqlQuery*> read();
     // The same, inside a write: no other writer changes the row before the write ends.
@@ -53,6 +57,11 @@ public:
     // Runs a prepared read of one record by its key: the record, or nothing when the table no longer
     // holds it.
     Result<std::optional<ClientRecord>> readRow(QSqlQuery& query, qint64 key);
+    // The same as readRow(read(), key), the texts and failures alike. On check.mdb it runs through
+    // SQLite's own interface on the driver's connection: Qt's driver describes every column of the
+    // result anew at each run of a statement, which costs more than the read itself when a record is
+    // shown at every move.
+    Result<std::optional<ClientRecord>> readByKey(qint64 key);
 
 private:
     // A statement prepared once per session and kept; nothing when it cannot be prepared (the reason is
@@ -65,6 +74,7 @@ private:
     QString m_removeByKey;
     QString m_insertRow;
     std::optional<QSqlQuery> m_readQuery;
+    sqlite3_stmt* m_sqliteRead = nullptr; // readByKey's statement on check.mdb
     std::optional<QSqlQuery> m_lockQuery;
     std::optional<QSqlQuery> m_removeQuery;
     std::optional<QSqlQuery> m_insertQuery;

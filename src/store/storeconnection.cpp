@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <libpq-fe.h>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QVariant>
+#include <sqlite3.h>
 
 namespace {
 Q_LOGGING_CATEGORY(serverNotices, "checkwright.server")
@@ -302,6 +304,39 @@ QString StoreConnection::failure(const QSqlError& error)
 QString StoreConnection::failure(const QSqlQuery& query)
 {
     return failure(query.lastError());
+}
+
+sqlite3* StoreConnection::sqliteHandle()
+{
+    if (m_dialect.isServer() || !m_db.driver())
+        return nullptr;
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+Result<sqlite3_stmt*> StoreConnection::sqlitePrepare(const QString& statement)
+{
+    sqlite3* handle = sqliteHandle();
+    if (!handle)
+        return Result<sqlite3_stmt*>::failure(QStringLiteral("The client database is not an SQLite file."));
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    const int code = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return Result<sqlite3_stmt*>::failure(sqliteFailure(code, "Unable to execute statement"));
+    }
+    return Result<sqlite3_stmt*>::success(prepared);
+}
+
+QString StoreConnection::sqliteFailure(int code, const char* what)
+{
+    sqlite3* handle = sqliteHandle();
+    const QString text = handle ? QString(static_cast<const QChar*>(sqlite3_errmsg16(handle))) : QString();
+    return failure(QSqlError(QCoreApplication::translate("QSQLiteResult", what), text,
+                             QSqlError::StatementError, QString::number(code)));
 }
 
 int StoreConnection::setLockWait(int waitMs)

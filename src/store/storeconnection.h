@@ -9,6 +9,8 @@
 
 class QSqlError;
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // The connection under a client store: check.mdb opened through Qt's SQLite driver or a database on a
 // PostgreSQL server, the engine's failures in the program's words (a lock named as such, a server named
@@ -60,6 +62,16 @@ public:
     QString failure(const QSqlError& error);
     QString failure(const QSqlQuery& query);
     bool isLock(const QSqlError& error) const;
+
+    // The SQLite connection under Qt's driver, for the reads that run at every move or over every key
+    // through SQLite's own interface (Qt's driver makes a value and a description of each column for
+    // every row); none on a server.
+    sqlite3* sqliteHandle();
+    // A failure of SQLite's own interface (its result code, in the words of Qt's driver for `what`) as
+    // failure() gives every other.
+    QString sqliteFailure(int code, const char* what);
+    // A statement prepared through SQLite's own interface (to be finalized by the caller), or why not.
+    Result<sqlite3_stmt*> sqlitePrepare(const QString& statement);
 
     // The first bytes of every SQLite 3 database file.
     static bool looksLikeSqlite(const QString& path);

@@ -270,6 +270,28 @@ private slots:
         QCOMPARE(status(), QStringLiteral("Currently viewing client record # 2"));
     }
 
+    // A box typed into and put back as it was holds no edit of the record shown before: after a move
+    // to a record with the same text there, undoing brings back nothing of the earlier record.
+    void typingPutBackIsForgottenByMovingToTheSameText()
+    {
+        storeClients({{QStringLiteral("First"), QString()}, {QStringLiteral("Second"), QString()}});
+        openWindow();
+        QLineEdit* street = box(ClientRecord::address2);
+        street->setFocus();
+        QTest::keyClicks(street, QStringLiteral("Elm"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(street, Qt::Key_Backspace);
+        QVERIFY(street->isUndoAvailable());
+        click("Data1_next");
+        QCOMPARE(box(ClientRecord::address1)->text(), QStringLiteral("Second"));
+        QVERIFY(!street->isUndoAvailable());
+        QVERIFY(!street->isModified());
+        street->setFocus();
+        QTest::keyClick(street, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(street->text(), QString());
+        QCOMPARE(storedRecords().at(0)[ClientRecord::address2], QString());
+    }
+
     void bothAmountBoxesChangedStoresTheVisibleOne()
     {
         storeClients({{QStringLiteral("First"), QStringLiteral("1.00")}});

@@ -183,6 +183,51 @@ private slots:
         QCOMPARE(rawQuery(path(), markRows), QStringList{QStringLiteral("20")});
     }
 
+    // A record reads as the texts Qt's SQLite driver gives for its values, whatever another program
+    // stored in a column without a type: numbers in Qt's own form, blobs as UTF-8, nothing as empty; and
+    // so do the keys.
+    void valuesOfEveryKindReadAsQtsDriverGivesThem_data()
+    {
+        QTest::addColumn<QString>("value"); // an SQL expression
+        QTest::newRow("text") << QStringLiteral("'Zoë 𝄞 Street'");
+        QTest::newRow("empty text") << QStringLiteral("''");
+        QTest::newRow("null") << QStringLiteral("NULL");
+        QTest::newRow("integer") << QStringLiteral("-9007199254740993");
+        QTest::newRow("real") << QStringLiteral("1234.5");
+        QTest::newRow("real of many digits") << QStringLiteral("0.1 + 0.2");
+        QTest::newRow("large real") << QStringLiteral("1e20");
+        QTest::newRow("blob") << QStringLiteral("X'48C3A9'");
+    }
+    void valuesOfEveryKindReadAsQtsDriverGivesThem()
+    {
+        QFETCH(QString, value);
+        const QTemporaryDir scriptDir;
+        const QString script = scriptDir.filePath(QStringLiteral("untyped.sql"));
+        writeBytes(script,
+                   QStringLiteral("CREATE TABLE checkinformation (%1);\n"
+                                  "INSERT INTO checkinformation (address1, amount) VALUES (%2, %2);\n")
+                       .arg(ClientRecord::columnNames().join(QStringLiteral(", ")), value)
+                       .toUtf8());
+        QVERIFY(makeWithSqlite3(path(), script));
+        const QStringList byQt = rawQuery(path(), QStringLiteral("SELECT address1 FROM checkinformation"));
+        QCOMPARE(byQt.size(), 1);
+        auto opened = ClientStore::open(path());
+        QVERIFY2(opened, qPrintable(opened.error()));
+        const QList<qint64> keys = opened.value()->keys().value();
+        QCOMPARE(keys, QList<qint64>{1});
+        const ClientRecord read = opened.value()->read(keys.first()).value();
+        QCOMPARE(read[ClientRecord::address1], byQt.first());
+        QCOMPARE(read[ClientRecord::amount], byQt.first());
+        QCOMPARE(read[ClientRecord::memo1], QString());
+        // The export reads every record the same way.
+        QList<ClientRecord> visited;
+        QVERIFY(opened.value()->forEachRecord([&](const ClientRecord& record) {
+            visited.append(record);
+            return true;
+        }));
+        QCOMPARE(visited, QList<ClientRecord>{read});
+    }
+
     // A table whose columns have numeric types (made by another program) is read as it is; a change
     // whose text such a column would store as a different number is refused, naming the column, and
     // the record keeps what it held.
