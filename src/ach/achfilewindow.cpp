@@ -4,25 +4,18 @@
 #include "common/messageport.h"
 #include "common/outputfile.h"
 #include "print/savefilechooser.h"
-#include "recordset/clientsearch.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,25 +25,16 @@ constexpr int kMostFound = 100000;
 
 AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, QWidget* parent)
     : QDialog(parent), m_store(store), m_settings(std::move(settings)),
-      m_all(new QRadioButton(QStringLiteral("&All clients"))),
-      m_range(new QRadioButton(QStringLiteral("&Records from"))),
-      m_found(new QRadioButton(QStringLiteral("Clients &found by"))),
-      m_notSent(new QRadioButton(QStringLiteral("Clients &not yet printed or debited"))),
-      m_from(new QSpinBox), m_to(new QSpinBox), m_findText(new QLineEdit), m_sec(new QComboBox),
+      m_choice(new RecordChoiceBox({QStringLiteral("Clients"), QStringLiteral("&All clients"),
+                                    QStringLiteral("&Records from"),
+                                    QStringLiteral("Clients &not yet printed or debited"),
+                                    QStringLiteral("AchFindText")})),
+      m_sec(new QComboBox),
       m_paymentType(new QComboBox), m_effective(new QDateEdit), m_summary(new QLabel),
       m_leftOut(new QListWidget), m_save(new QPushButton(QStringLiteral("&Save ACH File...")))
 {
     setObjectName(QStringLiteral("AchFileWindow"));
     setWindowTitle(kTitle);
-    m_all->setObjectName(QStringLiteral("ChooseAll"));
-    m_range->setObjectName(QStringLiteral("ChooseRange"));
-    m_found->setObjectName(QStringLiteral("ChooseFound"));
-    m_notSent->setObjectName(QStringLiteral("ChooseNotSent"));
-    m_from->setObjectName(QStringLiteral("RangeFrom"));
-    m_to->setObjectName(QStringLiteral("RangeTo"));
-    m_findText->setObjectName(QStringLiteral("AchFindText"));
-    m_findText->setAccessibleName(QStringLiteral("Find clients"));
-    m_findText->setPlaceholderText(QStringLiteral("name, address, check, transit or account number"));
     m_sec->setObjectName(QStringLiteral("SecBox"));
     m_paymentType->setObjectName(QStringLiteral("PaymentTypeBox"));
     m_effective->setObjectName(QStringLiteral("EffectiveDateBox"));
@@ -62,25 +46,7 @@ AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, Q
         m_keys = keys.value();
     else
         m_problem = keys.error();
-    const int count = std::max(1, int(m_keys.size()));
-    m_from->setRange(1, count);
-    m_to->setRange(1, count);
-    m_to->setValue(count);
-
-    auto* choice = new QGroupBox(QStringLiteral("Clients"));
-    auto* grid = new QGridLayout(choice);
-    grid->addWidget(m_all, 0, 0, 1, 4);
-    grid->addWidget(m_range, 1, 0);
-    grid->addWidget(m_from, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("to")), 1, 2);
-    grid->addWidget(m_to, 1, 3);
-    grid->addWidget(m_found, 2, 0);
-    grid->addWidget(m_findText, 2, 1, 1, 3);
-    grid->addWidget(m_notSent, 3, 0, 1, 4);
-    auto* group = new QButtonGroup(this);
-    for (QRadioButton* button : {m_all, m_range, m_found, m_notSent})
-        group->addButton(button);
-    m_notSent->setChecked(true);
+    m_choice->setRecordCount(int(m_keys.size()));
 
     m_sec->addItem(QStringLiteral("TEL: authorized by telephone"), QStringLiteral("TEL"));
     m_sec->addItem(QStringLiteral("WEB: authorized on the internet"), QStringLiteral("WEB"));
@@ -105,23 +71,14 @@ AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, Q
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(choice);
+    layout->addWidget(m_choice);
     layout->addLayout(form);
     layout->addWidget(m_summary);
     layout->addWidget(new QLabel(QStringLiteral("Left out:")));
     layout->addWidget(m_leftOut);
     layout->addWidget(buttons);
 
-    connect(group, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
-        if (on)
-            refresh();
-    });
-    connect(m_from, &QSpinBox::valueChanged, this, [this] { refresh(); });
-    connect(m_to, &QSpinBox::valueChanged, this, [this] { refresh(); });
-    connect(m_findText, &QLineEdit::textChanged, this, [this] {
-        if (m_found->isChecked())
-            refresh();
-    });
+    connect(m_choice, &RecordChoiceBox::changed, this, [this] { refresh(); });
     connect(m_sec, &QComboBox::currentIndexChanged, this,
             [this] { m_paymentType->setEnabled(m_sec->currentData().toString() != u"PPD"); });
     setMinimumWidth(640);
@@ -130,56 +87,27 @@ AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, Q
 
 AchFileWindow::Choice AchFileWindow::currentChoice() const
 {
-    if (m_all->isChecked())
-        return Choice::All;
-    if (m_range->isChecked())
-        return Choice::Range;
-    if (m_found->isChecked())
-        return Choice::Found;
-    return Choice::NotYetSent;
+    return m_choice->choice();
 }
 
 void AchFileWindow::choose(Choice choice)
 {
-    QRadioButton* button = choice == Choice::All     ? m_all
-                           : choice == Choice::Range ? m_range
-                           : choice == Choice::Found ? m_found
-                                                     : m_notSent;
-    button->setChecked(true);
-    refresh();
+    m_choice->choose(choice);
 }
 
 void AchFileWindow::setRange(int from, int to)
 {
-    m_from->setValue(from);
-    m_to->setValue(to);
+    m_choice->setRange(from, to);
 }
 
 void AchFileWindow::setFindText(const QString& text)
 {
-    m_findText->setText(text);
+    m_choice->setFindText(text);
 }
 
 QList<AchSender::Client> AchFileWindow::chosenClients()
 {
-    QList<int> numbers;
-    const int count = int(m_keys.size());
-    switch (currentChoice()) {
-    case Choice::All:
-    case Choice::NotYetSent:
-        for (int n = 1; n <= count; ++n)
-            numbers.append(n);
-        break;
-    case Choice::Range:
-        for (int n = m_from->value(); n <= std::min(count, m_to->value()); ++n)
-            numbers.append(n);
-        break;
-    case Choice::Found:
-        if (const Result<QList<int>> found =
-                ClientSearch(m_store).foundNumbers(m_keys, m_findText->text(), kMostFound))
-            numbers = found.value();
-        break;
-    }
+    const QList<int> numbers = m_choice->chosenNumbers(m_keys, &m_store, kMostFound);
     QList<AchSender::Client> clients;
     clients.reserve(numbers.size());
     for (const int n : numbers)

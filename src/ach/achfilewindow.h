@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ach/achsender.h"
+#include "recordset/recordchoicebox.h"
 
 #include <QDialog>
 
@@ -8,11 +9,8 @@ class ClientStore;
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
-class QSpinBox;
 
 // "ACH File": the chosen clients' debits written as a NACHA file for the merchant's bank. The window
 // chooses the clients as Print Checks does (all, a range of record numbers, the clients a find finds, or
@@ -26,13 +24,8 @@ class AchFileWindow : public QDialog
     Q_OBJECT
 
 public:
-    enum class Choice
-    {
-        All,
-        Range,
-        Found,
-        NotYetSent
-    };
+    // Not yet sent: clients neither printed nor debited yet.
+    using Choice = RecordChoiceBox::Choice;
 
     AchFileWindow(ClientStore& store, AchSender::Settings settings, QWidget* parent = nullptr);
 
@@ -65,13 +58,7 @@ private:
     QString m_problem;
     AchSender::Prepared m_prepared;
 
-    QRadioButton* m_all;
-    QRadioButton* m_range;
-    QRadioButton* m_found;
-    QRadioButton* m_notSent;
-    QSpinBox* m_from;
-    QSpinBox* m_to;
-    QLineEdit* m_findText;
+    RecordChoiceBox* m_choice;
     QComboBox* m_sec;
     QComboBox* m_paymentType;
     QDateEdit* m_effective;

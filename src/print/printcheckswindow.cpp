@@ -7,24 +7,18 @@
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
 #include "print/sendprogress.h"
-#include "recordset/clientsearch.h"
 #include "store/clientstore.h"
 
 #include <algorithm>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -61,11 +55,11 @@ private:
 
 PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)),
-      m_all(new QRadioButton(QStringLiteral("&All records"), this)),
-      m_range(new QRadioButton(QStringLiteral("Records fro&m"), this)),
-      m_found(new QRadioButton(QStringLiteral("Clients &found by"), this)),
-      m_notPrinted(new QRadioButton(QStringLiteral("&Not yet printed (not in the print register)"), this)),
-      m_from(new QSpinBox(this)), m_to(new QSpinBox(this)), m_findText(new QLineEdit(this)),
+      m_choice(new RecordChoiceBox({QStringLiteral("Which checks"), QStringLiteral("&All records"),
+                                    QStringLiteral("Records fro&m"),
+                                    QStringLiteral("&Not yet printed (not in the print register)"),
+                                    QStringLiteral("BatchFindText")},
+                                   this)),
       m_reprint(new QCheckBox(QStringLiteral("Print a&gain checks printed before"), this)),
       m_perSheet(new QSpinBox(this)), m_startAt(new QSpinBox(this)), m_summary(new QLabel(this)),
       m_refused(new QListWidget(this)), m_printer(new QComboBox(this)), m_progress(new QProgressBar(this)),
@@ -77,17 +71,6 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("PrintChecksWindow"));
     setWindowTitle(QStringLiteral("Print Checks"));
-    m_all->setObjectName(QStringLiteral("ChooseAll"));
-    m_range->setObjectName(QStringLiteral("ChooseRange"));
-    m_found->setObjectName(QStringLiteral("ChooseFound"));
-    m_notPrinted->setObjectName(QStringLiteral("ChooseNotPrinted"));
-    m_from->setObjectName(QStringLiteral("RangeFrom"));
-    m_to->setObjectName(QStringLiteral("RangeTo"));
-    m_from->setAccessibleName(QStringLiteral("First record number"));
-    m_to->setAccessibleName(QStringLiteral("Last record number"));
-    m_findText->setObjectName(QStringLiteral("BatchFindText"));
-    m_findText->setAccessibleName(QStringLiteral("Find clients"));
-    m_findText->setPlaceholderText(QStringLiteral("name, address, check, transit or account number"));
     m_reprint->setObjectName(QStringLiteral("Reprint"));
     m_perSheet->setObjectName(QStringLiteral("PerSheet"));
     m_perSheet->setAccessibleName(QStringLiteral("Checks per sheet"));
@@ -119,28 +102,8 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
             m_openError = keys.error();
     }
 
-    const int count = std::max(1, int(m_keys.size()));
-    m_from->setRange(1, count);
-    m_to->setRange(1, count);
-    m_from->setValue(1);
-    m_to->setValue(count);
-
-    auto* choices = new QButtonGroup(this);
-    for (QRadioButton* button : {m_all, m_range, m_found, m_notPrinted})
-        choices->addButton(button);
-    m_notPrinted->setChecked(true);
-
-    auto* chooseBox = new QGroupBox(QStringLiteral("Which checks"), this);
-    auto* grid = new QGridLayout(chooseBox);
-    grid->addWidget(m_all, 0, 0, 1, 4);
-    grid->addWidget(m_range, 1, 0);
-    grid->addWidget(m_from, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("to"), chooseBox), 1, 2);
-    grid->addWidget(m_to, 1, 3);
-    grid->addWidget(m_found, 2, 0);
-    grid->addWidget(m_findText, 2, 1, 1, 3);
-    grid->addWidget(m_notPrinted, 3, 0, 1, 4);
-    grid->addWidget(m_reprint, 4, 0, 1, 4);
+    m_choice->setRecordCount(int(m_keys.size()));
+    m_choice->grid()->addWidget(m_reprint, 4, 0, 1, 4);
 
     Printers::offerPrinters(*m_printer);
 
@@ -167,7 +130,7 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     buttons->addWidget(m_close);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(chooseBox);
+    layout->addWidget(m_choice);
     layout->addWidget(m_summary);
     layout->addWidget(new QLabel(QStringLiteral("Not printed:"), this));
     layout->addWidget(m_refused, 1);
@@ -177,22 +140,7 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     resize(ScreenFit::fitted(QSize(560, 480), screen()));
 
     const auto changed = [this] { refresh(); };
-    connect(choices, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
-        if (on)
-            refresh();
-    });
-    connect(m_from, &QSpinBox::valueChanged, this, [this] {
-        if (m_range->isChecked())
-            refresh();
-    });
-    connect(m_to, &QSpinBox::valueChanged, this, [this] {
-        if (m_range->isChecked())
-            refresh();
-    });
-    connect(m_findText, &QLineEdit::textChanged, this, [this] {
-        if (m_found->isChecked())
-            refresh();
-    });
+    connect(m_choice, &RecordChoiceBox::changed, this, changed);
     connect(m_reprint, &QCheckBox::toggled, this, changed);
     connect(m_perSheet, &QSpinBox::valueChanged, this, &PrintChecksWindow::perSheetChanged);
     connect(m_startAt, &QSpinBox::valueChanged, this, changed);
@@ -206,73 +154,28 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
 
 PrintChecksWindow::Choice PrintChecksWindow::currentChoice() const
 {
-    if (m_all->isChecked())
-        return Choice::All;
-    if (m_range->isChecked())
-        return Choice::Range;
-    if (m_found->isChecked())
-        return Choice::Found;
-    return Choice::NotYetPrinted;
+    return m_choice->choice();
 }
 
 void PrintChecksWindow::choose(Choice choice)
 {
-    QRadioButton* button = choice == Choice::All     ? m_all
-                           : choice == Choice::Range ? m_range
-                           : choice == Choice::Found ? m_found
-                                                     : m_notPrinted;
-    if (button->isChecked())
-        refresh();
-    else
-        button->setChecked(true);
+    m_choice->choose(choice);
 }
 
 void PrintChecksWindow::setRange(int from, int to)
 {
-    const QSignalBlocker blockFrom(m_from);
-    const QSignalBlocker blockTo(m_to);
-    m_from->setValue(from);
-    m_to->setValue(to);
-    if (m_range->isChecked())
-        refresh();
+    m_choice->setRange(from, to);
 }
 
 void PrintChecksWindow::setFindText(const QString& text)
 {
-    m_findText->setText(text);
-}
-
-QList<int> PrintChecksWindow::chosenNumbers(Choice choice)
-{
-    QList<int> numbers;
-    const int count = int(m_keys.size());
-    switch (choice) {
-    case Choice::All:
-    case Choice::NotYetPrinted:
-        numbers.reserve(count);
-        for (int n = 1; n <= count; ++n)
-            numbers.append(n);
-        break;
-    case Choice::Range:
-        for (int n = std::max(1, m_from->value()); n <= std::min(count, m_to->value()); ++n)
-            numbers.append(n);
-        break;
-    case Choice::Found: {
-        if (!m_services.store)
-            break;
-        ClientSearch search(*m_services.store);
-        if (const Result<QList<int>> found = search.foundNumbers(m_keys, m_findText->text(), kMostFound))
-            numbers = found.value();
-        break;
-    }
-    }
-    return numbers;
+    m_choice->setFindText(text);
 }
 
 QList<CheckToSend> PrintChecksWindow::chosenChecks()
 {
     QList<CheckToSend> checks;
-    for (const int number : chosenNumbers(currentChoice()))
+    for (const int number : m_choice->chosenNumbers(m_keys, m_services.store, kMostFound))
         checks.append(CheckToSend::stored(number, m_keys.at(number - 1)));
     return checks;
 }
@@ -300,7 +203,7 @@ void PrintChecksWindow::refresh()
         return unavailable(composed.error());
     m_composed = composed.value();
     // "Not yet printed" leaves the checks printed before out quietly; every other choice lists them.
-    const bool notYetPrinted = currentChoice() == Choice::NotYetPrinted;
+    const bool notYetPrinted = currentChoice() == Choice::NotYetSent;
     int listed = 0;
     for (const CheckSender::LeftOut& left : m_composed.leftOut) {
         if (notYetPrinted && (left.concern == SendQuestions::Concern::PrintedBefore ||
@@ -353,9 +256,8 @@ CheckSender::Settings PrintChecksWindow::senderSettings() const
 
 void PrintChecksWindow::setBusy(bool busy)
 {
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{m_all, m_range, m_found, m_notPrinted, m_from, m_to, m_findText,
-                                         m_reprint, m_perSheet, m_printer, m_preview, m_print, m_close})
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_choice, m_reprint, m_perSheet, m_printer, m_preview,
+                                                           m_print, m_close})
         widget->setEnabled(!busy);
     m_startAt->setEnabled(!busy && m_perSheet->value() > 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/checksender.h"
+#include "recordset/recordchoicebox.h"
 
 #include <QDialog>
 
@@ -8,11 +9,9 @@ class ClientStore;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class QSpinBox;
 class SendProgress;
 
@@ -28,13 +27,8 @@ class PrintChecksWindow : public QDialog
     Q_OBJECT
 
 public:
-    enum class Choice
-    {
-        All,
-        Range,
-        Found,
-        NotYetPrinted
-    };
+    // Not yet sent: the checks the print register does not list yet.
+    using Choice = RecordChoiceBox::Choice;
 
     struct Services
     {
@@ -82,7 +76,6 @@ protected:
 
 private:
     void refresh();
-    QList<int> chosenNumbers(Choice choice);
     Choice currentChoice() const;
     void setBusy(bool busy);
     QList<CheckToSend> chosenChecks();
@@ -97,13 +90,7 @@ private:
     CheckSender::Composed m_composed;
     int m_printedBefore = 0;
 
-    QRadioButton* m_all;
-    QRadioButton* m_range;
-    QRadioButton* m_found;
-    QRadioButton* m_notPrinted;
-    QSpinBox* m_from;
-    QSpinBox* m_to;
-    QLineEdit* m_findText;
+    RecordChoiceBox* m_choice;
     QCheckBox* m_reprint;
     QSpinBox* m_perSheet;
     QSpinBox* m_startAt;
