@@ -17,7 +17,7 @@
 #endif
 
 // Reads a PDF back with poppler's tools, as a person's PDF viewer would show it, and finds the PDFs
-// that the print system's cups-pdf queue writes.
+// of the jobs of this test process's own cups-pdf queues (TestPrinter).
 namespace PdfReadback {
 
 // Runs a tool to its end; its standard output, and whether it ended well.

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -94,10 +93,9 @@ public:
 private:
     static bool tool(const QString& program, const QStringList& arguments)
     {
-        QProcess process;
-        process.start(program, arguments);
-        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
+        bool ok = false;
+        PdfReadback::run(program, arguments, &ok);
+        return ok;
     }
     static void remove(const QString& queue)
     {
