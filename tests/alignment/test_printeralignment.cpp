@@ -39,7 +39,7 @@
 // back with pdftotext -bbox.
 namespace {
 
-// The client's name tells this run's checks from those other programs print on the same queues.
+// The client's name, which every check printed here must show.
 const QString kClientName = QStringLiteral("Aligned%1 Public").arg(QCoreApplication::applicationPid());
 
 ClientRecord client()
@@ -168,7 +168,7 @@ class TestPrinterAlignment : public QObject
             if (arguments.contains(QStringLiteral("--pdf")))
                 return path(arguments[arguments.indexOf(QStringLiteral("--pdf")) + 1]);
         }
-        // Ours is the one new PDF with this run's client; others may print on the same queues meanwhile.
+        // The one new PDF of the test's queues, and it shows this run's client.
         QStringList ours;
         for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
             if (PdfReadback::text(file).contains(kClientName.section(u' ', 0, 0)))

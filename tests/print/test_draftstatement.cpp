@@ -199,7 +199,7 @@ private slots:
         QVERIFY(answer.seen());
         QCOMPARE(port.texts(),
                  QStringList{QStringLiteral("Printed 1 check on the printer \"%1\".").arg(m_printer.name())});
-        // Ours is the new PDF of this client; others may print on the same queue meanwhile.
+        // The new PDF of the test's queue, and it shows this client.
         QStringList ours;
         for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
             if (PdfReadback::text(file).contains(QStringLiteral("Jane Q. Client")))

@@ -170,7 +170,7 @@ private slots:
         m_port->queueAnswer(MessagePort::Answer::Yes);
         printCheck();
         QCOMPARE(m_port->shown().size(), 1);
-        // Ours is the new PDF with this transit number; others may print on the same queue meanwhile.
+        // The new PDF of the test's queue, and it shows this transit number.
         QStringList ours;
         for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
             if (PdfReadback::text(file).contains(QStringLiteral("021000012")))
