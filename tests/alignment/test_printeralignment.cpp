@@ -15,6 +15,7 @@
 #include "support/programrun.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
+#include "support/testprinter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,12 +35,11 @@
 // Printer alignment through the real print system: each printer's offsets move every page printed on
 // it (Print Check, the print command with the default printer or --printer), PDF output moves only
 // when asked (--offset), and the alignment test page's rulers and crosshairs land where they belong.
-// The PDFs of the cups-pdf queues CheckPDF and CheckPDF2 are read back with pdftotext -bbox.
+// The test makes two cups-pdf queues of its own, the first one the default printer, and reads their PDFs
+// back with pdftotext -bbox.
 namespace {
 
-const QString kSecondPrinter = QStringLiteral("CheckPDF2");
-
-// The client's name tells this run's checks from those other programs print on the same queues.
+// The client's name, which every check printed here must show.
 const QString kClientName = QStringLiteral("Aligned%1 Public").arg(QCoreApplication::applicationPid());
 
 ClientRecord client()
@@ -92,6 +92,8 @@ class TestPrinterAlignment : public QObject
 {
     Q_OBJECT
 
+    TestPrinter m_printer; // the default printer, a cups-pdf queue of this test's own
+    TestPrinter m_second{QStringLiteral("CwTestSecond")}; // another printer, with offsets of its own
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
 
@@ -102,6 +104,11 @@ class TestPrinterAlignment : public QObject
         QFile file(path(PrinterAlignmentFile::fileName()));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text);
+    }
+    // The text with %1 the default printer's name and %2 the second printer's.
+    QByteArray forPrinters(const char* text) const
+    {
+        return QString::fromLatin1(text).arg(m_printer.name(), m_second.name()).toUtf8();
     }
 
     // The one test page printed since `before`, read back and removed; nothing when there is not
@@ -161,7 +168,7 @@ class TestPrinterAlignment : public QObject
             if (arguments.contains(QStringLiteral("--pdf")))
                 return path(arguments[arguments.indexOf(QStringLiteral("--pdf")) + 1]);
         }
-        // Ours is the one new PDF with this run's client; others may print on the same queues meanwhile.
+        // The one new PDF of the test's queues, and it shows this run's client.
         QStringList ours;
         for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
             if (PdfReadback::text(file).contains(kClientName.section(u' ', 0, 0)))
@@ -172,9 +179,9 @@ class TestPrinterAlignment : public QObject
 private slots:
     void initTestCase()
     {
-        if (QPrinterInfo::defaultPrinter().isNull() || QPrinterInfo::printerInfo(kSecondPrinter).isNull())
-            QSKIP("Needs cupsd with the cups-pdf queues CheckPDF (the default printer) and CheckPDF2, as "
-                  "tools/test sets them up.");
+        if (!m_printer.made() || !m_second.made())
+            QSKIP(TestPrinter::kNoQueue);
+        QVERIFY(m_printer.makeDefault());
         QVERIFY(MicrFont::registerFont());
     }
 
@@ -206,10 +213,10 @@ private slots:
             << "window" << QStringList() << QPointF(-0.12, 0.07);
         QTest::newRow("print command, the default printer")
             << "command" << QStringList() << QPointF(-0.12, 0.07);
-        QTest::newRow("print command, --printer CheckPDF2")
-            << "command" << QStringList{"--printer", kSecondPrinter} << QPointF(0.03, -0.11);
-        QTest::newRow("print command, --printer CheckPDF")
-            << "command" << QStringList{"--printer", "CheckPDF"} << QPointF(-0.12, 0.07);
+        QTest::newRow("print command, --printer the second printer")
+            << "command" << QStringList{"--printer", m_second.name()} << QPointF(0.03, -0.11);
+        QTest::newRow("print command, --printer the default printer")
+            << "command" << QStringList{"--printer", m_printer.name()} << QPointF(-0.12, 0.07);
         QTest::newRow("print command, PDF: no offsets")
             << "command" << QStringList{"--pdf", "out.pdf"} << QPointF(0, 0);
     }
@@ -223,7 +230,7 @@ private slots:
         const PdfReadback::Document plain = PdfReadback::read(plainFile);
         QFile::remove(plainFile);
 
-        writeOffsets("-0.12 0.07 CheckPDF\n0.03 -0.11 CheckPDF2\n0.33 0.33 Some Other Printer\n");
+        writeOffsets(forPrinters("-0.12 0.07 %1\n0.03 -0.11 %2\n0.33 0.33 Some Other Printer\n"));
         const QString movedFile = printOn(how, arguments);
         QVERIFY(!movedFile.isEmpty());
         const PdfReadback::Document moved = PdfReadback::read(movedFile);
@@ -250,7 +257,7 @@ private slots:
 
         const ProgramRun refused =
             runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(), m_dir->path(),
-                       {"print", "--record", "1", "--printer", "CheckPDF", "--offset", "0.1,0.1"});
+                       {"print", "--record", "1", "--printer", m_printer.name(), "--offset", "0.1,0.1"});
         QCOMPARE(refused.exitCode, 2);
         QVERIFY2(refused.err.contains(QStringLiteral("Printer Alignment")), qPrintable(refused.err));
         const ProgramRun tooFar =
@@ -264,7 +271,7 @@ private slots:
     // was; PDF output needs no offsets and still works.
     void damagedOffsetsFile()
     {
-        const QByteArray damaged("0.12 -0.07 CheckPDF\nCheckPDF2 = 0.1\n");
+        const QByteArray damaged = forPrinters("0.12 -0.07 %1\n%2 = 0.1\n");
         writeOffsets(damaged);
         const int jobs = PdfReadback::lastCupsJobId();
         const ProgramRun run = runProgram(QStringLiteral(CHECKWRIGHT_EXECUTABLE), m_dir->path(),
@@ -644,18 +651,18 @@ private slots:
     // unsaved change.
     void windowKeepsPrintersApart()
     {
-        writeOffsets("0.12 -0.07 CheckPDF\n-0.20 0.15 CheckPDF2\n");
+        writeOffsets(forPrinters("0.12 -0.07 %1\n-0.20 0.15 %2\n"));
         PrinterAlignmentWindow window;
-        window.printerChoice()->setCurrentText(QStringLiteral("CheckPDF"));
+        window.printerChoice()->setCurrentText(m_printer.name());
         QCOMPARE(window.shownOffset(), (PrinterOffset{12, -7}));
-        window.printerChoice()->setCurrentText(kSecondPrinter);
+        window.printerChoice()->setCurrentText(m_second.name());
         QCOMPARE(window.shownOffset(), (PrinterOffset{-20, 15}));
         window.horizontalBox()->setValue(0.05);
         m_port->queueAnswer(MessagePort::Answer::Yes);
-        window.printerChoice()->setCurrentText(QStringLiteral("CheckPDF"));
+        window.printerChoice()->setCurrentText(m_printer.name());
         QCOMPARE(m_port->texts().size(), 1);
         QCOMPARE(window.shownOffset(), (PrinterOffset{12, -7}));
-        QCOMPARE(PrinterAlignmentFile::inDataFolder().offsetFor(kSecondPrinter).value(),
+        QCOMPARE(PrinterAlignmentFile::inDataFolder().offsetFor(m_second.name()).value(),
                  (PrinterOffset{5, 15}));
     }
 };

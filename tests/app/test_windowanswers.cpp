@@ -25,6 +25,7 @@
 #include "support/pdfreadback.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
+#include "support/testprinter.h"
 
 #include <memory>
 #include <QAbstractButton>
@@ -133,6 +134,7 @@ class TestWindowAnswers : public QObject
 {
     Q_OBJECT
 
+    TestPrinter m_printer; // the default printer, a cups-pdf queue of this test's own
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<MainWindow> m_window;
@@ -171,6 +173,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(MicrFont::registerFont());
+        if (m_printer.made())
+            QVERIFY(m_printer.makeDefault());
         qInfo("%s, scale %.2f", qPrintable(QLocale().name()),
               QGuiApplication::primaryScreen()->devicePixelRatio());
     }
@@ -418,8 +422,8 @@ private slots:
     // Print Check says in the status bar what it printed, without a box to click away.
     void printCheckSaysWhatItPrinted()
     {
-        if (QPrinterInfo::defaultPrinter().isNull())
-            QSKIP("Needs a default printer (cupsd with the CheckPDF queue, as tools/test sets it up).");
+        if (!m_printer.made())
+            QSKIP(TestPrinter::kNoQueue);
         ClientRecord check = wholeCheck();
         check[ClientRecord::checknumber] = QStringLiteral("%1").arg(QCoreApplication::applicationPid());
         fillRecordBoxes(m_window.get(), check);

@@ -5,6 +5,7 @@
 #include "support/pdfreadback.h"
 #include "support/programrun.h"
 #include "support/testfiles.h"
+#include "support/testprinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@ class TestDepositCommand : public QObject
 {
     Q_OBJECT
 
+    TestPrinter m_printer; // the default printer, a cups-pdf queue of this test's own
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
@@ -51,6 +53,11 @@ class TestDepositCommand : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        if (m_printer.made())
+            QVERIFY(m_printer.makeDefault());
+    }
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -214,8 +221,8 @@ private slots:
     // The default printer takes the list: the print system's PDF reads back, and the checks are marked.
     void depositOnTheDefaultPrinter()
     {
-        if (QPrinterInfo::defaultPrinterName() != QLatin1String("CheckPDF"))
-            QSKIP("The default printer is not the cups-pdf queue CheckPDF.");
+        if (!m_printer.made())
+            QSKIP(TestPrinter::kNoQueue);
         const QStringList before = PdfReadback::cupsPdfFiles();
         const ProgramRun result = run({});
         QCOMPARE(result.exitCode, 0);

@@ -17,6 +17,7 @@
 #include "support/pdfreadback.h"
 #include "support/printablecorner.h"
 #include "support/scriptedmessageport.h"
+#include "support/testprinter.h"
 
 #include "support/fileviewclicks.h"
 
@@ -171,15 +172,16 @@ ClientRecord firstRecord()
 
 // ---- the print system and the PDF read back ----
 
-// Waits until the queue holds no unfinished job and a new file in the output folder holds the word;
-// the new files that hold it. Files other programs print meanwhile are passed over.
+// Waits until the test's own queue holds no unfinished job and a new PDF of its jobs holds the word; the
+// new files that hold it.
 QStringList awaitPrinted(const QStringList& before, const QString& word)
 {
     QStringList ours;
     for (int i = 0; i < 600 && ours.isEmpty(); ++i) {
         QTest::qWait(100);
-        bool ok = false;
-        if (!PdfReadback::run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &ok).trimmed().isEmpty())
+        const QList<PdfReadback::CupsJob> jobs = PdfReadback::ourJobsAfter(0);
+        if (std::any_of(jobs.cbegin(), jobs.cend(),
+                        [](const PdfReadback::CupsJob& job) { return !job.ended; }))
             continue;
         for (const QString& file : PdfReadback::cupsPdfFiles()) {
             const QString path = QDir(PdfReadback::cupsPdfFolder()).filePath(file);
@@ -237,6 +239,7 @@ private:
     template <typename Window>
     void runModal(QAbstractButton* opener, const std::function<void(Window*)>& steps);
 
+    TestPrinter m_printer; // the default printer, a cups-pdf queue of this test's own
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<Startup> m_startup;
@@ -249,6 +252,8 @@ void TestMerchantDay::initTestCase()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Clock::setToday(QDate(2024, 3, 9));
     MicrFont::registerFont();
+    if (m_printer.made())
+        QVERIFY(m_printer.makeDefault());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     const QString data = m_dir->filePath(QStringLiteral("data"));
@@ -587,11 +592,8 @@ void TestMerchantDay::moveWithTheNavigator()
 void TestMerchantDay::printTheImportedClientsCheck()
 {
     QVERIFY(main());
+    QVERIFY2(m_printer.made(), TestPrinter::kNoQueue);
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    QVERIFY2(!printer.isNull(),
-             "No default printer: start cupsd with the cups-pdf queue CheckPDF as the default printer "
-             "(see the Testing section of the design notes; tools/test does it) to print through the real "
-             "print system.");
     const QPointF origin = printableCorner(printer.printerName());
     QCOMPARE(caption(), QStringLiteral("Currently viewing client record # 3"));
 

@@ -14,6 +14,7 @@
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
+#include "support/testprinter.h"
 #include "support/toolbarmenu.h"
 
 #include <QAction>
@@ -62,6 +63,7 @@ class TestBatchPrint : public QObject
     Q_OBJECT
 
     QTemporaryDir m_template;
+    TestPrinter m_printer; // the default printer, a cups-pdf queue of this test's own
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<MainWindow> m_window;
@@ -91,16 +93,18 @@ class TestBatchPrint : public QObject
         return PrintRegister(*store.value()).entries().value();
     }
 
-    static void skipWithoutCheckPdf()
+    void skipWithoutPrinter() const
     {
-        if (QPrinterInfo::printerInfo(QStringLiteral("CheckPDF")).isNull())
-            QSKIP("No CUPS queue CheckPDF: batch printing is read back from it.");
+        if (!m_printer.made())
+            QSKIP(TestPrinter::kNoQueue);
     }
 
 private slots:
     void initTestCase()
     {
         MicrFont::registerFont();
+        if (m_printer.made())
+            QVERIFY(m_printer.makeDefault());
         QVERIFY(ManyClients::write(m_template.filePath(QStringLiteral("check.mdb")), kClients,
                                    {{kSought, sought()}}));
     }
@@ -208,12 +212,12 @@ private slots:
         QCOMPARE(store.value()->read(1).value()[ClientRecord::memo1], QStringLiteral("kept"));
     }
 
-    // A range printed as one job on CheckPDF: one page per accepted check, in record order, each page's
-    // figures and words those of its record; the refused record is listed with its reason and left out;
-    // the register records exactly the checks sent.
+    // A range printed as one job on the test's own queue: one page per accepted check, in record order, each
+    // page's figures and words those of its record; the refused record is listed with its reason and left
+    // out; the register records exactly the checks sent.
     void rangePrintedAndReadBack()
     {
-        skipWithoutCheckPdf();
+        skipWithoutPrinter();
         openWindow();
         const QStringList before = PdfReadback::cupsPdfFiles();
         const int jobs = PdfReadback::lastCupsJobId();
@@ -227,7 +231,7 @@ private slots:
             summary = window->summaryLabel()->text();
             for (int i = 0; i < window->refusedList()->count(); ++i)
                 refused.append(window->refusedList()->item(i)->text());
-            window->printerBox()->setCurrentText(QStringLiteral("CheckPDF"));
+            window->printerBox()->setCurrentText(m_printer.name());
             window->printButton()->click();
             QCOMPARE(window->progressBar()->value(), 4);
             // Another choice starts with an empty bar.
@@ -245,8 +249,9 @@ private slots:
         QCOMPARE(refused.size(), 1);
         QVERIFY2(refused.first().startsWith(QStringLiteral("# 97 ")), qPrintable(refused.first()));
         QVERIFY2(refused.first().contains(QStringLiteral("atleast $1.00")), qPrintable(refused.first()));
-        QCOMPARE(m_port->texts(),
-                 QStringList{QStringLiteral("Printed 4 checks on the printer \"CheckPDF\".")});
+        QCOMPARE(
+            m_port->texts(),
+            QStringList{QStringLiteral("Printed 4 checks on the printer \"%1\".").arg(m_printer.name())});
         // One job, and it is the one the register names for the four checks.
         const QList<PdfReadback::CupsJob> ours = PdfReadback::ourJobsAfter(jobs);
         QCOMPARE(ours.size(), 1);
@@ -273,19 +278,19 @@ private slots:
         QStringList numbers;
         for (const PrintRegister::Entry& entry : entries) {
             numbers.prepend(entry.checknumber);
-            QCOMPARE(entry.destination, QStringLiteral("CheckPDF"));
+            QCOMPARE(entry.destination, m_printer.name());
         }
         QCOMPARE(numbers, (QStringList{"100096", "100098", "100099", "100100"}));
         QCOMPARE(entries.last().amount, QStringLiteral("106.25"));
         QCOMPARE(entries.last().client, ManyClients::client(96)[ClientRecord::address1]);
     }
 
-    // Three checks a sheet chosen with the keys, the first sheet from slot 2: one job on CheckPDF of
-    // three pages, the checks in slots 2, 3 / 1, 2, 3 / 1, 2, each one check height (3.50 in) below
-    // the one above it; the register takes each check.
+    // Three checks a sheet chosen with the keys, the first sheet from slot 2: one job on the test's own queue
+    // of three pages, the checks in slots 2, 3 / 1, 2, 3 / 1, 2, each one check height (3.50 in) below the
+    // one above it; the register takes each check.
     void threeASheetFromSlotTwo()
     {
-        skipWithoutCheckPdf();
+        skipWithoutPrinter();
         openWindow();
         const QStringList before = PdfReadback::cupsPdfFiles();
         QString summary;
@@ -305,7 +310,7 @@ private slots:
             QTest::keyClick(startAt, Qt::Key_Up);
             QCOMPARE(startAt->value(), 2);
             summary = window->summaryLabel()->text();
-            window->printerBox()->setCurrentText(QStringLiteral("CheckPDF"));
+            window->printerBox()->setCurrentText(m_printer.name());
             window->printButton()->click();
             // Back to one a sheet: the first sheet begins in slot 1 again.
             perSheet->setFocus();
@@ -318,8 +323,9 @@ private slots:
         menuItem(QStringLiteral("Print Checks..."))->trigger();
         QVERIFY(answer.seen());
         QVERIFY2(summary.startsWith(QStringLiteral("7 checks on 3 sheets, total $")), qPrintable(summary));
-        QCOMPARE(m_port->texts(),
-                 QStringList{QStringLiteral("Printed 7 checks on the printer \"CheckPDF\".")});
+        QCOMPARE(
+            m_port->texts(),
+            QStringList{QStringLiteral("Printed 7 checks on the printer \"%1\".").arg(m_printer.name())});
         QCOMPARE(registerEntries().size(), 7);
 
         const QStringList files = PdfReadback::awaitNewCupsFiles(before, 1);
@@ -357,7 +363,7 @@ private slots:
     // nothing; "Not yet printed" still counts every check afterwards.
     void cancelMidwaySendsNothing()
     {
-        skipWithoutCheckPdf();
+        skipWithoutPrinter();
         openWindow();
         const int jobs = PdfReadback::lastCupsJobId();
         int countBefore = -1;
@@ -366,7 +372,7 @@ private slots:
             window->choose(PrintChecksWindow::Choice::Range);
             window->setRange(1, 60);
             countBefore = int(window->composed().ready.size());
-            window->printerBox()->setCurrentText(QStringLiteral("CheckPDF"));
+            window->printerBox()->setCurrentText(m_printer.name());
             connect(window, &PrintChecksWindow::pagePrinted, window, [window](int done, int) {
                 if (done == 5) {
                     QVERIFY(window->cancelButton()->isEnabled());
@@ -393,9 +399,7 @@ private slots:
     // default and prints nothing; Yes prints it again, and the register then holds both.
     void reprintQuestionBothAnswers()
     {
-        skipWithoutCheckPdf();
-        if (QPrinterInfo::defaultPrinterName() != QLatin1String("CheckPDF"))
-            QSKIP("CheckPDF is not the default printer.");
+        skipWithoutPrinter();
         openWindow();
         m_window->recordArea()->recordset().moveToKey(kSought);
         QCOMPARE(caption(), QStringLiteral("Currently viewing client record # %1").arg(kSought));
@@ -408,9 +412,8 @@ private slots:
         QCOMPARE(registerEntries().size(), 1);
 
         const QString question =
-            QStringLiteral("Check 58213 of Jane Quimby for $349.99 was printed on %1 to "
-                           "CheckPDF. Print it again?")
-                .arg(QLocale().toString(QDate::currentDate(), QStringLiteral("M/d/yyyy")));
+            QStringLiteral("Check 58213 of Jane Quimby for $349.99 was printed on %1 to %2. Print it again?")
+                .arg(QLocale().toString(QDate::currentDate(), QStringLiteral("M/d/yyyy")), m_printer.name());
         m_port->queueAnswer(MessagePort::Answer::No);
         print->trigger();
         QCOMPARE(m_port->texts(), QStringList{question});

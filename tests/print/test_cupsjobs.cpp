@@ -17,6 +17,7 @@
 #include "support/programrun.h"
 #include "support/scriptedmessageport.h"
 #include "support/testfiles.h"
+#include "support/testprinter.h"
 #include "support/toolbarmenu.h"
 
 #include <QComboBox>
@@ -33,18 +34,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Checks and deposit lists on real CUPS queues that this test makes (and removes): a queue that rejects
+// Checks and deposit lists on real CUPS queues that this test makes (and removes), each named with the
+// test process's id: a plain cups-pdf queue (A4, no margins; the default printer), a queue that rejects
 // jobs, a stopped one, one whose default paper is Letter, one with margins (a cups-pdf PPD of the tests'
 // own, tests/data/print), and one that holds every job, so that a job can be cancelled before it is
 // printed. Each way of sending is judged by what CUPS says became of its job, by the register's states
 // and by the job's PDF read back from cups-pdf's folder.
 namespace {
-const QString kRejecting = QStringLiteral("CwCupsRejecting");
-const QString kStopped = QStringLiteral("CwCupsStopped");
-const QString kLetter = QStringLiteral("CwCupsLetter");
-const QString kMargins = QStringLiteral("CwCupsMargins");
-const QString kHeld = QStringLiteral("CwCupsHeld");
-const QString kCheckPdf = QStringLiteral("CheckPDF");
+const QString kPlain = TestPrinter::nameFor(QStringLiteral("CwCupsPlain"));
+const QString kRejecting = TestPrinter::nameFor(QStringLiteral("CwCupsRejecting"));
+const QString kStopped = TestPrinter::nameFor(QStringLiteral("CwCupsStopped"));
+const QString kLetter = TestPrinter::nameFor(QStringLiteral("CwCupsLetter"));
+const QString kMargins = TestPrinter::nameFor(QStringLiteral("CwCupsMargins"));
+const QString kHeld = TestPrinter::nameFor(QStringLiteral("CwCupsHeld"));
 const QString kRejectReason = QStringLiteral("Out of check stock");
 const QString kStopReason = QStringLiteral("Paper jam in tray 2");
 
@@ -81,6 +83,20 @@ class TestCupsJobs : public QObject
 {
     Q_OBJECT
 
+    TestPrinter m_plain{QStringLiteral("CwCupsPlain")};
+    TestPrinter m_rejecting{QStringLiteral("CwCupsRejecting")};
+    TestPrinter m_stopped{QStringLiteral("CwCupsStopped")};
+    TestPrinter m_letter{QStringLiteral("CwCupsLetter"),
+                         TestPrinter::cupsPdfModel() +
+                             QStringList{QStringLiteral("-o"), QStringLiteral("PageSize=Letter"),
+                                         QStringLiteral("-o"), QStringLiteral("media=na_letter_8.5x11in")}};
+    TestPrinter m_margins{
+        QStringLiteral("CwCupsMargins"),
+        {QStringLiteral("-P"), QStringLiteral(CHECKWRIGHT_TEST_DATA "/print/margins-cups-pdf.ppd")}};
+    TestPrinter m_held{
+        QStringLiteral("CwCupsHeld"),
+        TestPrinter::cupsPdfModel() +
+            QStringList{QStringLiteral("-o"), QStringLiteral("job-hold-until-default=indefinite")}};
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
     int m_mark = 0; // the newest job before the test function began
@@ -193,35 +209,13 @@ class TestCupsJobs : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QPrinterInfo::availablePrinterNames().contains(kCheckPdf))
-            QSKIP("No CheckPDF queue: start cupsd with the cups-pdf queue CheckPDF (tools/test does).");
-        const QString cupsPdf = QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd");
-        const auto add = [](const QString& queue, QStringList arguments) {
-            arguments =
-                QStringList{QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                            QStringLiteral("cups-pdf:/")} +
-                arguments +
-                QStringList{QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")};
-            return runTool(QStringLiteral("lpadmin"), arguments);
-        };
-        QVERIFY(add(kRejecting, {QStringLiteral("-m"), cupsPdf}));
-        QVERIFY(add(kStopped, {QStringLiteral("-m"), cupsPdf}));
-        QVERIFY(add(kLetter,
-                    {QStringLiteral("-m"), cupsPdf, QStringLiteral("-o"), QStringLiteral("PageSize=Letter"),
-                     QStringLiteral("-o"), QStringLiteral("media=na_letter_8.5x11in")}));
-        QVERIFY(add(kMargins, {QStringLiteral("-P"),
-                               QStringLiteral(CHECKWRIGHT_TEST_DATA "/print/margins-cups-pdf.ppd")}));
-        QVERIFY(add(kHeld, {QStringLiteral("-m"), cupsPdf, QStringLiteral("-o"),
-                            QStringLiteral("job-hold-until-default=indefinite")}));
+        if (!m_plain.made())
+            QSKIP(TestPrinter::kNoQueue);
+        for (const TestPrinter* queue : {&m_rejecting, &m_stopped, &m_letter, &m_margins, &m_held})
+            QVERIFY2(queue->made(), qPrintable(queue->name()));
+        QVERIFY(m_plain.makeDefault());
         QVERIFY(runTool(QStringLiteral("cupsreject"), {QStringLiteral("-r"), kRejectReason, kRejecting}));
         QVERIFY(runTool(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), kStopReason, kStopped}));
-    }
-    void cleanupTestCase()
-    {
-        for (const QString& queue : {kRejecting, kStopped, kLetter, kMargins, kHeld}) {
-            runTool(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
-            runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
-        }
     }
     void init()
     {
@@ -340,7 +334,7 @@ private slots:
     }
 
     // The pages lie on the paper the queue holds and begin at the corner of its printable area: on
-    // CheckPDF (A4, no margins) and the Letter queue every word lands where `print --pdf` puts it, on
+    // the plain queue (A4, no margins) and the Letter queue every word lands where `print --pdf` puts it, on
     // the queue with margins that far right and down; within 0.01 in, by the words' places and the ink
     // of the rendered pages. The register keeps the job's number, printed. Printer Alignment sees the
     // same paper.
@@ -357,15 +351,16 @@ private slots:
             QSizeF paper;
             QPointF corner;
             bool fits;
-        } queues[] = {{kCheckPdf, QSizeF(595, 842), QPointF(0, 0), false}, // A4: 8.27 in
-                      {kLetter, QSizeF(612, 792), QPointF(0, 0), true},
-                      {kMargins, QSizeF(612, 792), QPointF(18, 18), false}}; // the PPD's ImageableArea
+            const char* label;
+        } queues[] = {
+            {kPlain, QSizeF(595, 842), QPointF(0, 0), false, "A4"}, // A4: 8.27 in
+            {kLetter, QSizeF(612, 792), QPointF(0, 0), true, "Letter"},
+            {kMargins, QSizeF(612, 792), QPointF(18, 18), false, "margins"}}; // the PPD's ImageableArea
         for (const auto& q : queues) {
             for (const auto& [name, way] :
                  {std::pair{"print command", Way::PrintCommand}, std::pair{"Print Checks", Way::PrintChecks},
                   std::pair{"print dialog", Way::PrintDialog}})
-                QTest::addRow("%s, %s", qPrintable(q.queue), name)
-                    << q.queue << q.paper << q.corner << way << q.fits;
+                QTest::addRow("%s, %s", q.label, name) << q.queue << q.paper << q.corner << way << q.fits;
         }
     }
     void pagesOnTheQueuesPaperAtItsPrintableArea()
@@ -506,13 +501,13 @@ private slots:
         QCOMPARE(states(), QStringList{QStringLiteral("not printed: cancelled")});
 
         const ProgramRun again = run({QStringLiteral("print"), QStringLiteral("--record"),
-                                      QStringLiteral("1"), QStringLiteral("--printer"), kCheckPdf});
+                                      QStringLiteral("1"), QStringLiteral("--printer"), kPlain});
         QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         QCOMPARE(states(),
                  (QStringList{QStringLiteral("not printed: cancelled"), QStringLiteral("printed")}));
         const QList<PrintRegister::Entry> depositable = DepositSender(*store(), {}).depositable().value();
         QCOMPARE(depositable.size(), 1);
-        QCOMPARE(depositable.first().jobId, jobsOn(kCheckPdf).first().id);
+        QCOMPARE(depositable.first().jobId, jobsOn(kPlain).first().id);
     }
 
     // A job still held when following it ends stays "sent, job N": the message says so, the check is
@@ -570,10 +565,10 @@ private slots:
                  qPrintable(held.error()));
         QCOMPARE(states(), (QStringList{QStringLiteral("printed"), QStringLiteral("printed")}));
 
-        const ProgramRun deposited = run({QStringLiteral("deposit"), QStringLiteral("--printer"), kCheckPdf});
+        const ProgramRun deposited = run({QStringLiteral("deposit"), QStringLiteral("--printer"), kPlain});
         QVERIFY2(deposited.exitCode == 0, qPrintable(deposited.err));
         QCOMPARE(states(), (QStringList{QStringLiteral("deposited 1"), QStringLiteral("deposited 1")}));
-        const QList<PdfReadback::CupsJob> printed = jobsOn(kCheckPdf);
+        const QList<PdfReadback::CupsJob> printed = jobsOn(kPlain);
         QCOMPARE(printed.size(), 1);
         auto opened = store();
         QSqlQuery query = opened->query();

@@ -9,6 +9,7 @@
 #include "support/modalanswer.h"
 #include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
+#include "support/testprinter.h"
 #include "support/toolbarmenu.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@ class TestDraftStatement : public QObject
         QString err;
     };
 
+    TestPrinter m_printer; // the default printer, a cups-pdf queue of this test's own
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
@@ -100,7 +102,12 @@ class TestDraftStatement : public QObject
     }
 
 private slots:
-    void initTestCase() { MicrFont::registerFont(); }
+    void initTestCase()
+    {
+        MicrFont::registerFont();
+        if (m_printer.made())
+            QVERIFY(m_printer.makeDefault());
+    }
 
     // A data folder with the sample format and the order of client Jane Q. Client imported: a draft
     // with its amount and words, and no signature texts.
@@ -172,8 +179,8 @@ private slots:
     void printChecksWindow_data() { addLegendRows(); }
     void printChecksWindow()
     {
-        if (QPrinterInfo::printerInfo(QStringLiteral("CheckPDF")).isNull())
-            QSKIP("No CheckPDF queue: start cupsd with the cups-pdf queue CheckPDF (tools/test does).");
+        if (!m_printer.made())
+            QSKIP(TestPrinter::kNoQueue);
         QFETCH(QString, legendLine);
         writeLegend(legendLine);
         QVERIFY(DataFolder::use(m_dir->path()).ok());
@@ -184,14 +191,15 @@ private slots:
         const QStringList before = PdfReadback::cupsPdfFiles();
         ModalAnswer<PrintChecksWindow> answer([&](PrintChecksWindow* checks) {
             checks->choose(PrintChecksWindow::Choice::All);
-            checks->printerBox()->setCurrentText(QStringLiteral("CheckPDF"));
+            checks->printerBox()->setCurrentText(m_printer.name());
             checks->printButton()->click();
             checks->close();
         });
         menuItem(window.get(), QStringLiteral("Print Checks..."))->trigger();
         QVERIFY(answer.seen());
-        QCOMPARE(port.texts(), QStringList{QStringLiteral("Printed 1 check on the printer \"CheckPDF\".")});
-        // Ours is the new PDF of this client; others may print on the same queue meanwhile.
+        QCOMPARE(port.texts(),
+                 QStringList{QStringLiteral("Printed 1 check on the printer \"%1\".").arg(m_printer.name())});
+        // The new PDF of the test's queue, and it shows this client.
         QStringList ours;
         for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
             if (PdfReadback::text(file).contains(QStringLiteral("Jane Q. Client")))

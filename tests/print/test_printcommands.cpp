@@ -2,9 +2,9 @@
 #include "app/assembly.h"
 #include "app/mainwindow.h"
 #include "common/datafolder.h"
+#include "page/micrfont.h"
 #include "print/checkpreviewdialog.h"
 #include "print/checkprintjob.h"
-#include "page/micrfont.h"
 #include "print/savefilechooser.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
@@ -12,6 +12,7 @@
 #include "support/pdfreadback.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
+#include "support/testprinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +35,12 @@ class TestPrintCommands : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MicrFont::registerFont(); }
+    void initTestCase()
+    {
+        MicrFont::registerFont();
+        if (m_printer.made())
+            QVERIFY(m_printer.makeDefault());
+    }
     void init();
     void cleanup();
     void previewPaintsTheCheck();
@@ -52,6 +58,7 @@ private:
     void chooseMenuItem(const QString& text);
     void fillBoxes();
 
+    TestPrinter m_printer; // the default printer, a cups-pdf queue of this test's own
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<MainWindow> m_window;
@@ -156,8 +163,8 @@ void TestPrintCommands::previewPaintsTheCheck()
 // printed is entered, and printing it again from the preview asks first (No prints nothing).
 void TestPrintCommands::previewPrintIsRegistered()
 {
-    if (QPrinterInfo::defaultPrinterName() != QLatin1String("CheckPDF"))
-        QSKIP("The cups-pdf queue CheckPDF is not the default printer (tools/test makes it so).");
+    if (!m_printer.made())
+        QSKIP(TestPrinter::kNoQueue);
     fillBoxes();
     const auto printFromPreview = [this] {
         bool printed = false;
@@ -186,7 +193,7 @@ void TestPrintCommands::previewPrintIsRegistered()
     QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
     QCOMPARE(PdfReadback::ourJobsAfter(jobs).size(), 1);
     QCOMPARE(registered().size(), 1);
-    QCOMPARE(registered().first().destination, QStringLiteral("CheckPDF"));
+    QCOMPARE(registered().first().destination, m_printer.name());
     QCOMPARE(registered().first().amount, QStringLiteral("25.00"));
 
     m_port->queueAnswer(MessagePort::Answer::No);

@@ -2,8 +2,8 @@
 #include "app/mainwindow.h"
 #include "common/datafolder.h"
 #include "import/importorderwindow.h"
-#include "print/checkpreviewdialog.h"
 #include "page/micrfont.h"
+#include "print/checkpreviewdialog.h"
 #include "print/savefilechooser.h"
 #include "recordset/recordarea.h"
 #include "store/clientstore.h"
@@ -11,6 +11,7 @@
 #include "support/pdfreadback.h"
 #include "support/scriptedmessageport.h"
 #include "support/storedrecords.h"
+#include "support/testprinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,7 @@ class TestPrintedAmount : public QObject
 {
     Q_OBJECT
 
+    TestPrinter m_printer; // the default printer, a cups-pdf queue of this test's own
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<MainWindow> m_window;
@@ -144,12 +146,17 @@ class TestPrintedAmount : public QObject
 
     void skipWithoutPrinter(const QString& item)
     {
-        if (item == QLatin1String("Print Check") && QPrinterInfo::defaultPrinter().isNull())
+        if (item == QLatin1String("Print Check") && !m_printer.made())
             QSKIP("No default printer: Print Check is read back from a cups-pdf queue.");
     }
 
 private slots:
-    void initTestCase() { MicrFont::registerFont(); }
+    void initTestCase()
+    {
+        MicrFont::registerFont();
+        if (m_printer.made())
+            QVERIFY(m_printer.makeDefault());
+    }
 
     void init()
     {

@@ -10,6 +10,7 @@
 #include "support/pdfreadback.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
+#include "support/testprinter.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -26,6 +27,7 @@ class TestPrintQuestions : public QObject
 {
     Q_OBJECT
 
+    TestPrinter m_printer; // the default printer, a cups-pdf queue of this test's own
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<MainWindow> m_window;
@@ -80,7 +82,12 @@ class TestPrintQuestions : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(MicrFont::registerFont()); }
+    void initTestCase()
+    {
+        QVERIFY(MicrFont::registerFont());
+        if (m_printer.made())
+            QVERIFY(m_printer.makeDefault());
+    }
 
     void init()
     {
@@ -142,8 +149,8 @@ private slots:
     // Print Check with a wrong number asks first, No being the default; No prints nothing, Yes prints.
     void printingAWrongCheckAsksFirst()
     {
-        if (QPrinterInfo::defaultPrinter().isNull())
-            QSKIP("No default printer: start cupsd with the cups-pdf queue CheckPDF (tools/test does).");
+        if (!m_printer.made())
+            QSKIP(TestPrinter::kNoQueue);
         box(ClientRecord::transit)->setText(QStringLiteral("021000012"));
         const int jobs = PdfReadback::lastCupsJobId();
         m_port->queueAnswer(MessagePort::Answer::No);
@@ -163,7 +170,7 @@ private slots:
         m_port->queueAnswer(MessagePort::Answer::Yes);
         printCheck();
         QCOMPARE(m_port->shown().size(), 1);
-        // Ours is the new PDF with this transit number; others may print on the same queue meanwhile.
+        // The new PDF of the test's queue, and it shows this transit number.
         QStringList ours;
         for (const QString& file : PdfReadback::awaitNewCupsFiles(before, 1))
             if (PdfReadback::text(file).contains(QStringLiteral("021000012")))
@@ -176,8 +183,8 @@ private slots:
     // is never printed, and says why.
     void incompleteAsksAndEmptyAmountRefuses()
     {
-        if (QPrinterInfo::defaultPrinter().isNull())
-            QSKIP("No default printer: start cupsd with the cups-pdf queue CheckPDF (tools/test does).");
+        if (!m_printer.made())
+            QSKIP(TestPrinter::kNoQueue);
         box(ClientRecord::bank1)->clear();
         const int jobs = PdfReadback::lastCupsJobId();
         m_port->queueAnswer(MessagePort::Answer::No);
@@ -253,8 +260,8 @@ private slots:
     // An element past the printable area is named in one question before printing; No prints nothing.
     void elementsOutsideAreNamedBeforePrinting()
     {
-        if (QPrinterInfo::defaultPrinter().isNull())
-            QSKIP("No default printer: start cupsd with the cups-pdf queue CheckPDF (tools/test does).");
+        if (!m_printer.made())
+            QSKIP(TestPrinter::kNoQueue);
         const CheckFormatFile file(path("coordinates.dat"));
         CheckFormat format = file.read(1).value();
         format[CheckFormat::amount_x] = CheckFormatFile::fitted(QStringLiteral("8.9"));

@@ -9,6 +9,7 @@
 #include "support/printablecorner.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
+#include "support/testprinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,6 +103,7 @@ private:
     static double inches(CheckFormat::Field field);
     static QList<ExpectedText> expectedTextsOnTheCheck();
 
+    TestPrinter m_printer; // the default printer, a cups-pdf queue of this test's own
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<MainWindow> m_window;
@@ -110,11 +112,10 @@ private:
 
 void TestRealPrint::initTestCase()
 {
+    if (!m_printer.made())
+        QSKIP(TestPrinter::kNoQueue);
+    QVERIFY(m_printer.makeDefault());
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull())
-        QSKIP(
-            "No default printer: start cupsd with a cups-pdf queue as the default printer (tools/test does) "
-            "to print through the real print system.");
     m_origin = printableCorner(printer.printerName());
     MicrFont::registerFont();
 }

@@ -17,7 +17,7 @@
 #endif
 
 // Reads a PDF back with poppler's tools, as a person's PDF viewer would show it, and finds the PDFs
-// that the print system's cups-pdf queue writes.
+// of the jobs of this test process's own cups-pdf queues (TestPrinter).
 namespace PdfReadback {
 
 // Runs a tool to its end; its standard output, and whether it ended well.
@@ -89,16 +89,19 @@ inline Document read(const QString& path)
     return pdf;
 }
 
-// Where the cups-pdf queue writes its PDFs, and the PDFs there now.
+// Where the cups-pdf queues write their PDFs.
 inline QString cupsPdfFolder()
 {
     return QDir::home().filePath(QStringLiteral("PDF"));
 }
 
-// The PDFs of this program's jobs (cups-pdf names each file after its job's title, "Checkwright ...").
-inline QStringList cupsPdfFiles()
+// The queues this test process made for itself (TestPrinter): the only ones whose jobs and PDFs the
+// functions below see, so that another program, or another copy of the tests, printing on the same
+// print system meanwhile is never taken for this test's printing.
+inline QStringList& ownQueues()
 {
-    return QDir(cupsPdfFolder()).entryList({QStringLiteral("Checkwright*-job_*.pdf")}, QDir::Files);
+    static QStringList queues;
+    return queues;
 }
 
 // A job the print system was given: its number, title, printer and whether it has ended.
@@ -110,19 +113,22 @@ struct CupsJob
     bool ended = false;
 };
 
-// The jobs after job number `after`, oldest first, waiting or done.
-inline QList<CupsJob> cupsJobsAfter(int after)
+// The jobs of this process's own queues after job number `after`, oldest first, waiting or done.
+inline QList<CupsJob> ourJobsAfter(int after)
 {
     QList<CupsJob> listed;
 #ifdef CHECKWRIGHT_WITH_CUPS
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    for (int i = 0; i < count; ++i) {
-        if (jobs[i].id > after)
-            listed.append({jobs[i].id, QString::fromUtf8(jobs[i].title), QString::fromUtf8(jobs[i].dest),
-                           jobs[i].state >= IPP_JSTATE_CANCELED});
+    for (const QString& queue : ownQueues()) {
+        cups_job_t* jobs = nullptr;
+        const int count =
+            cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+        for (int i = 0; i < count; ++i) {
+            if (jobs[i].id > after)
+                listed.append({jobs[i].id, QString::fromUtf8(jobs[i].title), QString::fromUtf8(jobs[i].dest),
+                               jobs[i].state >= IPP_JSTATE_CANCELED});
+        }
+        cupsFreeJobs(count, jobs);
     }
-    cupsFreeJobs(count, jobs);
 #else
     Q_UNUSED(after);
 #endif
@@ -130,17 +136,29 @@ inline QList<CupsJob> cupsJobsAfter(int after)
     return listed;
 }
 
-// This program's jobs after job number `after` (their titles begin with "Checkwright"): what a test
-// counts, whatever else prints on the machine meanwhile.
-inline QList<CupsJob> ourJobsAfter(int after)
+// The job number of a PDF that cups-pdf wrote ("TITLE-job_ID.pdf"); 0 for any other name.
+inline int cupsPdfJobId(const QString& file)
 {
-    QList<CupsJob> ours = cupsJobsAfter(after);
-    ours.removeIf([](const CupsJob& job) { return !job.title.startsWith(QLatin1String("Checkwright")); });
-    return ours;
+    static const QRegularExpression name(QStringLiteral("-job_(\\d+)\\.pdf$"));
+    const QRegularExpressionMatch match = name.match(file);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
-// The number of the newest job the print system was given, waiting or done, by any program: the mark
-// that ourJobsAfter() counts this program's jobs from. (Counting the jobs listed would stop at the print
+// The PDFs of the jobs of this process's own queues (file names in cupsPdfFolder()), oldest job first.
+inline QStringList cupsPdfFiles()
+{
+    QList<int> ours;
+    for (const CupsJob& job : ourJobsAfter(0))
+        ours.append(job.id);
+    QStringList files = QDir(cupsPdfFolder()).entryList({QStringLiteral("*-job_*.pdf")}, QDir::Files);
+    files.removeIf([&ours](const QString& file) { return !ours.contains(cupsPdfJobId(file)); });
+    std::sort(files.begin(), files.end(),
+              [](const QString& a, const QString& b) { return cupsPdfJobId(a) < cupsPdfJobId(b); });
+    return files;
+}
+
+// The number of the newest job the print system was given, waiting or done, by any program: a mark to
+// count this process's jobs from with ourJobsAfter(). (Counting the jobs listed would stop at the print
 // system's limit on the jobs it keeps, 500 by default, on a machine that has printed for a while.)
 inline int lastCupsJobId()
 {
@@ -154,8 +172,9 @@ inline int lastCupsJobId()
     return newest;
 }
 
-// Waits until the print queue holds no unfinished job of this program and `count` files that were not there
-// `before` are in the cups-pdf folder (or until timeoutMs has passed); their paths, sorted.
+// Waits until this process's own queues hold no unfinished job and `count` PDFs of their jobs that were
+// not there `before` are in the cups-pdf folder (or until timeoutMs has passed); their paths, oldest
+// job first.
 inline QStringList awaitNewCupsFiles(const QStringList& before, int count, int timeoutMs = 60000)
 {
     QStringList added;
@@ -171,7 +190,6 @@ inline QStringList awaitNewCupsFiles(const QStringList& before, int count, int t
             break;
         QTest::qWait(100);
     }
-    added.sort();
     return added;
 }
 
