@@ -592,7 +592,8 @@ void TestMerchantDay::moveWithTheNavigator()
 void TestMerchantDay::printTheImportedClientsCheck()
 {
     QVERIFY(main());
-    QVERIFY2(m_printer.made(), TestPrinter::kNoQueue);
+    if (!m_printer.made())
+        QSKIP(TestPrinter::kNoQueue);
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     const QPointF origin = printableCorner(printer.printerName());
     QCOMPARE(caption(), QStringLiteral("Currently viewing client record # 3"));

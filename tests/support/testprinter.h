@@ -69,7 +69,8 @@ public:
 
     // The reason a test that needs a queue of its own gives when the print system took none.
     static constexpr const char* kNoQueue =
-        "No cups-pdf queue of the test's own: start cupsd with cups-pdf installed (tools/test does).";
+        "No cups-pdf queue of the test's own: start cupsd with cups-pdf installed (tools/test does), and "
+        "run the tests as root or as a member of the lpadmin group.";
 
     // This queue becomes the default printer of the process and of the programs it starts; false (with
     // a warning that says who names which) when Qt's print support or the program's own print system
