@@ -1,12 +1,12 @@
 #include "ach/achsettings.h"
 
+#include "common/settingsfile.h"
 #include "common/text.h"
 #include "common/textlinereader.h"
 
 #include <array>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -365,11 +365,8 @@ Status AchSettings::store(const QString& path) const
     if (const QStringList why = valueProblems(); !why.isEmpty())
         return failed(why.join(u'\n'));
     const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    const QByteArray bytes = text();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return failed(
-            QStringLiteral("The ACH settings cannot be saved in %1: %2").arg(shown, file.errorString()));
+    if (const Status saved = SettingsFile::replace(path, text()); !saved)
+        return failed(QStringLiteral("The ACH settings cannot be saved in %1: %2").arg(shown, saved.error()));
     return succeeded();
 }
 

@@ -1,12 +1,12 @@
 #include "alignment/printeralignmentfile.h"
 
 #include "common/datafolder.h"
+#include "common/settingsfile.h"
 #include "common/text.h"
 #include "common/textlinereader.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -169,13 +169,7 @@ Status PrinterAlignmentFile::storeAlignment(const QString& printerName,
         alignments.value().remove(printerName);
     else
         alignments.value().insert(printerName, alignment);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(
-            QStringLiteral("The printer offsets cannot be saved in %1: %2").arg(shown, file.errorString()));
-    const QByteArray bytes = text(alignments.value());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return failed(
-            QStringLiteral("The printer offsets cannot be saved in %1: %2").arg(shown, file.errorString()));
+    if (const Status saved = SettingsFile::replace(m_path, text(alignments.value())); !saved)
+        return failed(QStringLiteral("The printer offsets cannot be saved in %1: %2").arg(shown, saved.error()));
     return succeeded();
 }

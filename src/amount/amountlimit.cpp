@@ -2,11 +2,11 @@
 
 #include "common/datafolder.h"
 #include "common/money.h"
+#include "common/settingsfile.h"
 #include "common/textlinereader.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -148,11 +148,8 @@ Status AmountLimit::store(const QString& path, qint64 cents)
     if (cents < kLowestCents || cents > kHighestCents)
         return failed(QStringLiteral("The amount limit lies between %1 and %2.")
                           .arg(shownText(kLowestCents), shownText(kHighestCents)));
-    QSaveFile file(path);
-    const QByteArray bytes = fileText(cents).toLatin1() + '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return failed(
-            QStringLiteral("The amount limit cannot be saved in %1: %2").arg(shown, file.errorString()));
+    if (const Status saved = SettingsFile::replace(path, fileText(cents).toLatin1() + '\n'); !saved)
+        return failed(QStringLiteral("The amount limit cannot be saved in %1: %2").arg(shown, saved.error()));
     return succeeded();
 }
 

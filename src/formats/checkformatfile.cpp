@@ -2,11 +2,11 @@
 
 #include "common/cp1252.h"
 #include "common/datafolder.h"
+#include "common/settingsfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 constexpr qsizetype kRecord = CheckFormat::kRecordSize;
@@ -49,16 +49,8 @@ Result<QByteArray> CheckFormatFile::readAll() const
 
 Status CheckFormatFile::replaceAll(const QByteArray& bytes) const
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(failure(QStringLiteral("write"), m_path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failed(failure(QStringLiteral("write"), m_path, reason));
-    }
-    if (!file.commit())
-        return failed(failure(QStringLiteral("write"), m_path, file.errorString()));
+    if (const Status saved = SettingsFile::replace(m_path, bytes); !saved)
+        return failed(failure(QStringLiteral("write"), m_path, saved.error()));
     return succeeded();
 }
 

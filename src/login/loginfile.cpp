@@ -1,11 +1,11 @@
 #include "login/loginfile.h"
 
+#include "common/settingsfile.h"
 #include "common/text.h"
 #include "common/textlinereader.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 const QLatin1String kLoginKey("login=");
@@ -79,9 +79,8 @@ Status LoginFile::replacePassword(const QString& path, const QString& hash)
     const QByteArray key = bytes.mid(foundStart, kPasswordKey.size());
     const QByteArray rewritten = bytes.left(foundStart) + key + hash.toLatin1() + bytes.mid(foundEnd);
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(rewritten) != rewritten.size() || !out.commit())
-        return failed(writeError(path, out.errorString()));
+    if (const Status saved = SettingsFile::replace(path, rewritten); !saved)
+        return failed(writeError(path, saved.error()));
     return succeeded();
 }
 
@@ -92,12 +91,11 @@ Status LoginFile::create(const QString& path, const QString& name, const QString
         return failed(QStringLiteral("The login name or the password hash holds a control character: \"%1\" "
                                      "was not written.")
                           .arg(QDir::toNativeSeparators(path)));
-    QSaveFile out(path);
     const QByteArray bytes =
         (QStringLiteral("login=") + name + QStringLiteral("\r\npassword=") + hash + QStringLiteral("\r\n"))
             .toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return failed(writeError(path, out.errorString()));
+    if (const Status saved = SettingsFile::replace(path, bytes); !saved)
+        return failed(writeError(path, saved.error()));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return succeeded();
 }

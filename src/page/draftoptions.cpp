@@ -1,11 +1,11 @@
 #include "page/draftoptions.h"
 
+#include "common/settingsfile.h"
 #include "common/text.h"
 #include "common/textlinereader.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -150,10 +150,7 @@ Status DraftOptions::store(const QString& path) const
     if (const std::optional<QString> why = problem())
         return failed(*why);
     const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    const QByteArray bytes = text();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return failed(
-            QStringLiteral("The draft options cannot be saved in %1: %2").arg(shown, file.errorString()));
+    if (const Status saved = SettingsFile::replace(path, text()); !saved)
+        return failed(QStringLiteral("The draft options cannot be saved in %1: %2").arg(shown, saved.error()));
     return succeeded();
 }
