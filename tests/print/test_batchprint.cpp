@@ -93,11 +93,6 @@ class TestBatchPrint : public QObject
         return PrintRegister(*store.value()).entries().value();
     }
 
-    void skipWithoutPrinter() const
-    {
-        if (!m_printer.made())
-            QSKIP(TestPrinter::kNoQueue);
-    }
 
 private slots:
     void initTestCase()
@@ -217,7 +212,8 @@ private slots:
     // out; the register records exactly the checks sent.
     void rangePrintedAndReadBack()
     {
-        skipWithoutPrinter();
+        if (!m_printer.made())
+            QSKIP(TestPrinter::kNoQueue);
         openWindow();
         const QStringList before = PdfReadback::cupsPdfFiles();
         const int jobs = PdfReadback::lastCupsJobId();
@@ -290,7 +286,8 @@ private slots:
     // one above it; the register takes each check.
     void threeASheetFromSlotTwo()
     {
-        skipWithoutPrinter();
+        if (!m_printer.made())
+            QSKIP(TestPrinter::kNoQueue);
         openWindow();
         const QStringList before = PdfReadback::cupsPdfFiles();
         QString summary;
@@ -363,7 +360,8 @@ private slots:
     // nothing; "Not yet printed" still counts every check afterwards.
     void cancelMidwaySendsNothing()
     {
-        skipWithoutPrinter();
+        if (!m_printer.made())
+            QSKIP(TestPrinter::kNoQueue);
         openWindow();
         const int jobs = PdfReadback::lastCupsJobId();
         int countBefore = -1;
@@ -399,7 +397,8 @@ private slots:
     // default and prints nothing; Yes prints it again, and the register then holds both.
     void reprintQuestionBothAnswers()
     {
-        skipWithoutPrinter();
+        if (!m_printer.made())
+            QSKIP(TestPrinter::kNoQueue);
         openWindow();
         m_window->recordArea()->recordset().moveToKey(kSought);
         QCOMPARE(caption(), QStringLiteral("Currently viewing client record # %1").arg(kSought));

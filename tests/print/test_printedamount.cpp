@@ -144,10 +144,10 @@ class TestPrintedAmount : public QObject
         QTest::newRow("Save Check as PDF") << QStringLiteral("Save Check as PDF...");
     }
 
-    void skipWithoutPrinter(const QString& item)
+    // Print Check is read back from a cups-pdf queue; the other items write a file.
+    bool lacksPrinter(const QString& item) const
     {
-        if (item == QLatin1String("Print Check") && !m_printer.made())
-            QSKIP("No default printer: Print Check is read back from a cups-pdf queue.");
+        return item == QLatin1String("Print Check") && !m_printer.made();
     }
 
 private slots:
@@ -224,7 +224,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, figures);
         QFETCH(QString, words);
-        skipWithoutPrinter(item);
+        if (lacksPrinter(item))
+            QSKIP(TestPrinter::kNoQueue);
         openWindow(locale);
         typeWithoutLeaving(typed);
         const Printed printed = printThrough(item);
@@ -265,7 +266,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, boxAfter);
         QFETCH(QString, wordsAfter);
-        skipWithoutPrinter(item);
+        if (lacksPrinter(item))
+            QSKIP(TestPrinter::kNoQueue);
         openWindow(QLocale(QLocale::English, QLocale::UnitedStates));
         typeWithoutLeaving(typed);
         const Printed printed = printThrough(item);
@@ -282,7 +284,8 @@ private slots:
     void savedImportIsPrintedWithItsWords()
     {
         QFETCH(QString, item);
-        skipWithoutPrinter(item);
+        if (lacksPrinter(item))
+            QSKIP(TestPrinter::kNoQueue);
         openWindow(QLocale(QLocale::English, QLocale::UnitedStates));
         QToolButton* import = nullptr;
         for (QToolButton* button : m_window->toolbar()->findChildren<QToolButton*>())

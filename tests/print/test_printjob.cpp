@@ -6,6 +6,7 @@
 #include "print/checkprintjob.h"
 #include "support/recordboxes.h"
 #include "support/scriptedmessageport.h"
+#include "support/testprinter.h"
 
 #include <QAction>
 #include <QFile>
@@ -22,6 +23,7 @@ class TestPrintJob : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void unusableFormatFile_data();
@@ -34,10 +36,18 @@ private:
     void choosePrintCheck();
     CheckFormat sampleFormat() const;
 
+    // The default printer: Print Check reads the printer's paper before it reads the check format.
+    TestPrinter m_printer;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedMessagePort> m_port;
     std::unique_ptr<MainWindow> m_window;
 };
+
+void TestPrintJob::initTestCase()
+{
+    if (m_printer.made())
+        QVERIFY(m_printer.makeDefault());
+}
 
 void TestPrintJob::init()
 {
@@ -98,6 +108,8 @@ void TestPrintJob::unusableFormatFile()
 {
     QFETCH(int, bytes);
     QFETCH(QString, says);
+    if (!m_printer.made())
+        QSKIP(TestPrinter::kNoQueue);
     if (bytes >= 0) {
         QFile file(DataFolder::filePath(QStringLiteral("coordinates.dat")));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -113,6 +125,8 @@ void TestPrintJob::unusableFormatFile()
 
 void TestPrintJob::unreadableCheckNumberPositionShowsTheFailure()
 {
+    if (!m_printer.made())
+        QSKIP(TestPrinter::kNoQueue);
     CheckFormat format = sampleFormat();
     format[CheckFormat::checkno_x] = QStringLiteral("        ");
     const CheckFormatFile file(DataFolder::filePath(QStringLiteral("coordinates.dat")));
