@@ -93,7 +93,6 @@ class TestBatchPrint : public QObject
         return PrintRegister(*store.value()).entries().value();
     }
 
-
 private slots:
     void initTestCase()
     {
