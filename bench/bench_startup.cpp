@@ -5,7 +5,8 @@
 //
 // The timed benchmarks build the windows again and again in one process, so that what a process does
 // once (the MICR font, the toolbar's pictures) counts only in the first window. A whole start is
-// measured with `--start-once=program`, `--start-once=bare` and `--start-once=qt` (a QApplication that
+// measured with `--start-once=program`, `--start-once=bare` (the bare form in the application's font),
+// `--start-once=bare-fonts` (in the record area's fonts) and `--start-once=qt` (a QApplication that
 // shows nothing), each one process, under valgrind --tool=callgrind or perf stat -e instructions.
 #include "app/artwork.h"
 #include "app/assembly.h"
@@ -127,46 +128,79 @@ void BM_BareMainWindow(benchmark::State& state)
     }
 }
 
-// The record area's labels, in field order, then the shown amount box's.
-const char* const kLabels[] = {
-    "Account Line 1",
-    "Account Line 2",
-    "Account Line 3",
-    "Account Line 4",
-    "Account Line 5",
-    "Bank Line 1",
-    "Bank Line 2",
-    "Bank Line 3",
-    "Bank Line 4",
-    "Bank Line 5",
-    "Branch",
-    "Check #",
-    "Check Date",
-    "Pay To The Order Of:",
-    "",
-    "Longhand Format",
-    "Memo 1",
-    "Memo 2",
-    "Signature 1",
-    "Signature 2",
-    "Transit Number (9 digits)",
-    "Account Number",
-    "Format Name",
-    "Amount",
+// The record area's labels in field order, then the shown amount box's, and the families, sizes and
+// styles the record area shows them in (its boxes in the same, the transit and account numbers in MICR).
+struct BareBox
+{
+    const char* label;
+    const char* family;
+    bool boldItalic;
+};
+const BareBox kForm[] = {
+    {"Account Line 1", "Verdana", false},
+    {"Account Line 2", "Verdana", false},
+    {"Account Line 3", "Verdana", false},
+    {"Account Line 4", "Verdana", false},
+    {"Account Line 5", "Verdana", false},
+    {"Bank Line 1", "MS Sans Serif", false},
+    {"Bank Line 2", "MS Sans Serif", false},
+    {"Bank Line 3", "MS Sans Serif", false},
+    {"Bank Line 4", "MS Sans Serif", false},
+    {"Bank Line 5", "MS Sans Serif", false},
+    {"Branch", "Verdana", false},
+    {"Check #", "Verdana", false},
+    {"Check Date", "Verdana", false},
+    {"Pay To The Order Of:", "Arial", true},
+    {"", "MS Sans Serif", false},
+    {"Longhand Format", "MS Sans Serif", false},
+    {"Memo 1", "MS Sans Serif", false},
+    {"Memo 2", "MS Sans Serif", false},
+    {"Signature 1", "MS Sans Serif", false},
+    {"Signature 2", "MS Sans Serif", false},
+    {"Transit Number (9 digits)", "MS Sans Serif", false},
+    {"Account Number", "MS Sans Serif", false},
+    {"Format Name", "MS Sans Serif", false},
+    {"Amount", "Verdana", false},
+};
+
+enum class Fonts
+{
+    Default,  // every label and box in the application's font
+    TheForms, // in the record area's fonts, with the Memo and Signature headings in bold Verdana
 };
 
 // The record area's work done with bare Qt: 24 labelled boxes, the table's keys read, the first row
 // shown in the boxes.
-void showBareWindowWithForm(QMainWindow& window)
+void showBareWindowWithForm(QMainWindow& window, Fonts fonts)
 {
     addToolbar(window);
     auto* form = new QWidget;
     auto* grid = new QGridLayout(form);
     QList<QLineEdit*> boxes;
     for (int i = 0; i < 24; ++i) {
-        grid->addWidget(new QLabel(QString::fromLatin1(kLabels[i])), i / 2, (i % 2) * 2);
+        auto* label = new QLabel(QString::fromLatin1(kForm[i].label));
+        grid->addWidget(label, i / 2, (i % 2) * 2);
         boxes.append(new QLineEdit);
         grid->addWidget(boxes.last(), i / 2, (i % 2) * 2 + 1);
+        if (fonts == Fonts::TheForms) {
+            QFont font(QString::fromLatin1(kForm[i].family));
+            font.setPointSizeF(kForm[i].boldItalic ? 9.75 : 8.25);
+            font.setBold(kForm[i].boldItalic);
+            font.setItalic(kForm[i].boldItalic);
+            label->setFont(font);
+            const bool micr = i == 20 || i == 21;
+            boxes.last()->setFont(micr ? QFont(QStringLiteral("MICR E13B"), 9.75) : font);
+        }
+    }
+    if (fonts == Fonts::TheForms) {
+        QFont heading(QStringLiteral("Verdana"));
+        heading.setPointSizeF(9.75);
+        heading.setBold(true);
+        for (const char* text : {"Memo", "Signature"}) {
+            auto* label = new QLabel(QString::fromLatin1(text));
+            label->setFont(heading);
+            grid->addWidget(label, 12, text[0] == 'M' ? 0 : 2);
+        }
     }
     window.setCentralWidget(form);
     {
@@ -199,7 +233,16 @@ void BM_BareMainWindowWithForm(benchmark::State& state)
 {
     for (auto _ : state) {
         QMainWindow window;
-        showBareWindowWithForm(window);
+        showBareWindowWithForm(window, Fonts::Default);
+        benchmark::DoNotOptimize(window.isVisible());
+    }
+}
+
+void BM_BareMainWindowWithFormInItsFonts(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QMainWindow window;
+        showBareWindowWithForm(window, Fonts::TheForms);
         benchmark::DoNotOptimize(window.isVisible());
     }
 }
@@ -218,11 +261,21 @@ int startOnce(const char* what, int argc, char** argv)
         QMessageBoxPort messages;
         MessagePort::install(&messages);
         std::unique_ptr<MainWindow> window = startProgram();
+        // What was measured, to be looked at: CHECKWRIGHT_BENCH_GRAB names the picture's file.
+        const QString grab = qEnvironmentVariable("CHECKWRIGHT_BENCH_GRAB");
+        if (!grab.isEmpty())
+            window->grab().save(grab);
         return window->isVisible() ? 0 : 1;
     }
-    if (std::strcmp(what, "bare") == 0) {
+    if (std::strcmp(what, "bare") == 0 || std::strcmp(what, "bare-fonts") == 0) {
         QMainWindow window;
-        showBareWindowWithForm(window);
+        if (std::strcmp(what, "bare") == 0) {
+            showBareWindowWithForm(window, Fonts::Default);
+        } else {
+            // A bare program showing MICR numbers adds the font as the program does.
+            MicrFont::registerFont();
+            showBareWindowWithForm(window, Fonts::TheForms);
+        }
         return window.isVisible() ? 0 : 1;
     }
     return 0;
@@ -232,6 +285,7 @@ int startOnce(const char* what, int argc, char** argv)
 BENCHMARK(BM_MainWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMainWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMainWindowWithForm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMainWindowWithFormInItsFonts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
