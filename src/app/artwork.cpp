@@ -1,6 +1,10 @@
 #include "app/artwork.h"
 
+#include <functional>
+#include <memory>
+#include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -149,23 +153,109 @@ QPixmap drawn(const QString& name, int side)
     return pixmap;
 }
 
-QIcon iconFromDrawing(const QString& name)
+// An icon painted from its drawing only at the sizes it is shown at, each once. It shows what a QIcon
+// holding the drawing at each of its sizes (16 to 128 pixels) would show: the smallest of those that
+// covers the size asked for, or the largest when none does, scaled down and given its look for the
+// mode (disabled, active, selected) by the QIcon it is held in. Painting every size up front took a
+// large part of the program's start.
+class DrawnIconEngine : public QIconEngine
 {
-    QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(drawn(name, side));
-    return icon;
+public:
+    using Drawing = std::function<QPixmap(int side)>;
+
+    DrawnIconEngine(QList<int> sides, Drawing drawing)
+        : m_pictures(std::make_shared<Pictures>(Pictures{std::move(sides), std::move(drawing), {}}))
+    {
+    }
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPaintDevice* device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        QSize actual(sideFor(size), sideFor(size));
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // The size is in device pixels; the pictures are painted at one pixel a pixel whatever the scale.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override
+    {
+        return pictureAt(sideFor(size)).pixmap(size, 1.0, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
+            for (const int side : m_pictures->sides)
+                sizes.append(QSize(side, side));
+        }
+        return sizes;
+    }
+
+private:
+    struct Pictures
+    {
+        QList<int> sides; // smallest first
+        Drawing drawing;
+        QHash<int, QIcon> painted;
+    };
+
+    // The smallest side whose area covers the size's, or the largest.
+    int sideFor(const QSize& size) const
+    {
+        const qint64 wanted = qint64(size.width()) * size.height();
+        for (const int side : m_pictures->sides) {
+            if (qint64(side) * side >= wanted)
+                return side;
+        }
+        return m_pictures->sides.last();
+    }
+
+    const QIcon& pictureAt(int side)
+    {
+        auto found = m_pictures->painted.constFind(side);
+        if (found == m_pictures->painted.constEnd())
+            found = m_pictures->painted.insert(side, QIcon(m_pictures->drawing(side)));
+        return *found;
+    }
+
+    std::shared_ptr<Pictures> m_pictures; // shared with the clones: each size is painted once
+};
+
+QIcon drawnIcon(QList<int> sides, DrawnIconEngine::Drawing drawing)
+{
+    return QIcon(new DrawnIconEngine(std::move(sides), std::move(drawing)));
 }
 } // namespace
 
 namespace Artwork {
+
+QPixmap toolbarPicture(const QString& name, int side)
+{
+    return drawn(name, side);
+}
 
 QIcon toolbarIcon(const QString& name)
 {
     static QHash<QString, QIcon> drawnIcons;
     auto found = drawnIcons.constFind(name);
     if (found == drawnIcons.constEnd())
-        found = drawnIcons.insert(name, iconFromDrawing(name));
+        found = drawnIcons.insert(
+            name, drawnIcon({16, 24, 32, 48, 64, 128}, [name](int side) { return drawn(name, side); }));
     return *found;
 }
 
@@ -192,18 +282,18 @@ void paintApplicationIcon(QPainter& p, qreal side)
     p.restore();
 }
 
+QPixmap applicationPicture(int side)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    paintApplicationIcon(p, side);
+    return pixmap;
+}
+
 QIcon applicationIcon()
 {
-    static QIcon icon;
-    if (!icon.isNull())
-        return icon;
-    for (const int side : {16, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        paintApplicationIcon(p, side);
-        icon.addPixmap(pixmap);
-    }
+    static const QIcon icon = drawnIcon({16, 32, 48, 64, 128, 256}, &applicationPicture);
     return icon;
 }
 

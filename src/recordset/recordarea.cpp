@@ -109,30 +109,27 @@ RecordArea::~RecordArea() = default;
 
 void RecordArea::buildBoxes()
 {
+    // The MICR boxes show the numbers in the bank's own type; never emboldened, for readability.
+    const QFont micr = NamedFont::make(QStringLiteral("MICR E13B"), 9.75);
+    // The boxes' texts are laid out at every move to another record: without the typographic extras
+    // (kerning, ligatures) that Latin text can do without, that takes a fraction of the time. Each box
+    // is given its font once: every font it is given lays its text out again.
     for (const ClientRecord::Field field : ClientRecord::kAllFields) {
         auto* fieldBox = new RecordBox(this);
         // The object names are those tests and accessibility tools already know the boxes by.
         fieldBox->setObjectName(QStringLiteral("txtFields_%1").arg(int(field)));
         fieldBox->setTypingLimit(kBoxes[field].typingLimit);
-        fieldBox->setFont(kBoxes[field].verdana ? verdana() : windowDefault());
+        const bool isMicr = field == ClientRecord::transit || field == ClientRecord::account;
+        fieldBox->setFont(withoutShaping(isMicr                  ? micr
+                                         : kBoxes[field].verdana ? verdana()
+                                                                 : windowDefault()));
         fieldBox->setAccessibleName(QString::fromLatin1(kBoxes[field].label));
         m_boxes[static_cast<std::size_t>(field)] = fieldBox;
     }
     m_amount = new RecordBox(this);
     m_amount->setObjectName(QStringLiteral("txtamount"));
-    m_amount->setFont(windowDefault());
+    m_amount->setFont(withoutShaping(windowDefault()));
     m_amount->setAccessibleName(QStringLiteral("Amount"));
-
-    // The MICR boxes show the numbers in the bank's own type; never emboldened, for readability.
-    const QFont micr = NamedFont::make(QStringLiteral("MICR E13B"), 9.75);
-    box(ClientRecord::transit)->setFont(micr);
-    box(ClientRecord::account)->setFont(micr);
-
-    // The boxes' texts are laid out at every move to another record: without the typographic extras
-    // (kerning, ligatures) that Latin text can do without, that takes a fraction of the time.
-    for (QLineEdit* shown : m_boxes)
-        shown->setFont(withoutShaping(shown->font()));
-    m_amount->setFont(withoutShaping(m_amount->font()));
 
     // Shown only until a record is bound to the boxes.
     box(ClientRecord::branch)->setText(QStringLiteral("11-1111/1111"));

@@ -2,6 +2,7 @@
 
 #include "store/storeconnection.h"
 
+#include <algorithm>
 #include <QSqlError>
 #include <QVariant>
 #include <sqlite3.h>
@@ -34,9 +35,16 @@ QString RecordStatements::sqliteText(sqlite3_stmt* statement, int column)
     case SQLITE_BLOB:
         return QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(statement, column)),
                                  sqlite3_column_bytes(statement, column));
-    default:
+    default: {
+        // Most texts are plain ASCII: those are taken as SQLite holds them, the same characters without
+        // its conversion to UTF-16 (an allocation and a copy of each text at every read).
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        if (std::all_of(bytes, bytes + size, [](char byte) { return (byte & 0x80) == 0; }))
+            return QString::fromLatin1(bytes, size);
         return QString(static_cast<const QChar*>(sqlite3_column_text16(statement, column)),
                        sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
+    }
     }
 }
 

@@ -190,6 +190,9 @@ private slots:
     {
         QTest::addColumn<QString>("value"); // an SQL expression
         QTest::newRow("text") << QStringLiteral("'Zoë 𝄞 Street'");
+        QTest::newRow("plain ASCII text") << QStringLiteral("'42 Main Street, Springfield'");
+        QTest::newRow("text holding a NUL") << QStringLiteral("'A' || char(0) || 'B'");
+        QTest::newRow("text of bytes that are not UTF-8") << QStringLiteral("CAST(X'41FF42' AS TEXT)");
         QTest::newRow("empty text") << QStringLiteral("''");
         QTest::newRow("null") << QStringLiteral("NULL");
         QTest::newRow("integer") << QStringLiteral("-9007199254740993");
