@@ -55,11 +55,10 @@ private:
 
 PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)),
-      m_choice(new RecordChoiceBox({QStringLiteral("Which checks"), QStringLiteral("&All records"),
-                                    QStringLiteral("Records fro&m"),
-                                    QStringLiteral("&Not yet printed (not in the print register)"),
-                                    QStringLiteral("BatchFindText")},
-                                   this)),
+      m_choice(new RecordChoiceBox(
+          {QStringLiteral("Which checks"), QStringLiteral("&All records"), QStringLiteral("Records fro&m"),
+           QStringLiteral("&Not yet printed (not in the print register)"), QStringLiteral("BatchFindText")},
+          m_services.store, this)),
       m_reprint(new QCheckBox(QStringLiteral("Print a&gain checks printed before"), this)),
       m_perSheet(new QSpinBox(this)), m_startAt(new QSpinBox(this)), m_summary(new QLabel(this)),
       m_refused(new QListWidget(this)), m_printer(new QComboBox(this)), m_progress(new QProgressBar(this)),
@@ -95,15 +94,15 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     m_close->setObjectName(QStringLiteral("Close"));
 
     if (m_services.store) {
-        Result<QList<qint64>> keys = m_services.store->keys();
-        if (keys)
-            m_keys = std::move(keys.value());
+        const Result<int> count = m_services.store->count();
+        if (count)
+            m_recordCount = count.value();
         else
-            m_openError = keys.error();
+            m_openError = count.error();
     }
 
-    m_choice->setRecordCount(int(m_keys.size()));
-    m_choice->grid()->addWidget(m_reprint, 4, 0, 1, 4);
+    m_choice->setRecordCount(m_recordCount);
+    m_choice->grid()->addWidget(m_reprint, m_choice->grid()->rowCount(), 0, 1, 4);
 
     Printers::offerPrinters(*m_printer);
 
@@ -172,12 +171,16 @@ void PrintChecksWindow::setFindText(const QString& text)
     m_choice->setFindText(text);
 }
 
-QList<CheckToSend> PrintChecksWindow::chosenChecks()
+Result<QList<CheckToSend>> PrintChecksWindow::chosenChecks()
 {
+    const Result<QList<RecordChoice::Record>> records = m_choice->chosenRecords(kMostFound);
+    if (!records)
+        return Result<QList<CheckToSend>>::failure(records.error());
     QList<CheckToSend> checks;
-    for (const int number : m_choice->chosenNumbers(m_keys, m_services.store, kMostFound))
-        checks.append(CheckToSend::stored(number, m_keys.at(number - 1)));
-    return checks;
+    checks.reserve(records.value().size());
+    for (const RecordChoice::Record& record : records.value())
+        checks.append(CheckToSend::stored(record.number, record.key));
+    return Result<QList<CheckToSend>>::success(std::move(checks));
 }
 
 void PrintChecksWindow::refresh()
@@ -198,7 +201,10 @@ void PrintChecksWindow::refresh()
         return unavailable(m_openError);
     ListingQuestions questions(this, m_reprint->isChecked());
     CheckSender sender(*m_services.store, questions, senderSettings());
-    const Result<CheckSender::Composed> composed = sender.compose(chosenChecks());
+    const Result<QList<CheckToSend>> checks = chosenChecks();
+    if (!checks)
+        return unavailable(checks.error());
+    const Result<CheckSender::Composed> composed = sender.compose(checks.value());
     if (!composed)
         return unavailable(composed.error());
     m_composed = composed.value();
@@ -218,11 +224,11 @@ void PrintChecksWindow::refresh()
                 .arg(left.check.number)
                 .arg(client.isEmpty() ? QString() : QStringLiteral("(%1)").arg(client), left.reason));
     }
-    const int checks = int(m_composed.ready.size());
-    QString summary = QStringLiteral("%1 %2").arg(checks).arg(checks == 1 ? QStringLiteral("check")
-                                                                          : QStringLiteral("checks"));
+    const int ready = int(m_composed.ready.size());
+    QString summary = QStringLiteral("%1 %2").arg(ready).arg(ready == 1 ? QStringLiteral("check")
+                                                                        : QStringLiteral("checks"));
     if (m_perSheet->value() > 1) {
-        const int sheets = SheetLayout{m_perSheet->value(), m_startAt->value()}.sheetCount(checks);
+        const int sheets = SheetLayout{m_perSheet->value(), m_startAt->value()}.sheetCount(ready);
         summary += QStringLiteral(" on %1 %2")
                        .arg(sheets)
                        .arg(sheets == 1 ? QStringLiteral("sheet") : QStringLiteral("sheets"));
@@ -233,8 +239,8 @@ void PrintChecksWindow::refresh()
     if (m_printedBefore > 0)
         summary += QStringLiteral("; %1 printed before").arg(m_printedBefore);
     m_summary->setText(summary + QLatin1Char('.'));
-    m_print->setEnabled(checks > 0 && m_printer->count() > 0);
-    m_preview->setEnabled(checks > 0);
+    m_print->setEnabled(ready > 0 && m_printer->count() > 0);
+    m_preview->setEnabled(ready > 0);
 }
 
 void PrintChecksWindow::perSheetChanged()
@@ -309,6 +315,11 @@ bool PrintChecksWindow::send(CheckOutput& output)
 {
     if (isPrinting() || !m_services.store)
         return false;
+    const Result<QList<CheckToSend>> checks = chosenChecks();
+    if (!checks) {
+        MessagePort::inform(this, checks.error());
+        return false;
+    }
     m_sending->begin(std::max(1, int(m_composed.ready.size())));
     CheckSender::Progress progress;
     progress.sending = [this](int done, int total) { return m_sending->pageDone(done, total); };
@@ -316,7 +327,7 @@ bool PrintChecksWindow::send(CheckOutput& output)
     // again under the printing lock.
     ListingQuestions questions(this, m_reprint->isChecked());
     CheckSender sender(*m_services.store, questions, senderSettings());
-    const Result<CheckSender::Sent> sent = sender.send(chosenChecks(), output, progress);
+    const Result<CheckSender::Sent> sent = sender.send(checks.value(), output, progress);
     const bool cancelled = m_sending->end();
     // The choice is composed again (what was just printed is left out of "not yet printed"); the bar
     // shows the batch done until the next choice.
