@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,11 +22,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 // The most clients a find hands to the window.
 constexpr int kMostFound = 100000;
+// A table of more records than this is counted once the window is shown, not before.
+constexpr int kCountedAtOnce = 20000;
 
 // Print Checks' answers to the sending path: a check with a concern is left out and listed with its
 // reason, except a check printed before when "Print again" is ticked; elements off the paper are asked
@@ -148,7 +153,15 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     connect(m_sending, &SendProgress::busyChanged, this, &PrintChecksWindow::setBusy);
     connect(m_sending, &SendProgress::pageSent, this, &PrintChecksWindow::pagePrinted);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
-    refresh();
+    if (m_recordCount > kCountedAtOnce) {
+        // Counted once the window is shown, so that it answers while the records are read.
+        m_summary->setText(QStringLiteral("Counting the checks..."));
+        m_print->setEnabled(false);
+        m_preview->setEnabled(false);
+        QTimer::singleShot(0, this, &PrintChecksWindow::refresh);
+    } else {
+        refresh();
+    }
 }
 
 PrintChecksWindow::Choice PrintChecksWindow::currentChoice() const
@@ -185,6 +198,26 @@ Result<QList<CheckToSend>> PrintChecksWindow::chosenChecks()
 
 void PrintChecksWindow::refresh()
 {
+    // What is printed now is counted again once it is sent.
+    if (isPrinting())
+        return;
+    // A change while the choice is counted stops that count, which begins again with the change.
+    if (m_counting) {
+        m_countAgain = true;
+        return;
+    }
+    m_counting = true;
+    do {
+        m_countAgain = false;
+        countChoice();
+    } while (m_countAgain && !m_closeAfterCounting);
+    m_counting = false;
+    if (m_closeAfterCounting)
+        QDialog::reject();
+}
+
+void PrintChecksWindow::countChoice()
+{
     // A new choice starts with an empty progress bar.
     m_sending->show(0, 1);
     m_composed = {};
@@ -195,6 +228,8 @@ void PrintChecksWindow::refresh()
         m_print->setEnabled(false);
         m_preview->setEnabled(false);
     };
+    m_print->setEnabled(false);
+    m_preview->setEnabled(false);
     if (!m_services.store)
         return unavailable(QStringLiteral("The client database is not open."));
     if (!m_openError.isEmpty())
@@ -204,7 +239,20 @@ void PrintChecksWindow::refresh()
     const Result<QList<CheckToSend>> checks = chosenChecks();
     if (!checks)
         return unavailable(checks.error());
-    const Result<CheckSender::Composed> composed = sender.compose(checks.value());
+    // Many records are counted with the window answering: the summary says how far the count has got,
+    // and a change of the choice or Close stops it.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto counting = [this, &sinceEvents](int done, int total) {
+        if (!isVisible() || sinceEvents.elapsed() < 100)
+            return true;
+        m_summary->setText(
+            QStringLiteral("Counting the checks: %1 of %2 records read...").arg(done).arg(total));
+        QCoreApplication::processEvents();
+        sinceEvents.restart();
+        return !m_countAgain && !m_closeAfterCounting;
+    };
+    const Result<CheckSender::Composed> composed = sender.composeWithoutPages(checks.value(), counting);
     if (!composed)
         return unavailable(composed.error());
     m_composed = composed.value();
@@ -270,11 +318,24 @@ void PrintChecksWindow::setBusy(bool busy)
 
 void PrintChecksWindow::previewChecks()
 {
-    if (m_composed.ready.isEmpty())
+    if (m_composed.ready.isEmpty() || !m_services.store)
         return;
+    // The pages are made for the preview only; the count of the choice keeps none.
+    const Result<QList<CheckToSend>> checks = chosenChecks();
+    if (!checks) {
+        MessagePort::inform(this, checks.error());
+        return;
+    }
+    ListingQuestions questions(this, m_reprint->isChecked());
+    const Result<CheckSender::Composed> composed =
+        CheckSender(*m_services.store, questions, senderSettings()).compose(checks.value());
+    if (!composed) {
+        MessagePort::inform(this, composed.error());
+        return;
+    }
     QList<CheckPage> pages;
-    pages.reserve(m_composed.ready.size());
-    for (const CheckSender::Ready& ready : m_composed.ready)
+    pages.reserve(composed->ready.size());
+    for (const CheckSender::Ready& ready : composed->ready)
         pages.append(ready.page);
     // The sheets as the printer chosen lays them, with the height of its stock's checks.
     SheetLayout layout{m_perSheet->value(), m_startAt->value()};
@@ -364,7 +425,13 @@ void PrintChecksWindow::cancelPrinting()
 
 void PrintChecksWindow::reject()
 {
-    // Escape or the close box while printing cancels the printing; the window stays.
-    if (!m_sending->cancelInsteadOfClosing())
-        QDialog::reject();
+    // Escape or the close box while printing cancels the printing; the window stays. While the choice
+    // is counted, the count stops and the window closes.
+    if (m_sending->cancelInsteadOfClosing())
+        return;
+    if (m_counting) {
+        m_closeAfterCounting = true;
+        return;
+    }
+    QDialog::reject();
 }

@@ -76,6 +76,7 @@ protected:
 
 private:
     void refresh();
+    void countChoice();
     Choice currentChoice() const;
     void setBusy(bool busy);
     Result<QList<CheckToSend>> chosenChecks();
@@ -89,6 +90,9 @@ private:
     QString m_openError;
     CheckSender::Composed m_composed;
     int m_printedBefore = 0;
+    bool m_counting = false;
+    bool m_countAgain = false;
+    bool m_closeAfterCounting = false;
 
     RecordChoiceBox* m_choice;
     QCheckBox* m_reprint;

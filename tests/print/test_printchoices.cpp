@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -180,6 +182,49 @@ private slots:
         QCOMPARE(window->summaryLabel()->text(),
                  QStringLiteral("%1 checks, total %2.").arg(checks).arg(Money::currencyText(cents)));
         QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
+    }
+
+    // A large table is counted once the window is shown, the window answering meanwhile: the count
+    // comes to every check of the table, and a choice made while it runs is the one counted.
+    void largeTableCountedOnceShown()
+    {
+        useDatabase(m_large.filePath(QStringLiteral("check.mdb")));
+        const std::unique_ptr<PrintChecksWindow> window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(window->summaryLabel()->text(), QStringLiteral("Counting the checks..."));
+        QVERIFY(!window->printButton()->isEnabled());
+        qint64 cents = 0;
+        for (int n = 1; n <= kLargeCount; ++n)
+            cents += largeCents(largeKey(n));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            window->summaryLabel()->text(),
+            QStringLiteral("%1 checks, total %2.").arg(kLargeCount).arg(Money::currencyText(cents)), 300000);
+        QCOMPARE(window->composed().ready.size(), kLargeCount);
+        QCOMPARE(window->composed().ready.last().check.number, kLargeCount);
+    }
+
+    void choiceMadeWhileCounting()
+    {
+        useDatabase(m_large.filePath(QStringLiteral("check.mdb")));
+        const std::unique_ptr<PrintChecksWindow> window = openWindow();
+        QVERIFY(window);
+        window->setRange(5, 7);
+        bool clicked = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!clicked &&
+                window->summaryLabel()->text().startsWith(QStringLiteral("Counting the checks: "))) {
+                clicked = true;
+                QTest::mouseClick(window->findChild<QRadioButton*>(QStringLiteral("ChooseRange")),
+                                  Qt::LeftButton);
+            }
+        });
+        watch.start(10);
+        QTRY_VERIFY_WITH_TIMEOUT(clicked, 300000);
+        QTRY_COMPARE_WITH_TIMEOUT(readyNumbers(*window), (QList<int>{5, 6, 7}), 300000);
+        QCOMPARE(window->summaryLabel()->text(),
+                 QStringLiteral("3 checks, total %1.")
+                     .arg(Money::currencyText(largeCents(5) + largeCents(6) + largeCents(7))));
     }
 
     // Another copy of the program began the find's index and closed before it was filled; another
