@@ -18,7 +18,7 @@ RecordChoiceBox::RecordChoiceBox(const Texts& texts, ClientStore* store, QWidget
       m_found(new QRadioButton(QStringLiteral("Clients &found by"), this)),
       m_notYet(new QRadioButton(texts.notYet, this)), m_from(new QSpinBox(this)), m_to(new QSpinBox(this)),
       m_findText(new QLineEdit(this)), m_filling(new QLabel(this)), m_fillWatch(new QTimer(this)),
-      m_grid(new QGridLayout(this))
+      m_typingPause(new QTimer(this)), m_grid(new QGridLayout(this))
 {
     m_all->setObjectName(QStringLiteral("ChooseAll"));
     m_range->setObjectName(QStringLiteral("ChooseRange"));
@@ -65,7 +65,12 @@ RecordChoiceBox::RecordChoiceBox(const Texts& texts, ClientStore* store, QWidget
     };
     connect(m_from, &QSpinBox::valueChanged, this, rangeChanged);
     connect(m_to, &QSpinBox::valueChanged, this, rangeChanged);
-    connect(m_findText, &QLineEdit::textChanged, this, [this] {
+    // What is typed is found once the typing pauses: until the find's index is ready each find reads
+    // the whole table, and a find at every key would keep the typing waiting.
+    m_typingPause->setSingleShot(true);
+    m_typingPause->setInterval(300);
+    connect(m_findText, &QLineEdit::textEdited, m_typingPause, qOverload<>(&QTimer::start));
+    connect(m_typingPause, &QTimer::timeout, this, [this] {
         if (m_found->isChecked())
             emit changed();
     });
@@ -142,7 +147,10 @@ void RecordChoiceBox::setRange(int from, int to)
 
 void RecordChoiceBox::setFindText(const QString& text)
 {
+    m_typingPause->stop();
     m_findText->setText(text);
+    if (m_found->isChecked())
+        emit changed();
 }
 
 Result<QList<RecordChoice::Record>> RecordChoiceBox::chosenRecords(int mostFound)

@@ -76,5 +76,6 @@ private:
     QLineEdit* m_findText;
     QLabel* m_filling;
     QTimer* m_fillWatch;
+    QTimer* m_typingPause;
     QGridLayout* m_grid;
 };

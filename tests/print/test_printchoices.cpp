@@ -258,7 +258,8 @@ private slots:
                          QStringLiteral("larkspur"));
         const QList<int> found = {kEarly - 1, kLate - 1};
         const QStringList names = {early[ClientRecord::address1], late[ClientRecord::address1]};
-        QCOMPARE(readyNumbers(*window), found);
+        // Found once the typing pauses.
+        QTRY_COMPARE(readyNumbers(*window), found);
         QCOMPARE(readyNames(*window), names);
         const qint64 cents = (10 + kEarly % 900) * 100 + 25 + (10 + kLate % 900) * 100 + 25;
         const QString summary = QStringLiteral("2 checks, total %1.").arg(Money::currencyText(cents));
@@ -277,10 +278,10 @@ private slots:
         QCOMPARE(indexState(), FindIndex::State::Ready);
         QCOMPARE(readyNumbers(*window), found);
         QCOMPARE(window->summaryLabel()->text(), summary);
-        // Through the index now: a word of the late client's name alone finds it.
+        // Typed on, the find answers through the index.
         QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("BatchFindText")),
                          QStringLiteral(" quimby"));
-        QCOMPARE(readyNumbers(*window), QList<int>{kLate - 1});
+        QTRY_COMPARE(readyNumbers(*window), QList<int>{kLate - 1});
         QVERIFY(!filling->isVisible());
         QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
     }
