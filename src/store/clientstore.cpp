@@ -153,25 +153,24 @@ Status ClientStore::checkStoredExactly(qint64 key, const ClientRecord::Changes& 
 
 Result<QList<qint64>> ClientStore::keys(std::optional<qint64> after)
 {
-    QList<qint64> keys;
-    if (const Status read = forEachKey(after, std::nullopt, 0,
-                                       [&keys](qint64 key) {
-                                           keys.append(key);
-                                           return true;
-                                       });
-        !read)
-        return Result<QList<qint64>>::failure(read.error());
-    return Result<QList<qint64>>::success(std::move(keys));
+    return keysInOrder(after, std::nullopt, 0);
 }
 
 Result<QList<qint64>> ClientStore::keysOfPositions(int first, int last)
 {
-    QList<qint64> keys;
     first = std::max(first, 1);
     if (last < first)
-        return Result<QList<qint64>>::success(keys);
-    keys.reserve(last - first + 1);
-    if (const Status read = forEachKey(std::nullopt, last - first + 1, first - 1,
+        return Result<QList<qint64>>::success({});
+    return keysInOrder(std::nullopt, last - first + 1, first - 1);
+}
+
+Result<QList<qint64>> ClientStore::keysInOrder(std::optional<qint64> after, std::optional<int> limit,
+                                               int skip)
+{
+    QList<qint64> keys;
+    if (limit)
+        keys.reserve(*limit);
+    if (const Status read = forEachKey(after, limit, skip,
                                        [&keys](qint64 key) {
                                            keys.append(key);
                                            return true;

@@ -192,6 +192,7 @@ private:
                                              const ClientRecord::Changes* changes);
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
     QString failure(const QSqlQuery& query);
+    Result<QList<qint64>> keysInOrder(std::optional<qint64> after, std::optional<int> limit, int skip);
     Status forEachKey(std::optional<qint64> after, std::optional<int> limit, int skip,
                       const std::function<bool(qint64 key)>& visit);
     Status sqliteForEachKey(const QString& statement, const std::function<bool(qint64 key)>& visit);
