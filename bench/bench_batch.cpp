@@ -11,6 +11,7 @@
 #include "print/printeroutput.h"
 #include "records/wordstarts.h"
 #include "recordset/clientsearch.h"
+#include "recordset/recordchoice.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
 #include "store/storetransaction.h"
@@ -284,6 +285,70 @@ void barePdfWriter(benchmark::State& state)
     state.counters["checks"] = kChecks;
 }
 
+// Print Checks' choice of a range of 1,000 record numbers about the middle of the table: the keys of
+// those records, as the window looks them up (the records before them passed over, none after them
+// read). Beside it the same range taken from every key, as the window did when it read them all, and
+// the bare statement that passes over the records before the range.
+int rangeStart()
+{
+    static const int start = [] {
+        const Result<int> count = store().count();
+        return std::max(1, count.value() * 48 / 100 - kChecks) + 1;
+    }();
+    return start;
+}
+
+void choiceOfARange(benchmark::State& state)
+{
+    ClientSearch search(store());
+    RecordChoice choice;
+    choice.kind = RecordChoice::Kind::Range;
+    choice.from = rangeStart();
+    choice.to = rangeStart() + kChecks - 1;
+    for (auto _ : state) {
+        const auto records = choice.records(store(), search, 100000);
+        if (!records || records.value().size() != kChecks)
+            state.SkipWithError("the range is not 1,000 records");
+        benchmark::DoNotOptimize(records.value().size());
+    }
+}
+
+void choiceOfARangeFromEveryKey(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const Result<QList<qint64>> keys = store().keys();
+        QList<qint64> range = keys.value().mid(rangeStart() - 1, kChecks);
+        benchmark::DoNotOptimize(range.size());
+    }
+}
+
+void bareRangeOfKeys(benchmark::State& state)
+{
+    QSqlQuery query = store().query();
+    query.setForwardOnly(true);
+    const QString statement =
+        QStringLiteral("SELECT rowid FROM checkinformation ORDER BY rowid LIMIT %1 OFFSET %2")
+            .arg(kChecks)
+            .arg(rangeStart() - 1);
+    for (auto _ : state) {
+        query.exec(statement);
+        int rows = 0;
+        while (query.next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+// The number of records the window shows when it opens (the range's last number), counted beside every
+// key read, as the window did.
+void choiceRecordCount(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const Result<int> count = store().count();
+        benchmark::DoNotOptimize(count.value());
+    }
+}
+
 PrintRegister::Entry sampleEntry(int n)
 {
     PrintRegister::Entry entry;
@@ -349,6 +414,10 @@ void bareInsert(benchmark::State& state)
 
 BENCHMARK(bareFullTextQuery)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(findPerKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(bareRangeOfKeys)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(choiceOfARange)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(choiceOfARangeFromEveryKey)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(choiceRecordCount)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(barePdfWriter)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(batchPrint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(batchPrintToCheckPdf)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);

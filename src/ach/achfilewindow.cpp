@@ -25,12 +25,11 @@ constexpr int kMostFound = 100000;
 
 AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, QWidget* parent)
     : QDialog(parent), m_store(store), m_settings(std::move(settings)),
-      m_choice(new RecordChoiceBox({QStringLiteral("Clients"), QStringLiteral("&All clients"),
-                                    QStringLiteral("&Records from"),
-                                    QStringLiteral("Clients &not yet printed or debited"),
-                                    QStringLiteral("AchFindText")})),
-      m_sec(new QComboBox),
-      m_paymentType(new QComboBox), m_effective(new QDateEdit), m_summary(new QLabel),
+      m_choice(new RecordChoiceBox(
+          {QStringLiteral("Clients"), QStringLiteral("&All clients"), QStringLiteral("&Records from"),
+           QStringLiteral("Clients &not yet printed or debited"), QStringLiteral("AchFindText")},
+          &m_store)),
+      m_sec(new QComboBox), m_paymentType(new QComboBox), m_effective(new QDateEdit), m_summary(new QLabel),
       m_leftOut(new QListWidget), m_save(new QPushButton(QStringLiteral("&Save ACH File...")))
 {
     setObjectName(QStringLiteral("AchFileWindow"));
@@ -42,11 +41,10 @@ AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, Q
     m_leftOut->setObjectName(QStringLiteral("AchLeftOut"));
     m_save->setObjectName(QStringLiteral("SaveAchFile"));
 
-    if (const Result<QList<qint64>> keys = m_store.keys())
-        m_keys = keys.value();
+    if (const Result<int> count = m_store.count())
+        m_choice->setRecordCount(count.value());
     else
-        m_problem = keys.error();
-    m_choice->setRecordCount(int(m_keys.size()));
+        m_problem = count.error();
 
     m_sec->addItem(QStringLiteral("TEL: authorized by telephone"), QStringLiteral("TEL"));
     m_sec->addItem(QStringLiteral("WEB: authorized on the internet"), QStringLiteral("WEB"));
@@ -105,14 +103,16 @@ void AchFileWindow::setFindText(const QString& text)
     m_choice->setFindText(text);
 }
 
-QList<AchSender::Client> AchFileWindow::chosenClients()
+Result<QList<AchSender::Client>> AchFileWindow::chosenClients()
 {
-    const QList<int> numbers = m_choice->chosenNumbers(m_keys, &m_store, kMostFound);
+    const Result<QList<RecordChoice::Record>> records = m_choice->chosenRecords(kMostFound);
+    if (!records)
+        return Result<QList<AchSender::Client>>::failure(records.error());
     QList<AchSender::Client> clients;
-    clients.reserve(numbers.size());
-    for (const int n : numbers)
-        clients.append({n, m_keys.at(n - 1)});
-    return clients;
+    clients.reserve(records.value().size());
+    for (const RecordChoice::Record& record : records.value())
+        clients.append({record.number, record.key});
+    return Result<QList<AchSender::Client>>::success(std::move(clients));
 }
 
 AchSender::Choice AchFileWindow::senderChoice(bool reprint) const
@@ -135,8 +135,10 @@ void AchFileWindow::refresh()
         m_save->setEnabled(false);
         return;
     }
+    const Result<QList<AchSender::Client>> clients = chosenClients();
     const Result<AchSender::Prepared> prepared =
-        AchSender(m_store, m_settings).prepare(chosenClients(), senderChoice(false));
+        clients ? AchSender(m_store, m_settings).prepare(clients.value(), senderChoice(false))
+                : Result<AchSender::Prepared>::failure(clients.error());
     if (!prepared) {
         m_prepared = {};
         m_summary->setText(prepared.error());
@@ -195,9 +197,14 @@ bool AchFileWindow::saveFile()
                             MessagePort::Icon::Exclamation);
         return false;
     }
+    const Result<QList<AchSender::Client>> clients = chosenClients();
+    if (!clients) {
+        MessagePort::inform(this, clients.error(), kTitle, MessagePort::Icon::Exclamation);
+        return false;
+    }
     const Result<AchSender::Written> written =
         AchSender(m_store, m_settings)
-            .send(chosenClients(), senderChoice(reprint), PrintRegister::achFileDestination(shown),
+            .send(clients.value(), senderChoice(reprint), PrintRegister::achFileDestination(shown),
                   [&path, &shown](const QByteArray& bytes) {
                       OutputFile out(path);
                       if (const Status opened = out.open(); !opened)

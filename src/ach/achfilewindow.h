@@ -49,12 +49,11 @@ public:
 private:
     void refresh();
     Choice currentChoice() const;
-    QList<AchSender::Client> chosenClients();
+    Result<QList<AchSender::Client>> chosenClients();
     AchSender::Choice senderChoice(bool reprint) const;
 
     ClientStore& m_store;
     AchSender::Settings m_settings;
-    QList<qint64> m_keys;
     QString m_problem;
     AchSender::Prepared m_prepared;
 

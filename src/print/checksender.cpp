@@ -176,6 +176,20 @@ DraftOptions CheckSender::draftOptions() const
 Result<CheckSender::Composed> CheckSender::compose(const QList<CheckToSend>& checks,
                                                    const std::function<bool(int done, int total)>& progress)
 {
+    return composeKeeping(checks, progress, true);
+}
+
+Result<CheckSender::Composed>
+CheckSender::composeWithoutPages(const QList<CheckToSend>& checks,
+                                 const std::function<bool(int done, int total)>& progress)
+{
+    return composeKeeping(checks, progress, false);
+}
+
+Result<CheckSender::Composed>
+CheckSender::composeKeeping(const QList<CheckToSend>& checks,
+                            const std::function<bool(int done, int total)>& progress, bool keepPages)
+{
     const Result<CheckFormat> format = checkFormat();
     if (!format)
         return Result<Composed>::failure(format.error());
@@ -186,7 +200,8 @@ Result<CheckSender::Composed> CheckSender::compose(const QList<CheckToSend>& che
             QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
     }
     const CheckPageBuilder builder(format.value(), QLocale(), draftOptions());
-    return composeWith(checks, builder, printed.value(), progress);
+    const Measure letGo = [](int, const CheckPage&) {};
+    return composeWith(checks, builder, printed.value(), progress, keepPages ? Measure() : letGo);
 }
 
 Result<CheckSender::Composed>

@@ -114,6 +114,10 @@ public:
     // or the print register cannot be read.
     Result<Composed> compose(const QList<CheckToSend>& checks,
                              const std::function<bool(int done, int total)>& progress = {});
+    // The same without the checks' pages (each made and let go): what a choice comes to, for a window
+    // that says how many checks and lists those left out.
+    Result<Composed> composeWithoutPages(const QList<CheckToSend>& checks,
+                                         const std::function<bool(int done, int total)>& progress = {});
     // The whole path, from composing to the register's record. A failure sends nothing, except where
     // the message says that the checks were sent but not recorded.
     Result<Sent> send(const QList<CheckToSend>& checks, CheckOutput& output, const Progress& progress = {});
@@ -148,6 +152,8 @@ private:
     // Composes with the register's latest prints read already. With `measure`, each ready check's page
     // is handed to it (with its index among the ready checks) and not kept.
     using Measure = std::function<void(int index, const CheckPage& page)>;
+    Result<Composed> composeKeeping(const QList<CheckToSend>& checks,
+                                    const std::function<bool(int done, int total)>& progress, bool keepPages);
     Result<Composed> composeWith(const QList<CheckToSend>& checks, const CheckPageBuilder& builder,
                                  const QHash<QString, PrintRegister::Entry>& printed,
                                  const std::function<bool(int done, int total)>& progress,

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,11 +22,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 // The most clients a find hands to the window.
 constexpr int kMostFound = 100000;
+// A table of more records than this is counted once the window is shown, not before.
+constexpr int kCountedAtOnce = 20000;
 
 // Print Checks' answers to the sending path: a check with a concern is left out and listed with its
 // reason, except a check printed before when "Print again" is ticked; elements off the paper are asked
@@ -55,11 +60,10 @@ private:
 
 PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)),
-      m_choice(new RecordChoiceBox({QStringLiteral("Which checks"), QStringLiteral("&All records"),
-                                    QStringLiteral("Records fro&m"),
-                                    QStringLiteral("&Not yet printed (not in the print register)"),
-                                    QStringLiteral("BatchFindText")},
-                                   this)),
+      m_choice(new RecordChoiceBox(
+          {QStringLiteral("Which checks"), QStringLiteral("&All records"), QStringLiteral("Records fro&m"),
+           QStringLiteral("&Not yet printed (not in the print register)"), QStringLiteral("BatchFindText")},
+          m_services.store, this)),
       m_reprint(new QCheckBox(QStringLiteral("Print a&gain checks printed before"), this)),
       m_perSheet(new QSpinBox(this)), m_startAt(new QSpinBox(this)), m_summary(new QLabel(this)),
       m_refused(new QListWidget(this)), m_printer(new QComboBox(this)), m_progress(new QProgressBar(this)),
@@ -95,15 +99,15 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     m_close->setObjectName(QStringLiteral("Close"));
 
     if (m_services.store) {
-        Result<QList<qint64>> keys = m_services.store->keys();
-        if (keys)
-            m_keys = std::move(keys.value());
+        const Result<int> count = m_services.store->count();
+        if (count)
+            m_recordCount = count.value();
         else
-            m_openError = keys.error();
+            m_openError = count.error();
     }
 
-    m_choice->setRecordCount(int(m_keys.size()));
-    m_choice->grid()->addWidget(m_reprint, 4, 0, 1, 4);
+    m_choice->setRecordCount(m_recordCount);
+    m_choice->grid()->addWidget(m_reprint, m_choice->grid()->rowCount(), 0, 1, 4);
 
     Printers::offerPrinters(*m_printer);
 
@@ -149,7 +153,15 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     connect(m_sending, &SendProgress::busyChanged, this, &PrintChecksWindow::setBusy);
     connect(m_sending, &SendProgress::pageSent, this, &PrintChecksWindow::pagePrinted);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
-    refresh();
+    if (m_recordCount > kCountedAtOnce) {
+        // Counted once the window is shown, so that it answers while the records are read.
+        m_summary->setText(QStringLiteral("Counting the checks..."));
+        m_print->setEnabled(false);
+        m_preview->setEnabled(false);
+        QTimer::singleShot(0, this, &PrintChecksWindow::refresh);
+    } else {
+        refresh();
+    }
 }
 
 PrintChecksWindow::Choice PrintChecksWindow::currentChoice() const
@@ -172,15 +184,39 @@ void PrintChecksWindow::setFindText(const QString& text)
     m_choice->setFindText(text);
 }
 
-QList<CheckToSend> PrintChecksWindow::chosenChecks()
+Result<QList<CheckToSend>> PrintChecksWindow::chosenChecks()
 {
+    const Result<QList<RecordChoice::Record>> records = m_choice->chosenRecords(kMostFound);
+    if (!records)
+        return Result<QList<CheckToSend>>::failure(records.error());
     QList<CheckToSend> checks;
-    for (const int number : m_choice->chosenNumbers(m_keys, m_services.store, kMostFound))
-        checks.append(CheckToSend::stored(number, m_keys.at(number - 1)));
-    return checks;
+    checks.reserve(records.value().size());
+    for (const RecordChoice::Record& record : records.value())
+        checks.append(CheckToSend::stored(record.number, record.key));
+    return Result<QList<CheckToSend>>::success(std::move(checks));
 }
 
 void PrintChecksWindow::refresh()
+{
+    // What is printed now is counted again once it is sent.
+    if (isPrinting())
+        return;
+    // A change while the choice is counted stops that count, which begins again with the change.
+    if (m_counting) {
+        m_countAgain = true;
+        return;
+    }
+    m_counting = true;
+    do {
+        m_countAgain = false;
+        countChoice();
+    } while (m_countAgain && !m_closeAfterCounting);
+    m_counting = false;
+    if (m_closeAfterCounting)
+        QDialog::reject();
+}
+
+void PrintChecksWindow::countChoice()
 {
     // A new choice starts with an empty progress bar.
     m_sending->show(0, 1);
@@ -192,13 +228,31 @@ void PrintChecksWindow::refresh()
         m_print->setEnabled(false);
         m_preview->setEnabled(false);
     };
+    m_print->setEnabled(false);
+    m_preview->setEnabled(false);
     if (!m_services.store)
         return unavailable(QStringLiteral("The client database is not open."));
     if (!m_openError.isEmpty())
         return unavailable(m_openError);
     ListingQuestions questions(this, m_reprint->isChecked());
     CheckSender sender(*m_services.store, questions, senderSettings());
-    const Result<CheckSender::Composed> composed = sender.compose(chosenChecks());
+    const Result<QList<CheckToSend>> checks = chosenChecks();
+    if (!checks)
+        return unavailable(checks.error());
+    // Many records are counted with the window answering: the summary says how far the count has got,
+    // and a change of the choice or Close stops it.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto counting = [this, &sinceEvents](int done, int total) {
+        if (!isVisible() || sinceEvents.elapsed() < 100)
+            return true;
+        m_summary->setText(
+            QStringLiteral("Counting the checks: %1 of %2 records read...").arg(done).arg(total));
+        QCoreApplication::processEvents();
+        sinceEvents.restart();
+        return !m_countAgain && !m_closeAfterCounting;
+    };
+    const Result<CheckSender::Composed> composed = sender.composeWithoutPages(checks.value(), counting);
     if (!composed)
         return unavailable(composed.error());
     m_composed = composed.value();
@@ -218,11 +272,11 @@ void PrintChecksWindow::refresh()
                 .arg(left.check.number)
                 .arg(client.isEmpty() ? QString() : QStringLiteral("(%1)").arg(client), left.reason));
     }
-    const int checks = int(m_composed.ready.size());
-    QString summary = QStringLiteral("%1 %2").arg(checks).arg(checks == 1 ? QStringLiteral("check")
-                                                                          : QStringLiteral("checks"));
+    const int ready = int(m_composed.ready.size());
+    QString summary = QStringLiteral("%1 %2").arg(ready).arg(ready == 1 ? QStringLiteral("check")
+                                                                        : QStringLiteral("checks"));
     if (m_perSheet->value() > 1) {
-        const int sheets = SheetLayout{m_perSheet->value(), m_startAt->value()}.sheetCount(checks);
+        const int sheets = SheetLayout{m_perSheet->value(), m_startAt->value()}.sheetCount(ready);
         summary += QStringLiteral(" on %1 %2")
                        .arg(sheets)
                        .arg(sheets == 1 ? QStringLiteral("sheet") : QStringLiteral("sheets"));
@@ -233,8 +287,8 @@ void PrintChecksWindow::refresh()
     if (m_printedBefore > 0)
         summary += QStringLiteral("; %1 printed before").arg(m_printedBefore);
     m_summary->setText(summary + QLatin1Char('.'));
-    m_print->setEnabled(checks > 0 && m_printer->count() > 0);
-    m_preview->setEnabled(checks > 0);
+    m_print->setEnabled(ready > 0 && m_printer->count() > 0);
+    m_preview->setEnabled(ready > 0);
 }
 
 void PrintChecksWindow::perSheetChanged()
@@ -264,11 +318,24 @@ void PrintChecksWindow::setBusy(bool busy)
 
 void PrintChecksWindow::previewChecks()
 {
-    if (m_composed.ready.isEmpty())
+    if (m_composed.ready.isEmpty() || !m_services.store)
         return;
+    // The pages are made for the preview only; the count of the choice keeps none.
+    const Result<QList<CheckToSend>> checks = chosenChecks();
+    if (!checks) {
+        MessagePort::inform(this, checks.error());
+        return;
+    }
+    ListingQuestions questions(this, m_reprint->isChecked());
+    const Result<CheckSender::Composed> composed =
+        CheckSender(*m_services.store, questions, senderSettings()).compose(checks.value());
+    if (!composed) {
+        MessagePort::inform(this, composed.error());
+        return;
+    }
     QList<CheckPage> pages;
-    pages.reserve(m_composed.ready.size());
-    for (const CheckSender::Ready& ready : m_composed.ready)
+    pages.reserve(composed->ready.size());
+    for (const CheckSender::Ready& ready : composed->ready)
         pages.append(ready.page);
     // The sheets as the printer chosen lays them, with the height of its stock's checks.
     SheetLayout layout{m_perSheet->value(), m_startAt->value()};
@@ -309,6 +376,11 @@ bool PrintChecksWindow::send(CheckOutput& output)
 {
     if (isPrinting() || !m_services.store)
         return false;
+    const Result<QList<CheckToSend>> checks = chosenChecks();
+    if (!checks) {
+        MessagePort::inform(this, checks.error());
+        return false;
+    }
     m_sending->begin(std::max(1, int(m_composed.ready.size())));
     CheckSender::Progress progress;
     progress.sending = [this](int done, int total) { return m_sending->pageDone(done, total); };
@@ -316,7 +388,7 @@ bool PrintChecksWindow::send(CheckOutput& output)
     // again under the printing lock.
     ListingQuestions questions(this, m_reprint->isChecked());
     CheckSender sender(*m_services.store, questions, senderSettings());
-    const Result<CheckSender::Sent> sent = sender.send(chosenChecks(), output, progress);
+    const Result<CheckSender::Sent> sent = sender.send(checks.value(), output, progress);
     const bool cancelled = m_sending->end();
     // The choice is composed again (what was just printed is left out of "not yet printed"); the bar
     // shows the batch done until the next choice.
@@ -353,7 +425,13 @@ void PrintChecksWindow::cancelPrinting()
 
 void PrintChecksWindow::reject()
 {
-    // Escape or the close box while printing cancels the printing; the window stays.
-    if (!m_sending->cancelInsteadOfClosing())
-        QDialog::reject();
+    // Escape or the close box while printing cancels the printing; the window stays. While the choice
+    // is counted, the count stops and the window closes.
+    if (m_sending->cancelInsteadOfClosing())
+        return;
+    if (m_counting) {
+        m_closeAfterCounting = true;
+        return;
+    }
+    QDialog::reject();
 }

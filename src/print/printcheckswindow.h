@@ -47,7 +47,7 @@ public:
     const CheckSender::Composed& composed() const { return m_composed; }
     // Checks left out because the print register lists them as printed (not refusals).
     int printedBefore() const { return m_printedBefore; }
-    int recordCount() const { return int(m_keys.size()); }
+    int recordCount() const { return m_recordCount; }
 
     QComboBox* printerBox() const { return m_printer; }
     QPushButton* printButton() const { return m_print; }
@@ -76,19 +76,23 @@ protected:
 
 private:
     void refresh();
+    void countChoice();
     Choice currentChoice() const;
     void setBusy(bool busy);
-    QList<CheckToSend> chosenChecks();
+    Result<QList<CheckToSend>> chosenChecks();
     // Sends the checks chosen now to the output, with the progress bar and Cancel.
     bool send(CheckOutput& output);
     CheckSender::Settings senderSettings() const;
     void perSheetChanged();
 
     Services m_services;
-    QList<qint64> m_keys;
+    int m_recordCount = 0;
     QString m_openError;
     CheckSender::Composed m_composed;
     int m_printedBefore = 0;
+    bool m_counting = false;
+    bool m_countAgain = false;
+    bool m_closeAfterCounting = false;
 
     RecordChoiceBox* m_choice;
     QCheckBox* m_reprint;

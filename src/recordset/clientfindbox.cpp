@@ -137,9 +137,7 @@ void ClientFindBox::showIndexFilling()
     if (percent) {
         if (!m_fillWatch->isActive() && isVisible())
             m_fillWatch->start();
-        const QString line = QStringLiteral("Preparing the find's index: %1% of the clients; until it is "
-                                            "ready each find reads the whole table.")
-                                 .arg(*percent);
+        const QString line = ClientSearch::fillingText(*percent);
         m_status->setText(m_foundText.isEmpty() ? line : m_foundText + u'\n' + line);
         return;
     }

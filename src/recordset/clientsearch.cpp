@@ -24,6 +24,13 @@ std::optional<int> ClientSearch::fillPercent() const
     return m_filler->percent();
 }
 
+QString ClientSearch::fillingText(int percent)
+{
+    return QStringLiteral("Preparing the find's index: %1% of the clients; until it is ready each find "
+                          "reads the whole table.")
+        .arg(percent);
+}
+
 // The index is begun here (one short write) and filled on the filler's thread.
 Status ClientSearch::startFilling()
 {

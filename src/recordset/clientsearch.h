@@ -36,6 +36,8 @@ public:
     void setRowsPerFillStep(int rows) { m_rowsPerFillStep = rows; }
     // While the index is filled in the background: how much of the table it holds (0 to 100).
     std::optional<int> fillPercent() const;
+    // The line a find's window shows while the index is filled.
+    static QString fillingText(int percent);
 
     // Makes the index when the database has none yet (one write, filled from the table). A database
     // that cannot take it now (write-protected, locked, an SQLite without full-text search) is still

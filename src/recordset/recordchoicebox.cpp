@@ -1,6 +1,7 @@
 #include "recordset/recordchoicebox.h"
 
 #include "recordset/clientsearch.h"
+#include "store/clientstore.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -9,13 +10,15 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 
-RecordChoiceBox::RecordChoiceBox(const Texts& texts, QWidget* parent)
-    : QGroupBox(texts.title, parent), m_all(new QRadioButton(texts.all, this)),
+RecordChoiceBox::RecordChoiceBox(const Texts& texts, ClientStore* store, QWidget* parent)
+    : QGroupBox(texts.title, parent), m_store(store), m_all(new QRadioButton(texts.all, this)),
       m_range(new QRadioButton(texts.range, this)),
       m_found(new QRadioButton(QStringLiteral("Clients &found by"), this)),
       m_notYet(new QRadioButton(texts.notYet, this)), m_from(new QSpinBox(this)), m_to(new QSpinBox(this)),
-      m_findText(new QLineEdit(this)), m_grid(new QGridLayout(this))
+      m_findText(new QLineEdit(this)), m_filling(new QLabel(this)), m_fillWatch(new QTimer(this)),
+      m_typingPause(new QTimer(this)), m_grid(new QGridLayout(this))
 {
     m_all->setObjectName(QStringLiteral("ChooseAll"));
     m_range->setObjectName(QStringLiteral("ChooseRange"));
@@ -28,7 +31,14 @@ RecordChoiceBox::RecordChoiceBox(const Texts& texts, QWidget* parent)
     m_findText->setObjectName(texts.findName);
     m_findText->setAccessibleName(QStringLiteral("Find clients"));
     m_findText->setPlaceholderText(QStringLiteral("name, address, check, transit or account number"));
+    m_filling->setObjectName(QStringLiteral("FindIndexFilling"));
+    m_filling->setWordWrap(true);
+    m_filling->hide();
     setRecordCount(1);
+    if (m_store) {
+        m_search = std::make_unique<ClientSearch>(*m_store);
+        m_search->setFillInBackground(true); // the window never waits for the index
+    }
 
     auto* choices = new QButtonGroup(this);
     for (QRadioButton* button : {m_all, m_range, m_found, m_notYet})
@@ -42,7 +52,8 @@ RecordChoiceBox::RecordChoiceBox(const Texts& texts, QWidget* parent)
     m_grid->addWidget(m_to, 1, 3);
     m_grid->addWidget(m_found, 2, 0);
     m_grid->addWidget(m_findText, 2, 1, 1, 3);
-    m_grid->addWidget(m_notYet, 3, 0, 1, 4);
+    m_grid->addWidget(m_filling, 3, 1, 1, 3);
+    m_grid->addWidget(m_notYet, 4, 0, 1, 4);
 
     connect(choices, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
         if (on)
@@ -54,10 +65,38 @@ RecordChoiceBox::RecordChoiceBox(const Texts& texts, QWidget* parent)
     };
     connect(m_from, &QSpinBox::valueChanged, this, rangeChanged);
     connect(m_to, &QSpinBox::valueChanged, this, rangeChanged);
-    connect(m_findText, &QLineEdit::textChanged, this, [this] {
+    // What is typed is found once the typing pauses: until the find's index is ready each find reads
+    // the whole table, and a find at every key would keep the typing waiting.
+    m_typingPause->setSingleShot(true);
+    m_typingPause->setInterval(300);
+    connect(m_findText, &QLineEdit::textEdited, m_typingPause, qOverload<>(&QTimer::start));
+    connect(m_typingPause, &QTimer::timeout, this, [this] {
         if (m_found->isChecked())
             emit changed();
     });
+    m_fillWatch->setInterval(250);
+    connect(m_fillWatch, &QTimer::timeout, this, &RecordChoiceBox::showIndexFilling);
+}
+
+RecordChoiceBox::~RecordChoiceBox() = default;
+
+// While the index is filled the line says how far it has got; once it is there, the find is made
+// again through it.
+void RecordChoiceBox::showIndexFilling()
+{
+    const std::optional<int> percent = m_search ? m_search->fillPercent() : std::nullopt;
+    if (percent) {
+        m_filling->setText(ClientSearch::fillingText(*percent));
+        m_filling->show();
+        m_fillWatch->start();
+        return;
+    }
+    m_fillWatch->stop();
+    const bool wasFilling = m_filling->isVisible();
+    m_filling->hide();
+    m_filling->clear();
+    if (wasFilling && m_found->isChecked())
+        emit changed();
 }
 
 void RecordChoiceBox::setRecordCount(int count)
@@ -108,30 +147,24 @@ void RecordChoiceBox::setRange(int from, int to)
 
 void RecordChoiceBox::setFindText(const QString& text)
 {
+    m_typingPause->stop();
     m_findText->setText(text);
+    if (m_found->isChecked())
+        emit changed();
 }
 
-QList<int> RecordChoiceBox::chosenNumbers(const QList<qint64>& keys, ClientStore* store, int mostFound) const
+Result<QList<RecordChoice::Record>> RecordChoiceBox::chosenRecords(int mostFound)
 {
-    QList<int> numbers;
-    const int count = int(keys.size());
-    switch (choice()) {
-    case Choice::All:
-    case Choice::NotYetSent:
-        numbers.reserve(count);
-        for (int n = 1; n <= count; ++n)
-            numbers.append(n);
-        break;
-    case Choice::Range:
-        for (int n = std::max(1, m_from->value()); n <= std::min(count, m_to->value()); ++n)
-            numbers.append(n);
-        break;
-    case Choice::Found:
-        if (!store)
-            break;
-        if (const Result<QList<int>> found = ClientSearch(*store).foundNumbers(keys, m_findText->text(), mostFound))
-            numbers = found.value();
-        break;
-    }
-    return numbers;
+    using Chosen = Result<QList<RecordChoice::Record>>;
+    if (!m_store)
+        return Chosen::success({});
+    RecordChoice chosen;
+    chosen.kind = choice();
+    chosen.from = m_from->value();
+    chosen.to = m_to->value();
+    chosen.findText = m_findText->text();
+    Chosen records = chosen.records(*m_store, *m_search, mostFound);
+    if (chosen.kind == Choice::Found)
+        showIndexFilling();
+    return records;
 }

@@ -1,30 +1,34 @@
 #pragma once
 
+#include "common/result.h"
+#include "recordset/recordchoice.h"
+
+#include <memory>
 #include <QGroupBox>
 #include <QList>
 #include <QString>
 
+class ClientSearch;
 class ClientStore;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
+class QTimer;
 
 // Which records a run over many clients takes (Print Checks, an ACH file): all of them, a range of
 // record numbers, the clients a find finds, or those not sent yet. The window says what "not sent yet"
-// means and judges it; the box gives the record numbers of the other choices.
+// means and judges it; the box gives the record numbers of the other choices. The find never makes the
+// window wait for its index: a missing or unfinished one is filled in the background, and until it is
+// there the box says how far it has got while each find reads the table; then the find is made again
+// through the index.
 class RecordChoiceBox : public QGroupBox
 {
     Q_OBJECT
 
 public:
-    enum class Choice
-    {
-        All,
-        Range,
-        Found,
-        NotYetSent
-    };
+    using Choice = RecordChoice::Kind;
     struct Texts
     {
         QString title;    // "Which checks"
@@ -34,7 +38,9 @@ public:
         QString findName; // the find box's object name
     };
 
-    explicit RecordChoiceBox(const Texts& texts, QWidget* parent = nullptr);
+    // The records are those of `store` (none without one).
+    RecordChoiceBox(const Texts& texts, ClientStore* store, QWidget* parent = nullptr);
+    ~RecordChoiceBox() override;
 
     // The record numbers a range may span: 1 to `count`, the whole table chosen.
     void setRecordCount(int count);
@@ -46,16 +52,21 @@ public:
     // The grid of the choices, for a window's own rows below them.
     QGridLayout* grid() const { return m_grid; }
 
-    // The record numbers (from 1, in table order) of the current choice; every record for "not sent
-    // yet", which the window narrows. `keys` are the table's keys in order; a find lists at most
-    // `mostFound` clients.
-    QList<int> chosenNumbers(const QList<qint64>& keys, ClientStore* store, int mostFound) const;
+    // The records (number from 1 in table order, and key) of the current choice; every record for "not
+    // sent yet", which the window narrows. A find lists at most `mostFound` clients.
+    Result<QList<RecordChoice::Record>> chosenRecords(int mostFound);
+    // The line under the find that says how far the find's index has got while it is filled.
+    QLabel* fillingLabel() const { return m_filling; }
 
 signals:
-    // The choice, its range or its find text changed.
+    // The choice, its range or its find text changed, or the find's index became ready.
     void changed();
 
 private:
+    void showIndexFilling();
+
+    ClientStore* m_store;
+    std::unique_ptr<ClientSearch> m_search;
     QRadioButton* m_all;
     QRadioButton* m_range;
     QRadioButton* m_found;
@@ -63,5 +74,8 @@ private:
     QSpinBox* m_from;
     QSpinBox* m_to;
     QLineEdit* m_findText;
+    QLabel* m_filling;
+    QTimer* m_fillWatch;
+    QTimer* m_typingPause;
     QGridLayout* m_grid;
 };

@@ -153,71 +153,141 @@ Status ClientStore::checkStoredExactly(qint64 key, const ClientRecord::Changes& 
 
 Result<QList<qint64>> ClientStore::keys(std::optional<qint64> after)
 {
-    if (const Status connected = reconnectIfLost(); !connected)
-        return Result<QList<qint64>>::failure(connected.error());
-    const QString above =
-        after ? QStringLiteral(" WHERE %1 > %2").arg(dialect().keyColumn()).arg(*after) : QString();
-    const QString statement =
-        QStringLiteral("SELECT %2 FROM %1%3 ORDER BY %2").arg(kTable, dialect().keyColumn(), above);
-    if (m_connection->sqliteHandle())
-        return sqliteKeys(statement);
-    QSqlQuery query = this->query();
-    query.setForwardOnly(true);
-    if (!query.exec(statement))
-        return Result<QList<qint64>>::failure(failure(query));
+    return keysInOrder(after, std::nullopt, 0);
+}
+
+Result<QList<qint64>> ClientStore::keysOfPositions(int first, int last)
+{
+    first = std::max(first, 1);
+    if (last < first)
+        return Result<QList<qint64>>::success({});
+    return keysInOrder(std::nullopt, last - first + 1, first - 1);
+}
+
+Result<QList<qint64>> ClientStore::keysInOrder(std::optional<qint64> after, std::optional<int> limit,
+                                               int skip)
+{
     QList<qint64> keys;
-    while (query.next())
-        keys.append(query.value(0).toLongLong());
-    if (query.lastError().isValid())
-        return Result<QList<qint64>>::failure(failure(query));
+    if (limit)
+        keys.reserve(*limit);
+    if (const Status read = forEachKey(after, limit, skip,
+                                       [&keys](qint64 key) {
+                                           keys.append(key);
+                                           return true;
+                                       });
+        !read)
+        return Result<QList<qint64>>::failure(read.error());
     return Result<QList<qint64>>::success(std::move(keys));
 }
 
-// Every key through SQLite's own interface, the values and failures as through Qt's driver.
-Result<QList<qint64>> ClientStore::sqliteKeys(const QString& statement)
+// The one statement that reads keys: in table order, above a key, at most `limit` of them after
+// skipping `skip`. The visitor returns false to stop.
+Status ClientStore::forEachKey(std::optional<qint64> after, std::optional<int> limit, int skip,
+                               const std::function<bool(qint64 key)>& visit)
+{
+    if (const Status connected = reconnectIfLost(); !connected)
+        return connected;
+    QString statement = QStringLiteral("SELECT %2 FROM %1").arg(kTable, dialect().keyColumn());
+    if (after)
+        statement += QStringLiteral(" WHERE %1 > %2").arg(dialect().keyColumn()).arg(*after);
+    statement += QStringLiteral(" ORDER BY %1").arg(dialect().keyColumn());
+    if (limit)
+        statement += QStringLiteral(" LIMIT %1").arg(std::max(*limit, 0));
+    if (skip > 0)
+        statement += QStringLiteral(" OFFSET %1").arg(skip);
+    if (m_connection->sqliteHandle())
+        return sqliteForEachKey(statement, visit);
+    QSqlQuery query = this->query();
+    query.setForwardOnly(true);
+    if (!query.exec(statement))
+        return failed(failure(query));
+    while (query.next()) {
+        if (!visit(query.value(0).toLongLong())) {
+            query.finish();
+            return succeeded();
+        }
+    }
+    if (query.lastError().isValid())
+        return failed(failure(query));
+    return succeeded();
+}
+
+// The keys through SQLite's own interface, the values and failures as through Qt's driver.
+Status ClientStore::sqliteForEachKey(const QString& statement, const std::function<bool(qint64 key)>& visit)
 {
     const Result<sqlite3_stmt*> made = m_connection->sqlitePrepare(statement);
     if (!made)
-        return Result<QList<qint64>>::failure(made.error());
+        return failed(made.error());
     sqlite3_stmt* prepared = made.value();
-    QList<qint64> keys;
     int stepped = SQLITE_ROW;
-    while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW)
-        keys.append(sqlite3_column_int64(prepared, 0));
-    const std::optional<QString> failed =
+    while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {
+        if (!visit(sqlite3_column_int64(prepared, 0))) {
+            stepped = SQLITE_DONE;
+            break;
+        }
+    }
+    const std::optional<QString> failure =
         stepped == SQLITE_DONE ? std::nullopt
                                : std::optional(m_connection->sqliteFailure(stepped, "Unable to fetch row"));
     sqlite3_finalize(prepared);
-    if (failed)
-        return Result<QList<qint64>>::failure(*failed);
-    return Result<QList<qint64>>::success(std::move(keys));
+    if (failure)
+        return failed(*failure);
+    return succeeded();
 }
 
 Result<ClientStore::KeysAtPositions> ClientStore::keysAt(const QList<int>& positions)
 {
     using Found = Result<KeysAtPositions>;
-    if (const Status connected = reconnectIfLost(); !connected)
-        return Found::failure(connected.error());
     KeysAtPositions found;
     if (positions.isEmpty())
         return Found::success(found);
     const int last = *std::max_element(positions.cbegin(), positions.cend());
     const QSet<int> wanted(positions.cbegin(), positions.cend());
-    QSqlQuery query = this->query();
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 LIMIT %3")
-                        .arg(kTable, dialect().keyColumn())
-                        .arg(std::max(last, 0))))
-        return Found::failure(failure(query));
-    while (query.next()) {
-        ++found.count;
-        if (wanted.contains(found.count))
-            found.keys.insert(found.count, query.value(0).toLongLong());
-    }
-    if (query.lastError().isValid())
-        return Found::failure(failure(query));
+    if (const Status read = forEachKey(std::nullopt, std::max(last, 0), 0,
+                                       [&](qint64 key) {
+                                           ++found.count;
+                                           if (wanted.contains(found.count))
+                                               found.keys.insert(found.count, key);
+                                           return true;
+                                       });
+        !read)
+        return Found::failure(read.error());
     // Short of a position asked for, the pass has read every key: count is the number of records.
     return Found::success(std::move(found));
+}
+
+Result<QHash<qint64, int>> ClientStore::positionsOf(const QList<qint64>& keys)
+{
+    using Found = Result<QHash<qint64, int>>;
+    QHash<qint64, int> positions;
+    if (keys.isEmpty())
+        return Found::success(positions);
+    const qint64 last = *std::max_element(keys.cbegin(), keys.cend());
+    const QSet<qint64> wanted(keys.cbegin(), keys.cend());
+    int position = 0;
+    if (const Status read = forEachKey(std::nullopt, std::nullopt, 0,
+                                       [&](qint64 key) {
+                                           ++position;
+                                           if (wanted.contains(key))
+                                               positions.insert(key, position);
+                                           return key < last;
+                                       });
+        !read)
+        return Found::failure(read.error());
+    return Found::success(std::move(positions));
+}
+
+Result<int> ClientStore::count()
+{
+    if (const Status connected = reconnectIfLost(); !connected)
+        return Result<int>::failure(connected.error());
+    QSqlQuery query = this->query();
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(kTable)) || !query.next())
+        return Result<int>::failure(failure(query));
+    const int records = query.value(0).toInt();
+    query.finish();
+    return Result<int>::success(records);
 }
 
 Result<ClientRecord> ClientStore::read(qint64 key)

@@ -73,6 +73,16 @@ public:
         int count = 0;           // the records passed; all of them when a position was past the last
     };
     Result<KeysAtPositions> keysAt(const QList<int>& positions);
+    // The keys of the records at positions first to last of the table's order (counted from 1): the
+    // records before them are passed over, and no key after them is read. Fewer when the table ends
+    // sooner.
+    Result<QList<qint64>> keysOfPositions(int first, int last);
+    // The positions (counted from 1) of these keys in the table's order, read in one pass over the keys
+    // that ends at the highest of them, keeping none but those asked for. A key no longer in the table
+    // has none.
+    Result<QHash<qint64, int>> positionsOf(const QList<qint64>& keys);
+    // How many records the table holds, read without reading the keys.
+    Result<int> count();
     Result<ClientRecord> read(qint64 key);
     // Stores one complete record in one transaction; the result is its key, after every other key.
     Result<qint64> insert(const ClientRecord& record);
@@ -182,7 +192,10 @@ private:
                                              const ClientRecord::Changes* changes);
     Status checkStoredExactly(qint64 key, const ClientRecord::Changes& written);
     QString failure(const QSqlQuery& query);
-    Result<QList<qint64>> sqliteKeys(const QString& statement);
+    Result<QList<qint64>> keysInOrder(std::optional<qint64> after, std::optional<int> limit, int skip);
+    Status forEachKey(std::optional<qint64> after, std::optional<int> limit, int skip,
+                      const std::function<bool(qint64 key)>& visit);
+    Status sqliteForEachKey(const QString& statement, const std::function<bool(qint64 key)>& visit);
     Status sqliteForEachRecord(const QString& statement,
                                const std::function<bool(const ClientRecord&)>& visit);
 

@@ -131,6 +131,24 @@ private slots:
         QCOMPARE(store->read(key.value()).value(), odd);
     }
 
+    // Record numbers are places in the table's order, not keys: with a client removed, the keys of a
+    // range of numbers and the numbers of keys are looked up across the gap, and the count leaves it out.
+    void recordNumbersAcrossARemovedClient()
+    {
+        fill({client(QStringLiteral("One")), client(QStringLiteral("Two")), client(QStringLiteral("Three")),
+              client(QStringLiteral("Four")), client(QStringLiteral("Five"))});
+        auto store = openStore();
+        QVERIFY(store);
+        const QList<qint64> keys = store->keys().value();
+        QCOMPARE(store->remove(keys.at(1)).value(), ClientStore::WriteOutcome::Written);
+        QCOMPARE(store->count().value(), 4);
+        QCOMPARE(store->keysOfPositions(2, 3).value(), (QList<qint64>{keys.at(2), keys.at(3)}));
+        QCOMPARE(store->keysOfPositions(3, 9).value(), (QList<qint64>{keys.at(3), keys.at(4)}));
+        QCOMPARE(store->keysOfPositions(5, 9).value(), QList<qint64>{});
+        const QHash<qint64, int> positions = store->positionsOf({keys.at(4), keys.at(1), keys.at(0)}).value();
+        QCOMPARE(positions, (QHash<qint64, int>{{keys.at(0), 1}, {keys.at(4), 4}}));
+    }
+
     void aTableWithoutAllColumnsIsRefusedNamingTheColumn()
     {
         const QString columns = QStringLiteral("address1 TEXT, address2 TEXT");
