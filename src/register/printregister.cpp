@@ -208,13 +208,19 @@ Status PrintRegister::addJobColumns()
     return succeeded();
 }
 
-std::optional<QString> PrintRegister::insert(StoreTransaction& write, const QList<Entry>& entries)
+PrintRegister::EntrySource PrintRegister::EntrySource::of(const QList<Entry>& entries)
+{
+    return {int(entries.size()), [entries](int index) { return entries.at(index); }};
+}
+
+std::optional<QString> PrintRegister::insert(StoreTransaction& write, const EntrySource& entries)
 {
     QSqlQuery query = write.query();
     query.prepare(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const Entry& entry : entries) {
+    for (int index = 0; index < entries.count; ++index) {
+        const Entry entry = entries.entry(index);
         query.bindValue(0, storedTime(entry.printedAt.isValid() ? entry.printedAt : now));
         query.bindValue(1, entry.client.trimmed());
         query.bindValue(2, entry.checknumber.trimmed());
@@ -236,6 +242,11 @@ std::optional<QString> PrintRegister::insert(StoreTransaction& write, const QLis
 }
 
 Status PrintRegister::record(const QList<Entry>& entries)
+{
+    return write(EntrySource::of(entries), true);
+}
+
+Status PrintRegister::record(const EntrySource& entries)
 {
     return write(entries, true);
 }
@@ -270,12 +281,17 @@ bool PrintRegister::isAchDebit(const Entry& entry)
 
 Status PrintRegister::canRecord(const QList<Entry>& entries)
 {
+    return write(EntrySource::of(entries), false);
+}
+
+Status PrintRegister::canRecord(const EntrySource& entries)
+{
     return write(entries, false);
 }
 
-Status PrintRegister::write(const QList<Entry>& entries, bool keep)
+Status PrintRegister::write(const EntrySource& entries, bool keep)
 {
-    if (entries.isEmpty())
+    if (entries.count == 0)
         return succeeded();
     if (const Status prepared = prepare(); !prepared)
         return prepared;

@@ -90,8 +90,19 @@ public:
     // Does the database hold the table?
     Result<bool> exists();
 
+    // Entries made one at a time as they are written, so that a long run holds none of them whole: how
+    // many there are, and the entry at an index (from 0).
+    struct EntrySource
+    {
+        int count = 0;
+        std::function<Entry(int index)> entry;
+
+        static EntrySource of(const QList<Entry>& entries);
+    };
+
     // Records the checks sent together, in one write; an entry without a time is given the present one.
     Status record(const QList<Entry>& entries);
+    Status record(const EntrySource& entries);
     // The numbers of the entries recorded at that moment for that destination, in the order recorded.
     Result<QList<qint64>> idsOf(const QDateTime& printedAt, const QString& destination);
 
@@ -107,6 +118,7 @@ public:
     // Whether the table takes these entries: they are written and taken back again, so that a check is
     // only sent when its record cannot fail for the table's sake (a column missing or added).
     Status canRecord(const QList<Entry>& entries);
+    Status canRecord(const EntrySource& entries);
     // The print of every check the register holds that the guard against a second print names, by
     // identity(): its deposited print when the check was deposited, else its latest print; void
     // prints aside.
@@ -156,9 +168,9 @@ public:
 
 private:
     // Writes the entries in one write, committed when `keep`, else taken back once every one was taken.
-    Status write(const QList<Entry>& entries, bool keep);
+    Status write(const EntrySource& entries, bool keep);
     // Inserts the entries inside the write; the reason when one is not taken.
-    std::optional<QString> insert(StoreTransaction& write, const QList<Entry>& entries);
+    std::optional<QString> insert(StoreTransaction& write, const EntrySource& entries);
     // Makes the state tables missing; the tables present after it.
     Status prepareStates();
     struct Tables

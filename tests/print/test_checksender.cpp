@@ -280,10 +280,13 @@ private slots:
         record[ClientRecord::amount] = QStringLiteral("99999987.65");
         ScriptedQuestions questions;
         CheckSender paths = sender(questions);
+        // The words as the path composes them; the sending keeps no check's texts.
+        const Result<CheckSender::Composed> composed = paths.compose({stored(record)});
+        QVERIFY2(composed && composed->ready.size() == 1, qPrintable(composed ? QString() : composed.error()));
+        const QString words = composed->ready.first().check.texts.longhand;
         PdfCheckOutput pdf(path(QStringLiteral("longest.pdf")));
         const Result<CheckSender::Sent> result = paths.send({stored(record)}, pdf);
         QVERIFY2(result && result->count == 1, qPrintable(result ? QString() : result.error()));
-        const QString words = result->composed.ready.first().check.texts.longhand;
         QCOMPARE(words,
                  QStringLiteral("Ninety  Nine  Million Nine Hundred Ninety  Nine Thousand Nine Hundred "
                                 "Eighty  Seven and 65/100"));
