@@ -19,10 +19,12 @@
 namespace {
 const QString kTable = QStringLiteral("printregister");
 const QString kIndex = QStringLiteral("printregister_check");
+const QString kIdentityIndex = QStringLiteral("printregister_identity");
 const QString kVoidTable = QStringLiteral("voidregister");
 const QString kDepositTable = QStringLiteral("depositregister");
 const QString kColumns = QStringLiteral(
-    "printedat, client, checknumber, amount, transit, account, payee, destination, jobid, jobstate");
+    "printedat, client, checknumber, amount, transit, account, payee, destination, jobid, jobstate, "
+    "checkidentity");
 const QString kSelectedColumns =
     QStringLiteral("r.id, r.printedat, r.client, r.checknumber, r.amount, r.transit, r.account, r.payee, "
                    "r.destination");
@@ -149,10 +151,11 @@ Status PrintRegister::prepare()
     QStringList statements = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, printedat TEXT NOT NULL, "
                        "client TEXT, checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
-                       "destination TEXT, jobid BIGINT, jobstate TEXT)")
+                       "destination TEXT, jobid BIGINT, jobstate TEXT, checkidentity TEXT)")
             .arg(kTable, m_store.dialect().rowNumberColumn(QStringLiteral("id"))),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (transit, account, checknumber)")
             .arg(kIndex, kTable),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (checkidentity)").arg(kIdentityIndex, kTable),
     };
     // Workstations starting their first print at the same moment make the table one after the other.
     if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
@@ -205,7 +208,65 @@ Status PrintRegister::addJobColumns()
                 QStringLiteral("The print register in %1 cannot take the print system's jobs (%2.%3): %4")
                     .arg(m_store.where(), add.table, add.column, added.error()));
     }
+    if (!present->entries || present->identities)
+        return succeeded();
+    StoreTransaction write(m_store);
+    std::optional<QString> refused;
+    if (!write.began())
+        refused = write.began().error();
+    else if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty()) {
+        if (const Status locked = write.run({lock}); !locked)
+            refused = locked.error();
+    }
+    if (!refused)
+        refused = addIdentityColumn(write);
+    if (!refused) {
+        if (const Status committed = write.commit(); !committed)
+            refused = committed.error();
+    }
+    if (!refused)
+        return succeeded();
+    write.rollback();
+    // Another workstation may have added it meanwhile.
+    const Result<bool> there = columnExists(kTable, QStringLiteral("checkidentity"));
+    if (!there || !there.value())
+        return failed(QStringLiteral("The print register in %1 cannot take the checks' identities: %2")
+                          .arg(m_store.where(), *refused));
     return succeeded();
+}
+
+std::optional<QString> PrintRegister::addIdentityColumn(StoreTransaction& write)
+{
+    if (const Status added =
+            write.run({QStringLiteral("ALTER TABLE %1 ADD COLUMN checkidentity TEXT").arg(kTable)});
+        !added)
+        return added.error();
+    // Every entry gets its check's identity; an entry that names no check gets an empty one.
+    QSqlQuery read = write.query();
+    read.setForwardOnly(true);
+    if (!read.exec(QStringLiteral("SELECT id, transit, account, checknumber FROM %1").arg(kTable)))
+        return write.describe(read.lastError());
+    QList<std::pair<qint64, QString>> identities;
+    while (read.next())
+        identities.append({read.value(0).toLongLong(),
+                           identity(read.value(1).toString(), read.value(2).toString(), read.value(3).toString())});
+    if (read.lastError().isValid())
+        return write.describe(read.lastError());
+    read.finish();
+    QSqlQuery update = write.query();
+    update.prepare(QStringLiteral("UPDATE %1 SET checkidentity = ? WHERE id = ?").arg(kTable));
+    for (const auto& [id, key] : std::as_const(identities)) {
+        update.bindValue(0, key.isNull() ? QStringLiteral("") : key);
+        update.bindValue(1, id);
+        if (!update.exec())
+            return write.describe(update.lastError());
+    }
+    update.finish();
+    if (const Status indexed = write.run(
+            {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (checkidentity)").arg(kIdentityIndex, kTable)});
+        !indexed)
+        return indexed.error();
+    return std::nullopt;
 }
 
 PrintRegister::EntrySource PrintRegister::EntrySource::of(const QList<Entry>& entries)
@@ -217,7 +278,7 @@ std::optional<QString> PrintRegister::insert(StoreTransaction& write, const Entr
 {
     QSqlQuery query = write.query();
     query.prepare(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int index = 0; index < entries.count; ++index) {
         const Entry entry = entries.entry(index);
@@ -231,6 +292,10 @@ std::optional<QString> PrintRegister::insert(StoreTransaction& write, const Entr
         query.bindValue(7, entry.destination);
         query.bindValue(8, entry.jobId > 0 ? QVariant(qint64(entry.jobId)) : QVariant());
         query.bindValue(9, entry.jobId > 0 ? storedJob(entry.job) : QVariant());
+        // Empty, never NULL, for an entry that names no check: NULL is an entry whose identity is not
+        // known yet (written by a program that does not keep it).
+        const QString key = identity(entry.transit, entry.account, entry.checknumber);
+        query.bindValue(10, key.isNull() ? QStringLiteral("") : key);
         if (!query.exec()) {
             const QString reason = write.describe(query.lastError());
             query.finish();
@@ -329,6 +394,10 @@ Result<PrintRegister::Tables> PrintRegister::tables()
         if (!jobs)
             return Result<Tables>::failure(jobs.error());
         present.entryJobs = jobs.value();
+        const Result<bool> identities = columnExists(kTable, QStringLiteral("checkidentity"));
+        if (!identities)
+            return Result<Tables>::failure(identities.error());
+        present.identities = identities.value();
     }
     if (present.deposits) {
         const Result<bool> jobs = columnExists(kDepositTable, QStringLiteral("jobid"));
@@ -431,6 +500,25 @@ Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entrie
     const bool anyPrinted = std::any_of(entries.cbegin(), entries.cend(), mayBeSuperseded);
     if (!anyPrinted)
         return succeeded();
+    if (present.identities) {
+        QSet<QString> identities;
+        for (const Entry& entry : std::as_const(entries)) {
+            if (mayBeSuperseded(entry))
+                identities.insert(identity(entry.transit, entry.account, entry.checknumber));
+        }
+        identities.remove(QString());
+        const Result<QHash<QString, qint64>> latest = latestOf(present, identities);
+        if (!latest)
+            return failed(latest.error());
+        for (Entry& entry : entries) {
+            if (!mayBeSuperseded(entry))
+                continue;
+            const qint64 later = latest->value(identity(entry.transit, entry.account, entry.checknumber), 0);
+            if (later != 0 && later != entry.id)
+                entry.supersededBy = later;
+        }
+        return succeeded();
+    }
     // The latest print of each check that is not void and whose job did not fail, read oldest first so
     // that a later one replaces an earlier.
     QString sql = QStringLiteral("SELECT r.id, r.transit, r.account, r.checknumber FROM %1 r").arg(kTable);
@@ -467,6 +555,85 @@ Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entrie
             entry.supersededBy = later;
     }
     return succeeded();
+}
+
+Result<QHash<QString, qint64>> PrintRegister::latestOf(const Tables& present, const QSet<QString>& identities)
+{
+    using Found = Result<QHash<QString, qint64>>;
+    if (identities.isEmpty())
+        return Found::success({});
+    // Neither void nor failed; the latest by the time printed, then by number.
+    QString from = QStringLiteral(" FROM %1 r").arg(kTable);
+    QStringList conditions;
+    if (present.voids) {
+        from += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id").arg(kVoidTable);
+        conditions.append(QStringLiteral("v.entryid IS NULL"));
+    }
+    if (present.entryJobs)
+        conditions.append(
+            QStringLiteral("(r.jobstate IS NULL OR r.jobstate NOT IN ('aborted', 'cancelled'))"));
+    struct Print
+    {
+        QString printedAt;
+        qint64 id = 0;
+    };
+    QHash<QString, Print> latest;
+    const auto read = [&](QSqlQuery& query, bool computed) -> std::optional<QString> {
+        while (query.next()) {
+            const QString key = computed ? identity(query.value(3).toString(), query.value(4).toString(),
+                                                    query.value(5).toString())
+                                         : query.value(2).toString();
+            if (computed && !identities.contains(key))
+                continue;
+            const Print print{query.value(1).toString(), query.value(0).toLongLong()};
+            const auto held = latest.find(key);
+            if (held == latest.end())
+                latest.insert(key, print);
+            else if (std::pair(print.printedAt, print.id) > std::pair(held->printedAt, held->id))
+                *held = print;
+        }
+        if (query.lastError().isValid())
+            return m_store.describe(query.lastError());
+        return std::nullopt;
+    };
+    const auto where = [&conditions](const QString& condition) {
+        return QStringLiteral(" WHERE ") + (QStringList(conditions) << condition).join(QStringLiteral(" AND "));
+    };
+    const QString columns = QStringLiteral("SELECT r.id, r.printedat, r.checkidentity, r.transit, r.account, "
+                                           "r.checknumber");
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    // Entries written by a program that keeps no identity have none yet: their own columns tell it.
+    if (!query.exec(columns + from + where(QStringLiteral("r.checkidentity IS NULL"))))
+        return Found::failure(m_store.describe(query.lastError()));
+    if (const std::optional<QString> failure = read(query, true))
+        return Found::failure(*failure);
+    // A few hundred identities a statement keep within every engine's limit of bound values.
+    constexpr qsizetype kChunk = 500;
+    const QList<QString> wanted(identities.cbegin(), identities.cend());
+    QString preparedFor;
+    for (qsizetype first = 0; first < wanted.size(); first += kChunk) {
+        const QList<QString> chunk = wanted.mid(first, kChunk);
+        const QString sql = columns + from +
+                            where(QStringLiteral("r.checkidentity IN (?%1)")
+                                      .arg(QStringLiteral(", ?").repeated(chunk.size() - 1)));
+        if (sql != preparedFor) {
+            if (!query.prepare(sql))
+                return Found::failure(m_store.describe(query.lastError()));
+            preparedFor = sql;
+        }
+        for (int i = 0; i < chunk.size(); ++i)
+            query.bindValue(i, chunk.at(i));
+        if (!query.exec())
+            return Found::failure(m_store.describe(query.lastError()));
+        if (const std::optional<QString> failure = read(query, false))
+            return Found::failure(*failure);
+    }
+    query.finish();
+    QHash<QString, qint64> found;
+    for (auto print = latest.cbegin(); print != latest.cend(); ++print)
+        found.insert(print.key(), print->id);
+    return Found::success(std::move(found));
 }
 
 Result<QList<PrintRegister::Entry>> PrintRegister::entries()

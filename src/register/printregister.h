@@ -180,15 +180,24 @@ private:
         bool deposits = false;
         bool entryJobs = false;   // printregister has its jobid and jobstate columns
         bool depositJobs = false; // depositregister has its jobid column
+        bool identities = false;  // printregister keeps each entry's identity(), with its index
     };
     // Adds the job columns to tables made before jobs were followed (every entry kept, counting as
-    // printed); the tables present after it.
+    // printed), and the identity column with its index to tables made before it (filled for every
+    // entry); the tables present after it.
     Status addJobColumns();
+    // Adds the identity column inside the write, fills it for the entries it has none, and makes its
+    // index; the reason when it cannot.
+    std::optional<QString> addIdentityColumn(StoreTransaction& write);
     Result<bool> columnExists(const QString& table, const QString& column);
     Result<Tables> tables();
     Result<bool> tableExists(const QString& table);
     // Sets supersededBy of the entries: the latest print of each check that is not void, by identity().
+    // Reads only the prints of the entries' checks where the register keeps identities.
     Status markSuperseded(const Tables& present, QList<Entry>& entries);
+    // The latest print of each of these checks (by identity()) that is neither void nor failed, read
+    // by the identity column.
+    Result<QHash<QString, qint64>> latestOf(const Tables& present, const QSet<QString>& identities);
     // entriesById(), with only the states and what names an entry in a message when `statesOnly`.
     Result<QHash<qint64, Entry>> entriesById(const QList<qint64>& ids, bool statesOnly);
     // Runs `change` in one write that no other change of states interleaves; commits when it
