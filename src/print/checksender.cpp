@@ -4,6 +4,7 @@
 #include "amount/amountcheck.h"
 #include "common/clock.h"
 #include "common/money.h"
+#include "common/packedtexts.h"
 #include "common/printsystem.h"
 #include "formats/checkformatfile.h"
 #include "page/checkpagebuilder.h"
@@ -11,7 +12,6 @@
 #include "store/clientstore.h"
 #include "store/printinglock.h"
 
-#include <cstring>
 #include <QHash>
 
 CheckToSend CheckToSend::fromBoxes(const ClientRecord& record)
@@ -343,62 +343,6 @@ size_t digestOf(const CheckTexts& texts)
                       texts.account);
 }
 
-// The texts of many checks kept as UTF-8 one after the other in large blocks, so that a long run holds a
-// few bytes a text rather than a string each.
-class PackedTexts
-{
-public:
-    void append(const QStringList& texts)
-    {
-        QByteArray packed;
-        for (const QString& text : texts) {
-            const QByteArray utf8 = text.toUtf8();
-            // A length below 255 takes one byte; a longer one 255 and four bytes.
-            if (utf8.size() < 255) {
-                packed.append(char(utf8.size()));
-            } else {
-                const quint32 size = quint32(utf8.size());
-                packed.append(char(255));
-                packed.append(reinterpret_cast<const char*>(&size), sizeof size);
-            }
-            packed.append(utf8);
-        }
-        if (m_blocks.isEmpty() || m_blocks.last().size() + packed.size() > kBlockSize) {
-            m_blocks.append(QByteArray());
-            m_blocks.last().reserve(std::max<qsizetype>(kBlockSize, packed.size()));
-        }
-        m_places.append({int(m_blocks.size() - 1), int(m_blocks.last().size())});
-        m_blocks.last().append(packed);
-    }
-    QStringList at(int index, int count) const
-    {
-        const Place place = m_places.at(index);
-        const char* next = m_blocks.at(place.block).constData() + place.offset;
-        QStringList texts;
-        texts.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            quint32 size = quint8(*next++);
-            if (size == 255) {
-                std::memcpy(&size, next, sizeof size);
-                next += sizeof size;
-            }
-            texts.append(QString::fromUtf8(next, qsizetype(size)));
-            next += size;
-        }
-        return texts;
-    }
-
-private:
-    static constexpr qsizetype kBlockSize = 256 * 1024;
-    struct Place
-    {
-        int block;
-        int offset;
-    };
-    QList<QByteArray> m_blocks;
-    QList<Place> m_places;
-};
-
 // What a run keeps of a ready check from composing to the register's record: where it stands among the
 // checks chosen, and the digest of the texts judged.
 struct KeptCheck
@@ -498,7 +442,7 @@ Result<CheckSender::Sent> CheckSender::send(const CheckSource& checks, CheckOutp
     const QString destination = output.registerName();
     int jobId = 0;
     const PrintRegister::EntrySource entries{int(kept.size()), [&](int index) {
-                                                 const QStringList texts = entryTexts.at(index, 6);
+                                                 const QStringList texts = entryTexts.at(index);
                                                  PrintRegister::Entry entry;
                                                  entry.client = texts.at(0);
                                                  entry.checknumber = texts.at(1);

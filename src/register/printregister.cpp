@@ -435,13 +435,21 @@ Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrints()
 
 Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter, bool oldestFirst)
 {
-    using Listed = Result<QList<Entry>>;
+    QList<Entry> listed;
+    if (const Status read = eachEntry(filter, oldestFirst, [&listed](Entry&& entry) { listed.append(std::move(entry)); });
+        !read)
+        return Result<QList<Entry>>::failure(read.error());
+    return Result<QList<Entry>>::success(std::move(listed));
+}
+
+Status PrintRegister::eachEntry(const Filter& filter, bool oldestFirst, const std::function<void(Entry&& entry)>& take)
+{
     updateSentJobs();
     const Result<Tables> present = tables();
     if (!present)
-        return Listed::failure(present.error());
+        return failed(present.error());
     if (!present.value().entries)
-        return Listed::success({});
+        return succeeded();
     QStringList conditions;
     QVariantList values;
     if (filter.from.isValid()) {
@@ -472,24 +480,37 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
-        return Listed::failure(m_store.describe(query.lastError()));
+        return failed(m_store.describe(query.lastError()));
+    // The states of a few hundred entries at a time, where the register finds the later prints of a
+    // check by its identity; else of all of them at once, in one read of the register.
+    constexpr qsizetype kChunk = 500;
+    QList<Entry> chunk;
+    const auto handOver = [&]() -> Status {
+        if (const Status marked = markSuperseded(present.value(), chunk); !marked)
+            return marked;
+        for (Entry& entry : chunk) {
+            // Only a check that came out of the printer can be deposited.
+            if (!filter.toDeposit || entry.state() == Entry::State::Printed)
+                take(std::move(entry));
+        }
+        chunk.clear();
+        return succeeded();
+    };
     // Client and check number match as the find matches them, word starts with case and accents aside.
-    QList<Entry> listed;
     while (query.next()) {
         Entry entry = entryFrom(query);
         if (WordStarts::matches(filter.client, entry.client) &&
             WordStarts::matches(filter.checknumber, entry.checknumber))
-            listed.append(std::move(entry));
+            chunk.append(std::move(entry));
+        if (present->identities && chunk.size() >= kChunk) {
+            if (const Status handed = handOver(); !handed)
+                return handed;
+        }
     }
     if (query.lastError().isValid())
-        return Listed::failure(m_store.describe(query.lastError()));
+        return failed(m_store.describe(query.lastError()));
     query.finish();
-    if (const Status marked = markSuperseded(present.value(), listed); !marked)
-        return Listed::failure(marked.error());
-    // Only a check that came out of the printer can be deposited.
-    if (filter.toDeposit)
-        listed.removeIf([](const Entry& entry) { return entry.state() != Entry::State::Printed; });
-    return Listed::success(std::move(listed));
+    return handOver();
 }
 
 Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entries)
@@ -899,28 +920,33 @@ Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTim
                                     .arg(kDepositTable)))
                 return write.describe(insert.lastError());
             const QString when = storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc());
-            // Every entry's state read in this write, which no other change of states interleaves.
-            const Result<QHash<qint64, Entry>> found = entriesById(ids, true);
-            if (!found)
-                return found.error();
+            // Every entry's state read in this write, which no other change of states interleaves, a few
+            // hundred at a time; a refusal takes back what was marked before it.
+            constexpr qsizetype kChunk = 500;
             QSet<qint64> listed;
-            for (const qint64 id : ids) {
-                if (listed.contains(id))
-                    return QStringLiteral("Entry %1 is on the list twice.").arg(id);
-                listed.insert(id);
-                const auto entry = found.value().constFind(id);
-                if (entry == found.value().cend())
-                    return missingReason(id);
-                if (std::optional<QString> settled = notDepositableReason(entry.value()))
-                    return settled;
-            }
-            for (const qint64 id : ids) {
-                insert.bindValue(0, id);
-                insert.bindValue(1, number);
-                insert.bindValue(2, when);
-                insert.bindValue(3, jobId > 0 ? QVariant(qint64(jobId)) : QVariant());
-                if (!insert.exec())
-                    return write.describe(insert.lastError());
+            for (qsizetype first = 0; first < ids.size(); first += kChunk) {
+                const QList<qint64> chunk = ids.mid(first, kChunk);
+                const Result<QHash<qint64, Entry>> found = entriesById(chunk, true);
+                if (!found)
+                    return found.error();
+                for (const qint64 id : chunk) {
+                    if (listed.contains(id))
+                        return QStringLiteral("Entry %1 is on the list twice.").arg(id);
+                    listed.insert(id);
+                    const auto entry = found.value().constFind(id);
+                    if (entry == found.value().cend())
+                        return missingReason(id);
+                    if (std::optional<QString> settled = notDepositableReason(entry.value()))
+                        return settled;
+                }
+                for (const qint64 id : chunk) {
+                    insert.bindValue(0, id);
+                    insert.bindValue(1, number);
+                    insert.bindValue(2, when);
+                    insert.bindValue(3, jobId > 0 ? QVariant(qint64(jobId)) : QVariant());
+                    if (!insert.exec())
+                        return write.describe(insert.lastError());
+                }
             }
             insert.finish();
             return std::nullopt;

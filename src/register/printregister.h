@@ -130,6 +130,9 @@ public:
 
     // The entries the filter chooses, newest first; `oldestFirst` gives them in the order printed.
     Result<QList<Entry>> entries(const Filter& filter, bool oldestFirst = false);
+    // The same entries handed over one at a time, their states marked a few hundred at a time, so that
+    // a long register is never held whole.
+    Status eachEntry(const Filter& filter, bool oldestFirst, const std::function<void(Entry&& entry)>& take);
     Result<QList<Entry>> entries();
     // The entries of these numbers with their states, by number; a number the register lacks is absent.
     Result<QHash<qint64, Entry>> entriesById(const QList<qint64>& ids);
