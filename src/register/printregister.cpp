@@ -20,6 +20,10 @@ namespace {
 const QString kTable = QStringLiteral("printregister");
 const QString kIndex = QStringLiteral("printregister_check");
 const QString kIdentityIndex = QStringLiteral("printregister_identity");
+// Values bound to one statement that looks up many entries at once: well within every engine's limit,
+// and few enough that binding them costs little (Qt's SQLite driver looks up each value's name among
+// all of the statement's).
+constexpr qsizetype kValuesAStatement = 100;
 const QString kVoidTable = QStringLiteral("voidregister");
 const QString kDepositTable = QStringLiteral("depositregister");
 const QString kColumns = QStringLiteral(
@@ -629,8 +633,7 @@ Result<QHash<QString, qint64>> PrintRegister::latestOf(const Tables& present, co
         return Found::failure(m_store.describe(query.lastError()));
     if (const std::optional<QString> failure = read(query, true))
         return Found::failure(*failure);
-    // A few hundred identities a statement keep within every engine's limit of bound values.
-    constexpr qsizetype kChunk = 500;
+    constexpr qsizetype kChunk = kValuesAStatement;
     const QList<QString> wanted(identities.cbegin(), identities.cend());
     QString preparedFor;
     for (qsizetype first = 0; first < wanted.size(); first += kChunk) {
@@ -670,15 +673,20 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
 Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QList<qint64>& ids,
                                                                        bool statesOnly)
 {
-    using Found = Result<QHash<qint64, Entry>>;
-    QHash<qint64, Entry> found;
     const Result<Tables> present = tables();
     if (!present)
-        return Found::failure(present.error());
-    if (!present.value().entries || ids.isEmpty())
+        return Result<QHash<qint64, Entry>>::failure(present.error());
+    return entriesById(present.value(), ids, statesOnly);
+}
+
+Result<QHash<qint64, PrintRegister::Entry>>
+PrintRegister::entriesById(const Tables& present, const QList<qint64>& ids, bool statesOnly)
+{
+    using Found = Result<QHash<qint64, Entry>>;
+    QHash<qint64, Entry> found;
+    if (!present.entries || ids.isEmpty())
         return Found::success(found);
-    // A few hundred numbers a statement keep within every engine's limit of bound values.
-    constexpr qsizetype kChunk = 500;
+    constexpr qsizetype kChunk = kValuesAStatement;
     QList<Entry> listed;
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
@@ -687,9 +695,9 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
         const QList<qint64> chunk = ids.mid(first, kChunk);
         QString marks = QStringLiteral("?");
         marks += QStringLiteral(", ?").repeated(chunk.size() - 1);
-        const QString sql = selectSql(present.value().voids, present.value().deposits,
+        const QString sql = selectSql(present.voids, present.deposits,
                                       QStringLiteral(" WHERE r.id IN (%1)").arg(marks), QStringLiteral("r.id"),
-                                      present->entryJobs, statesOnly);
+                                      present.entryJobs, statesOnly);
         if (sql != preparedFor) {
             if (!query.prepare(sql))
                 return Found::failure(m_store.describe(query.lastError()));
@@ -705,7 +713,7 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
             return Found::failure(m_store.describe(query.lastError()));
     }
     query.finish();
-    if (const Status marked = markSuperseded(present.value(), listed); !marked)
+    if (const Status marked = markSuperseded(present, listed); !marked)
         return Found::failure(marked.error());
     for (Entry& entry : listed)
         found.insert(entry.id, std::move(entry));
@@ -901,6 +909,83 @@ Status PrintRegister::canRecordDeposit(const QList<qint64>& ids, const QDateTime
     return taken ? succeeded() : failed(taken.error());
 }
 
+bool PrintRegister::insertDeposits(QSqlQuery& insert, const QList<qint64>& ids, int number, const QString& when,
+                                   int jobId)
+{
+    for (const qint64 id : ids) {
+        insert.bindValue(0, id);
+        insert.bindValue(1, number);
+        insert.bindValue(2, when);
+        insert.bindValue(3, jobId > 0 ? QVariant(qint64(jobId)) : QVariant());
+        if (!insert.exec())
+            return false;
+    }
+    return true;
+}
+
+Result<bool> PrintRegister::depositAll(const Tables& present, const QList<qint64>& ids, DepositableQueries& queries,
+                                       int number, const QString& when, int jobId)
+{
+    using Done = Result<bool>;
+    const QString marks = QStringLiteral("?") + QStringLiteral(", ?").repeated(ids.size() - 1);
+    if (queries.preparedFor != marks) {
+        // An entry that cannot be deposited: void, deposited, its job not printed (yet), or printed
+        // again later (a later print of its identity that is neither void nor failed).
+        QString from = QStringLiteral(" FROM %1 r").arg(kTable);
+        QStringList reasons;
+        if (present.voids) {
+            from += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id").arg(kVoidTable);
+            reasons.append(QStringLiteral("v.entryid IS NOT NULL"));
+        }
+        if (present.deposits) {
+            from += QStringLiteral(" LEFT JOIN %1 d ON d.entryid = r.id").arg(kDepositTable);
+            reasons.append(QStringLiteral("d.entryid IS NOT NULL"));
+        }
+        if (present.entryJobs)
+            reasons.append(QStringLiteral("r.jobstate IN ('sent', 'aborted', 'cancelled')"));
+        QString later = QStringLiteral("EXISTS (SELECT 1 FROM %1 l").arg(kTable);
+        QStringList laterConditions = {
+            QStringLiteral("l.checkidentity = r.checkidentity"), QStringLiteral("r.checkidentity <> ''"),
+            QStringLiteral("(l.printedat > r.printedat OR (l.printedat = r.printedat AND l.id > r.id))")};
+        if (present.voids) {
+            later += QStringLiteral(" LEFT JOIN %1 lv ON lv.entryid = l.id").arg(kVoidTable);
+            laterConditions.append(QStringLiteral("lv.entryid IS NULL"));
+        }
+        if (present.entryJobs)
+            laterConditions.append(
+                QStringLiteral("(l.jobstate IS NULL OR l.jobstate NOT IN ('aborted', 'cancelled'))"));
+        reasons.append(later + QStringLiteral(" WHERE ") + laterConditions.join(QStringLiteral(" AND ")) +
+                       u')');
+        // How many of the entries the register holds, and how many of them cannot be deposited.
+        const QString judge =
+            QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 THEN 1 END)%2 WHERE r.id IN (%3)")
+                .arg(reasons.join(QStringLiteral(" OR ")), from, marks);
+        if (!queries.judge.prepare(judge))
+            return Done::failure(m_store.describe(queries.judge.lastError()));
+        if (!queries.mark.prepare(QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat, jobid) "
+                                                 "SELECT id, ?, ?, ? FROM %2 WHERE id IN (%3)")
+                                      .arg(kDepositTable, kTable, marks)))
+            return Done::failure(m_store.describe(queries.mark.lastError()));
+        queries.preparedFor = marks;
+    }
+    for (int i = 0; i < ids.size(); ++i)
+        queries.judge.bindValue(i, ids.at(i));
+    if (!queries.judge.exec() || !queries.judge.next())
+        return Done::failure(m_store.describe(queries.judge.lastError()));
+    const bool every = queries.judge.value(0).toLongLong() == ids.size() && queries.judge.value(1).toLongLong() == 0;
+    queries.judge.finish();
+    if (!every)
+        return Done::success(false);
+    queries.mark.bindValue(0, number);
+    queries.mark.bindValue(1, when);
+    queries.mark.bindValue(2, jobId > 0 ? QVariant(qint64(jobId)) : QVariant());
+    for (int i = 0; i < ids.size(); ++i)
+        queries.mark.bindValue(3 + i, ids.at(i));
+    if (!queries.mark.exec())
+        return Done::failure(m_store.describe(queries.mark.lastError()));
+    return Done::success(true);
+}
+
 Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTime& at, int jobId, bool keep)
 {
     if (ids.isEmpty())
@@ -922,11 +1007,37 @@ Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTim
             const QString when = storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc());
             // Every entry's state read in this write, which no other change of states interleaves, a few
             // hundred at a time; a refusal takes back what was marked before it.
-            constexpr qsizetype kChunk = 500;
+            const Result<Tables> present = tables();
+            if (!present)
+                return present.error();
+            // Where every entry has its identity, the register itself tells whether all of a few entries
+            // may be deposited; only where one may not are they read, to name it.
+            Result<bool> judgedInRegister = Result<bool>::success(false);
+            if (present->identities) {
+                QSqlQuery unknown = write.query();
+                unknown.setForwardOnly(true);
+                if (!unknown.exec(
+                        QStringLiteral("SELECT 1 FROM %1 WHERE checkidentity IS NULL LIMIT 1").arg(kTable)))
+                    return write.describe(unknown.lastError());
+                judgedInRegister = Result<bool>::success(!unknown.next());
+            }
+            DepositableQueries queries{write.query(), write.query(), QString()};
+            constexpr qsizetype kChunk = kValuesAStatement;
             QSet<qint64> listed;
             for (qsizetype first = 0; first < ids.size(); first += kChunk) {
                 const QList<qint64> chunk = ids.mid(first, kChunk);
-                const Result<QHash<qint64, Entry>> found = entriesById(chunk, true);
+                // A number given twice is named below, in the order of the list.
+                const QSet<qint64> distinct(chunk.cbegin(), chunk.cend());
+                if (judgedInRegister.value() && distinct.size() == chunk.size() && !listed.intersects(distinct)) {
+                    const Result<bool> marked = depositAll(present.value(), chunk, queries, number, when, jobId);
+                    if (!marked)
+                        return marked.error();
+                    if (marked.value()) {
+                        listed.unite(distinct);
+                        continue;
+                    }
+                }
+                const Result<QHash<qint64, Entry>> found = entriesById(present.value(), chunk, true);
                 if (!found)
                     return found.error();
                 for (const qint64 id : chunk) {
@@ -939,14 +1050,8 @@ Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTim
                     if (std::optional<QString> settled = notDepositableReason(entry.value()))
                         return settled;
                 }
-                for (const qint64 id : chunk) {
-                    insert.bindValue(0, id);
-                    insert.bindValue(1, number);
-                    insert.bindValue(2, when);
-                    insert.bindValue(3, jobId > 0 ? QVariant(qint64(jobId)) : QVariant());
-                    if (!insert.exec())
-                        return write.describe(insert.lastError());
-                }
+                if (!insertDeposits(insert, chunk, number, when, jobId))
+                    return write.describe(insert.lastError());
             }
             insert.finish();
             return std::nullopt;

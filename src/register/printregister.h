@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QSqlQuery>
 #include <QString>
 
 class ClientStore;
@@ -203,11 +204,27 @@ private:
     Result<QHash<QString, qint64>> latestOf(const Tables& present, const QSet<QString>& identities);
     // entriesById(), with only the states and what names an entry in a message when `statesOnly`.
     Result<QHash<qint64, Entry>> entriesById(const QList<qint64>& ids, bool statesOnly);
+    Result<QHash<qint64, Entry>> entriesById(const Tables& present, const QList<qint64>& ids, bool statesOnly);
     // Runs `change` in one write that no other change of states interleaves; commits when it
     // returns nothing and `keep`, else rolls back (and fails with its reason under `heading`).
     Status changeStates(const QString& heading,
                         const std::function<std::optional<QString>(StoreTransaction&)>& change,
                         bool keep = true);
+    // The statements depositAll() runs, prepared for a number of entries.
+    struct DepositableQueries
+    {
+        QSqlQuery judge;
+        QSqlQuery mark;
+        QString preparedFor;
+    };
+    // Marks these entries (each given once) deposited when every one is in the register and may be
+    // deposited, as the register itself tells without reading them; false, marking nothing, when one
+    // may not. Only where every entry has its identity.
+    Result<bool> depositAll(const Tables& present, const QList<qint64>& ids, DepositableQueries& queries,
+                            int number, const QString& when, int jobId);
+    // Inserts the deposit marks of the entries; false when one is refused (the query's last error).
+    static bool insertDeposits(QSqlQuery& insert, const QList<qint64>& ids, int number, const QString& when,
+                               int jobId);
     // Marks the entries deposited, kept when `keep`, else taken back once every mark was taken.
     Result<int> writeDeposit(const QList<qint64>& ids, const QDateTime& at, int jobId, bool keep);
 

@@ -367,6 +367,54 @@ private slots:
         QCOMPARE(deposits.at(1).second.toInt(), 4713);
     }
 
+    // Every reason an entry cannot go on a deposit list names it, also among more entries than one
+    // statement asks about, and the list marks nothing then.
+    void depositRefusals_data()
+    {
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<QString>("message");
+        QList<qint64> many;
+        for (qint64 id = 6; id <= 155; ++id)
+            many.append(id);
+        QTest::newRow("printed again") << QList<qint64>{4, 1}
+                                       << "Entry 1 (check 10, Jane Doe) was printed again later, as entry 2";
+        QTest::newRow("not out of the printer") << QList<qint64>{4, 3}
+                                                << "Entry 3 (check 11, Sam Smith) has not come out of the printer "
+                                                   "yet (job 4711).";
+        QTest::newRow("aborted") << QList<qint64>{4, 5}
+                                 << "Entry 5 (check 13, Max Poe) was not printed: aborted by the printer.";
+        QTest::newRow("missing") << QList<qint64>{4, 999} << "The print register holds no entry 999.";
+        QTest::newRow("twice") << QList<qint64>{4, 4} << "Entry 4 is on the list twice.";
+        QTest::newRow("after many") << (many + QList<qint64>{1})
+                                    << "Entry 1 (check 10, Jane Doe) was printed again later, as entry 2";
+        QTest::newRow("twice after many") << (many + QList<qint64>{6}) << "Entry 6 is on the list twice.";
+    }
+    void depositRefusals()
+    {
+        QFETCH(QList<qint64>, ids);
+        QFETCH(QString, message);
+        PrintRegister printRegister(*m_store);
+        PrintRegister::Entry sent = entry("2026-12-14T12:00:00", "Sam Smith", "11");
+        sent.jobId = 4711;
+        sent.job = PrintRegister::Entry::Job::Sent;
+        PrintRegister::Entry aborted = entry("2026-12-14T12:00:00", "Max Poe", "13");
+        aborted.jobId = 4712;
+        aborted.job = PrintRegister::Entry::Job::Aborted;
+        QList<PrintRegister::Entry> entries = {entry("2026-12-14T12:00:00", "Jane Doe", "10"),
+                                               entry("2026-12-15T12:00:00", "Jane Doe", " 1 0"), sent,
+                                               entry("2026-12-14T12:00:00", "Ann Lee", "12"), aborted};
+        for (int n = 6; n <= 155; ++n)
+            entries.append(entry("2026-12-14T12:00:00", "Client", QString::number(1000 + n)));
+        QVERIFY(printRegister.record(entries).ok());
+        const Result<int> refused = printRegister.recordDeposit(ids);
+        QVERIFY(!refused);
+        QVERIFY2(refused.error().contains(message), qPrintable(refused.error()));
+        PrintRegister::Filter toDeposit;
+        toDeposit.toDeposit = true;
+        QCOMPARE(printRegister.entries(toDeposit).value().size(), 152);
+        QCOMPARE(printRegister.recordDeposit({4, 2}).value(), 1);
+    }
+
     // A register made before identities were kept gets them, for every entry, with their index; a
     // check printed again under another spelling of the same MICR line supersedes its earlier print,
     // also when the later entry was written by a program that keeps no identity.
