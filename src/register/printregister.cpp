@@ -20,6 +20,7 @@ namespace {
 const QString kTable = QStringLiteral("printregister");
 const QString kIndex = QStringLiteral("printregister_check");
 const QString kIdentityIndex = QStringLiteral("printregister_identity");
+const QString kDepositNumberIndex = QStringLiteral("depositregister_number");
 // Values bound to one statement that looks up many entries at once: well within every engine's limit,
 // and few enough that binding them costs little (Qt's SQLite driver looks up each value's name among
 // all of the statement's).
@@ -211,6 +212,18 @@ Status PrintRegister::addJobColumns()
             return failed(
                 QStringLiteral("The print register in %1 cannot take the print system's jobs (%2.%3): %4")
                     .arg(m_store.where(), add.table, add.column, added.error()));
+    }
+    // The next deposit number is read from the index of the numbers, not from every mark. A table that
+    // takes no index (a view of that name) still gives the number, and says what it is where it is
+    // written.
+    if (present->deposits && !present->depositNumbers) {
+        StoreTransaction write(m_store);
+        QStringList statements = {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (depositnumber)")
+                                      .arg(kDepositNumberIndex, kDepositTable)};
+        if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
+            statements.prepend(lock);
+        if (write.began())
+            write.commit(statements);
     }
     if (!present->entries || present->identities)
         return succeeded();
@@ -408,6 +421,14 @@ Result<PrintRegister::Tables> PrintRegister::tables()
         if (!jobs)
             return Result<Tables>::failure(jobs.error());
         present.depositJobs = jobs.value();
+        QSqlQuery index = m_store.query();
+        index.setForwardOnly(true);
+        index.prepare(m_store.dialect().indexExists());
+        index.bindValue(0, kDepositNumberIndex);
+        if (!index.exec())
+            return Result<Tables>::failure(m_store.describe(index.lastError()));
+        present.depositNumbers = index.next();
+        index.finish();
     }
     return Result<Tables>::success(present);
 }

@@ -185,6 +185,7 @@ private:
         bool entryJobs = false;   // printregister has its jobid and jobstate columns
         bool depositJobs = false; // depositregister has its jobid column
         bool identities = false;  // printregister keeps each entry's identity(), with its index
+        bool depositNumbers = false; // depositregister's numbers have their index
     };
     // Adds the job columns to tables made before jobs were followed (every entry kept, counting as
     // printed), and the identity column with its index to tables made before it (filled for every
