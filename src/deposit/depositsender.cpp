@@ -162,6 +162,10 @@ Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64
     const Result<std::shared_ptr<void>> lock = PrintingLock::take(m_store, m_settings.lockWaitMs);
     if (!lock)
         return Done::failure(lock.error());
+    // A register made before it kept the checks' identities gets them now, so that it is read a few
+    // hundred entries at a time; where it cannot be written, it is read as it is and the marks say why.
+    if (const Result<bool> there = PrintRegister(m_store).exists(); there && there.value())
+        PrintRegister(m_store).prepare();
     const Result<int> number = PrintRegister(m_store).nextDepositNumber();
     if (!number)
         return Done::failure(QStringLiteral("The print register cannot be read: %1").arg(number.error()));
