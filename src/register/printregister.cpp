@@ -25,6 +25,35 @@ const QString kDepositNumberIndex = QStringLiteral("depositregister_number");
 // and few enough that binding them costs little (Qt's SQLite driver looks up each value's name among
 // all of the statement's).
 constexpr qsizetype kValuesAStatement = 100;
+
+// Runs the statement `sqlFor` makes for a number of bound values ("?, ?, ..."), for the values a few at a
+// time, each run's rows handed to `read`; the reason when a run or a read fails.
+template<typename Value>
+std::optional<QString> forEachChunk(ClientStore& store, const QList<Value>& values,
+                                    const std::function<QString(const QString& marks)>& sqlFor,
+                                    const std::function<std::optional<QString>(QSqlQuery& rows)>& read)
+{
+    QSqlQuery query = store.query();
+    query.setForwardOnly(true);
+    QString preparedFor;
+    for (qsizetype first = 0; first < values.size(); first += kValuesAStatement) {
+        const QList<Value> chunk = values.mid(first, kValuesAStatement);
+        const QString sql = sqlFor(QStringLiteral("?") + QStringLiteral(", ?").repeated(chunk.size() - 1));
+        if (sql != preparedFor) {
+            if (!query.prepare(sql))
+                return store.describe(query.lastError());
+            preparedFor = sql;
+        }
+        for (int i = 0; i < chunk.size(); ++i)
+            query.bindValue(i, chunk.at(i));
+        if (!query.exec())
+            return store.describe(query.lastError());
+        if (std::optional<QString> failure = read(query))
+            return failure;
+    }
+    query.finish();
+    return std::nullopt;
+}
 const QString kVoidTable = QStringLiteral("voidregister");
 const QString kDepositTable = QStringLiteral("depositregister");
 const QString kColumns = QStringLiteral(
@@ -543,46 +572,43 @@ Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entrie
     const auto mayBeSuperseded = [](const Entry& entry) {
         return entry.state() == Entry::State::Printed || entry.state() == Entry::State::Sent;
     };
-    const bool anyPrinted = std::any_of(entries.cbegin(), entries.cend(), mayBeSuperseded);
-    if (!anyPrinted)
-        return succeeded();
-    if (present.identities) {
-        QSet<QString> identities;
-        for (const Entry& entry : std::as_const(entries)) {
-            if (mayBeSuperseded(entry))
-                identities.insert(identity(entry.transit, entry.account, entry.checknumber));
-        }
-        identities.remove(QString());
-        const Result<QHash<QString, qint64>> latest = latestOf(present, identities);
-        if (!latest)
-            return failed(latest.error());
-        for (Entry& entry : entries) {
-            if (!mayBeSuperseded(entry))
-                continue;
-            const qint64 later = latest->value(identity(entry.transit, entry.account, entry.checknumber), 0);
-            if (later != 0 && later != entry.id)
-                entry.supersededBy = later;
-        }
-        return succeeded();
+    QList<QString> identities(entries.size());
+    QSet<QString> wanted;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!mayBeSuperseded(entries.at(i)))
+            continue;
+        identities[i] = identity(entries.at(i).transit, entries.at(i).account, entries.at(i).checknumber);
+        if (!identities.at(i).isEmpty())
+            wanted.insert(identities.at(i));
     }
-    // The latest print of each check that is not void and whose job did not fail, read oldest first so
-    // that a later one replaces an earlier.
-    QString sql = QStringLiteral("SELECT r.id, r.transit, r.account, r.checknumber FROM %1 r").arg(kTable);
-    QStringList conditions;
-    if (present.voids) {
-        sql += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id").arg(kVoidTable);
-        conditions.append(QStringLiteral("v.entryid IS NULL"));
+    if (wanted.isEmpty())
+        return succeeded();
+    const Result<QHash<QString, qint64>> latest = present.identities ? latestOf(present, wanted) : latestOfAll(present);
+    if (!latest)
+        return failed(latest.error());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (identities.at(i).isEmpty())
+            continue;
+        const qint64 later = latest->value(identities.at(i), 0);
+        if (later != 0 && later != entries.at(i).id)
+            entries[i].supersededBy = later;
     }
-    if (present.entryJobs)
-        conditions.append(
-            QStringLiteral("(r.jobstate IS NULL OR r.jobstate NOT IN ('aborted', 'cancelled'))"));
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return succeeded();
+}
+
+Result<QHash<QString, qint64>> PrintRegister::latestOfAll(const Tables& present)
+{
+    using Found = Result<QHash<QString, qint64>>;
+    // Read oldest first, so that a later print replaces an earlier.
+    const OutstandingPrints prints = outstandingPrints(present, QStringLiteral("r"));
+    QString sql = QStringLiteral("SELECT r.id, r.transit, r.account, r.checknumber") + prints.from;
+    if (!prints.conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + prints.conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY r.printedat, r.id");
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
     if (!query.exec(sql))
-        return failed(m_store.describe(query.lastError()));
+        return Found::failure(m_store.describe(query.lastError()));
     QHash<QString, qint64> latest;
     while (query.next()) {
         const QString key =
@@ -591,16 +617,22 @@ Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entrie
             latest.insert(key, query.value(0).toLongLong());
     }
     if (query.lastError().isValid())
-        return failed(m_store.describe(query.lastError()));
+        return Found::failure(m_store.describe(query.lastError()));
     query.finish();
-    for (Entry& entry : entries) {
-        if (!mayBeSuperseded(entry))
-            continue;
-        const qint64 later = latest.value(identity(entry.transit, entry.account, entry.checknumber), 0);
-        if (later != 0 && later != entry.id)
-            entry.supersededBy = later;
+    return Found::success(std::move(latest));
+}
+
+PrintRegister::OutstandingPrints PrintRegister::outstandingPrints(const Tables& present, const QString& alias)
+{
+    OutstandingPrints prints{QStringLiteral(" FROM %1 %2").arg(kTable, alias), {}};
+    if (present.voids) {
+        prints.from += QStringLiteral(" LEFT JOIN %1 %2v ON %2v.entryid = %2.id").arg(kVoidTable, alias);
+        prints.conditions.append(QStringLiteral("%1v.entryid IS NULL").arg(alias));
     }
-    return succeeded();
+    if (present.entryJobs)
+        prints.conditions.append(
+            QStringLiteral("(%1.jobstate IS NULL OR %1.jobstate NOT IN ('aborted', 'cancelled'))").arg(alias));
+    return prints;
 }
 
 Result<QHash<QString, qint64>> PrintRegister::latestOf(const Tables& present, const QSet<QString>& identities)
@@ -608,16 +640,10 @@ Result<QHash<QString, qint64>> PrintRegister::latestOf(const Tables& present, co
     using Found = Result<QHash<QString, qint64>>;
     if (identities.isEmpty())
         return Found::success({});
-    // Neither void nor failed; the latest by the time printed, then by number.
-    QString from = QStringLiteral(" FROM %1 r").arg(kTable);
-    QStringList conditions;
-    if (present.voids) {
-        from += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id").arg(kVoidTable);
-        conditions.append(QStringLiteral("v.entryid IS NULL"));
-    }
-    if (present.entryJobs)
-        conditions.append(
-            QStringLiteral("(r.jobstate IS NULL OR r.jobstate NOT IN ('aborted', 'cancelled'))"));
+    // The latest by the time printed, then by number.
+    const OutstandingPrints prints = outstandingPrints(present, QStringLiteral("r"));
+    const QString& from = prints.from;
+    const QStringList& conditions = prints.conditions;
     struct Print
     {
         QString printedAt;
@@ -654,27 +680,15 @@ Result<QHash<QString, qint64>> PrintRegister::latestOf(const Tables& present, co
         return Found::failure(m_store.describe(query.lastError()));
     if (const std::optional<QString> failure = read(query, true))
         return Found::failure(*failure);
-    constexpr qsizetype kChunk = kValuesAStatement;
-    const QList<QString> wanted(identities.cbegin(), identities.cend());
-    QString preparedFor;
-    for (qsizetype first = 0; first < wanted.size(); first += kChunk) {
-        const QList<QString> chunk = wanted.mid(first, kChunk);
-        const QString sql = columns + from +
-                            where(QStringLiteral("r.checkidentity IN (?%1)")
-                                      .arg(QStringLiteral(", ?").repeated(chunk.size() - 1)));
-        if (sql != preparedFor) {
-            if (!query.prepare(sql))
-                return Found::failure(m_store.describe(query.lastError()));
-            preparedFor = sql;
-        }
-        for (int i = 0; i < chunk.size(); ++i)
-            query.bindValue(i, chunk.at(i));
-        if (!query.exec())
-            return Found::failure(m_store.describe(query.lastError()));
-        if (const std::optional<QString> failure = read(query, false))
-            return Found::failure(*failure);
-    }
     query.finish();
+    const QList<QString> wanted(identities.cbegin(), identities.cend());
+    if (const std::optional<QString> failure = forEachChunk<QString>(
+            m_store, wanted,
+            [&](const QString& marks) {
+                return columns + from + where(QStringLiteral("r.checkidentity IN (%1)").arg(marks));
+            },
+            [&](QSqlQuery& rows) { return read(rows, false); }))
+        return Found::failure(*failure);
     QHash<QString, qint64> found;
     for (auto print = latest.cbegin(); print != latest.cend(); ++print)
         found.insert(print.key(), print->id);
@@ -707,33 +721,21 @@ PrintRegister::entriesById(const Tables& present, const QList<qint64>& ids, bool
     QHash<qint64, Entry> found;
     if (!present.entries || ids.isEmpty())
         return Found::success(found);
-    constexpr qsizetype kChunk = kValuesAStatement;
     QList<Entry> listed;
-    QSqlQuery query = m_store.query();
-    query.setForwardOnly(true);
-    QString preparedFor;
-    for (qsizetype first = 0; first < ids.size(); first += kChunk) {
-        const QList<qint64> chunk = ids.mid(first, kChunk);
-        QString marks = QStringLiteral("?");
-        marks += QStringLiteral(", ?").repeated(chunk.size() - 1);
-        const QString sql = selectSql(present.voids, present.deposits,
-                                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks), QStringLiteral("r.id"),
-                                      present.entryJobs, statesOnly);
-        if (sql != preparedFor) {
-            if (!query.prepare(sql))
-                return Found::failure(m_store.describe(query.lastError()));
-            preparedFor = sql;
-        }
-        for (int i = 0; i < chunk.size(); ++i)
-            query.bindValue(i, chunk.at(i));
-        if (!query.exec())
-            return Found::failure(m_store.describe(query.lastError()));
-        while (query.next())
-            listed.append(entryFrom(query));
-        if (query.lastError().isValid())
-            return Found::failure(m_store.describe(query.lastError()));
-    }
-    query.finish();
+    if (const std::optional<QString> failure = forEachChunk<qint64>(
+            m_store, ids,
+            [&](const QString& marks) {
+                return selectSql(present.voids, present.deposits, QStringLiteral(" WHERE r.id IN (%1)").arg(marks),
+                                 QStringLiteral("r.id"), present.entryJobs, statesOnly);
+            },
+            [&](QSqlQuery& rows) -> std::optional<QString> {
+                while (rows.next())
+                    listed.append(entryFrom(rows));
+                if (rows.lastError().isValid())
+                    return m_store.describe(rows.lastError());
+                return std::nullopt;
+            }))
+        return Found::failure(*failure);
     if (const Status marked = markSuperseded(present, listed); !marked)
         return Found::failure(marked.error());
     for (Entry& entry : listed)
@@ -964,19 +966,13 @@ Result<bool> PrintRegister::depositAll(const Tables& present, const QList<qint64
         }
         if (present.entryJobs)
             reasons.append(QStringLiteral("r.jobstate IN ('sent', 'aborted', 'cancelled')"));
-        QString later = QStringLiteral("EXISTS (SELECT 1 FROM %1 l").arg(kTable);
-        QStringList laterConditions = {
-            QStringLiteral("l.checkidentity = r.checkidentity"), QStringLiteral("r.checkidentity <> ''"),
-            QStringLiteral("(l.printedat > r.printedat OR (l.printedat = r.printedat AND l.id > r.id))")};
-        if (present.voids) {
-            later += QStringLiteral(" LEFT JOIN %1 lv ON lv.entryid = l.id").arg(kVoidTable);
-            laterConditions.append(QStringLiteral("lv.entryid IS NULL"));
-        }
-        if (present.entryJobs)
-            laterConditions.append(
-                QStringLiteral("(l.jobstate IS NULL OR l.jobstate NOT IN ('aborted', 'cancelled'))"));
-        reasons.append(later + QStringLiteral(" WHERE ") + laterConditions.join(QStringLiteral(" AND ")) +
-                       u')');
+        const OutstandingPrints later = outstandingPrints(present, QStringLiteral("l"));
+        const QStringList laterConditions =
+            QStringList{QStringLiteral("l.checkidentity = r.checkidentity"), QStringLiteral("r.checkidentity <> ''"),
+                        QStringLiteral("(l.printedat > r.printedat OR (l.printedat = r.printedat AND l.id > r.id))")} +
+            later.conditions;
+        reasons.append(QStringLiteral("EXISTS (SELECT 1") + later.from + QStringLiteral(" WHERE ") +
+                       laterConditions.join(QStringLiteral(" AND ")) + u')');
         // How many of the entries the register holds, and how many of them cannot be deposited.
         const QString judge =
             QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 THEN 1 END)%2 WHERE r.id IN (%3)")

@@ -203,6 +203,16 @@ private:
     // The latest print of each of these checks (by identity()) that is neither void nor failed, read
     // by the identity column.
     Result<QHash<QString, qint64>> latestOf(const Tables& present, const QSet<QString>& identities);
+    // The same for every check, in one read of the register.
+    Result<QHash<QString, qint64>> latestOfAll(const Tables& present);
+    // The FROM part (from " FROM") and the conditions that choose the prints still out there, neither
+    // void nor failed; `alias` names the register's rows, its void marks are `alias` followed by "v".
+    struct OutstandingPrints
+    {
+        QString from;
+        QStringList conditions;
+    };
+    static OutstandingPrints outstandingPrints(const Tables& present, const QString& alias);
     // entriesById(), with only the states and what names an entry in a message when `statesOnly`.
     Result<QHash<qint64, Entry>> entriesById(const QList<qint64>& ids, bool statesOnly);
     Result<QHash<qint64, Entry>> entriesById(const Tables& present, const QList<qint64>& ids, bool statesOnly);
