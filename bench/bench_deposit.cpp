@@ -2,19 +2,25 @@
 // depositable checks read from the print register under the printing lock, the list's pages composed
 // and painted into one PDF, and every check marked deposited in one write. Beside it, in the same run:
 // each step alone, a bare QPdfWriter drawing the same pages and a bare INSERT of 10,000 rows in one
-// transaction.
+// transaction. The register holds CHECKWRIGHT_BENCH_CLIENTS entries (bench/run --clients), at least
+// the 10,000 to deposit: those before them are deposited already, on an earlier list.
+#include "benchsize.h"
 #include "deposit/depositsender.h"
 #include "print/checkoutput.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -27,32 +33,72 @@ QTemporaryDir& folder()
     return dir;
 }
 
+const int kRegisterEntries = std::max(kChecks, BenchSize::clients(kChecks));
+
+// Kept for each size where bench/run keeps the tables of that size; else in the temporary folder.
 QString templatePath()
 {
-    return folder().filePath(QStringLiteral("template.mdb"));
+    return QDir(BenchSize::folder(QStringLiteral("deposit"), kRegisterEntries))
+        .filePath(QStringLiteral("deposit-template-%1.mdb").arg(kRegisterEntries));
 }
 
-// A check.mdb whose register holds 10,000 checks printed and not yet deposited, made once.
+// A check.mdb whose register holds 10,000 checks printed and not yet deposited, after the older
+// entries deposited on list 1 that make up the register's size, made once.
 void makeTemplate()
 {
-    auto store = ClientStore::open(templatePath());
-    if (!store)
-        qFatal("%s", qPrintable(store.error()));
-    QList<PrintRegister::Entry> entries;
-    for (int n = 1; n <= kChecks; ++n) {
-        PrintRegister::Entry entry;
-        entry.printedAt = QDateTime(QDate(2026, 12, 16), QTime(8, 0)).addSecs(n);
-        entry.client = QStringLiteral("Client %1 Baker").arg(n);
-        entry.checknumber = QString::number(100000 + n);
-        entry.amount = QStringLiteral("%1.25").arg(10 + n % 900);
-        entry.transit = QStringLiteral("021000021");
-        entry.account = QString::number(7000000000LL + n);
-        entry.payee = QStringLiteral("Sample Merchant Supplies");
-        entry.destination = QStringLiteral("CheckPDF");
-        entries.append(entry);
+    if (QFile::exists(templatePath()))
+        return;
+    QDir().mkpath(QFileInfo(templatePath()).path());
+    const QString making = templatePath() + QStringLiteral(".making");
+    QFile::remove(making);
+    {
+        auto store = ClientStore::open(making);
+        if (!store)
+            qFatal("%s", qPrintable(store.error()));
+        PrintRegister printRegister(*store.value());
+        QList<PrintRegister::Entry> entries;
+        for (int n = 1; n <= kChecks; ++n) {
+            PrintRegister::Entry entry;
+            entry.printedAt = QDateTime(QDate(2026, 12, 16), QTime(8, 0)).addSecs(n);
+            entry.client = QStringLiteral("Client %1 Baker").arg(n);
+            entry.checknumber = QString::number(100000 + n);
+            entry.amount = QStringLiteral("%1.25").arg(10 + n % 900);
+            entry.transit = QStringLiteral("021000021");
+            entry.account = QString::number(7000000000LL + n);
+            entry.payee = QStringLiteral("Sample Merchant Supplies");
+            entry.destination = QStringLiteral("CheckPDF");
+            entries.append(entry);
+        }
+        PrintRegister::Entry older = entries.first();
+        older.printedAt = QDateTime(QDate(2026, 11, 1), QTime(8, 0));
+        older.checknumber = QStringLiteral("1");
+        if (!printRegister.record(entries) || !printRegister.record({older}) ||
+            !printRegister.recordDeposit({kChecks + 1}))
+            qFatal("the register could not be filled");
+        // The other older entries, each its own check (its identity as the register keeps it), written
+        // by the sqlite3 engine itself, and deposited on the same list.
+        QSqlQuery fill = store.value()->query();
+        const QStringList statements = {
+            QStringLiteral("BEGIN IMMEDIATE"),
+            QStringLiteral(
+                "WITH RECURSIVE k(n) AS (SELECT 2 UNION ALL SELECT n + 1 FROM k WHERE n < %1) "
+                "INSERT INTO printregister (printedat, client, checknumber, amount, transit, account, payee, "
+                "destination, checkidentity) SELECT strftime('%Y-%m-%dT%H:%M:%fZ', '2026-11-01 08:00:00', "
+                "'+' || n || ' seconds'), 'Client ' || n || ' Older', n, '10.25', '021000021', '7000000000', "
+                "'Sample Merchant Supplies', 'CheckPDF', '021000021' || char(10) || '7000000000' || char(10) "
+                "|| n FROM k")
+                .arg(kRegisterEntries - kChecks),
+            QStringLiteral("INSERT INTO depositregister (entryid, depositnumber, depositedat) SELECT id, 1, "
+                           "'2026-11-30T10:00:00.000Z' FROM printregister WHERE id > %1")
+                .arg(kChecks + 1),
+            QStringLiteral("COMMIT")};
+        for (const QString& statement : statements) {
+            if (!fill.exec(statement))
+                qFatal("%s", qPrintable(fill.lastError().text()));
+        }
     }
-    if (!PrintRegister(*store.value()).record(entries))
-        qFatal("the register could not be filled");
+    if (!QFile::rename(making, templatePath()))
+        qFatal("the register's template could not be kept");
 }
 
 // A fresh copy of the template, opened.
@@ -198,6 +244,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     makeTemplate();
+    std::printf("figure print register of %d entries, %d of them to deposit\n", kRegisterEntries, kChecks);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

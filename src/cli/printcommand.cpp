@@ -238,11 +238,12 @@ private:
 };
 
 // The checks the command line names: every record (--all), whose keys are all read, or the records
-// numbered, whose keys alone are looked up. Every number is checked before anything is printed.
-Result<QList<CheckToSend>> chosenChecks(const PrintArguments& arguments, ClientStore& store)
+// numbered, whose keys alone are looked up. Every number is checked before anything is printed. Each
+// check is made as it is composed, so that a long run holds only the keys.
+Result<CheckSource> chosenChecks(const PrintArguments& arguments, ClientStore& store)
 {
-    using Chosen = Result<QList<CheckToSend>>;
-    QList<CheckToSend> checks;
+    using Chosen = Result<CheckSource>;
+    QList<CheckToSend> named;
     const Result<ClientStore::KeysAtPositions> numbered = store.keysAt(arguments.records);
     if (!numbered)
         return Chosen::failure(numbered.error());
@@ -253,19 +254,23 @@ Result<QList<CheckToSend>> chosenChecks(const PrintArguments& arguments, ClientS
                 QStringLiteral("There is no record %1: the client database holds %2 client records.")
                     .arg(n)
                     .arg(numbered.value().count));
-        checks.append(CheckToSend::stored(n, key.value()));
+        named.append(CheckToSend::stored(n, key.value()));
     }
-    if (arguments.all) {
-        const Result<QList<qint64>> keys = store.keys();
-        if (!keys)
-            return Chosen::failure(keys.error());
-        if (keys.value().isEmpty())
-            return Chosen::failure(
-                QStringLiteral("The client database holds no client records: there is nothing to print."));
-        for (int n = 1; n <= keys.value().size(); ++n)
-            checks.append(CheckToSend::stored(n, keys.value().at(n - 1)));
-    }
-    return Chosen::success(std::move(checks));
+    if (!arguments.all)
+        return Chosen::success(CheckSource::of(named));
+    Result<QList<qint64>> keys = store.keys();
+    if (!keys)
+        return Chosen::failure(keys.error());
+    if (keys.value().isEmpty())
+        return Chosen::failure(
+            QStringLiteral("The client database holds no client records: there is nothing to print."));
+    // The records numbered come first, then every record in table order.
+    const int first = int(named.size());
+    return Chosen::success(CheckSource{
+        first + int(keys.value().size()),
+        [named = std::move(named), all = std::move(keys.value()), first](int index) {
+            return index < first ? named.at(index) : CheckToSend::stored(index - first + 1, all.at(index - first));
+        }});
 }
 } // namespace
 
@@ -326,12 +331,12 @@ int PrintCommand::run(const QCommandLineParser& parsed, CommandContext& context)
         errors << format.error() << Qt::endl;
         return 1;
     }
-    const Result<QList<CheckToSend>> chosen = chosenChecks(arguments, *context.store);
+    const Result<CheckSource> chosen = chosenChecks(arguments, *context.store);
     if (!chosen) {
         errors << chosen.error() << Qt::endl;
         return 1;
     }
-    const QList<CheckToSend>& checks = chosen.value();
+    const CheckSource& checks = chosen.value();
 
     TerminalProgress progressLine(QStringLiteral("Preparing checks"));
     FlagQuestions questions(arguments, progressLine, errors);

@@ -91,20 +91,39 @@ private:
 };
 } // namespace
 
-DepositList::DepositList(Heading heading, QList<PrintRegister::Entry> checks)
-    : m_heading(std::move(heading)), m_checks(std::move(checks))
+DepositList::DepositList(Heading heading, QList<PrintRegister::Entry> checks) : m_heading(std::move(heading))
 {
-    for (const PrintRegister::Entry& check : m_checks)
-        m_totalCents += cents(check);
+    for (const PrintRegister::Entry& check : checks)
+        append(check);
 }
 
-QList<qint64> DepositList::ids() const
+void DepositList::append(const PrintRegister::Entry& check)
 {
-    QList<qint64> ids;
-    ids.reserve(m_checks.size());
-    for (const PrintRegister::Entry& check : m_checks)
-        ids.append(check.id);
-    return ids;
+    m_ids.append(check.id);
+    m_lines.append({check.checknumber, check.client, check.transit, check.account, check.amount});
+    m_totalCents += cents(check);
+}
+
+PrintRegister::Entry DepositList::check(int index) const
+{
+    const QStringList line = m_lines.at(index);
+    PrintRegister::Entry check;
+    check.id = m_ids.at(index);
+    check.checknumber = line.at(0);
+    check.client = line.at(1);
+    check.transit = line.at(2);
+    check.account = line.at(3);
+    check.amount = line.at(4);
+    return check;
+}
+
+QList<PrintRegister::Entry> DepositList::checks() const
+{
+    QList<PrintRegister::Entry> checks;
+    checks.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        checks.append(check(i));
+    return checks;
 }
 
 qint64 DepositList::cents(const PrintRegister::Entry& entry)
@@ -127,7 +146,7 @@ QString DepositList::countAndTotal(int count, qint64 totalCents)
 
 int DepositList::pageCount() const
 {
-    return std::max(1, int((m_checks.size() + kLinesPerPage - 1) / kLinesPerPage));
+    return std::max(1, (count() + kLinesPerPage - 1) / kLinesPerPage);
 }
 
 QList<CheckPage> DepositList::pages() const
@@ -178,10 +197,10 @@ CheckPage DepositList::page(int p) const
         page.rule(QStringLiteral("heading rule"), kColumnsRuleY);
 
         const int first = p * kLinesPerPage;
-        const int last = std::min(int(m_checks.size()), first + kLinesPerPage);
+        const int last = std::min(count(), first + kLinesPerPage);
         float y = kFirstLineY;
         for (int i = first; i < last; ++i, y += kLineHeight) {
-            const PrintRegister::Entry& check = m_checks.at(i);
+            const PrintRegister::Entry check = this->check(i);
             const QString line = QStringLiteral("line %1 ").arg(i + 1);
             page.fittedText(line + QStringLiteral("check number"), check.checknumber, Face::Times10,
                             kCheckNumberX, kCheckNumberWidth, y);
@@ -200,7 +219,7 @@ CheckPage DepositList::page(int p) const
             const float lastLineY = y - kLineHeight;
             const float base = last > first ? lastLineY : kFirstLineY - kLineHeight;
             page.rule(QStringLiteral("totals rule"), base + kTotalsRuleGap);
-            page.text(QStringLiteral("count"), QStringLiteral("Checks: %1").arg(m_checks.size()),
+            page.text(QStringLiteral("count"), QStringLiteral("Checks: %1").arg(count()),
                       Face::HeadingBold11, kLeft, base + kTotalsGap);
             page.rightText(QStringLiteral("total"),
                            QStringLiteral("Total: %1").arg(Money::currencyText(m_totalCents)),
@@ -227,7 +246,8 @@ Status DepositList::writeCsv(QIODevice& out) const
         return cannotWrite();
     const QString number = QString::number(m_heading.number);
     const QString date = m_heading.date.toString(Qt::ISODate);
-    for (const PrintRegister::Entry& check : m_checks) {
+    for (int i = 0; i < count(); ++i) {
+        const PrintRegister::Entry check = this->check(i);
         if (!csv.writeRow({number, date, QString::number(check.id), check.checknumber, check.client,
                            check.transit, maskedAccount(check.account), check.amount}))
             return cannotWrite();

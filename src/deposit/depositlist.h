@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/csvwriter.h"
+#include "common/packedtexts.h"
 #include "common/result.h"
 #include "page/checkpage.h"
 #include "print/checkdocument.h"
@@ -31,10 +32,15 @@ public:
     DepositList(Heading heading, QList<PrintRegister::Entry> checks);
 
     const Heading& heading() const { return m_heading; }
-    const QList<PrintRegister::Entry>& checks() const { return m_checks; }
-    int count() const { return int(m_checks.size()); }
+    // Adds a check at the end of the list.
+    void append(const PrintRegister::Entry& check);
+    // The checks listed, each with the parts the list shows (number, check number, client, transit,
+    // account, amount): a long list keeps only those, packed.
+    QList<PrintRegister::Entry> checks() const;
+    PrintRegister::Entry check(int index) const;
+    int count() const { return int(m_ids.size()); }
     qint64 totalCents() const { return m_totalCents; }
-    QList<qint64> ids() const;
+    const QList<qint64>& ids() const { return m_ids; }
 
     // The pages of the document, US Letter, inside half-inch margins; as many as the lines need, each
     // headed again and numbered "Page n of m", the count and total after the last line.
@@ -65,6 +71,7 @@ public:
 
 private:
     Heading m_heading;
-    QList<PrintRegister::Entry> m_checks;
+    QList<qint64> m_ids;
+    PackedTexts m_lines; // each check's number, client, transit, account and amount
     qint64 m_totalCents = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 DepositSender::DepositSender(ClientStore& store, Settings settings)
     : m_store(store), m_settings(std::move(settings))
@@ -100,31 +101,43 @@ QString DepositSender::leftOutReason(const PrintRegister::Entry& entry) const
     return QStringLiteral("%1 cannot be deposited.").arg(check);
 }
 
-Result<QList<PrintRegister::Entry>> DepositSender::depositable()
+Status DepositSender::eachDepositable(const std::function<void(const PrintRegister::Entry& entry)>& take)
 {
     PrintRegister::Filter filter;
     filter.toDeposit = true;
-    Result<QList<PrintRegister::Entry>> listed = PrintRegister(m_store).entries(filter, true);
-    if (!listed)
-        return Result<QList<PrintRegister::Entry>>::failure(
-            QStringLiteral("The print register cannot be read: %1").arg(listed.error()));
-    // A client debited through an ACH file has paid by that file: there is no check to take to the bank.
-    listed.value().removeIf(PrintRegister::isAchDebit);
-    return listed;
+    const Status read = PrintRegister(m_store).eachEntry(filter, true, [&take](PrintRegister::Entry&& entry) {
+        // A client debited through an ACH file has paid by that file: there is no check to take to the
+        // bank.
+        if (!PrintRegister::isAchDebit(entry))
+            take(entry);
+    });
+    if (!read)
+        return failed(QStringLiteral("The print register cannot be read: %1").arg(read.error()));
+    return succeeded();
+}
+
+Result<QList<PrintRegister::Entry>> DepositSender::depositable()
+{
+    QList<PrintRegister::Entry> listed;
+    if (const Status read = eachDepositable([&listed](const PrintRegister::Entry& entry) { listed.append(entry); });
+        !read)
+        return Result<QList<PrintRegister::Entry>>::failure(read.error());
+    return Result<QList<PrintRegister::Entry>>::success(std::move(listed));
 }
 
 Result<DepositList> DepositSender::draft()
 {
-    const Result<QList<PrintRegister::Entry>> checks = depositable();
-    if (!checks)
-        return Result<DepositList>::failure(checks.error());
     const Result<int> number = PrintRegister(m_store).nextDepositNumber();
     if (!number)
         return Result<DepositList>::failure(
             QStringLiteral("The print register cannot be read: %1").arg(number.error()));
     DepositList::Heading heading = this->heading(number.value());
     heading.draft = true;
-    return Result<DepositList>::success(DepositList(heading, checks.value()));
+    DepositList list(heading, {});
+    if (const Status read = eachDepositable([&list](const PrintRegister::Entry& entry) { list.append(entry); });
+        !read)
+        return Result<DepositList>::failure(read.error());
+    return Result<DepositList>::success(std::move(list));
 }
 
 Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64>>& chosen,
@@ -149,20 +162,33 @@ Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64
     const Result<std::shared_ptr<void>> lock = PrintingLock::take(m_store, m_settings.lockWaitMs);
     if (!lock)
         return Done::failure(lock.error());
-    const Result<QList<PrintRegister::Entry>> now = depositable();
-    if (!now)
-        return Done::failure(now.error());
-    QList<PrintRegister::Entry> checks;
-    if (!chosen) {
-        checks = now.value();
-    } else {
-        QHash<qint64, qsizetype> depositableAt;
-        for (qsizetype i = 0; i < now->size(); ++i)
-            depositableAt.insert(now->at(i).id, i);
+    // A register made before it kept the checks' identities gets them now, so that it is read a few
+    // hundred entries at a time; where it cannot be written, it is read as it is and the marks say why.
+    if (const Result<bool> there = PrintRegister(m_store).exists(); there && there.value())
+        PrintRegister(m_store).prepare();
+    const Result<int> number = PrintRegister(m_store).nextDepositNumber();
+    if (!number)
+        return Done::failure(QStringLiteral("The print register cannot be read: %1").arg(number.error()));
+    const QDateTime at = QDateTime::currentDateTime();
+    DepositList::Heading heading = this->heading(number.value());
+    heading.date = at.date();
+    DepositList list(heading, {});
+    // Every depositable check, or those chosen that still are, in the order chosen.
+    const QSet<qint64> wanted = chosen ? QSet<qint64>(chosen->cbegin(), chosen->cend()) : QSet<qint64>();
+    QHash<qint64, PrintRegister::Entry> depositableChosen;
+    const Status read = eachDepositable([&](const PrintRegister::Entry& entry) {
+        if (!chosen)
+            list.append(entry);
+        else if (wanted.contains(entry.id))
+            depositableChosen.insert(entry.id, entry);
+    });
+    if (!read)
+        return Done::failure(read.error());
+    if (chosen) {
         QList<qint64> gone;
         for (const qint64 id : *chosen) {
-            if (const auto at = depositableAt.constFind(id); at != depositableAt.cend())
-                checks.append(now->at(at.value()));
+            if (const auto entry = depositableChosen.constFind(id); entry != depositableChosen.cend())
+                list.append(entry.value());
             else
                 gone.append(id);
         }
@@ -181,16 +207,9 @@ Result<DepositSender::Sent> DepositSender::send(const std::optional<QList<qint64
             }
         }
     }
-    if (checks.isEmpty())
+    if (list.count() == 0)
         return Done::success(std::move(sent));
 
-    const Result<int> number = PrintRegister(m_store).nextDepositNumber();
-    if (!number)
-        return Done::failure(QStringLiteral("The print register cannot be read: %1").arg(number.error()));
-    const QDateTime at = QDateTime::currentDateTime();
-    DepositList::Heading heading = this->heading(number.value());
-    heading.date = at.date();
-    DepositList list(heading, checks);
     // The list is sent only as it will be recorded: the user hears of the checks left out first.
     if (!sent.leftOut.isEmpty() && hooks.goOnWithout && !hooks.goOnWithout(sent.leftOut, list)) {
         sent.gaveUp = true;

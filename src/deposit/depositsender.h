@@ -83,6 +83,8 @@ public:
 
 private:
     DepositList::Heading heading(int number) const;
+    // Hands over the checks depositable() lists, one at a time, without holding them.
+    Status eachDepositable(const std::function<void(const PrintRegister::Entry& entry)>& take);
     // Why an entry chosen earlier is no longer depositable.
     QString leftOutReason(const PrintRegister::Entry& entry) const;
 

@@ -4,6 +4,7 @@
 #include "amount/amountcheck.h"
 #include "common/clock.h"
 #include "common/money.h"
+#include "common/packedtexts.h"
 #include "common/printsystem.h"
 #include "formats/checkformatfile.h"
 #include "page/checkpagebuilder.h"
@@ -200,26 +201,88 @@ CheckSender::composeKeeping(const QList<CheckToSend>& checks,
             QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
     }
     const CheckPageBuilder builder(format.value(), QLocale(), draftOptions());
-    const Measure letGo = [](int, const CheckPage&) {};
-    return composeWith(checks, builder, printed.value(), progress, keepPages ? Measure() : letGo);
+    AmountCheck amountCheck(AmountLimit::read(m_settings.amountLimitPath));
+    if (keepPages)
+        return composeWith(CheckSource::of(checks), builder, printed.value(), amountCheck, progress);
+    // Each ready check is kept without its page, which is let go as soon as it was measured.
+    QList<Ready> ready;
+    const Keep withoutPage = [&ready](int, int, const CheckToSend& check, const CheckPage&) {
+        ready.append({check, CheckPage()});
+    };
+    Result<Composed> composed =
+        composeWith(CheckSource::of(checks), builder, printed.value(), amountCheck, progress, withoutPage);
+    if (composed)
+        composed.value().ready = std::move(ready);
+    return composed;
+}
+
+Result<CheckSender::Composing> CheckSender::composeTexts(const CheckToSend& check, AmountCheck& amountCheck) const
+{
+    ClientRecord record;
+    if (check.boxes) {
+        record = *check.boxes;
+    } else {
+        const Result<ClientRecord> read = m_store.read(check.key);
+        if (!read)
+            return Result<Composing>::failure(QStringLiteral("Record %1: %2").arg(check.number).arg(read.error()));
+        record = read.value();
+    }
+    Composing composing{CheckTexts::fromRecord(record), {}};
+    // The boxes hold what was typed, read as the amount box reads it; a stored record's amount is
+    // read in the column's own form, never by the locale.
+    composing.amount = check.boxes ? amountCheck.check(composing.texts.amount)
+                                   : amountCheck.checkStored(record[ClientRecord::amount]);
+    if (composing.amount.verdict == AmountCheck::Verdict::Accepted) {
+        composing.texts.amount = composing.amount.amountText.value_or(composing.texts.amount);
+        if (!check.boxes)
+            composing.texts.longhand = composing.amount.longhand.value_or(QString());
+    }
+    return Result<Composing>::success(std::move(composing));
 }
 
 Result<CheckSender::Composed>
-CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckPageBuilder& builder,
-                         const QHash<QString, PrintRegister::Entry>& printed,
-                         const std::function<bool(int done, int total)>& progress, const Measure& measure)
+CheckSender::composeWith(const CheckSource& checks, const CheckPageBuilder& builder,
+                         const QHash<QString, PrintRegister::Entry>& printed, AmountCheck& amountCheck,
+                         const std::function<bool(int done, int total)>& progress, const Keep& keep)
 {
     using Done = Result<Composed>;
     using Concern = SendQuestions::Concern;
     Composed composed;
+    int readyCount = 0;
     // Every check of one run is judged against the same limit.
-    AmountCheck amountCheck(AmountLimit::read(m_settings.amountLimitPath));
-    QHash<QString, int> inThisRun; // a check's identity -> the record that sends it now
-    const int total = int(checks.size());
+    // Each identity this run sends, and the first check (its index in `checks`) that sends it: kept by a
+    // digest of the identity, so that a long run holds a few bytes a check. Where two digests meet,
+    // the earlier check's identity is composed again to tell them apart; an identity whose digest
+    // another one took first is kept whole.
+    QHash<size_t, int> inThisRun;
+    QHash<QString, int> tookDigest;
+    const auto identityAt = [&](int index) {
+        const Result<Composing> again = composeTexts(checks.check(index), amountCheck);
+        return again ? PrintRegister::identity(again->texts.transit, again->texts.account,
+                                               again->texts.checknumber)
+                     : QString();
+    };
+    const auto firstSending = [&](const QString& identity) -> std::optional<int> {
+        const auto same = inThisRun.constFind(qHash(identity));
+        if (same == inThisRun.cend())
+            return std::nullopt;
+        if (identityAt(same.value()) == identity)
+            return same.value();
+        if (const auto other = tookDigest.constFind(identity); other != tookDigest.cend())
+            return other.value();
+        return std::nullopt;
+    };
+    const auto remember = [&](const QString& identity, int index) {
+        if (!inThisRun.contains(qHash(identity)))
+            inThisRun.insert(qHash(identity), index);
+        else
+            tookDigest.insert(identity, index);
+    };
+    const int total = checks.count;
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total))
             return Done::failure(stoppedMessage());
-        CheckToSend check = checks.at(i);
+        CheckToSend check = checks.check(i);
         const auto leaveOut = [&](Concern concern, const QString& reason, bool answeredNo) {
             m_questions.leftOut(concern, check, reason, answeredNo);
             composed.leftOut.append({check, concern, reason, answeredNo});
@@ -232,21 +295,11 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckPageBuilde
             return false;
         };
 
-        ClientRecord record;
-        if (check.boxes) {
-            record = *check.boxes;
-        } else {
-            const Result<ClientRecord> read = m_store.read(check.key);
-            if (!read)
-                return Done::failure(QStringLiteral("Record %1: %2").arg(check.number).arg(read.error()));
-            record = read.value();
-        }
-        check.texts = CheckTexts::fromRecord(record);
-        // The boxes hold what was typed, read as the amount box reads it; a stored record's amount is
-        // read in the column's own form, never by the locale.
-        const AmountCheck::Outcome amount = check.boxes
-                                                ? amountCheck.check(check.texts.amount)
-                                                : amountCheck.checkStored(record[ClientRecord::amount]);
+        Result<Composing> composing = composeTexts(check, amountCheck);
+        if (!composing)
+            return Done::failure(composing.error());
+        check.texts = std::move(composing->texts);
+        const AmountCheck::Outcome& amount = composing->amount;
         if (amount.verdict == AmountCheck::Verdict::Empty) {
             leaveOut(Concern::NoAmount, noAmountReason(), false);
             continue;
@@ -255,9 +308,6 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckPageBuilde
             leaveOut(Concern::AmountRefused, amount.message ? amount.message->text : QString(), false);
             continue;
         }
-        check.texts.amount = amount.amountText.value_or(check.texts.amount);
-        if (!check.boxes)
-            check.texts.longhand = amount.longhand.value_or(QString());
 
         if (const QStringList missing = missingParts(check.texts);
             !missing.isEmpty() && !mayGoOn(Concern::Incomplete, incompleteReason(missing)))
@@ -273,36 +323,79 @@ CheckSender::composeWith(const QList<CheckToSend>& checks, const CheckPageBuilde
         const QString identity =
             PrintRegister::identity(check.texts.transit, check.texts.account, check.texts.checknumber);
         if (!identity.isEmpty()) {
+            const std::optional<int> first = firstSending(identity);
             if (const auto earlier = printed.constFind(identity); earlier != printed.cend()) {
                 const bool deposited = earlier->state() == PrintRegister::Entry::State::Deposited;
                 if (!mayGoOn(deposited ? Concern::Deposited : Concern::PrintedBefore,
                              deposited ? depositedReason(earlier.value())
                                        : printedBeforeReason(earlier.value())))
                     continue;
-            } else if (const auto same = inThisRun.constFind(identity); same != inThisRun.cend()) {
-                if (!mayGoOn(Concern::SameInThisRun, sameInThisRunReason(same.value())))
+            } else if (first) {
+                if (!mayGoOn(Concern::SameInThisRun, sameInThisRunReason(checks.check(*first).number)))
                     continue;
             }
-            if (!inThisRun.contains(identity))
-                inThisRun.insert(identity, check.number);
+            if (!first)
+                remember(identity, i);
         }
 
         CheckPage page = builder.build(check.texts);
         if (!page.complete())
             return Done::failure(page.failure->message());
         composed.totalCents += amount.cents;
-        if (measure) {
-            measure(int(composed.ready.size()), page);
-            page = {};
-        }
-        composed.ready.append({std::move(check), std::move(page)});
+        if (keep)
+            keep(readyCount, i, check, page);
+        else
+            composed.ready.append({std::move(check), std::move(page)});
+        ++readyCount;
     }
     if (progress)
         progress(total, total);
     return Done::success(std::move(composed));
 }
 
+namespace {
+// A digest of every text a check shows: a record read again whose texts give the same digest prints
+// the same check.
+size_t digestOf(const CheckTexts& texts)
+{
+    size_t seed = 0;
+    for (const QString& line : texts.address)
+        seed = qHashMulti(seed, line);
+    for (const QString& line : texts.bank)
+        seed = qHashMulti(seed, line);
+    return qHashMulti(seed, texts.branch, texts.checknumber, texts.checkdate, texts.payee, texts.amount,
+                      texts.longhand, texts.memo1, texts.memo2, texts.sig1, texts.sig2, texts.transit,
+                      texts.account);
+}
+
+// What a run keeps of a ready check from composing to the register's record: where it stands among the
+// checks chosen, and the digest of the texts judged.
+struct KeptCheck
+{
+    int sourceIndex;
+    size_t digest;
+};
+} // namespace
+
+QString CheckSender::changedMessage(int number)
+{
+    return QStringLiteral("Nothing was printed: record %1 was changed while the checks were being printed. "
+                          "Print them again.")
+        .arg(number);
+}
+
+CheckSource CheckSource::of(const QList<CheckToSend>& checks)
+{
+    return {int(checks.size()), [checks](int index) { return checks.at(index); }};
+}
+
 Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, CheckOutput& output,
+                                            const Progress& progress)
+{
+    return send(CheckSource::of(checks), output, progress);
+}
+
+Result<CheckSender::Sent> CheckSender::send(const CheckSource& checks, CheckOutput& output,
                                             const Progress& progress)
 {
     using Done = Result<Sent>;
@@ -334,18 +427,28 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
         return Done::failure(area.error());
     const SheetLayout layout{m_settings.perSheet, m_settings.startAt, area->checkHeightHundredths};
     QList<PageBounds::Finding> findings;
-    const auto measure = [&](int index, const CheckPage& page) {
-        findings += PageBounds::findingsOf(page, index, area->inches, area->name, area->offset, layout);
+    // Of each ready check only where to read it again, the digest of its texts and what its register
+    // entry needs are kept; its texts are composed again as it is painted.
+    QList<KeptCheck> kept;
+    PackedTexts entryTexts;
+    const auto keep = [&](int readyIndex, int sourceIndex, const CheckToSend& check, const CheckPage& page) {
+        findings += PageBounds::findingsOf(page, readyIndex, area->inches, area->name, area->offset, layout);
+        kept.append({sourceIndex, digestOf(check.texts)});
+        const PrintRegister::Entry entry = entryFor(check.texts, QString());
+        entryTexts.append({entry.client, entry.checknumber, entry.amount, entry.transit, entry.account, entry.payee});
     };
 
     Sent sent;
     sent.placeText = output.placeText();
     const CheckPageBuilder builder(format.value(), QLocale(), draftOptions());
-    Result<Composed> composed = composeWith(checks, builder, printed.value(), progress.composing, measure);
+    // Every check of one run is judged against the same limit, also as it is composed again.
+    AmountCheck amountCheck(AmountLimit::read(m_settings.amountLimitPath));
+    Result<Composed> composed =
+        composeWith(checks, builder, printed.value(), amountCheck, progress.composing, keep);
     if (!composed)
         return Done::failure(composed.error());
     sent.composed = std::move(composed.value());
-    if (sent.composed.ready.isEmpty())
+    if (kept.isEmpty())
         return Done::success(std::move(sent));
     if (!findings.isEmpty() && !m_questions.sendOffPage(findings)) {
         sent.gaveUp = true;
@@ -362,27 +465,49 @@ Result<CheckSender::Sent> CheckSender::send(const QList<CheckToSend>& checks, Ch
 
     // The register must be able to take every check before one is sent.
     const QString destination = output.registerName();
-    QList<PrintRegister::Entry> entries;
-    entries.reserve(sent.composed.ready.size());
-    for (const Ready& ready : sent.composed.ready)
-        entries.append(entryFor(ready.check.texts, destination));
+    int jobId = 0;
+    const PrintRegister::EntrySource entries{int(kept.size()), [&](int index) {
+                                                 const QStringList texts = entryTexts.at(index);
+                                                 PrintRegister::Entry entry;
+                                                 entry.client = texts.at(0);
+                                                 entry.checknumber = texts.at(1);
+                                                 entry.amount = texts.at(2);
+                                                 entry.transit = texts.at(3);
+                                                 entry.account = texts.at(4);
+                                                 entry.payee = texts.at(5);
+                                                 entry.destination = destination;
+                                                 // A printer's job counts as printed only once the
+                                                 // printer took it whole: the checks are recorded as
+                                                 // sent at once, and then as what became of the job.
+                                                 entry.jobId = jobId;
+                                                 entry.job = jobId > 0 ? PrintRegister::Entry::Job::Sent
+                                                                       : PrintRegister::Entry::Job::Printed;
+                                                 return entry;
+                                             }};
     if (const Status takes = printRegister.canRecord(entries); !takes)
         return Done::failure(QStringLiteral("Nothing was printed: %1").arg(takes.error()));
 
-    const QList<Ready>& ready = sent.composed.ready;
-    const PageSource checkPages{int(ready.size()), [&builder, &ready](int index) {
-                                    return builder.build(ready.at(index).check.texts);
+    // Each page is composed again from its record as it is painted; a record changed meanwhile ends
+    // the document before anything of it is sent.
+    std::optional<int> changed;
+    const PageSource checkPages{int(kept.size()), [&](int index) {
+                                    const KeptCheck& check = kept.at(index);
+                                    const CheckToSend chosen = checks.check(check.sourceIndex);
+                                    const Result<Composing> again = composeTexts(chosen, amountCheck);
+                                    if (!again || digestOf(again->texts) != check.digest) {
+                                        changed = chosen.number;
+                                        CheckPage page;
+                                        page.failure = PrintFailure{PrintFailure::PrinterFailed,
+                                                                    changedMessage(chosen.number)};
+                                        return page;
+                                    }
+                                    return builder.build(again->texts);
                                 }};
     if (const Status delivered = output.send(layout.sheets(checkPages), progress.sending); !delivered)
-        return Done::failure(delivered.error());
-    sent.count = int(entries.size());
-    // A printer's job counts as printed only once the printer took it whole: the checks are recorded
-    // as sent at once, and then as what became of the job.
+        return Done::failure(changed ? changedMessage(*changed) : delivered.error());
+    sent.count = int(kept.size());
     sent.jobId = output.jobId();
-    for (PrintRegister::Entry& entry : entries) {
-        entry.jobId = sent.jobId;
-        entry.job = sent.jobId > 0 ? PrintRegister::Entry::Job::Sent : PrintRegister::Entry::Job::Printed;
-    }
+    jobId = sent.jobId;
     if (const Status recorded = printRegister.record(entries); !recorded)
         return Done::failure(notRecordedMessage(sent.count, recorded.error()));
     if (sent.jobId <= 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amount/amountcheck.h"
 #include "amount/amountlimit.h"
 #include "common/result.h"
 #include "formats/checkformat.h"
@@ -39,6 +40,17 @@ struct CheckToSend
     static CheckToSend stored(int number, qint64 key);
     // The client's name, as the first account line holds it.
     QString client() const { return texts.address[0].trimmed(); }
+};
+
+// The checks of a run, each made only when it is composed, so that a long run holds none of them whole:
+// how many there are, and the check at an index (from 0).
+struct CheckSource
+{
+    int count = 0;
+    std::function<CheckToSend(int index)> check;
+
+    // The checks of a list, which the source shares.
+    static CheckSource of(const QList<CheckToSend>& checks);
 };
 
 // The one path that sends checks, one or many, to a printer or into a PDF file. For each check it
@@ -94,6 +106,8 @@ public:
     };
     struct Sent
     {
+        // The checks left out and the total; send() keeps no ready check (`count` says how many went),
+        // so that a long run holds only what its record needs.
         Composed composed;
         int count = 0;       // checks sent
         bool gaveUp = false; // the user answered no to the paper question or chose no file
@@ -121,6 +135,7 @@ public:
     // The whole path, from composing to the register's record. A failure sends nothing, except where
     // the message says that the checks were sent but not recorded.
     Result<Sent> send(const QList<CheckToSend>& checks, CheckOutput& output, const Progress& progress = {});
+    Result<Sent> send(const CheckSource& checks, CheckOutput& output, const Progress& progress = {});
 
     // The texts of the situations, the same on every way of sending.
     static QString noAmountReason();
@@ -137,6 +152,8 @@ public:
     // The checks went to the printer, but its job was aborted or cancelled before it was printed.
     static QString notPrintedMessage(int sent, const QString& placeText, int jobId, const QString& what);
     static QString stoppedMessage() { return QStringLiteral("The checks were not prepared: stopped."); }
+    // A record read again as its check was painted no longer held what was judged and composed.
+    static QString changedMessage(int number);
     // What a check lacks to be whole: its name, bank, transit, account and check number, amount and
     // words; empty when it is whole.
     static QStringList missingParts(const CheckTexts& texts);
@@ -149,15 +166,24 @@ private:
     Result<CheckFormat> checkFormat() const;
     // The settings' draft options, or those of their draft options file.
     DraftOptions draftOptions() const;
-    // Composes with the register's latest prints read already. With `measure`, each ready check's page
-    // is handed to it (with its index among the ready checks) and not kept.
-    using Measure = std::function<void(int index, const CheckPage& page)>;
     Result<Composed> composeKeeping(const QList<CheckToSend>& checks,
                                     const std::function<bool(int done, int total)>& progress, bool keepPages);
-    Result<Composed> composeWith(const QList<CheckToSend>& checks, const CheckPageBuilder& builder,
-                                 const QHash<QString, PrintRegister::Entry>& printed,
+    // A check's texts read from its record (or the boxes), with the amount check's outcome; its amount
+    // and words are those printed when the amount is accepted.
+    struct Composing
+    {
+        CheckTexts texts;
+        AmountCheck::Outcome amount;
+    };
+    Result<Composing> composeTexts(const CheckToSend& check, AmountCheck& amountCheck) const;
+    // Composes with the register's latest prints read already. With `keep`, each ready check and its
+    // page are handed to it (with its index among the ready checks and in `checks`) and neither is kept
+    // in the answer's ready list.
+    using Keep = std::function<void(int readyIndex, int sourceIndex, const CheckToSend& check, const CheckPage& page)>;
+    Result<Composed> composeWith(const CheckSource& checks, const CheckPageBuilder& builder,
+                                 const QHash<QString, PrintRegister::Entry>& printed, AmountCheck& amountCheck,
                                  const std::function<bool(int done, int total)>& progress,
-                                 const Measure& measure = {});
+                                 const Keep& keep = {});
     static PrintRegister::Entry entryFor(const CheckTexts& texts, const QString& destination);
 
     ClientStore& m_store;

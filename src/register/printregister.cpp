@@ -19,10 +19,46 @@
 namespace {
 const QString kTable = QStringLiteral("printregister");
 const QString kIndex = QStringLiteral("printregister_check");
+const QString kIdentityIndex = QStringLiteral("printregister_identity");
+const QString kDepositNumberIndex = QStringLiteral("depositregister_number");
+// Values bound to one statement that looks up many entries at once: well within every engine's limit,
+// and few enough that binding them costs little (Qt's SQLite driver looks up each value's name among
+// all of the statement's).
+constexpr qsizetype kValuesAStatement = 100;
+
+// Runs the statement `sqlFor` makes for a number of bound values ("?, ?, ..."), for the values a few at a
+// time, each run's rows handed to `read`; the reason when a run or a read fails.
+template<typename Value>
+std::optional<QString> forEachChunk(ClientStore& store, const QList<Value>& values,
+                                    const std::function<QString(const QString& marks)>& sqlFor,
+                                    const std::function<std::optional<QString>(QSqlQuery& rows)>& read)
+{
+    QSqlQuery query = store.query();
+    query.setForwardOnly(true);
+    QString preparedFor;
+    for (qsizetype first = 0; first < values.size(); first += kValuesAStatement) {
+        const QList<Value> chunk = values.mid(first, kValuesAStatement);
+        const QString sql = sqlFor(QStringLiteral("?") + QStringLiteral(", ?").repeated(chunk.size() - 1));
+        if (sql != preparedFor) {
+            if (!query.prepare(sql))
+                return store.describe(query.lastError());
+            preparedFor = sql;
+        }
+        for (int i = 0; i < chunk.size(); ++i)
+            query.bindValue(i, chunk.at(i));
+        if (!query.exec())
+            return store.describe(query.lastError());
+        if (std::optional<QString> failure = read(query))
+            return failure;
+    }
+    query.finish();
+    return std::nullopt;
+}
 const QString kVoidTable = QStringLiteral("voidregister");
 const QString kDepositTable = QStringLiteral("depositregister");
 const QString kColumns = QStringLiteral(
-    "printedat, client, checknumber, amount, transit, account, payee, destination, jobid, jobstate");
+    "printedat, client, checknumber, amount, transit, account, payee, destination, jobid, jobstate, "
+    "checkidentity");
 const QString kSelectedColumns =
     QStringLiteral("r.id, r.printedat, r.client, r.checknumber, r.amount, r.transit, r.account, r.payee, "
                    "r.destination");
@@ -149,10 +185,11 @@ Status PrintRegister::prepare()
     QStringList statements = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, printedat TEXT NOT NULL, "
                        "client TEXT, checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
-                       "destination TEXT, jobid BIGINT, jobstate TEXT)")
+                       "destination TEXT, jobid BIGINT, jobstate TEXT, checkidentity TEXT)")
             .arg(kTable, m_store.dialect().rowNumberColumn(QStringLiteral("id"))),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (transit, account, checknumber)")
             .arg(kIndex, kTable),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (checkidentity)").arg(kIdentityIndex, kTable),
     };
     // Workstations starting their first print at the same moment make the table one after the other.
     if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
@@ -205,16 +242,92 @@ Status PrintRegister::addJobColumns()
                 QStringLiteral("The print register in %1 cannot take the print system's jobs (%2.%3): %4")
                     .arg(m_store.where(), add.table, add.column, added.error()));
     }
+    // The next deposit number is read from the index of the numbers, not from every mark. A table that
+    // takes no index (a view of that name) still gives the number, and says what it is where it is
+    // written.
+    if (present->deposits && !present->depositNumbers) {
+        StoreTransaction write(m_store);
+        QStringList statements = {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (depositnumber)")
+                                      .arg(kDepositNumberIndex, kDepositTable)};
+        if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
+            statements.prepend(lock);
+        if (write.began())
+            write.commit(statements);
+    }
+    if (!present->entries || present->identities)
+        return succeeded();
+    StoreTransaction write(m_store);
+    std::optional<QString> refused;
+    if (!write.began())
+        refused = write.began().error();
+    else if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty()) {
+        if (const Status locked = write.run({lock}); !locked)
+            refused = locked.error();
+    }
+    if (!refused)
+        refused = addIdentityColumn(write);
+    if (!refused) {
+        if (const Status committed = write.commit(); !committed)
+            refused = committed.error();
+    }
+    if (!refused)
+        return succeeded();
+    write.rollback();
+    // Another workstation may have added it meanwhile.
+    const Result<bool> there = columnExists(kTable, QStringLiteral("checkidentity"));
+    if (!there || !there.value())
+        return failed(QStringLiteral("The print register in %1 cannot take the checks' identities: %2")
+                          .arg(m_store.where(), *refused));
     return succeeded();
 }
 
-std::optional<QString> PrintRegister::insert(StoreTransaction& write, const QList<Entry>& entries)
+std::optional<QString> PrintRegister::addIdentityColumn(StoreTransaction& write)
+{
+    if (const Status added =
+            write.run({QStringLiteral("ALTER TABLE %1 ADD COLUMN checkidentity TEXT").arg(kTable)});
+        !added)
+        return added.error();
+    // Every entry gets its check's identity; an entry that names no check gets an empty one.
+    QSqlQuery read = write.query();
+    read.setForwardOnly(true);
+    if (!read.exec(QStringLiteral("SELECT id, transit, account, checknumber FROM %1").arg(kTable)))
+        return write.describe(read.lastError());
+    QList<std::pair<qint64, QString>> identities;
+    while (read.next())
+        identities.append({read.value(0).toLongLong(),
+                           identity(read.value(1).toString(), read.value(2).toString(), read.value(3).toString())});
+    if (read.lastError().isValid())
+        return write.describe(read.lastError());
+    read.finish();
+    QSqlQuery update = write.query();
+    update.prepare(QStringLiteral("UPDATE %1 SET checkidentity = ? WHERE id = ?").arg(kTable));
+    for (const auto& [id, key] : std::as_const(identities)) {
+        update.bindValue(0, key.isNull() ? QStringLiteral("") : key);
+        update.bindValue(1, id);
+        if (!update.exec())
+            return write.describe(update.lastError());
+    }
+    update.finish();
+    if (const Status indexed = write.run(
+            {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (checkidentity)").arg(kIdentityIndex, kTable)});
+        !indexed)
+        return indexed.error();
+    return std::nullopt;
+}
+
+PrintRegister::EntrySource PrintRegister::EntrySource::of(const QList<Entry>& entries)
+{
+    return {int(entries.size()), [entries](int index) { return entries.at(index); }};
+}
+
+std::optional<QString> PrintRegister::insert(StoreTransaction& write, const EntrySource& entries)
 {
     QSqlQuery query = write.query();
     query.prepare(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const Entry& entry : entries) {
+    for (int index = 0; index < entries.count; ++index) {
+        const Entry entry = entries.entry(index);
         query.bindValue(0, storedTime(entry.printedAt.isValid() ? entry.printedAt : now));
         query.bindValue(1, entry.client.trimmed());
         query.bindValue(2, entry.checknumber.trimmed());
@@ -225,6 +338,10 @@ std::optional<QString> PrintRegister::insert(StoreTransaction& write, const QLis
         query.bindValue(7, entry.destination);
         query.bindValue(8, entry.jobId > 0 ? QVariant(qint64(entry.jobId)) : QVariant());
         query.bindValue(9, entry.jobId > 0 ? storedJob(entry.job) : QVariant());
+        // Empty, never NULL, for an entry that names no check: NULL is an entry whose identity is not
+        // known yet (written by a program that does not keep it).
+        const QString key = identity(entry.transit, entry.account, entry.checknumber);
+        query.bindValue(10, key.isNull() ? QStringLiteral("") : key);
         if (!query.exec()) {
             const QString reason = write.describe(query.lastError());
             query.finish();
@@ -236,6 +353,11 @@ std::optional<QString> PrintRegister::insert(StoreTransaction& write, const QLis
 }
 
 Status PrintRegister::record(const QList<Entry>& entries)
+{
+    return write(EntrySource::of(entries), true);
+}
+
+Status PrintRegister::record(const EntrySource& entries)
 {
     return write(entries, true);
 }
@@ -270,12 +392,17 @@ bool PrintRegister::isAchDebit(const Entry& entry)
 
 Status PrintRegister::canRecord(const QList<Entry>& entries)
 {
+    return write(EntrySource::of(entries), false);
+}
+
+Status PrintRegister::canRecord(const EntrySource& entries)
+{
     return write(entries, false);
 }
 
-Status PrintRegister::write(const QList<Entry>& entries, bool keep)
+Status PrintRegister::write(const EntrySource& entries, bool keep)
 {
-    if (entries.isEmpty())
+    if (entries.count == 0)
         return succeeded();
     if (const Status prepared = prepare(); !prepared)
         return prepared;
@@ -313,12 +440,24 @@ Result<PrintRegister::Tables> PrintRegister::tables()
         if (!jobs)
             return Result<Tables>::failure(jobs.error());
         present.entryJobs = jobs.value();
+        const Result<bool> identities = columnExists(kTable, QStringLiteral("checkidentity"));
+        if (!identities)
+            return Result<Tables>::failure(identities.error());
+        present.identities = identities.value();
     }
     if (present.deposits) {
         const Result<bool> jobs = columnExists(kDepositTable, QStringLiteral("jobid"));
         if (!jobs)
             return Result<Tables>::failure(jobs.error());
         present.depositJobs = jobs.value();
+        QSqlQuery index = m_store.query();
+        index.setForwardOnly(true);
+        index.prepare(m_store.dialect().indexExists());
+        index.bindValue(0, kDepositNumberIndex);
+        if (!index.exec())
+            return Result<Tables>::failure(m_store.describe(index.lastError()));
+        present.depositNumbers = index.next();
+        index.finish();
     }
     return Result<Tables>::success(present);
 }
@@ -350,13 +489,21 @@ Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrints()
 
 Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter, bool oldestFirst)
 {
-    using Listed = Result<QList<Entry>>;
+    QList<Entry> listed;
+    if (const Status read = eachEntry(filter, oldestFirst, [&listed](Entry&& entry) { listed.append(std::move(entry)); });
+        !read)
+        return Result<QList<Entry>>::failure(read.error());
+    return Result<QList<Entry>>::success(std::move(listed));
+}
+
+Status PrintRegister::eachEntry(const Filter& filter, bool oldestFirst, const std::function<void(Entry&& entry)>& take)
+{
     updateSentJobs();
     const Result<Tables> present = tables();
     if (!present)
-        return Listed::failure(present.error());
+        return failed(present.error());
     if (!present.value().entries)
-        return Listed::success({});
+        return succeeded();
     QStringList conditions;
     QVariantList values;
     if (filter.from.isValid()) {
@@ -387,24 +534,37 @@ Result<QList<PrintRegister::Entry>> PrintRegister::entries(const Filter& filter,
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
-        return Listed::failure(m_store.describe(query.lastError()));
+        return failed(m_store.describe(query.lastError()));
+    // The states of a few hundred entries at a time, where the register finds the later prints of a
+    // check by its identity; else of all of them at once, in one read of the register.
+    constexpr qsizetype kChunk = 500;
+    QList<Entry> chunk;
+    const auto handOver = [&]() -> Status {
+        if (const Status marked = markSuperseded(present.value(), chunk); !marked)
+            return marked;
+        for (Entry& entry : chunk) {
+            // Only a check that came out of the printer can be deposited.
+            if (!filter.toDeposit || entry.state() == Entry::State::Printed)
+                take(std::move(entry));
+        }
+        chunk.clear();
+        return succeeded();
+    };
     // Client and check number match as the find matches them, word starts with case and accents aside.
-    QList<Entry> listed;
     while (query.next()) {
         Entry entry = entryFrom(query);
         if (WordStarts::matches(filter.client, entry.client) &&
             WordStarts::matches(filter.checknumber, entry.checknumber))
-            listed.append(std::move(entry));
+            chunk.append(std::move(entry));
+        if (present->identities && chunk.size() >= kChunk) {
+            if (const Status handed = handOver(); !handed)
+                return handed;
+        }
     }
     if (query.lastError().isValid())
-        return Listed::failure(m_store.describe(query.lastError()));
+        return failed(m_store.describe(query.lastError()));
     query.finish();
-    if (const Status marked = markSuperseded(present.value(), listed); !marked)
-        return Listed::failure(marked.error());
-    // Only a check that came out of the printer can be deposited.
-    if (filter.toDeposit)
-        listed.removeIf([](const Entry& entry) { return entry.state() != Entry::State::Printed; });
-    return Listed::success(std::move(listed));
+    return handOver();
 }
 
 Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entries)
@@ -412,27 +572,43 @@ Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entrie
     const auto mayBeSuperseded = [](const Entry& entry) {
         return entry.state() == Entry::State::Printed || entry.state() == Entry::State::Sent;
     };
-    const bool anyPrinted = std::any_of(entries.cbegin(), entries.cend(), mayBeSuperseded);
-    if (!anyPrinted)
-        return succeeded();
-    // The latest print of each check that is not void and whose job did not fail, read oldest first so
-    // that a later one replaces an earlier.
-    QString sql = QStringLiteral("SELECT r.id, r.transit, r.account, r.checknumber FROM %1 r").arg(kTable);
-    QStringList conditions;
-    if (present.voids) {
-        sql += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id").arg(kVoidTable);
-        conditions.append(QStringLiteral("v.entryid IS NULL"));
+    QList<QString> identities(entries.size());
+    QSet<QString> wanted;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!mayBeSuperseded(entries.at(i)))
+            continue;
+        identities[i] = identity(entries.at(i).transit, entries.at(i).account, entries.at(i).checknumber);
+        if (!identities.at(i).isEmpty())
+            wanted.insert(identities.at(i));
     }
-    if (present.entryJobs)
-        conditions.append(
-            QStringLiteral("(r.jobstate IS NULL OR r.jobstate NOT IN ('aborted', 'cancelled'))"));
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (wanted.isEmpty())
+        return succeeded();
+    const Result<QHash<QString, qint64>> latest = present.identities ? latestOf(present, wanted) : latestOfAll(present);
+    if (!latest)
+        return failed(latest.error());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (identities.at(i).isEmpty())
+            continue;
+        const qint64 later = latest->value(identities.at(i), 0);
+        if (later != 0 && later != entries.at(i).id)
+            entries[i].supersededBy = later;
+    }
+    return succeeded();
+}
+
+Result<QHash<QString, qint64>> PrintRegister::latestOfAll(const Tables& present)
+{
+    using Found = Result<QHash<QString, qint64>>;
+    // Read oldest first, so that a later print replaces an earlier.
+    const OutstandingPrints prints = outstandingPrints(present, QStringLiteral("r"));
+    QString sql = QStringLiteral("SELECT r.id, r.transit, r.account, r.checknumber") + prints.from;
+    if (!prints.conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + prints.conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY r.printedat, r.id");
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
     if (!query.exec(sql))
-        return failed(m_store.describe(query.lastError()));
+        return Found::failure(m_store.describe(query.lastError()));
     QHash<QString, qint64> latest;
     while (query.next()) {
         const QString key =
@@ -441,16 +617,82 @@ Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entrie
             latest.insert(key, query.value(0).toLongLong());
     }
     if (query.lastError().isValid())
-        return failed(m_store.describe(query.lastError()));
+        return Found::failure(m_store.describe(query.lastError()));
     query.finish();
-    for (Entry& entry : entries) {
-        if (!mayBeSuperseded(entry))
-            continue;
-        const qint64 later = latest.value(identity(entry.transit, entry.account, entry.checknumber), 0);
-        if (later != 0 && later != entry.id)
-            entry.supersededBy = later;
+    return Found::success(std::move(latest));
+}
+
+PrintRegister::OutstandingPrints PrintRegister::outstandingPrints(const Tables& present, const QString& alias)
+{
+    OutstandingPrints prints{QStringLiteral(" FROM %1 %2").arg(kTable, alias), {}};
+    if (present.voids) {
+        prints.from += QStringLiteral(" LEFT JOIN %1 %2v ON %2v.entryid = %2.id").arg(kVoidTable, alias);
+        prints.conditions.append(QStringLiteral("%1v.entryid IS NULL").arg(alias));
     }
-    return succeeded();
+    if (present.entryJobs)
+        prints.conditions.append(
+            QStringLiteral("(%1.jobstate IS NULL OR %1.jobstate NOT IN ('aborted', 'cancelled'))").arg(alias));
+    return prints;
+}
+
+Result<QHash<QString, qint64>> PrintRegister::latestOf(const Tables& present, const QSet<QString>& identities)
+{
+    using Found = Result<QHash<QString, qint64>>;
+    if (identities.isEmpty())
+        return Found::success({});
+    // The latest by the time printed, then by number.
+    const OutstandingPrints prints = outstandingPrints(present, QStringLiteral("r"));
+    const QString& from = prints.from;
+    const QStringList& conditions = prints.conditions;
+    struct Print
+    {
+        QString printedAt;
+        qint64 id = 0;
+    };
+    QHash<QString, Print> latest;
+    const auto read = [&](QSqlQuery& query, bool computed) -> std::optional<QString> {
+        while (query.next()) {
+            const QString key = computed ? identity(query.value(3).toString(), query.value(4).toString(),
+                                                    query.value(5).toString())
+                                         : query.value(2).toString();
+            if (computed && !identities.contains(key))
+                continue;
+            const Print print{query.value(1).toString(), query.value(0).toLongLong()};
+            const auto held = latest.find(key);
+            if (held == latest.end())
+                latest.insert(key, print);
+            else if (std::pair(print.printedAt, print.id) > std::pair(held->printedAt, held->id))
+                *held = print;
+        }
+        if (query.lastError().isValid())
+            return m_store.describe(query.lastError());
+        return std::nullopt;
+    };
+    const auto where = [&conditions](const QString& condition) {
+        return QStringLiteral(" WHERE ") + (QStringList(conditions) << condition).join(QStringLiteral(" AND "));
+    };
+    const QString columns = QStringLiteral("SELECT r.id, r.printedat, r.checkidentity, r.transit, r.account, "
+                                           "r.checknumber");
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    // Entries written by a program that keeps no identity have none yet: their own columns tell it.
+    if (!query.exec(columns + from + where(QStringLiteral("r.checkidentity IS NULL"))))
+        return Found::failure(m_store.describe(query.lastError()));
+    if (const std::optional<QString> failure = read(query, true))
+        return Found::failure(*failure);
+    query.finish();
+    const QList<QString> wanted(identities.cbegin(), identities.cend());
+    if (const std::optional<QString> failure = forEachChunk<QString>(
+            m_store, wanted,
+            [&](const QString& marks) {
+                return columns + from + where(QStringLiteral("r.checkidentity IN (%1)").arg(marks));
+            },
+            [&](QSqlQuery& rows) { return read(rows, false); }))
+        return Found::failure(*failure);
+    QHash<QString, qint64> found;
+    for (auto print = latest.cbegin(); print != latest.cend(); ++print)
+        found.insert(print.key(), print->id);
+    return Found::success(std::move(found));
 }
 
 Result<QList<PrintRegister::Entry>> PrintRegister::entries()
@@ -466,42 +708,35 @@ Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QLi
 Result<QHash<qint64, PrintRegister::Entry>> PrintRegister::entriesById(const QList<qint64>& ids,
                                                                        bool statesOnly)
 {
-    using Found = Result<QHash<qint64, Entry>>;
-    QHash<qint64, Entry> found;
     const Result<Tables> present = tables();
     if (!present)
-        return Found::failure(present.error());
-    if (!present.value().entries || ids.isEmpty())
+        return Result<QHash<qint64, Entry>>::failure(present.error());
+    return entriesById(present.value(), ids, statesOnly);
+}
+
+Result<QHash<qint64, PrintRegister::Entry>>
+PrintRegister::entriesById(const Tables& present, const QList<qint64>& ids, bool statesOnly)
+{
+    using Found = Result<QHash<qint64, Entry>>;
+    QHash<qint64, Entry> found;
+    if (!present.entries || ids.isEmpty())
         return Found::success(found);
-    // A few hundred numbers a statement keep within every engine's limit of bound values.
-    constexpr qsizetype kChunk = 500;
     QList<Entry> listed;
-    QSqlQuery query = m_store.query();
-    query.setForwardOnly(true);
-    QString preparedFor;
-    for (qsizetype first = 0; first < ids.size(); first += kChunk) {
-        const QList<qint64> chunk = ids.mid(first, kChunk);
-        QString marks = QStringLiteral("?");
-        marks += QStringLiteral(", ?").repeated(chunk.size() - 1);
-        const QString sql = selectSql(present.value().voids, present.value().deposits,
-                                      QStringLiteral(" WHERE r.id IN (%1)").arg(marks), QStringLiteral("r.id"),
-                                      present->entryJobs, statesOnly);
-        if (sql != preparedFor) {
-            if (!query.prepare(sql))
-                return Found::failure(m_store.describe(query.lastError()));
-            preparedFor = sql;
-        }
-        for (int i = 0; i < chunk.size(); ++i)
-            query.bindValue(i, chunk.at(i));
-        if (!query.exec())
-            return Found::failure(m_store.describe(query.lastError()));
-        while (query.next())
-            listed.append(entryFrom(query));
-        if (query.lastError().isValid())
-            return Found::failure(m_store.describe(query.lastError()));
-    }
-    query.finish();
-    if (const Status marked = markSuperseded(present.value(), listed); !marked)
+    if (const std::optional<QString> failure = forEachChunk<qint64>(
+            m_store, ids,
+            [&](const QString& marks) {
+                return selectSql(present.voids, present.deposits, QStringLiteral(" WHERE r.id IN (%1)").arg(marks),
+                                 QStringLiteral("r.id"), present.entryJobs, statesOnly);
+            },
+            [&](QSqlQuery& rows) -> std::optional<QString> {
+                while (rows.next())
+                    listed.append(entryFrom(rows));
+                if (rows.lastError().isValid())
+                    return m_store.describe(rows.lastError());
+                return std::nullopt;
+            }))
+        return Found::failure(*failure);
+    if (const Status marked = markSuperseded(present, listed); !marked)
         return Found::failure(marked.error());
     for (Entry& entry : listed)
         found.insert(entry.id, std::move(entry));
@@ -697,6 +932,77 @@ Status PrintRegister::canRecordDeposit(const QList<qint64>& ids, const QDateTime
     return taken ? succeeded() : failed(taken.error());
 }
 
+bool PrintRegister::insertDeposits(QSqlQuery& insert, const QList<qint64>& ids, int number, const QString& when,
+                                   int jobId)
+{
+    for (const qint64 id : ids) {
+        insert.bindValue(0, id);
+        insert.bindValue(1, number);
+        insert.bindValue(2, when);
+        insert.bindValue(3, jobId > 0 ? QVariant(qint64(jobId)) : QVariant());
+        if (!insert.exec())
+            return false;
+    }
+    return true;
+}
+
+Result<bool> PrintRegister::depositAll(const Tables& present, const QList<qint64>& ids, DepositableQueries& queries,
+                                       int number, const QString& when, int jobId)
+{
+    using Done = Result<bool>;
+    const QString marks = QStringLiteral("?") + QStringLiteral(", ?").repeated(ids.size() - 1);
+    if (queries.preparedFor != marks) {
+        // An entry that cannot be deposited: void, deposited, its job not printed (yet), or printed
+        // again later (a later print of its identity that is neither void nor failed).
+        QString from = QStringLiteral(" FROM %1 r").arg(kTable);
+        QStringList reasons;
+        if (present.voids) {
+            from += QStringLiteral(" LEFT JOIN %1 v ON v.entryid = r.id").arg(kVoidTable);
+            reasons.append(QStringLiteral("v.entryid IS NOT NULL"));
+        }
+        if (present.deposits) {
+            from += QStringLiteral(" LEFT JOIN %1 d ON d.entryid = r.id").arg(kDepositTable);
+            reasons.append(QStringLiteral("d.entryid IS NOT NULL"));
+        }
+        if (present.entryJobs)
+            reasons.append(QStringLiteral("r.jobstate IN ('sent', 'aborted', 'cancelled')"));
+        const OutstandingPrints later = outstandingPrints(present, QStringLiteral("l"));
+        const QStringList laterConditions =
+            QStringList{QStringLiteral("l.checkidentity = r.checkidentity"), QStringLiteral("r.checkidentity <> ''"),
+                        QStringLiteral("(l.printedat > r.printedat OR (l.printedat = r.printedat AND l.id > r.id))")} +
+            later.conditions;
+        reasons.append(QStringLiteral("EXISTS (SELECT 1") + later.from + QStringLiteral(" WHERE ") +
+                       laterConditions.join(QStringLiteral(" AND ")) + u')');
+        // How many of the entries the register holds, and how many of them cannot be deposited.
+        const QString judge =
+            QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 THEN 1 END)%2 WHERE r.id IN (%3)")
+                .arg(reasons.join(QStringLiteral(" OR ")), from, marks);
+        if (!queries.judge.prepare(judge))
+            return Done::failure(m_store.describe(queries.judge.lastError()));
+        if (!queries.mark.prepare(QStringLiteral("INSERT INTO %1 (entryid, depositnumber, depositedat, jobid) "
+                                                 "SELECT id, ?, ?, ? FROM %2 WHERE id IN (%3)")
+                                      .arg(kDepositTable, kTable, marks)))
+            return Done::failure(m_store.describe(queries.mark.lastError()));
+        queries.preparedFor = marks;
+    }
+    for (int i = 0; i < ids.size(); ++i)
+        queries.judge.bindValue(i, ids.at(i));
+    if (!queries.judge.exec() || !queries.judge.next())
+        return Done::failure(m_store.describe(queries.judge.lastError()));
+    const bool every = queries.judge.value(0).toLongLong() == ids.size() && queries.judge.value(1).toLongLong() == 0;
+    queries.judge.finish();
+    if (!every)
+        return Done::success(false);
+    queries.mark.bindValue(0, number);
+    queries.mark.bindValue(1, when);
+    queries.mark.bindValue(2, jobId > 0 ? QVariant(qint64(jobId)) : QVariant());
+    for (int i = 0; i < ids.size(); ++i)
+        queries.mark.bindValue(3 + i, ids.at(i));
+    if (!queries.mark.exec())
+        return Done::failure(m_store.describe(queries.mark.lastError()));
+    return Done::success(true);
+}
+
 Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTime& at, int jobId, bool keep)
 {
     if (ids.isEmpty())
@@ -716,27 +1022,52 @@ Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTim
                                     .arg(kDepositTable)))
                 return write.describe(insert.lastError());
             const QString when = storedTime(at.isValid() ? at : QDateTime::currentDateTimeUtc());
-            // Every entry's state read in this write, which no other change of states interleaves.
-            const Result<QHash<qint64, Entry>> found = entriesById(ids, true);
-            if (!found)
-                return found.error();
-            QSet<qint64> listed;
-            for (const qint64 id : ids) {
-                if (listed.contains(id))
-                    return QStringLiteral("Entry %1 is on the list twice.").arg(id);
-                listed.insert(id);
-                const auto entry = found.value().constFind(id);
-                if (entry == found.value().cend())
-                    return missingReason(id);
-                if (std::optional<QString> settled = notDepositableReason(entry.value()))
-                    return settled;
+            // Every entry's state read in this write, which no other change of states interleaves, a few
+            // hundred at a time; a refusal takes back what was marked before it.
+            const Result<Tables> present = tables();
+            if (!present)
+                return present.error();
+            // Where every entry has its identity, the register itself tells whether all of a few entries
+            // may be deposited; only where one may not are they read, to name it.
+            Result<bool> judgedInRegister = Result<bool>::success(false);
+            if (present->identities) {
+                QSqlQuery unknown = write.query();
+                unknown.setForwardOnly(true);
+                if (!unknown.exec(
+                        QStringLiteral("SELECT 1 FROM %1 WHERE checkidentity IS NULL LIMIT 1").arg(kTable)))
+                    return write.describe(unknown.lastError());
+                judgedInRegister = Result<bool>::success(!unknown.next());
             }
-            for (const qint64 id : ids) {
-                insert.bindValue(0, id);
-                insert.bindValue(1, number);
-                insert.bindValue(2, when);
-                insert.bindValue(3, jobId > 0 ? QVariant(qint64(jobId)) : QVariant());
-                if (!insert.exec())
+            DepositableQueries queries{write.query(), write.query(), QString()};
+            constexpr qsizetype kChunk = kValuesAStatement;
+            QSet<qint64> listed;
+            for (qsizetype first = 0; first < ids.size(); first += kChunk) {
+                const QList<qint64> chunk = ids.mid(first, kChunk);
+                // A number given twice is named below, in the order of the list.
+                const QSet<qint64> distinct(chunk.cbegin(), chunk.cend());
+                if (judgedInRegister.value() && distinct.size() == chunk.size() && !listed.intersects(distinct)) {
+                    const Result<bool> marked = depositAll(present.value(), chunk, queries, number, when, jobId);
+                    if (!marked)
+                        return marked.error();
+                    if (marked.value()) {
+                        listed.unite(distinct);
+                        continue;
+                    }
+                }
+                const Result<QHash<qint64, Entry>> found = entriesById(present.value(), chunk, true);
+                if (!found)
+                    return found.error();
+                for (const qint64 id : chunk) {
+                    if (listed.contains(id))
+                        return QStringLiteral("Entry %1 is on the list twice.").arg(id);
+                    listed.insert(id);
+                    const auto entry = found.value().constFind(id);
+                    if (entry == found.value().cend())
+                        return missingReason(id);
+                    if (std::optional<QString> settled = notDepositableReason(entry.value()))
+                        return settled;
+                }
+                if (!insertDeposits(insert, chunk, number, when, jobId))
                     return write.describe(insert.lastError());
             }
             insert.finish();

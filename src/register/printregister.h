@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QSqlQuery>
 #include <QString>
 
 class ClientStore;
@@ -90,8 +91,19 @@ public:
     // Does the database hold the table?
     Result<bool> exists();
 
+    // Entries made one at a time as they are written, so that a long run holds none of them whole: how
+    // many there are, and the entry at an index (from 0).
+    struct EntrySource
+    {
+        int count = 0;
+        std::function<Entry(int index)> entry;
+
+        static EntrySource of(const QList<Entry>& entries);
+    };
+
     // Records the checks sent together, in one write; an entry without a time is given the present one.
     Status record(const QList<Entry>& entries);
+    Status record(const EntrySource& entries);
     // The numbers of the entries recorded at that moment for that destination, in the order recorded.
     Result<QList<qint64>> idsOf(const QDateTime& printedAt, const QString& destination);
 
@@ -107,6 +119,7 @@ public:
     // Whether the table takes these entries: they are written and taken back again, so that a check is
     // only sent when its record cannot fail for the table's sake (a column missing or added).
     Status canRecord(const QList<Entry>& entries);
+    Status canRecord(const EntrySource& entries);
     // The print of every check the register holds that the guard against a second print names, by
     // identity(): its deposited print when the check was deposited, else its latest print; void
     // prints aside.
@@ -118,6 +131,9 @@ public:
 
     // The entries the filter chooses, newest first; `oldestFirst` gives them in the order printed.
     Result<QList<Entry>> entries(const Filter& filter, bool oldestFirst = false);
+    // The same entries handed over one at a time, their states marked a few hundred at a time, so that
+    // a long register is never held whole.
+    Status eachEntry(const Filter& filter, bool oldestFirst, const std::function<void(Entry&& entry)>& take);
     Result<QList<Entry>> entries();
     // The entries of these numbers with their states, by number; a number the register lacks is absent.
     Result<QHash<qint64, Entry>> entriesById(const QList<qint64>& ids);
@@ -156,9 +172,9 @@ public:
 
 private:
     // Writes the entries in one write, committed when `keep`, else taken back once every one was taken.
-    Status write(const QList<Entry>& entries, bool keep);
+    Status write(const EntrySource& entries, bool keep);
     // Inserts the entries inside the write; the reason when one is not taken.
-    std::optional<QString> insert(StoreTransaction& write, const QList<Entry>& entries);
+    std::optional<QString> insert(StoreTransaction& write, const EntrySource& entries);
     // Makes the state tables missing; the tables present after it.
     Status prepareStates();
     struct Tables
@@ -168,22 +184,58 @@ private:
         bool deposits = false;
         bool entryJobs = false;   // printregister has its jobid and jobstate columns
         bool depositJobs = false; // depositregister has its jobid column
+        bool identities = false;  // printregister keeps each entry's identity(), with its index
+        bool depositNumbers = false; // depositregister's numbers have their index
     };
     // Adds the job columns to tables made before jobs were followed (every entry kept, counting as
-    // printed); the tables present after it.
+    // printed), and the identity column with its index to tables made before it (filled for every
+    // entry); the tables present after it.
     Status addJobColumns();
+    // Adds the identity column inside the write, fills it for the entries it has none, and makes its
+    // index; the reason when it cannot.
+    std::optional<QString> addIdentityColumn(StoreTransaction& write);
     Result<bool> columnExists(const QString& table, const QString& column);
     Result<Tables> tables();
     Result<bool> tableExists(const QString& table);
     // Sets supersededBy of the entries: the latest print of each check that is not void, by identity().
+    // Reads only the prints of the entries' checks where the register keeps identities.
     Status markSuperseded(const Tables& present, QList<Entry>& entries);
+    // The latest print of each of these checks (by identity()) that is neither void nor failed, read
+    // by the identity column.
+    Result<QHash<QString, qint64>> latestOf(const Tables& present, const QSet<QString>& identities);
+    // The same for every check, in one read of the register.
+    Result<QHash<QString, qint64>> latestOfAll(const Tables& present);
+    // The FROM part (from " FROM") and the conditions that choose the prints still out there, neither
+    // void nor failed; `alias` names the register's rows, its void marks are `alias` followed by "v".
+    struct OutstandingPrints
+    {
+        QString from;
+        QStringList conditions;
+    };
+    static OutstandingPrints outstandingPrints(const Tables& present, const QString& alias);
     // entriesById(), with only the states and what names an entry in a message when `statesOnly`.
     Result<QHash<qint64, Entry>> entriesById(const QList<qint64>& ids, bool statesOnly);
+    Result<QHash<qint64, Entry>> entriesById(const Tables& present, const QList<qint64>& ids, bool statesOnly);
     // Runs `change` in one write that no other change of states interleaves; commits when it
     // returns nothing and `keep`, else rolls back (and fails with its reason under `heading`).
     Status changeStates(const QString& heading,
                         const std::function<std::optional<QString>(StoreTransaction&)>& change,
                         bool keep = true);
+    // The statements depositAll() runs, prepared for a number of entries.
+    struct DepositableQueries
+    {
+        QSqlQuery judge;
+        QSqlQuery mark;
+        QString preparedFor;
+    };
+    // Marks these entries (each given once) deposited when every one is in the register and may be
+    // deposited, as the register itself tells without reading them; false, marking nothing, when one
+    // may not. Only where every entry has its identity.
+    Result<bool> depositAll(const Tables& present, const QList<qint64>& ids, DepositableQueries& queries,
+                            int number, const QString& when, int jobId);
+    // Inserts the deposit marks of the entries; false when one is refused (the query's last error).
+    static bool insertDeposits(QSqlQuery& insert, const QList<qint64>& ids, int number, const QString& when,
+                               int jobId);
     // Marks the entries deposited, kept when `keep`, else taken back once every mark was taken.
     Result<int> writeDeposit(const QList<qint64>& ids, const QDateTime& at, int jobId, bool keep);
 

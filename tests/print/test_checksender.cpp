@@ -271,6 +271,28 @@ private slots:
         QCOMPARE(registered().first().amount, QStringLiteral("12345.67"));
     }
 
+    // Each page is made again from its record as it is painted: a record changed after it was judged
+    // ends the run before anything is written, and nothing is recorded.
+    void aRecordChangedWhilePaintingSendsNothing()
+    {
+        ScriptedQuestions questions;
+        CheckSender paths = sender(questions);
+        const CheckToSend first = stored(wholeCheck(QStringLiteral("1041")));
+        const CheckToSend second = stored(wholeCheck(QStringLiteral("1042")));
+        PdfCheckOutput pdf(path(QStringLiteral("changed.pdf")));
+        CheckSender::Progress progress;
+        progress.sending = [&](int done, int) {
+            if (done == 1)
+                m_store->update(second.key, {{ClientRecord::amount, QStringLiteral("200.00")}});
+            return true;
+        };
+        const Result<CheckSender::Sent> result = paths.send({first, second}, pdf, progress);
+        QVERIFY(!result);
+        QCOMPARE(result.error(), CheckSender::changedMessage(second.number));
+        QVERIFY(!QFile::exists(pdf.path()));
+        QVERIFY(registered().isEmpty());
+    }
+
     // The longest amount and its words fit the sample check: the words are drawn smaller, all of them
     // before " DOLLARS", and the figures before the amount underline's end.
     void longestAmountFitsTheCheck()
@@ -280,10 +302,13 @@ private slots:
         record[ClientRecord::amount] = QStringLiteral("99999987.65");
         ScriptedQuestions questions;
         CheckSender paths = sender(questions);
+        // The words as the path composes them; the sending keeps no check's texts.
+        const Result<CheckSender::Composed> composed = paths.compose({stored(record)});
+        QVERIFY2(composed && composed->ready.size() == 1, qPrintable(composed ? QString() : composed.error()));
+        const QString words = composed->ready.first().check.texts.longhand;
         PdfCheckOutput pdf(path(QStringLiteral("longest.pdf")));
         const Result<CheckSender::Sent> result = paths.send({stored(record)}, pdf);
         QVERIFY2(result && result->count == 1, qPrintable(result ? QString() : result.error()));
-        const QString words = result->composed.ready.first().check.texts.longhand;
         QCOMPARE(words,
                  QStringLiteral("Ninety  Nine  Million Nine Hundred Ninety  Nine Thousand Nine Hundred "
                                 "Eighty  Seven and 65/100"));

@@ -367,6 +367,104 @@ private slots:
         QCOMPARE(deposits.at(1).second.toInt(), 4713);
     }
 
+    // Every reason an entry cannot go on a deposit list names it, also among more entries than one
+    // statement asks about, and the list marks nothing then.
+    void depositRefusals_data()
+    {
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<QString>("message");
+        QList<qint64> many;
+        for (qint64 id = 6; id <= 155; ++id)
+            many.append(id);
+        QTest::newRow("printed again") << QList<qint64>{4, 1}
+                                       << "Entry 1 (check 10, Jane Doe) was printed again later, as entry 2";
+        QTest::newRow("not out of the printer") << QList<qint64>{4, 3}
+                                                << "Entry 3 (check 11, Sam Smith) has not come out of the printer "
+                                                   "yet (job 4711).";
+        QTest::newRow("aborted") << QList<qint64>{4, 5}
+                                 << "Entry 5 (check 13, Max Poe) was not printed: aborted by the printer.";
+        QTest::newRow("missing") << QList<qint64>{4, 999} << "The print register holds no entry 999.";
+        QTest::newRow("twice") << QList<qint64>{4, 4} << "Entry 4 is on the list twice.";
+        QTest::newRow("after many") << (many + QList<qint64>{1})
+                                    << "Entry 1 (check 10, Jane Doe) was printed again later, as entry 2";
+        QTest::newRow("twice after many") << (many + QList<qint64>{6}) << "Entry 6 is on the list twice.";
+    }
+    void depositRefusals()
+    {
+        QFETCH(QList<qint64>, ids);
+        QFETCH(QString, message);
+        PrintRegister printRegister(*m_store);
+        PrintRegister::Entry sent = entry("2026-12-14T12:00:00", "Sam Smith", "11");
+        sent.jobId = 4711;
+        sent.job = PrintRegister::Entry::Job::Sent;
+        PrintRegister::Entry aborted = entry("2026-12-14T12:00:00", "Max Poe", "13");
+        aborted.jobId = 4712;
+        aborted.job = PrintRegister::Entry::Job::Aborted;
+        QList<PrintRegister::Entry> entries = {entry("2026-12-14T12:00:00", "Jane Doe", "10"),
+                                               entry("2026-12-15T12:00:00", "Jane Doe", " 1 0"), sent,
+                                               entry("2026-12-14T12:00:00", "Ann Lee", "12"), aborted};
+        for (int n = 6; n <= 155; ++n)
+            entries.append(entry("2026-12-14T12:00:00", "Client", QString::number(1000 + n)));
+        QVERIFY(printRegister.record(entries).ok());
+        const Result<int> refused = printRegister.recordDeposit(ids);
+        QVERIFY(!refused);
+        QVERIFY2(refused.error().contains(message), qPrintable(refused.error()));
+        PrintRegister::Filter toDeposit;
+        toDeposit.toDeposit = true;
+        QCOMPARE(printRegister.entries(toDeposit).value().size(), 152);
+        QCOMPARE(printRegister.recordDeposit({4, 2}).value(), 1);
+    }
+
+    // A register made before identities were kept gets them, for every entry, with their index; a
+    // check printed again under another spelling of the same MICR line supersedes its earlier print,
+    // also when the later entry was written by a program that keeps no identity.
+    void identitiesAddedToOlderTables()
+    {
+        QSqlQuery old = m_store->query();
+        for (const QString& statement :
+             {QStringLiteral("CREATE TABLE printregister (%1, printedat TEXT NOT NULL, client TEXT, "
+                             "checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
+                             "destination TEXT, jobid BIGINT, jobstate TEXT)")
+                  .arg(m_store->dialect().rowNumberColumn(QStringLiteral("id"))),
+              QStringLiteral(
+                  "INSERT INTO printregister (printedat, client, checknumber, amount, transit, account, "
+                  "destination) VALUES ('2026-12-01T10:00:00.000Z', 'Jane Doe', '1041', '10.00', "
+                  "'021000021', '123456789', 'CheckPDF'), ('2026-12-01T10:01:00.000Z', 'Jane Doe', "
+                  "' 10 41', '10.00', '021000021', '123456789', 'CheckPDF'), ('2026-12-01T10:02:00.000Z', "
+                  "'John Roe', '7', '20.00', '021000021', '', 'CheckPDF')")})
+            QVERIFY2(old.exec(statement), qPrintable(old.lastError().text()));
+        old.finish();
+        PrintRegister printRegister(*m_store);
+        QVERIFY(printRegister.record({entry("2026-12-02T09:00:00", "Max Poe", "2001")}).ok());
+        QSqlQuery read = m_store->query();
+        QVERIFY(read.exec(QStringLiteral("SELECT checkidentity FROM printregister ORDER BY id")));
+        QStringList kept;
+        while (read.next())
+            kept.append(read.value(0).isNull() ? QStringLiteral("NULL") : read.value(0).toString());
+        const QString jane = PrintRegister::identity("021000021", "123456789", "1041");
+        QCOMPARE(kept, (QStringList{jane, jane, QString(),
+                                    PrintRegister::identity("021000021", "123456789", "2001")}));
+        QVERIFY(read.exec(QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'printregister_identity'")));
+        QVERIFY(read.next());
+        QCOMPARE(read.value(0).toInt(), 1);
+        // Written as a program that keeps no identity writes it.
+        QVERIFY2(read.exec(QStringLiteral(
+                     "INSERT INTO printregister (printedat, client, checknumber, amount, transit, account, "
+                     "destination) VALUES ('2026-12-03T10:00:00.000Z', 'Jane Doe', '1041', '10.00', "
+                     "'0210 00021', '123456789', 'Office')")),
+                 qPrintable(read.lastError().text()));
+        read.finish();
+        const QHash<qint64, PrintRegister::Entry> found = printRegister.entriesById({1, 2, 3, 5}).value();
+        QCOMPARE(found.value(1).supersededBy, 5);
+        QCOMPARE(found.value(2).supersededBy, 5);
+        QCOMPARE(found.value(3).stateText(), QStringLiteral("printed"));
+        QCOMPARE(found.value(5).stateText(), QStringLiteral("printed"));
+        QVERIFY(!printRegister.recordDeposit({2}).ok());
+        QCOMPARE(printRegister.recordDeposit({5}).value(), 1);
+        QCOMPARE(printRegister.latestPrints().value().value(jane).id, 5);
+    }
+
     // The CSV: a header, the order printed, formula-like cells guarded unless raw, --since.
     void csv()
     {
