@@ -177,19 +177,21 @@ DraftOptions CheckSender::draftOptions() const
 Result<CheckSender::Composed> CheckSender::compose(const QList<CheckToSend>& checks,
                                                    const std::function<bool(int done, int total)>& progress)
 {
-    return composeKeeping(checks, progress, true);
+    return composeKeeping(CheckSource::of(checks), progress, {});
 }
 
 Result<CheckSender::Composed>
-CheckSender::composeWithoutPages(const QList<CheckToSend>& checks,
-                                 const std::function<bool(int done, int total)>& progress)
+CheckSender::countReady(const CheckSource& checks, const std::function<bool(int done, int total)>& progress,
+                        const std::function<void(int number)>& eachReady)
 {
-    return composeKeeping(checks, progress, false);
+    return composeKeeping(checks, progress, eachReady ? eachReady : [](int) {});
 }
 
+// With `eachReady`, each ready check and its page are let go once judged (only its number is handed
+// on); without, they are kept in the answer.
 Result<CheckSender::Composed>
-CheckSender::composeKeeping(const QList<CheckToSend>& checks,
-                            const std::function<bool(int done, int total)>& progress, bool keepPages)
+CheckSender::composeKeeping(const CheckSource& checks, const std::function<bool(int done, int total)>& progress,
+                            const std::function<void(int number)>& eachReady)
 {
     const Result<CheckFormat> format = checkFormat();
     if (!format)
@@ -202,18 +204,12 @@ CheckSender::composeKeeping(const QList<CheckToSend>& checks,
     }
     const CheckPageBuilder builder(format.value(), QLocale(), draftOptions());
     AmountCheck amountCheck(AmountLimit::read(m_settings.amountLimitPath));
-    if (keepPages)
-        return composeWith(CheckSource::of(checks), builder, printed.value(), amountCheck, progress);
-    // Each ready check is kept without its page, which is let go as soon as it was measured.
-    QList<Ready> ready;
-    const Keep withoutPage = [&ready](int, int, const CheckToSend& check, const CheckPage&) {
-        ready.append({check, CheckPage()});
+    if (!eachReady)
+        return composeWith(checks, builder, printed.value(), amountCheck, progress);
+    const Keep letGo = [&eachReady](int, int, const CheckToSend& check, const CheckPage&) {
+        eachReady(check.number);
     };
-    Result<Composed> composed =
-        composeWith(CheckSource::of(checks), builder, printed.value(), amountCheck, progress, withoutPage);
-    if (composed)
-        composed.value().ready = std::move(ready);
-    return composed;
+    return composeWith(checks, builder, printed.value(), amountCheck, progress, letGo);
 }
 
 Result<CheckSender::Composing> CheckSender::composeTexts(const CheckToSend& check, AmountCheck& amountCheck) const
@@ -248,7 +244,7 @@ CheckSender::composeWith(const CheckSource& checks, const CheckPageBuilder& buil
     using Done = Result<Composed>;
     using Concern = SendQuestions::Concern;
     Composed composed;
-    int readyCount = 0;
+    int& readyCount = composed.readyCount;
     // Every check of one run is judged against the same limit.
     // Each identity this run sends, and the first check (its index in `checks`) that sends it: kept by a
     // digest of the identity, so that a long run holds a few bytes a check. Where two digests meet,

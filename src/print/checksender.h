@@ -100,9 +100,10 @@ public:
     };
     struct Composed
     {
-        QList<Ready> ready;
+        QList<Ready> ready; // not kept by countReady()
         QList<LeftOut> leftOut;
         qint64 totalCents = 0;
+        int readyCount = 0; // how many are ready, also where `ready` is not kept
     };
     struct Sent
     {
@@ -128,10 +129,11 @@ public:
     // or the print register cannot be read.
     Result<Composed> compose(const QList<CheckToSend>& checks,
                              const std::function<bool(int done, int total)>& progress = {});
-    // The same without the checks' pages (each made and let go): what a choice comes to, for a window
-    // that says how many checks and lists those left out.
-    Result<Composed> composeWithoutPages(const QList<CheckToSend>& checks,
-                                         const std::function<bool(int done, int total)>& progress = {});
+    // The same for a window that says how many checks a choice comes to and lists those left out: each
+    // ready check is made, judged and let go, its record number handed to `eachReady`; `ready` stays
+    // empty, so that a choice of a whole table keeps little of each check.
+    Result<Composed> countReady(const CheckSource& checks, const std::function<bool(int done, int total)>& progress,
+                                const std::function<void(int number)>& eachReady);
     // The whole path, from composing to the register's record. A failure sends nothing, except where
     // the message says that the checks were sent but not recorded.
     Result<Sent> send(const QList<CheckToSend>& checks, CheckOutput& output, const Progress& progress = {});
@@ -166,8 +168,8 @@ private:
     Result<CheckFormat> checkFormat() const;
     // The settings' draft options, or those of their draft options file.
     DraftOptions draftOptions() const;
-    Result<Composed> composeKeeping(const QList<CheckToSend>& checks,
-                                    const std::function<bool(int done, int total)>& progress, bool keepPages);
+    Result<Composed> composeKeeping(const CheckSource& checks, const std::function<bool(int done, int total)>& progress,
+                                    const std::function<void(int number)>& eachReady);
     // A check's texts read from its record (or the boxes), with the amount check's outcome; its amount
     // and words are those printed when the amount is accepted.
     struct Composing

@@ -184,16 +184,20 @@ void PrintChecksWindow::setFindText(const QString& text)
     m_choice->setFindText(text);
 }
 
-Result<QList<CheckToSend>> PrintChecksWindow::chosenChecks()
+Result<CheckSource> PrintChecksWindow::chosenChecks()
 {
     const Result<QList<RecordChoice::Record>> records = m_choice->chosenRecords(kMostFound);
     if (!records)
-        return Result<QList<CheckToSend>>::failure(records.error());
-    QList<CheckToSend> checks;
-    checks.reserve(records.value().size());
-    for (const RecordChoice::Record& record : records.value())
-        checks.append(CheckToSend::stored(record.number, record.key));
-    return Result<QList<CheckToSend>>::success(std::move(checks));
+        return Result<CheckSource>::failure(records.error());
+    // The records' numbers and keys only: each check is made when it is composed.
+    const auto chosen = std::make_shared<const QList<RecordChoice::Record>>(records.value());
+    CheckSource checks;
+    checks.count = int(chosen->size());
+    checks.check = [chosen](int index) {
+        const RecordChoice::Record& record = chosen->at(index);
+        return CheckToSend::stored(record.number, record.key);
+    };
+    return Result<CheckSource>::success(std::move(checks));
 }
 
 void PrintChecksWindow::refresh()
@@ -221,6 +225,7 @@ void PrintChecksWindow::countChoice()
     // A new choice starts with an empty progress bar.
     m_sending->show(0, 1);
     m_composed = {};
+    m_readyNumbers.clear();
     m_printedBefore = 0;
     m_refused->clear();
     const auto unavailable = [this](const QString& why) {
@@ -236,7 +241,7 @@ void PrintChecksWindow::countChoice()
         return unavailable(m_openError);
     ListingQuestions questions(this, m_reprint->isChecked());
     CheckSender sender(*m_services.store, questions, senderSettings());
-    const Result<QList<CheckToSend>> checks = chosenChecks();
+    const Result<CheckSource> checks = chosenChecks();
     if (!checks)
         return unavailable(checks.error());
     // Many records are counted with the window answering: the summary says how far the count has got,
@@ -252,10 +257,13 @@ void PrintChecksWindow::countChoice()
         sinceEvents.restart();
         return !m_countAgain && !m_closeAfterCounting;
     };
-    const Result<CheckSender::Composed> composed = sender.composeWithoutPages(checks.value(), counting);
+    QList<int> readyNumbers;
+    const Result<CheckSender::Composed> composed =
+        sender.countReady(checks.value(), counting, [&readyNumbers](int number) { readyNumbers.append(number); });
     if (!composed)
         return unavailable(composed.error());
     m_composed = composed.value();
+    m_readyNumbers = std::move(readyNumbers);
     // "Not yet printed" leaves the checks printed before out quietly; every other choice lists them.
     const bool notYetPrinted = currentChoice() == Choice::NotYetSent;
     int listed = 0;
@@ -272,7 +280,7 @@ void PrintChecksWindow::countChoice()
                 .arg(left.check.number)
                 .arg(client.isEmpty() ? QString() : QStringLiteral("(%1)").arg(client), left.reason));
     }
-    const int ready = int(m_composed.ready.size());
+    const int ready = m_composed.readyCount;
     QString summary = QStringLiteral("%1 %2").arg(ready).arg(ready == 1 ? QStringLiteral("check")
                                                                         : QStringLiteral("checks"));
     if (m_perSheet->value() > 1) {
@@ -318,17 +326,21 @@ void PrintChecksWindow::setBusy(bool busy)
 
 void PrintChecksWindow::previewChecks()
 {
-    if (m_composed.ready.isEmpty() || !m_services.store)
+    if (m_composed.readyCount == 0 || !m_services.store)
         return;
     // The pages are made for the preview only; the count of the choice keeps none.
-    const Result<QList<CheckToSend>> checks = chosenChecks();
+    const Result<CheckSource> checks = chosenChecks();
     if (!checks) {
         MessagePort::inform(this, checks.error());
         return;
     }
+    QList<CheckToSend> chosen;
+    chosen.reserve(checks->count);
+    for (int i = 0; i < checks->count; ++i)
+        chosen.append(checks->check(i));
     ListingQuestions questions(this, m_reprint->isChecked());
     const Result<CheckSender::Composed> composed =
-        CheckSender(*m_services.store, questions, senderSettings()).compose(checks.value());
+        CheckSender(*m_services.store, questions, senderSettings()).compose(chosen);
     if (!composed) {
         MessagePort::inform(this, composed.error());
         return;
@@ -358,7 +370,7 @@ void PrintChecksWindow::printChecks()
 {
     if (isPrinting())
         return;
-    if (m_composed.ready.isEmpty()) {
+    if (m_composed.readyCount == 0) {
         MessagePort::inform(this, QStringLiteral("There are no checks to print."));
         return;
     }
@@ -376,12 +388,12 @@ bool PrintChecksWindow::send(CheckOutput& output)
 {
     if (isPrinting() || !m_services.store)
         return false;
-    const Result<QList<CheckToSend>> checks = chosenChecks();
+    const Result<CheckSource> checks = chosenChecks();
     if (!checks) {
         MessagePort::inform(this, checks.error());
         return false;
     }
-    m_sending->begin(std::max(1, int(m_composed.ready.size())));
+    m_sending->begin(std::max(1, m_composed.readyCount));
     CheckSender::Progress progress;
     progress.sending = [this](int done, int total) { return m_sending->pageDone(done, total); };
     // What another program printed since the list was made is left out now: the choice is composed

@@ -44,7 +44,10 @@ public:
     void setFindText(const QString& text);
 
     // The checks the choice makes now, composed, and those it leaves out.
+    // What the choice comes to: the checks left out, the count and total of those ready (`ready` is not
+    // kept), and the ready checks' record numbers.
     const CheckSender::Composed& composed() const { return m_composed; }
+    const QList<int>& readyNumbers() const { return m_readyNumbers; }
     // Checks left out because the print register lists them as printed (not refusals).
     int printedBefore() const { return m_printedBefore; }
     int recordCount() const { return m_recordCount; }
@@ -79,7 +82,7 @@ private:
     void countChoice();
     Choice currentChoice() const;
     void setBusy(bool busy);
-    Result<QList<CheckToSend>> chosenChecks();
+    Result<CheckSource> chosenChecks();
     // Sends the checks chosen now to the output, with the progress bar and Cancel.
     bool send(CheckOutput& output);
     CheckSender::Settings senderSettings() const;
@@ -89,6 +92,7 @@ private:
     int m_recordCount = 0;
     QString m_openError;
     CheckSender::Composed m_composed;
+    QList<int> m_readyNumbers;
     int m_printedBefore = 0;
     bool m_counting = false;
     bool m_countAgain = false;

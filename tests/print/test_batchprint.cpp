@@ -222,7 +222,7 @@ private slots:
         ModalAnswer<PrintChecksWindow> answer([&](PrintChecksWindow* window) {
             window->choose(PrintChecksWindow::Choice::Range);
             window->setRange(96, 100); // record 97 holds an amount the check refuses
-            checks = int(window->composed().ready.size());
+            checks = window->composed().readyCount;
             summary = window->summaryLabel()->text();
             for (int i = 0; i < window->refusedList()->count(); ++i)
                 refused.append(window->refusedList()->item(i)->text());
@@ -368,7 +368,7 @@ private slots:
         ModalAnswer<PrintChecksWindow> answer([&](PrintChecksWindow* window) {
             window->choose(PrintChecksWindow::Choice::Range);
             window->setRange(1, 60);
-            countBefore = int(window->composed().ready.size());
+            countBefore = window->composed().readyCount;
             window->printerBox()->setCurrentText(m_printer.name());
             connect(window, &PrintChecksWindow::pagePrinted, window, [window](int done, int) {
                 if (done == 5) {
@@ -378,7 +378,7 @@ private slots:
             });
             window->printButton()->click();
             QVERIFY(!window->isPrinting());
-            countAfter = int(window->composed().ready.size());
+            countAfter = window->composed().readyCount;
             window->close();
         });
         menuItem(QStringLiteral("Print Checks..."))->trigger();

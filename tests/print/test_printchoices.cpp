@@ -68,19 +68,19 @@ class TestPrintChoices : public QObject
         return window;
     }
 
-    static QList<int> readyNumbers(const PrintChecksWindow& window)
-    {
-        QList<int> numbers;
-        for (const CheckSender::Ready& ready : window.composed().ready)
-            numbers.append(ready.check.number);
-        return numbers;
-    }
+    static QList<int> readyNumbers(const PrintChecksWindow& window) { return window.readyNumbers(); }
 
-    static QStringList readyNames(const PrintChecksWindow& window)
+    // The names of the ready checks' clients, read from the store by their record numbers.
+    QStringList readyNames(const PrintChecksWindow& window) const
     {
         QStringList names;
-        for (const CheckSender::Ready& ready : window.composed().ready)
-            names.append(ready.check.client());
+        for (const int number : window.readyNumbers()) {
+            const Result<QList<qint64>> key = m_store->keysOfPositions(number, number);
+            if (!key || key.value().size() != 1)
+                return {};
+            const Result<ClientRecord> record = m_store->read(key.value().first());
+            names.append(record ? record.value()[ClientRecord::address1] : QString());
+        }
         return names;
     }
 
@@ -199,8 +199,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             window->summaryLabel()->text(),
             QStringLiteral("%1 checks, total %2.").arg(kLargeCount).arg(Money::currencyText(cents)), 300000);
-        QCOMPARE(window->composed().ready.size(), kLargeCount);
-        QCOMPARE(window->composed().ready.last().check.number, kLargeCount);
+        QCOMPARE(window->composed().readyCount, kLargeCount);
+        QCOMPARE(window->readyNumbers().size(), kLargeCount);
+        QCOMPARE(window->readyNumbers().last(), kLargeCount);
     }
 
     void choiceMadeWhileCounting()
@@ -253,7 +254,7 @@ private slots:
         const std::unique_ptr<PrintChecksWindow> window = openWindow();
         QVERIFY(window);
         QTest::mouseClick(window->findChild<QRadioButton*>(QStringLiteral("ChooseFound")), Qt::LeftButton);
-        QCOMPARE(window->composed().ready.size(), 0);
+        QCOMPARE(window->composed().readyCount, 0);
         QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("BatchFindText")),
                          QStringLiteral("larkspur"));
         const QList<int> found = {kEarly - 1, kLate - 1};
