@@ -185,16 +185,14 @@ StoreDialect::FindStatements StoreDialect::findStatements(const FindIndexParts& 
         statements.ranked = select.arg(
             QStringLiteral("ts_rank(%1, to_tsquery('simple', ?)) DESC, %2").arg(parts.vector, key));
         statements.inTableOrder = select.arg(key);
-        statements.rankBindsQuery = true;
         return statements;
     }
-    statements.count = QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?)")
-                           .arg(parts.index);
-    const QString select =
-        QStringLiteral("SELECT %1 FROM %2 f JOIN %3 c ON c.rowid = f.rowid WHERE %2 MATCH ? "
-                       "ORDER BY %4 LIMIT ?")
-            .arg(parts.selected, parts.index, parts.table);
-    statements.ranked = select.arg(parts.ranking);
-    statements.inTableOrder = select.arg(QStringLiteral("f.rowid"));
+    // The names' part is made once (MATERIALIZED) and read twice: listed, and left out of the rest.
+    statements.namesFirst =
+        QStringLiteral("WITH names AS MATERIALIZED (SELECT rowid AS id FROM %1 WHERE %1 MATCH ? LIMIT ?), "
+                       "found AS (SELECT id, 0 AS part FROM names UNION ALL SELECT * FROM (SELECT rowid, 1 "
+                       "FROM %2 WHERE %2 MATCH ? AND rowid NOT IN (SELECT id FROM names) LIMIT ?)) "
+                       "SELECT %3 FROM found f JOIN %4 c ON c.rowid = f.id ORDER BY f.part, f.id LIMIT ?")
+            .arg(parts.nameIndex, parts.index, parts.selected, parts.table);
     return statements;
 }
