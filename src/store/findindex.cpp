@@ -68,13 +68,30 @@ QList<IndexTable> indexTables()
 
 // The index as earlier versions of this program made it: one table, ranked by bm25. It is known as
 // this program's and made again in the form above.
+QString earlierIndexSql(const QString& name)
+{
+    return QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='rowid', "
+                          "tokenize='unicode61 remove_diacritics 2', prefix='1 2 3 4 5 6')")
+        .arg(name, columnList(kColumns), kTable);
+}
+
 QList<IndexTable> earlierIndexTables()
 {
-    return {{kIndex, kColumns,
-             QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='rowid', "
-                            "tokenize='unicode61 remove_diacritics 2', prefix='1 2 3 4 5 6')")
-                 .arg(kIndex, columnList(kColumns), kTable)}};
+    return {{kIndex, kColumns, earlierIndexSql(kIndex)}};
 }
+
+// Dropping a large index at once would hold the write lock for as long as it takes to read all of it:
+// an index in the earlier form is renamed instead (its triggers dropped) and then emptied in short
+// writes while the new one is filled, and dropped when empty. SQLite keeps the renamed table's
+// definition with its new name quoted.
+const QString kEarlierRemains = kIndex + QStringLiteral("_earlier");
+const QString kEarlierRemainsSql = earlierIndexSql(QLatin1Char('"') + kEarlierRemains + QLatin1Char('"'));
+// The rows of its own tables removed in one write: its pages of words (about 4 KB each) and the
+// sizes of its rows (a few bytes each).
+constexpr int kEarlierPagesPerStep = 2000;
+constexpr int kEarlierSizesPerStep = 50000;
+// FTS5 keeps its averages and its structure in rows 1 and 10 of its data.
+constexpr int kEarlierKeptRows = 10;
 
 // While the index is being filled, step by step, the part filled so far (the keys up to the one kept in
 // this table) is kept in step by the triggers, and the rest is filled from the table as it is then.
@@ -212,9 +229,9 @@ QString FindIndex::matchExpression(const QStringList& words)
 Result<FindIndex::State> FindIndex::state()
 {
     using Found = Result<State>;
-    QSqlQuery query = m_store.query();
-    query.setForwardOnly(true);
     if (m_store.dialect().isServer()) {
+        QSqlQuery query = m_store.query();
+        query.setForwardOnly(true);
         query.prepare(m_store.dialect().indexExists());
         query.bindValue(0, kIndex);
         if (!query.exec())
@@ -238,32 +255,25 @@ Result<FindIndex::State> FindIndex::state()
         }
     }
     known.insert(kFilledTable, kFilledTableSql);
+    known.insert(kEarlierRemains, kEarlierRemainsSql);
     QStringList names = known.uniqueKeys();
-    for (const IndexTable& table : indexTables()) {
+    for (const QString& table : {kIndex, kNameIndex, kEarlierRemains}) {
         for (const QString& suffix : kShadowSuffixes)
-            names.append(table.name + suffix);
+            names.append(table + suffix);
     }
-    query.prepare(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE name IN (%1)")
-                      .arg(QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        query.bindValue(int(i), names.at(i));
-    if (!query.exec())
-        return Found::failure(m_store.describe(query.lastError()));
-    QMap<QString, QString> present; // name -> definition as stored
-    while (query.next())
-        present.insert(query.value(0).toString(), query.value(2).toString());
-    if (query.lastError().isValid())
-        return Found::failure(m_store.describe(query.lastError()));
-    query.finish();
+    const Result<QMap<QString, QString>> objects = presentObjects(names);
+    if (!objects)
+        return Found::failure(objects.error());
+    const QMap<QString, QString>& present = objects.value();
     // Each object of these names is this program's, in one of the forms it has had.
     for (auto it = present.cbegin(); it != present.cend(); ++it) {
         if (known.contains(it.key()) && !known.contains(it.key(), it.value()))
             return Found::success(State::Foreign);
     }
     // An index table's own tables are there exactly when it is.
-    for (const IndexTable& table : indexTables()) {
+    for (const QString& table : {kIndex, kNameIndex, kEarlierRemains}) {
         for (const QString& suffix : kShadowSuffixes) {
-            if (!present.contains(table.name) && present.contains(table.name + suffix))
+            if (!present.contains(table) && present.contains(table + suffix))
                 return Found::success(State::Foreign);
         }
     }
@@ -272,13 +282,33 @@ Result<FindIndex::State> FindIndex::state()
             return present.value(definition.name) == definition.sql;
         });
     };
+    // The remains of an earlier form are emptied while the index is filled.
     const bool beingFilled = present.contains(kFilledTable);
-    if (!beingFilled && holdsAll(whole))
+    if (!beingFilled && holdsAll(whole) && !present.contains(kEarlierRemains))
         return Found::success(State::Ready);
     if (beingFilled && holdsAll(filling))
         return Found::success(State::Filling);
     // Not there, only part of it, or in an earlier form.
     return Found::success(State::Missing);
+}
+
+Result<QMap<QString, QString>> FindIndex::presentObjects(const QStringList& names)
+{
+    using Objects = Result<QMap<QString, QString>>;
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN (%1)")
+                      .arg(QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        query.bindValue(int(i), names.at(i));
+    if (!query.exec())
+        return Objects::failure(m_store.describe(query.lastError()));
+    QMap<QString, QString> present;
+    while (query.next())
+        present.insert(query.value(0).toString(), query.value(1).toString());
+    if (query.lastError().isValid())
+        return Objects::failure(m_store.describe(query.lastError()));
+    return Objects::success(std::move(present));
 }
 
 Status FindIndex::make(int waitMs)
@@ -318,8 +348,15 @@ Status FindIndex::begin(int waitMs)
         // and an index in an earlier form is not the one the find reads: they are dropped and made
         // afresh, empty, to be filled step by step. state() has found every object of these names to be
         // this program's.
+        // An earlier form's index is renamed, to be emptied step by step (kEarlierRemains).
+        const Result<QMap<QString, QString>> present = presentObjects({kIndex, kEarlierRemains});
+        if (!present)
+            return failed(present.error());
+        const bool earlierForm = present->value(kIndex) == earlierIndexSql(kIndex);
         for (const Definition& trigger : triggerDefinitions(indexTables(), false))
             statements.append(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger.name));
+        if (earlierForm && !present->contains(kEarlierRemains))
+            statements.append(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(kIndex, kEarlierRemains));
         for (const IndexTable& table : indexTables())
             statements.append(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table.name));
         statements.append(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kFilledTable));
@@ -360,6 +397,37 @@ Result<FindIndex::FillStep> FindIndex::fill(int rows, int waitMs)
         query.finish();
         return found;
     };
+    const std::optional<qint64> remains =
+        value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'").arg(kEarlierRemains));
+    if (!remains)
+        return Step::failure(m_store.describe(query.lastError()));
+    if (*remains > 0) {
+        // The earlier form's remains are emptied first, so that the new index takes the pages they free.
+        // The rows of its words are removed, not the first rows of its data (its structure and
+        // averages), without which the table could not be opened to be dropped.
+        const QString words =
+            QStringLiteral("FROM %1_data WHERE rowid > %2").arg(kEarlierRemains).arg(kEarlierKeptRows);
+        const QString sizes = QStringLiteral("FROM %1_docsize").arg(kEarlierRemains);
+        const std::optional<qint64> rowsLeft =
+            value(QStringLiteral("SELECT EXISTS (SELECT 1 %1) OR EXISTS (SELECT 1 %2)").arg(words, sizes));
+        if (!rowsLeft)
+            return Step::failure(m_store.describe(query.lastError()));
+        QStringList statements;
+        if (*rowsLeft == 0) {
+            statements.append(QStringLiteral("DROP TABLE %1").arg(kEarlierRemains));
+        } else {
+            statements.append(QStringLiteral("DELETE FROM %1_data WHERE rowid IN (SELECT rowid %2 LIMIT %3)")
+                                  .arg(kEarlierRemains, words)
+                                  .arg(kEarlierPagesPerStep));
+            statements.append(
+                QStringLiteral("DELETE FROM %1_docsize WHERE rowid IN (SELECT rowid %2 LIMIT %3)")
+                    .arg(kEarlierRemains, sizes)
+                    .arg(kEarlierSizesPerStep));
+        }
+        if (const Status committed = write.commit(statements); !committed)
+            return Step::failure(committed.error());
+        return Step::success({false, 0, 0});
+    }
     const std::optional<qint64> upto = value(QStringLiteral("SELECT upto FROM %1").arg(kFilledTable));
     const std::optional<qint64> last =
         value(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(kTable));

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,8 @@ public:
 
 private:
     Result<QList<Found>> foundBy(QSqlQuery& query);
+    // The definitions of those of these objects that the database holds, by name.
+    Result<QMap<QString, QString>> presentObjects(const QStringList& names);
 
     ClientStore& m_store;
 };
