@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <QMultiMap>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -494,19 +495,35 @@ Result<QList<FindIndex::Found>> FindIndex::find(const QStringList& words, int li
         {kTable, kIndex, kNameIndex, serverVector(QStringLiteral("c.")), foundColumns(m_store)});
     const QString expression = dialect.isServer() ? serverQuery(words) : matchExpression(words);
     // The statements are prepared once: the find runs at every key.
-    if (!sql.namesFirst.isEmpty()) {
-        const Result<QSqlQuery*> listing = m_store.keptQuery(sql.namesFirst);
-        if (!listing)
-            return Findings::failure(listing.error());
-        QSqlQuery& query = *listing.value();
-        for (int part = 0; part < 2; ++part) {
-            query.bindValue(2 * part, expression);
-            query.bindValue(2 * part + 1, limit);
+    if (!sql.byName.isEmpty()) {
+        const auto listed = [&](const QString& statement) -> Findings {
+            const Result<QSqlQuery*> listing = m_store.keptQuery(statement);
+            if (!listing)
+                return Findings::failure(listing.error());
+            QSqlQuery& query = *listing.value();
+            query.bindValue(0, expression);
+            query.bindValue(1, limit);
+            Findings found = foundBy(query);
+            query.finish();
+            return found;
+        };
+        Findings byName = listed(sql.byName);
+        if (!byName || byName->size() >= limit)
+            return byName;
+        // Every name match is listed: the first `limit` matches of all hold the rest of the page.
+        const Findings all = listed(sql.inTableOrder);
+        if (!all)
+            return all;
+        QSet<qint64> named;
+        for (const Found& client : byName.value())
+            named.insert(client.key);
+        for (const Found& client : all.value()) {
+            if (byName->size() >= limit)
+                break;
+            if (!named.contains(client.key))
+                byName.value().append(client);
         }
-        query.bindValue(4, limit);
-        Result<QList<Found>> found = foundBy(query);
-        query.finish();
-        return found;
+        return byName;
     }
     const Result<QSqlQuery*> counting = m_store.keptQuery(sql.count);
     if (!counting)

@@ -187,12 +187,11 @@ StoreDialect::FindStatements StoreDialect::findStatements(const FindIndexParts& 
         statements.inTableOrder = select.arg(key);
         return statements;
     }
-    // The names' part is made once (MATERIALIZED) and read twice: listed, and left out of the rest.
-    statements.namesFirst =
-        QStringLiteral("WITH names AS MATERIALIZED (SELECT rowid AS id FROM %1 WHERE %1 MATCH ? LIMIT ?), "
-                       "found AS (SELECT id, 0 AS part FROM names UNION ALL SELECT * FROM (SELECT rowid, 1 "
-                       "FROM %2 WHERE %2 MATCH ? AND rowid NOT IN (SELECT id FROM names) LIMIT ?)) "
-                       "SELECT %3 FROM found f JOIN %4 c ON c.rowid = f.id ORDER BY f.part, f.id LIMIT ?")
-            .arg(parts.nameIndex, parts.index, parts.selected, parts.table);
+    const QString select =
+        QStringLiteral(
+            "SELECT %1 FROM %2 f JOIN %3 c ON c.rowid = f.rowid WHERE %2 MATCH ? ORDER BY f.rowid LIMIT ?")
+            .arg(parts.selected, QStringLiteral("%1"), parts.table);
+    statements.byName = select.arg(parts.nameIndex);
+    statements.inTableOrder = select.arg(parts.index);
     return statements;
 }

@@ -75,10 +75,9 @@ public:
 
     // The find over its full-text index. On a server: how many clients match, counted to one more than
     // the most that are ranked (bound: the query, that most plus one), then the matching clients, best
-    // first or in table order (bound: the query, once more for the rank, and the limit). On SQLite one
-    // statement, namesFirst: the clients whose name holds every word, in table order, then the other
-    // matching clients in table order, at most the limit in all (bound: the query and the limit, three
-    // times over), each part reading no more of its index than the page needs.
+    // first or in table order (bound: the query, once more for the rank, and the limit). On SQLite the
+    // clients whose name holds every word (byName), then the matching clients (inTableOrder), both in
+    // table order (bound: the query and the limit); each reads no more of its index than the page.
     struct FindIndexParts
     {
         QString table;     // the clients' table, named c in the statements
@@ -92,7 +91,7 @@ public:
         QString count;
         QString ranked;
         QString inTableOrder;
-        QString namesFirst;
+        QString byName;
     };
     FindStatements findStatements(const FindIndexParts& parts) const;
 
