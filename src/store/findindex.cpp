@@ -497,15 +497,15 @@ Result<QList<FindIndex::Found>> FindIndex::find(const QStringList& words, int li
     // The statements are prepared once: the find runs at every key.
     if (!sql.byName.isEmpty()) {
         const auto listed = [&](const QString& statement) -> Findings {
-            const Result<QSqlQuery*> listing = m_store.keptQuery(statement);
-            if (!listing)
-                return Findings::failure(listing.error());
-            QSqlQuery& query = *listing.value();
-            query.bindValue(0, expression);
-            query.bindValue(1, limit);
-            Findings found = foundBy(query);
-            query.finish();
-            return found;
+            QList<Found> found;
+            const Status read =
+                m_store.keptSqliteRows(statement, {expression, limit}, [&found](const QStringList& columns) {
+                    found.append({columns.at(0).toLongLong(), columns.at(1), columns.at(2), columns.at(3),
+                                  columns.at(4), columns.at(5), columns.at(6)});
+                });
+            if (!read)
+                return Findings::failure(read.error());
+            return Findings::success(std::move(found));
         };
         Findings byName = listed(sql.byName);
         if (!byName || byName->size() >= limit)
