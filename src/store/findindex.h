@@ -40,7 +40,7 @@ public:
     };
     // Rows of the table put into the index by one write while it is filled: a write of a moment, so that
     // another program's write waits no longer than that.
-    static constexpr int kRowsPerStep = 5000;
+    static constexpr int kRowsPerStep = 10000;
 
     explicit FindIndex(ClientStore& store) : m_store(store) {}
 
