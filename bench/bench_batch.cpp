@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -435,6 +436,7 @@ int main(int argc, char** argv)
     makeDatabase();
     std::printf("figure table of %d clients ready in %lld ms\n", kRecords, timer.elapsed());
     timer.restart();
+    const std::clock_t cpuBefore = std::clock();
     {
         // As the main window's find box makes a missing index: begun by the first find, filled in short
         // writes on a thread of its own while the finds read the table.
@@ -447,8 +449,15 @@ int main(int argc, char** argv)
         if (!search.prepare() || !search.hasIndex())
             qFatal("the find's index could not be made");
     }
-    std::printf("figure find index ready (filled in the background when missing) in %lld ms\n",
-                timer.elapsed());
+    // The process's CPU time counts the filler's thread; the machine's load says how far the wall
+    // clock stands from it.
+    QFile loadAverage(QStringLiteral("/proc/loadavg"));
+    const QByteArray load =
+        loadAverage.open(QIODevice::ReadOnly) ? loadAverage.readAll().split(' ').value(0) : "?";
+    std::printf("figure find index ready (filled in the background when missing) in %lld ms (CPU %lld ms, "
+                "load average %s)\n",
+                timer.elapsed(), qint64((std::clock() - cpuBefore) * 1000 / CLOCKS_PER_SEC),
+                load.constData());
     std::fflush(stdout);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -8,8 +8,9 @@
 #include <algorithm>
 
 namespace {
-// Beyond this many matches the findings come in table order: ranking every one of them would make the
-// user wait at each key, and with so many the typed text is not yet what the user is looking for.
+// On a server, beyond this many matches the findings come in table order: ranking every one of them
+// would make the user wait at each key, and with so many the typed text is not yet what the user is
+// looking for. On SQLite the names come first, which costs no more with many matches than with few.
 constexpr int kMostRanked = 20000;
 } // namespace
 

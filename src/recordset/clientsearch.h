@@ -48,8 +48,9 @@ public:
     bool indexNameTaken() const { return m_nameTaken; }
 
     // The clients whose name, address lines, check, transit or account number hold every word typed
-    // (each word as the start of a word of theirs), at most `limit`, the best matches first; in table
-    // order when so many match that ranking them all would keep the user waiting.
+    // (each word as the start of a word of theirs), at most `limit`, the best matches first: on SQLite
+    // those whose name holds every word, then the others, each in table order; a server ranks them,
+    // in table order when so many match that ranking them all would keep the user waiting.
     Result<QList<Found>> find(const QString& typed, int limit = kDefaultLimit);
 
     // The numbers (from 1 in table order) of the clients a find of those words finds, in table order;

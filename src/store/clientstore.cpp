@@ -474,6 +474,39 @@ Status ClientStore::forEachRecord(const std::function<bool(const ClientRecord&)>
     return succeeded();
 }
 
+Status ClientStore::keptSqliteRows(const QString& statement, const QVariantList& values,
+                                   const std::function<void(const QStringList& columns)>& visit)
+{
+    const Result<sqlite3_stmt*> kept = m_statements.keptSqlite(statement);
+    if (!kept)
+        return failed(kept.error());
+    sqlite3_stmt* prepared = kept.value();
+    for (int i = 0; i < int(values.size()); ++i) {
+        const QVariant& value = values.at(i);
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString();
+            sqlite3_bind_text16(prepared, i + 1, text.utf16(), int(text.size() * sizeof(QChar)),
+                                SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(prepared, i + 1, value.toLongLong());
+        }
+    }
+    const int columns = sqlite3_column_count(prepared);
+    QStringList row;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {
+        row.clear();
+        for (int column = 0; column < columns; ++column)
+            row.append(RecordStatements::sqliteText(prepared, column));
+        visit(row);
+    }
+    const Status result = stepped == SQLITE_DONE
+                              ? succeeded()
+                              : failed(m_connection->sqliteFailure(stepped, "Unable to fetch row"));
+    sqlite3_reset(prepared); // ends the read, and with it the read lock on the file
+    return result;
+}
+
 // Every record through SQLite's own interface, the texts and failures as through Qt's driver.
 Status ClientStore::sqliteForEachRecord(const QString& statement,
                                         const std::function<bool(const ClientRecord&)>& visit)

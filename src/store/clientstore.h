@@ -153,6 +153,11 @@ public:
     // A statement prepared once on the store's connection and kept while it is open, for a read that
     // runs very often (the find at every key).
     Result<QSqlQuery*> keptQuery(const QString& statement) { return m_statements.kept(statement); }
+    // The rows of such a read on check.mdb, through SQLite's own interface (Qt's driver would make a
+    // value of every column of every row first): bound to the values in order (texts and whole
+    // numbers), each row's columns handed to visit as the texts Qt's driver gives for them.
+    Status keptSqliteRows(const QString& statement, const QVariantList& values,
+                          const std::function<void(const QStringList& columns)>& visit);
     // A failed query's message, a lock reported as such.
     QString describe(const QSqlError& error);
     // Does the database hold the named table (one a part keeps beside the clients)?

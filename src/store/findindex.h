@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -11,11 +12,11 @@ class ClientStore;
 class QSqlQuery;
 
 // The find's full-text index beside the table checkinformation and every statement of the find: on
-// SQLite an FTS5 table kept in step by triggers, so that every writer (this program, another copy of it,
-// any other SQLite program) keeps it right; on a PostgreSQL server a text-search index the server keeps
-// itself. The index and its triggers are known as this program's by their exact definitions: an object
-// of the same name that another program made is never dropped or replaced, and the find then passes
-// over the table instead.
+// SQLite two FTS5 tables (every column the find looks in, and the names alone) kept in step by triggers, so
+// that every writer (this program, another copy of it, any other SQLite program) keeps it right; on a
+// PostgreSQL server a text-search index the server keeps itself. The index and its triggers are known as this
+// program's by their exact definitions: an object of the same name that another program made is never dropped
+// or replaced, and the find then passes over the table instead.
 class FindIndex
 {
 public:
@@ -33,13 +34,13 @@ public:
     enum class State
     {
         Ready,   // the index and its triggers are there, as this program makes them
-        Missing, // not there yet, or only part of it: it can be made
+        Missing, // not there yet, only part of it, or as an earlier version made it: it can be made
         Filling, // made, and being filled from the table step by step (SQLite only)
         Foreign, // another program's object holds one of the index's names
     };
     // Rows of the table put into the index by one write while it is filled: a write of a moment, so that
     // another program's write waits no longer than that.
-    static constexpr int kRowsPerStep = 5000;
+    static constexpr int kRowsPerStep = 10000;
 
     explicit FindIndex(ClientStore& store) : m_store(store) {}
 
@@ -49,7 +50,8 @@ public:
     Status make(int waitMs);
     // Makes what is missing of the index, in one short write: on SQLite the index empty, with triggers
     // that keep the part filled so far in step, then filled by fill(); a server's index whole. Only
-    // objects of this program's are dropped, and only the leftovers of an index that lacks a part.
+    // objects of this program's are dropped: the leftovers of an index that lacks a part, or an index
+    // in the form an earlier version made.
     Status begin(int waitMs);
     // One step of filling the index: the next rows of the table, at most `rows`, in one write. Done when
     // every row is in; the triggers then keep the whole index in step. Any program may take the next
@@ -62,7 +64,8 @@ public:
     };
     Result<FillStep> fill(int rows, int waitMs);
     // The clients with every word as the start of one of their words (as the index splits them), at
-    // most limit, the best matches first; in table order beyond mostRanked matches.
+    // most limit, the best matches first. On SQLite those with every word in the name come first, then
+    // the others, each in table order; a server ranks them, in table order beyond mostRanked matches.
     Result<QList<Found>> find(const QStringList& words, int limit, int mostRanked);
     // Every client in table order with the texts the find looks in (name, address lines, check, transit
     // and account number); visit returns false to stop.
@@ -73,6 +76,8 @@ public:
 
 private:
     Result<QList<Found>> foundBy(QSqlQuery& query);
+    // The definitions of those of these objects that the database holds, by name.
+    Result<QMap<QString, QString>> presentObjects(const QStringList& names);
 
     ClientStore& m_store;
 };

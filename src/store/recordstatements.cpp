@@ -60,6 +60,9 @@ void RecordStatements::drop()
     m_firstLinesQuery.reset();
     m_updateQueries.clear();
     m_keptQueries.clear();
+    for (const auto& [text, statement] : m_keptSqlite)
+        sqlite3_finalize(statement);
+    m_keptSqlite.clear();
 }
 
 Status RecordStatements::prepare()
@@ -87,6 +90,18 @@ Result<QSqlQuery*> RecordStatements::prepared(std::optional<QSqlQuery>& kept, co
 Result<QSqlQuery*> RecordStatements::kept(const QString& statement)
 {
     return prepared(m_keptQueries[statement], statement);
+}
+
+Result<sqlite3_stmt*> RecordStatements::keptSqlite(const QString& statement)
+{
+    if (const auto found = m_keptSqlite.find(statement); found != m_keptSqlite.end())
+        return Result<sqlite3_stmt*>::success(found->second);
+    if (!m_connection.sqliteHandle())
+        return Result<sqlite3_stmt*>::failure(QStringLiteral("the store is no SQLite file"));
+    const Result<sqlite3_stmt*> made = m_connection.sqlitePrepare(statement);
+    if (made)
+        m_keptSqlite.emplace(statement, made.value());
+    return made;
 }
 
 Result<QSqlQuery*> RecordStatements::firstLines()

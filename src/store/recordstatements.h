@@ -46,6 +46,9 @@ public:
     // Any other statement that is run often (the find at every key), prepared at its first use and
     // kept until the statements are dropped.
     Result<QSqlQuery*> kept(const QString& statement);
+    // The same on check.mdb through SQLite's own interface (its rows read with sqliteText()), or
+    // nothing where the store is no SQLite file.
+    Result<sqlite3_stmt*> keptSqlite(const QString& statement);
     // The first address lines equal, in their indexed form (trimmed, lower-cased), to the bound name.
     Result<QSqlQuery*> firstLines();
     const QString& insertRow() const { return m_insertRow; }
@@ -84,5 +87,6 @@ private:
     // the update that also checks the record's values.
     std::map<quint32, QSqlQuery> m_updateQueries;
     std::map<QString, std::optional<QSqlQuery>> m_keptQueries;
+    std::map<QString, sqlite3_stmt*> m_keptSqlite;
     static constexpr quint32 kGuardedBit = quint32(1) << 31;
 };

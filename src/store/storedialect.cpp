@@ -185,16 +185,13 @@ StoreDialect::FindStatements StoreDialect::findStatements(const FindIndexParts& 
         statements.ranked = select.arg(
             QStringLiteral("ts_rank(%1, to_tsquery('simple', ?)) DESC, %2").arg(parts.vector, key));
         statements.inTableOrder = select.arg(key);
-        statements.rankBindsQuery = true;
         return statements;
     }
-    statements.count = QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?)")
-                           .arg(parts.index);
     const QString select =
-        QStringLiteral("SELECT %1 FROM %2 f JOIN %3 c ON c.rowid = f.rowid WHERE %2 MATCH ? "
-                       "ORDER BY %4 LIMIT ?")
-            .arg(parts.selected, parts.index, parts.table);
-    statements.ranked = select.arg(parts.ranking);
-    statements.inTableOrder = select.arg(QStringLiteral("f.rowid"));
+        QStringLiteral(
+            "SELECT %1 FROM %2 f JOIN %3 c ON c.rowid = f.rowid WHERE %2 MATCH ? ORDER BY f.rowid LIMIT ?")
+            .arg(parts.selected, QStringLiteral("%1"), parts.table);
+    statements.byName = select.arg(parts.nameIndex);
+    statements.inTableOrder = select.arg(parts.index);
     return statements;
 }

@@ -73,24 +73,25 @@ public:
     // this transaction ends (SQLite's write lock already guarantees that).
     QString lockRowSuffix() const;
 
-    // The find over its full-text index, the same steps on every engine: how many clients match, counted
-    // to one more than the most that are ranked (bound: the query, that most plus one), then the matching
-    // clients, best first or in table order (bound: the query, once more for the rank where
-    // rankBindsQuery, and the limit).
+    // The find over its full-text index. On a server: how many clients match, counted to one more than
+    // the most that are ranked (bound: the query, that most plus one), then the matching clients, best
+    // first or in table order (bound: the query, once more for the rank, and the limit). On SQLite the
+    // clients whose name holds every word (byName), then the matching clients (inTableOrder), both in
+    // table order (bound: the query and the limit); each reads no more of its index than the page.
     struct FindIndexParts
     {
-        QString table;    // the clients' table, named c in the statements
-        QString index;    // SQLite: the FTS5 table over it
-        QString ranking;  // SQLite: the rank of a row of the index, the lowest first
-        QString vector;   // a server: the text-search vector of a row of c
-        QString selected; // the columns given back for each client
+        QString table;     // the clients' table, named c in the statements
+        QString index;     // SQLite: the FTS5 table over every column the find looks in
+        QString nameIndex; // SQLite: the FTS5 table over the name alone
+        QString vector;    // a server: the text-search vector of a row of c
+        QString selected;  // the columns given back for each client
     };
     struct FindStatements
     {
         QString count;
         QString ranked;
         QString inTableOrder;
-        bool rankBindsQuery = false;
+        QString byName;
     };
     FindStatements findStatements(const FindIndexParts& parts) const;
 

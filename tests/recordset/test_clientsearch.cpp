@@ -128,6 +128,15 @@ private slots:
         const QList<qint64> keys = keysFound(search, QStringLiteral("Larkspur"));
         QCOMPARE(keys.size(), 2);
         QVERIFY(keys.contains(added.value()));
+        // A client added last whose name holds every word comes first, then the others in table order.
+        ClientRecord florist = ManyClients::client(5001);
+        florist[ClientRecord::address1] = QStringLiteral("Larkspur Florists");
+        const Result<qint64> named = store.value()->insert(florist);
+        QVERIFY(named);
+        QCOMPARE(keysFound(search, QStringLiteral("lark")),
+                 (QList<qint64>{named.value(), 1234, added.value()}));
+        QCOMPARE(keysFound(search, QStringLiteral("lark"), 2), (QList<qint64>{named.value(), 1234}));
+        QCOMPARE(keysFound(search, QStringLiteral("larkspur flor")), QList<qint64>{named.value()});
     }
 
     // The index is made beside the table: the 23 columns stay as they were, and every row is found.
@@ -185,8 +194,11 @@ private slots:
         QVERIFY(keysFound(search, QStringLiteral("7000000010")).isEmpty());
         QVERIFY(sqlite3(m_path, QStringLiteral("DELETE FROM checkinformation WHERE rowid = 1234;")));
         QVERIFY(keysFound(search, QStringLiteral("Rutherford")).isEmpty());
-        QVERIFY(sqlite3(m_path, QStringLiteral("PRAGMA integrity_check; INSERT INTO checkinformation_find"
-                                               "(checkinformation_find) VALUES ('integrity-check');")));
+        QVERIFY(
+            sqlite3(m_path, QStringLiteral("PRAGMA integrity_check; INSERT INTO checkinformation_find"
+                                           "(checkinformation_find) VALUES ('integrity-check'); "
+                                           "INSERT INTO checkinformation_findname(checkinformation_findname) "
+                                           "VALUES ('integrity-check');")));
     }
 
     // While another program holds the write lock, the index cannot be made: the clients are found all
@@ -251,6 +263,11 @@ private slots:
                "(new.address1); END;";
         QTest::newRow("a table of the index's own") << "checkinformation_find_data"
                                                     << "CREATE TABLE checkinformation_find_data (x);";
+        QTest::newRow("the names' table") << "checkinformation_findname"
+                                          << "CREATE TABLE checkinformation_findname (x);";
+        QTest::newRow("the name of an earlier index being emptied")
+            << "checkinformation_find_earlier"
+            << "CREATE TABLE checkinformation_find_earlier (x);";
     }
     void anotherProgramsObjectsKeepTheirNames()
     {

@@ -281,9 +281,10 @@ private slots:
         QCOMPARE(found->first().name, QStringLiteral("Client %1").arg(lastSaved));
         // The index holds exactly what the table holds.
         QSqlQuery check = store.value()->query();
-        QVERIFY2(check.exec(QStringLiteral("INSERT INTO checkinformation_find (checkinformation_find) "
-                                           "VALUES ('integrity-check')")),
-                 qPrintable(check.lastError().text()));
+        for (const QString& table :
+             {QStringLiteral("checkinformation_find"), QStringLiteral("checkinformation_findname")})
+            QVERIFY2(check.exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(table)),
+                     qPrintable(check.lastError().text()));
     }
 
     // A program killed in the middle of a write leaves its journal beside check.mdb (a hot journal). The
