@@ -111,8 +111,8 @@ public:
     {
         const long long end = spentNs();
         if (m_start >= 0 && end >= 0)
-            m_state.counters["server_cpu_us"] = benchmark::Counter(
-                (end - m_start - m_paused) / 1000.0, benchmark::Counter::kAvgIterations);
+            m_state.counters["server_cpu_us"] =
+                benchmark::Counter((end - m_start - m_paused) / 1000.0, benchmark::Counter::kAvgIterations);
     }
     // Beside the state's PauseTiming and ResumeTiming: the server's work meanwhile is not counted.
     void pause() { m_pausedAt = spentNs(); }
@@ -174,8 +174,8 @@ public:
                              "'") == 0)
                 admin.exec(std::string("CREATE DATABASE ") + database);
         }
-        return QStringLiteral("postgresql://checkwright@") + QString::fromUtf8(QUrl::toPercentEncoding(host)) +
-               QLatin1Char(':') + port;
+        return QStringLiteral("postgresql://checkwright@") +
+               QString::fromUtf8(QUrl::toPercentEncoding(host)) + QLatin1Char(':') + port;
     }
 
     void stop()
@@ -201,10 +201,10 @@ std::string fillStatement(long long first, long long last)
 {
     return "INSERT INTO checkinformation (address1, address2, address3, bank1, bank2, branch, checknumber, "
            "checkdate, payee, amount, longhand, sig1, transit, account) "
-           "SELECT 'Client ' || n, n || ' Main Street', 'Springfield, IL 62701', 'First Bank of Springfield', "
-           "'PO Box ' || (n % 1000), '11-1111/1111', (1000 + n % 9000)::text, '3/5/2024', 'Acme Supplies', "
-           "(n % 100000) || '.45', 'One Hundred Twenty-Three and 45/100', 'Client ' || n, '123456780', "
-           "(100000 + n)::text FROM generate_series(" +
+           "SELECT 'Client ' || n, n || ' Main Street', 'Springfield, IL 62701', "
+           "'First Bank of Springfield', 'PO Box ' || (n % 1000), '11-1111/1111', (1000 + n % 9000)::text, "
+           "'3/5/2024', 'Acme Supplies', (n % 100000) || '.45', 'One Hundred Twenty-Three and 45/100', "
+           "'Client ' || n, '123456780', (100000 + n)::text FROM generate_series(" +
            std::to_string(first) + ", " + std::to_string(last) + ") AS n";
 }
 
@@ -229,7 +229,8 @@ bool makeBigTable(bool ownServer)
     std::string error;
     bool filled = false;
     if (ownServer) {
-        const long long fill = bare.number("SELECT count(*) FROM checkinformation WHERE recordkey <= " + size);
+        const long long fill =
+            bare.number("SELECT count(*) FROM checkinformation WHERE recordkey <= " + size);
         if (fill == kRecords && held == kRecords)
             return true;
         if (fill == kRecords) {
@@ -277,7 +278,7 @@ int areaBackend()
     static const int pid = [] {
         QSqlQuery query = area().recordset().store()->query();
         return query.exec(QStringLiteral("SELECT pg_backend_pid()")) && query.next() ? query.value(0).toInt()
-                                                                                      : 0;
+                                                                                     : 0;
     }();
     return pid;
 }
@@ -505,8 +506,7 @@ void measureMemory(const StoreLocation& empty)
     StoreLocation::use(g_location);
     if (emptyRecords != 0) {
         std::printf("figure memory_open_table_above_empty_MB not measured: %s %s\n",
-                    qPrintable(empty.serverName()),
-                    emptyRecords < 0 ? "cannot be opened" : "is not empty");
+                    qPrintable(empty.serverName()), emptyRecords < 0 ? "cannot be opened" : "is not empty");
         std::fflush(stdout);
         return;
     }
@@ -562,7 +562,8 @@ int main(int argc, char** argv)
     payto.close();
 
     // The server: the one named, or the private one, whose data are kept for this size.
-    const QString kept = BenchSize::folder(QStringLiteral("serverrecords"), kRecords) + QStringLiteral("/server");
+    const QString kept =
+        BenchSize::folder(QStringLiteral("serverrecords"), kRecords) + QStringLiteral("/server");
     PrivateServer server;
     QString url = qEnvironmentVariable("CHECKWRIGHT_BENCH_SERVER");
     const bool ownServer = url.isEmpty();
