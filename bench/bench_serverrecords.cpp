@@ -15,7 +15,9 @@
 #include "store/storelocation.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <libpq-fe.h>
 #include <memory>
 #include <optional>
@@ -120,18 +122,21 @@ public:
     ServerCpu(const ServerCpu&) = delete;
     ServerCpu& operator=(const ServerCpu&) = delete;
 
-private:
-    long long spentNs() const
+    // The CPU time the process has spent so far, in ns; -1 when it cannot be read.
+    static long long spentNs(int pid)
     {
-        if (m_pid <= 0)
+        if (!g_serverHere || pid <= 0)
             return -1;
-        QFile stat(QStringLiteral("/proc/%1/schedstat").arg(m_pid));
+        QFile stat(QStringLiteral("/proc/%1/schedstat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             return -1;
         bool ok = false;
         const long long spent = stat.readAll().split(' ').first().toLongLong(&ok);
         return ok ? spent : -1;
     }
+
+private:
+    long long spentNs() const { return spentNs(m_pid); }
 
     benchmark::State& m_state;
     int m_pid;
@@ -492,6 +497,67 @@ public:
     }
 };
 
+// The duplicate lookup and the bare query in turns of 100 calls each, so that both meet the same load of a
+// shared machine (whose round trips to the server may take three times as long from one second to the
+// next): the medians of the turns' wall-clock times per call, and the ratio of the CPU times per call
+// (this program's and the server's process's together, where the server is on this machine).
+void BM_DuplicateLookupInTurns(benchmark::State& state)
+{
+    ClientStore* store = area().recordset().store();
+    Bare bare;
+    PQclear(PQprepare(bare.db, "lookup",
+                      "SELECT address1 FROM checkinformation WHERE lower(btrim(address1, ' ')) = $1", 1,
+                      nullptr));
+    constexpr int kCalls = 100;
+    const auto cpuNs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+    };
+    std::vector<double> wall[2];
+    double cpu[2] = {0, 0};
+    bool serverCounted = true;
+    int n = 0;
+    for (auto _ : state) {
+        int next = n;
+        for (int way = 0; way < 2; ++way) {
+            const int pid = way == 0 ? areaBackend() : PQbackendPID(bare.db);
+            const long long serverBefore = ServerCpu::spentNs(pid);
+            const long long cpuBefore = cpuNs();
+            QElapsedTimer timer;
+            timer.start();
+            next = n;
+            for (int i = 0; i < kCalls; ++i) {
+                next = next % kRecords + 7919;
+                if (way == 0) {
+                    benchmark::DoNotOptimize(
+                        store->hasClientWithFirstLine(QStringLiteral("  CLIENT %1 ").arg(next)).value());
+                } else {
+                    const std::string name = "client " + std::to_string(next);
+                    const char* values[] = {name.c_str()};
+                    PGresult* result = PQexecPrepared(bare.db, "lookup", 1, values, nullptr, nullptr, 0);
+                    benchmark::DoNotOptimize(PQntuples(result));
+                    PQclear(result);
+                }
+            }
+            wall[way].push_back(timer.nsecsElapsed() / 1000.0 / kCalls);
+            const long long serverAfter = ServerCpu::spentNs(pid);
+            serverCounted = serverCounted && serverBefore >= 0 && serverAfter >= 0;
+            cpu[way] += (cpuNs() - cpuBefore) + (serverAfter - serverBefore);
+        }
+        n = next;
+    }
+    for (std::vector<double>& turns : wall)
+        std::sort(turns.begin(), turns.end());
+    if (wall[0].empty())
+        return;
+    state.counters["ours_us"] = wall[0][wall[0].size() / 2];
+    state.counters["bare_us"] = wall[1][wall[1].size() / 2];
+    state.counters["ratio"] = wall[0][wall[0].size() / 2] / wall[1][wall[1].size() / 2];
+    if (serverCounted)
+        state.counters["cpu_ratio"] = cpu[0] / cpu[1];
+}
+
 // Resident memory with the large table open, above the same with an empty table on a server, each
 // opened once; the empty one is closed again before the large one is opened.
 void measureMemory(const StoreLocation& empty)
@@ -548,6 +614,7 @@ BENCHMARK(BM_BareDelete)
     ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_DuplicateLookup)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_BareDuplicateLookup)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_DuplicateLookupInTurns)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char** argv)
 {
