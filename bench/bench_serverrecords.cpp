@@ -14,8 +14,8 @@
 #include "store/clientstore.h"
 #include "store/storelocation.h"
 
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
 #include <libpq-fe.h>
@@ -637,8 +637,12 @@ int main(int argc, char** argv)
     std::optional<QString> privateBase;
     if (ownServer) {
         privateBase = server.start(kept);
-        if (!privateBase)
+        if (!privateBase) {
+            std::printf("figure none made: the private server on %s could not start (its reason on standard "
+                        "error)\n",
+                        qPrintable(kept));
             return 1;
+        }
         url = *privateBase + QStringLiteral("/large");
     }
     const Result<StoreLocation> location = StoreLocation::fromUrl(url);
@@ -650,8 +654,10 @@ int main(int argc, char** argv)
     g_conninfo = conninfoOf(g_location);
     g_serverHere = ownServer || g_location.host().startsWith(QLatin1Char('/'));
     StoreLocation::use(g_location);
-    if (!makeBigTable(ownServer))
+    if (!makeBigTable(ownServer)) {
+        std::printf("figure none made: the table could not be made (the reason on standard error)\n");
         return 1;
+    }
 
     // The memory above an empty table: the private server's empty database, or on a given server the
     // one CHECKWRIGHT_BENCH_SERVER_EMPTY names; without it, the private server is started for its empty
