@@ -379,33 +379,25 @@ Result<bool> ClientStore::hasClientWithFirstLine(const QString& name)
     if (const Status connected = reconnectIfLost(); !connected)
         return Result<bool>::failure(connected.error());
     const QString wanted = Text::trimSpaces(name).toLower();
-    const auto confirmed = [&](QSqlQuery& query) -> Result<bool> {
-        if (!query.exec())
-            return Result<bool>::failure(failure(query));
-        while (query.next()) {
-            if (Text::trimSpaces(query.value(0).toString()).toLower() == wanted) {
-                query.finish();
-                return Result<bool>::success(true);
-            }
-        }
-        if (query.lastError().isValid())
-            return Result<bool>::failure(failure(query));
-        query.finish();
-        return Result<bool>::success(false);
-    };
+    const auto isWanted = [&](const QString& line) { return Text::trimSpaces(line).toLower() == wanted; };
     if (isAscii(wanted)) {
         // The database lower-cases only ASCII letters, so for an ASCII name the indexed form finds every
         // candidate; each is confirmed with the program's own comparison. The statement is kept.
-        const Result<QSqlQuery*> kept = m_statements.firstLines();
-        if (!kept)
-            return Result<bool>::failure(kept.error());
-        kept.value()->bindValue(0, wanted);
-        return confirmed(*kept.value());
+        return m_statements.anyFirstLineInForm(wanted, isWanted);
     }
     QSqlQuery query = this->query();
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT address1 FROM %1").arg(kTable));
-    return confirmed(query);
+    if (!query.exec(QStringLiteral("SELECT address1 FROM %1").arg(kTable)))
+        return Result<bool>::failure(failure(query));
+    while (query.next()) {
+        if (isWanted(query.value(0).toString())) {
+            query.finish();
+            return Result<bool>::success(true);
+        }
+    }
+    if (query.lastError().isValid())
+        return Result<bool>::failure(failure(query));
+    return Result<bool>::success(false);
 }
 
 Result<QStringList> ClientStore::allFirstAddressLines()

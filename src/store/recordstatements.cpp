@@ -14,6 +14,8 @@ RecordStatements::RecordStatements(StoreConnection& connection) : m_connection(c
     const QString key = m_connection.dialect().keyColumn();
     m_selectByKey = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectColumns(), kTable, key);
     m_removeByKey = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kTable, key);
+    m_selectByFirstLine = QStringLiteral("SELECT address1 FROM %1 WHERE %2 = ?")
+                              .arg(kTable, m_connection.dialect().firstLineForm());
     m_insertRow = m_connection.dialect().insertRow(kTable, ClientRecord::columnNames());
 }
 
@@ -58,6 +60,7 @@ void RecordStatements::drop()
     m_insertQuery.reset();
     m_guardedRemoveQuery.reset();
     m_firstLinesQuery.reset();
+    m_serverFirstLines.reset();
     m_updateQueries.clear();
     m_keptQueries.clear();
     for (const auto& [text, statement] : m_keptSqlite)
@@ -104,10 +107,44 @@ Result<sqlite3_stmt*> RecordStatements::keptSqlite(const QString& statement)
     return made;
 }
 
-Result<QSqlQuery*> RecordStatements::firstLines()
+Result<bool> RecordStatements::anyFirstLineInForm(const QString& form,
+                                                  const std::function<bool(const QString&)>& matches)
 {
-    return prepared(m_firstLinesQuery, QStringLiteral("SELECT address1 FROM %1 WHERE %2 = ?")
-                                           .arg(kTable, m_connection.dialect().firstLineForm()));
+    using Found = Result<bool>;
+    if (m_connection.dialect().isServer()) {
+        if (!m_serverFirstLines) {
+            Result<std::unique_ptr<ServerStatement>> made =
+                ServerStatement::prepare(m_connection, m_selectByFirstLine);
+            if (!made)
+                return Found::failure(made.error());
+            m_serverFirstLines = std::move(made.value());
+        }
+        const Result<ServerStatement::Rows> rows = m_serverFirstLines->run({form});
+        if (!rows)
+            return Found::failure(rows.error());
+        for (int row = 0; row < rows->count(); ++row) {
+            if (matches(rows->text(row, 0)))
+                return Found::success(true);
+        }
+        return Found::success(false);
+    }
+    const Result<QSqlQuery*> kept = prepared(m_firstLinesQuery, m_selectByFirstLine);
+    if (!kept)
+        return Found::failure(kept.error());
+    QSqlQuery& query = *kept.value();
+    query.bindValue(0, form);
+    if (!query.exec())
+        return Found::failure(m_connection.failure(query));
+    while (query.next()) {
+        if (matches(query.value(0).toString())) {
+            query.finish();
+            return Found::success(true);
+        }
+    }
+    if (query.lastError().isValid())
+        return Found::failure(m_connection.failure(query));
+    query.finish();
+    return Found::success(false);
 }
 
 Result<QSqlQuery*> RecordStatements::read()

@@ -2,8 +2,11 @@
 
 #include "common/result.h"
 #include "records/clientrecord.h"
+#include "store/serverstatement.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <QSqlQuery>
 #include <QString>
@@ -49,8 +52,10 @@ public:
     // The same on check.mdb through SQLite's own interface (its rows read with sqliteText()), or
     // nothing where the store is no SQLite file.
     Result<sqlite3_stmt*> keptSqlite(const QString& statement);
-    // The first address lines equal, in their indexed form (trimmed, lower-cased), to the bound name.
-    Result<QSqlQuery*> firstLines();
+    // Is there a first address line whose indexed form (trimmed, lower-cased) equals the given form and
+    // that `matches`? Read with a statement kept for the session; on a server through libpq's own
+    // protocol (ServerStatement), since the order import asks this for every order.
+    Result<bool> anyFirstLineInForm(const QString& form, const std::function<bool(const QString&)>& matches);
     const QString& insertRow() const { return m_insertRow; }
     // The update of these fields, bound to the changes' values and the key; `guarded`: only if every
     // column still holds the value bound for it after the key.
@@ -75,6 +80,7 @@ private:
     StoreConnection& m_connection;
     QString m_selectByKey; // every column of the record with the key
     QString m_removeByKey;
+    QString m_selectByFirstLine; // the first address lines in their indexed form equal to the bound one
     QString m_insertRow;
     std::optional<QSqlQuery> m_readQuery;
     sqlite3_stmt* m_sqliteRead = nullptr; // readByKey's statement on check.mdb
@@ -83,6 +89,7 @@ private:
     std::optional<QSqlQuery> m_insertQuery;
     std::optional<QSqlQuery> m_guardedRemoveQuery;
     std::optional<QSqlQuery> m_firstLinesQuery;
+    std::unique_ptr<ServerStatement> m_serverFirstLines; // the same on a server
     // The update of each set of fields written so far, by the set's bits (1 << field); with kGuardedBit,
     // the update that also checks the record's values.
     std::map<quint32, QSqlQuery> m_updateQueries;

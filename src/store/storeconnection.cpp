@@ -29,15 +29,23 @@ void logServerNotice(void*, const char* message)
     qCWarning(serverNotices, "%s", message);
 }
 
-void logServerNotices(const QSqlDatabase& db)
+// libpq's connection under Qt's PostgreSQL driver; none under another driver.
+PGconn* libpqConnection(const QSqlDatabase& db)
 {
+    if (!db.driver())
+        return nullptr;
     const QVariant handle = db.driver()->handle();
     // Qt names the handle's type by the struct behind libpq's typedef.
     const char* type = handle.isValid() ? handle.typeName() : nullptr;
-    if (type && (qstrcmp(type, "PGconn*") == 0 || qstrcmp(type, "pg_conn*") == 0)) {
-        if (PGconn* connection = *static_cast<PGconn* const*>(handle.constData()))
-            PQsetNoticeProcessor(connection, &logServerNotice, nullptr);
-    }
+    if (type && (qstrcmp(type, "PGconn*") == 0 || qstrcmp(type, "pg_conn*") == 0))
+        return *static_cast<PGconn* const*>(handle.constData());
+    return nullptr;
+}
+
+void logServerNotices(const QSqlDatabase& db)
+{
+    if (PGconn* connection = libpqConnection(db))
+        PQsetNoticeProcessor(connection, &logServerNotice, nullptr);
 }
 
 QString nextConnectionName()
@@ -304,6 +312,13 @@ QString StoreConnection::failure(const QSqlError& error)
 QString StoreConnection::failure(const QSqlQuery& query)
 {
     return failure(query.lastError());
+}
+
+PGconn* StoreConnection::serverHandle()
+{
+    if (!m_dialect.isServer() || !m_db.isOpen())
+        return nullptr;
+    return libpqConnection(m_db);
 }
 
 sqlite3* StoreConnection::sqliteHandle()

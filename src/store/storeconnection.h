@@ -9,6 +9,7 @@
 
 class QSqlError;
 class QSqlQuery;
+struct pg_conn;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -72,6 +73,9 @@ public:
     QString sqliteFailure(int code, const char* what);
     // A statement prepared through SQLite's own interface (to be finalized by the caller), or why not.
     Result<sqlite3_stmt*> sqlitePrepare(const QString& statement);
+    // The libpq connection under Qt's driver on a server, for the reads that run at every lookup
+    // (ServerStatement); none on check.mdb or while the connection is closed.
+    pg_conn* serverHandle();
 
     // The first bytes of every SQLite 3 database file.
     static bool looksLikeSqlite(const QString& path);

@@ -239,6 +239,36 @@ private slots:
         QCOMPARE(found.value(), known);
     }
 
+    // The lookup runs on the store's own session: it sees the records of a write still open there, and
+    // after the server ended that session it fails naming the server, then answers on a new one.
+    void duplicateLookupOnTheStoresOwnSession()
+    {
+        fill({client(QStringLiteral("Acme Co"))});
+        auto store = openStore();
+        QVERIFY(store);
+        {
+            StoreTransaction write(*store);
+            QVERIFY(write.began().ok());
+            QVERIFY(store->insert(client(QStringLiteral("Open Write Ltd"))).ok());
+            QCOMPARE(store->hasClientWithFirstLine(QStringLiteral("open write ltd")).value(), true);
+        } // rolled back
+        QCOMPARE(store->hasClientWithFirstLine(QStringLiteral("open write ltd")).value(), false);
+        if (!m_location.isServer())
+            return;
+        QCOMPARE(store->hasClientWithFirstLine(QStringLiteral("ACME CO")).value(), true);
+        QCOMPARE(m_server->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                               "WHERE application_name = 'checkwright' AND datname = '%1'")
+                                    .arg(m_server->name())),
+                 QString());
+        const auto broken = store->hasClientWithFirstLine(QStringLiteral("Acme Co"));
+        QVERIFY(!broken.ok());
+        QVERIFY2(broken.error().contains(m_location.serverName()), qPrintable(broken.error()));
+        const auto again = store->hasClientWithFirstLine(QStringLiteral("acme co"));
+        QVERIFY2(again.ok(), qPrintable(again.error()));
+        QCOMPARE(again.value(), true);
+        QCOMPARE(store->hasClientWithFirstLine(QStringLiteral("Acme Corp")).value(), false);
+    }
+
     void exportIsTheSameOnBothEngines()
     {
         const QList<ClientRecord> records = {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Stops the private PostgreSQL cluster that testserver-start.sh started, by its pid, and removes its
-# folder and the details file.
+# temporary folder and the details file; the data of a cluster kept in a folder of its own stay there.
 #   testserver-stop.sh FILE
 set -uo pipefail
 details="$1"
