@@ -196,8 +196,7 @@ CheckSender::composeKeeping(const CheckSource& checks, const std::function<bool(
     const Result<CheckFormat> format = checkFormat();
     if (!format)
         return Result<Composed>::failure(format.error());
-    PrintRegister printRegister(m_store);
-    const Result<QHash<QString, PrintRegister::Entry>> printed = printRegister.latestPrints();
+    const Result<QHash<QString, PrintRegister::Entry>> printed = latestPrintsFor(checks);
     if (!printed) {
         return Result<Composed>::failure(
             QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
@@ -210,6 +209,30 @@ CheckSender::composeKeeping(const CheckSource& checks, const std::function<bool(
         eachReady(check.number);
     };
     return composeWith(checks, builder, printed.value(), amountCheck, progress, letGo);
+}
+
+Result<QHash<QString, PrintRegister::Entry>> CheckSender::latestPrintsFor(const CheckSource& checks)
+{
+    PrintRegister printRegister(m_store);
+    // A long run reads the register once; a few checks ask it about their own prints only, so that
+    // printing a few checks costs the same however long the register has grown.
+    constexpr int kFewChecks = 1000;
+    if (checks.count > kFewChecks)
+        return printRegister.latestPrints();
+    QSet<QString> identities;
+    for (int i = 0; i < checks.count; ++i) {
+        const CheckToSend check = checks.check(i);
+        // A record that cannot be read is named when it is composed.
+        const Result<ClientRecord> read =
+            check.boxes ? Result<ClientRecord>::success(*check.boxes) : m_store.read(check.key);
+        if (!read)
+            continue;
+        const CheckTexts texts = CheckTexts::fromRecord(read.value());
+        if (const QString identity = PrintRegister::identity(texts.transit, texts.account, texts.checknumber);
+            !identity.isEmpty())
+            identities.insert(identity);
+    }
+    return printRegister.latestPrintsOf(identities);
 }
 
 Result<CheckSender::Composing> CheckSender::composeTexts(const CheckToSend& check, AmountCheck& amountCheck) const
@@ -411,7 +434,7 @@ Result<CheckSender::Sent> CheckSender::send(const CheckSource& checks, CheckOutp
     PrintRegister printRegister(m_store);
     if (const Status prepared = printRegister.prepare(); !prepared)
         return Done::failure(prepared.error());
-    const Result<QHash<QString, PrintRegister::Entry>> printed = printRegister.latestPrints();
+    const Result<QHash<QString, PrintRegister::Entry>> printed = latestPrintsFor(checks);
     if (!printed)
         return Done::failure(QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
 

@@ -178,6 +178,8 @@ private:
         AmountCheck::Outcome amount;
     };
     Result<Composing> composeTexts(const CheckToSend& check, AmountCheck& amountCheck) const;
+    // The register's answers about the checks' earlier prints (latestPrints() for these checks).
+    Result<QHash<QString, PrintRegister::Entry>> latestPrintsFor(const CheckSource& checks);
     // Composes with the register's latest prints read already. With `keep`, each ready check and its
     // page are handed to it (with its index among the ready checks and in `checks`) and neither is kept
     // in the answer's ready list.

@@ -464,9 +464,23 @@ Result<PrintRegister::Tables> PrintRegister::tables()
 
 Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrints()
 {
+    return latestPrintsAmong(Filter());
+}
+
+Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrintsOf(const QSet<QString>& identities)
+{
+    if (identities.isEmpty())
+        return Result<QHash<QString, Entry>>::success({});
+    Filter filter;
+    filter.identities = identities;
+    return latestPrintsAmong(filter);
+}
+
+Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrintsAmong(const Filter& filter)
+{
     using Latest = Result<QHash<QString, Entry>>;
     // A void check is no longer out there: it does not stand in the way of printing the client again.
-    const Result<QList<Entry>> printed = entries(Filter(), true);
+    const Result<QList<Entry>> printed = entries(filter, true);
     if (!printed)
         return Latest::failure(printed.error());
     // Oldest first, so that a later printing of the same check replaces an earlier one, unless the
@@ -518,6 +532,13 @@ Status PrintRegister::eachEntry(const Filter& filter, bool oldestFirst, const st
         conditions.append(QStringLiteral("r.printedat >= ?"));
         values.append(storedTime(filter.since));
     }
+    if (filter.identities && present->identities) {
+        // Entries written by a program that keeps no identity have none: their own columns tell it.
+        conditions.append(QStringLiteral("(r.checkidentity IS NULL OR r.checkidentity IN (%1))")
+                              .arg(QStringList(filter.identities->size(), QStringLiteral("?")).join(u',')));
+        for (const QString& identity : *filter.identities)
+            values.append(identity);
+    }
     if (filter.toDeposit && present.value().voids)
         conditions.append(QStringLiteral("v.entryid IS NULL"));
     if (filter.toDeposit && present.value().deposits)
@@ -554,7 +575,9 @@ Status PrintRegister::eachEntry(const Filter& filter, bool oldestFirst, const st
     while (query.next()) {
         Entry entry = entryFrom(query);
         if (WordStarts::matches(filter.client, entry.client) &&
-            WordStarts::matches(filter.checknumber, entry.checknumber))
+            WordStarts::matches(filter.checknumber, entry.checknumber) &&
+            (!filter.identities ||
+             filter.identities->contains(identity(entry.transit, entry.account, entry.checknumber))))
             chunk.append(std::move(entry));
         if (present->identities && chunk.size() >= kChunk) {
             if (const Status handed = handOver(); !handed)

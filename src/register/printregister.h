@@ -82,6 +82,8 @@ public:
         QString checknumber;    // the start of the check number
         QDateTime since;        // printed at this moment or later
         bool toDeposit = false; // only checks neither void, deposited nor superseded
+        // Only the entries of these checks (by identity()), read by the register's identity column.
+        std::optional<QSet<QString>> identities;
     };
 
     explicit PrintRegister(ClientStore& store) : m_store(store) {}
@@ -124,6 +126,8 @@ public:
     // identity(): its deposited print when the check was deposited, else its latest print; void
     // prints aside.
     Result<QHash<QString, Entry>> latestPrints();
+    // The same for these checks only: for a few checks, which a long register need not be read for.
+    Result<QHash<QString, Entry>> latestPrintsOf(const QSet<QString>& identities);
     // What makes two drafts the same check: the transit, account and check number as the MICR line
     // prints them (only the characters the MICR font draws, "D" and the dash symbol alike, blanks left
     // out); empty when one of them prints nothing (such a draft is no check to compare).
@@ -200,6 +204,8 @@ private:
     // Sets supersededBy of the entries: the latest print of each check that is not void, by identity().
     // Reads only the prints of the entries' checks where the register keeps identities.
     Status markSuperseded(const Tables& present, QList<Entry>& entries);
+    // latestPrints() of the entries the filter chooses.
+    Result<QHash<QString, Entry>> latestPrintsAmong(const Filter& filter);
     // The latest print of each of these checks (by identity()) that is neither void nor failed, read
     // by the identity column.
     Result<QHash<QString, qint64>> latestOf(const Tables& present, const QSet<QString>& identities);

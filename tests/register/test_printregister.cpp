@@ -463,6 +463,15 @@ private slots:
         QVERIFY(!printRegister.recordDeposit({2}).ok());
         QCOMPARE(printRegister.recordDeposit({5}).value(), 1);
         QCOMPARE(printRegister.latestPrints().value().value(jane).id, 5);
+        // Asked about a few checks only, the register gives the same answers, the entry without an
+        // identity column included, and nothing about the other checks.
+        const QString max = PrintRegister::identity("021000021", "123456789", "2001");
+        const QHash<QString, PrintRegister::Entry> few = printRegister.latestPrintsOf({jane, max}).value();
+        QCOMPARE(few.keys().size(), 2);
+        QCOMPARE(few.value(jane).id, 5);
+        QCOMPARE(few.value(jane).state(), PrintRegister::Entry::State::Deposited);
+        QCOMPARE(few.value(max).id, printRegister.latestPrints().value().value(max).id);
+        QCOMPARE(printRegister.latestPrintsOf({max}).value().keys(), QList<QString>{max});
     }
 
     // The CSV: a header, the order printed, formula-like cells guarded unless raw, --since.
