@@ -177,7 +177,13 @@ DraftOptions CheckSender::draftOptions() const
 Result<CheckSender::Composed> CheckSender::compose(const QList<CheckToSend>& checks,
                                                    const std::function<bool(int done, int total)>& progress)
 {
-    return composeKeeping(CheckSource::of(checks), progress, {});
+    return compose(CheckSource::of(checks), progress);
+}
+
+Result<CheckSender::Composed> CheckSender::compose(const CheckSource& checks,
+                                                   const std::function<bool(int done, int total)>& progress)
+{
+    return composeKeeping(checks, progress, {});
 }
 
 Result<CheckSender::Composed>
@@ -221,10 +227,8 @@ Result<QHash<QString, PrintRegister::Entry>> CheckSender::latestPrintsFor(const 
         return printRegister.latestPrints();
     QSet<QString> identities;
     for (int i = 0; i < checks.count; ++i) {
-        const CheckToSend check = checks.check(i);
         // A record that cannot be read is named when it is composed.
-        const Result<ClientRecord> read =
-            check.boxes ? Result<ClientRecord>::success(*check.boxes) : m_store.read(check.key);
+        const Result<ClientRecord> read = recordOf(checks.check(i));
         if (!read)
             continue;
         const CheckTexts texts = CheckTexts::fromRecord(read.value());
@@ -235,17 +239,22 @@ Result<QHash<QString, PrintRegister::Entry>> CheckSender::latestPrintsFor(const 
     return printRegister.latestPrintsOf(identities);
 }
 
+Result<ClientRecord> CheckSender::recordOf(const CheckToSend& check) const
+{
+    if (check.boxes)
+        return Result<ClientRecord>::success(*check.boxes);
+    Result<ClientRecord> read = m_store.read(check.key);
+    if (!read)
+        return Result<ClientRecord>::failure(QStringLiteral("Record %1: %2").arg(check.number).arg(read.error()));
+    return read;
+}
+
 Result<CheckSender::Composing> CheckSender::composeTexts(const CheckToSend& check, AmountCheck& amountCheck) const
 {
-    ClientRecord record;
-    if (check.boxes) {
-        record = *check.boxes;
-    } else {
-        const Result<ClientRecord> read = m_store.read(check.key);
-        if (!read)
-            return Result<Composing>::failure(QStringLiteral("Record %1: %2").arg(check.number).arg(read.error()));
-        record = read.value();
-    }
+    const Result<ClientRecord> read = recordOf(check);
+    if (!read)
+        return Result<Composing>::failure(read.error());
+    const ClientRecord& record = read.value();
     Composing composing{CheckTexts::fromRecord(record), {}};
     // The boxes hold what was typed, read as the amount box reads it; a stored record's amount is
     // read in the column's own form, never by the locale.

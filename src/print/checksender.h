@@ -129,6 +129,7 @@ public:
     // or the print register cannot be read.
     Result<Composed> compose(const QList<CheckToSend>& checks,
                              const std::function<bool(int done, int total)>& progress = {});
+    Result<Composed> compose(const CheckSource& checks, const std::function<bool(int done, int total)>& progress = {});
     // The same for a window that says how many checks a choice comes to and lists those left out: each
     // ready check is made, judged and let go, its record number handed to `eachReady`; `ready` stays
     // empty, so that a choice of a whole table keeps little of each check.
@@ -178,6 +179,8 @@ private:
         AmountCheck::Outcome amount;
     };
     Result<Composing> composeTexts(const CheckToSend& check, AmountCheck& amountCheck) const;
+    // The check's record: the boxes' one, or the stored one read (a failure names the record's number).
+    Result<ClientRecord> recordOf(const CheckToSend& check) const;
     // The register's answers about the checks' earlier prints (latestPrints() for these checks).
     Result<QHash<QString, PrintRegister::Entry>> latestPrintsFor(const CheckSource& checks);
     // Composes with the register's latest prints read already. With `keep`, each ready check and its

@@ -334,13 +334,9 @@ void PrintChecksWindow::previewChecks()
         MessagePort::inform(this, checks.error());
         return;
     }
-    QList<CheckToSend> chosen;
-    chosen.reserve(checks->count);
-    for (int i = 0; i < checks->count; ++i)
-        chosen.append(checks->check(i));
     ListingQuestions questions(this, m_reprint->isChecked());
     const Result<CheckSender::Composed> composed =
-        CheckSender(*m_services.store, questions, senderSettings()).compose(chosen);
+        CheckSender(*m_services.store, questions, senderSettings()).compose(checks.value());
     if (!composed) {
         MessagePort::inform(this, composed.error());
         return;
