@@ -202,42 +202,86 @@ CheckSender::composeKeeping(const CheckSource& checks, const std::function<bool(
     const Result<CheckFormat> format = checkFormat();
     if (!format)
         return Result<Composed>::failure(format.error());
-    const Result<QHash<QString, PrintRegister::Entry>> printed = latestPrintsFor(checks);
-    if (!printed) {
-        return Result<Composed>::failure(
-            QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
-    }
     const CheckPageBuilder builder(format.value(), QLocale(), draftOptions());
     AmountCheck amountCheck(AmountLimit::read(m_settings.amountLimitPath));
     if (!eachReady)
-        return composeWith(checks, builder, printed.value(), amountCheck, progress);
+        return composeWith(checks, builder, amountCheck, progress);
     const Keep letGo = [&eachReady](int, int, const CheckToSend& check, const CheckPage&) {
         eachReady(check.number);
     };
-    return composeWith(checks, builder, printed.value(), amountCheck, progress, letGo);
+    return composeWith(checks, builder, amountCheck, progress, letGo);
 }
 
-Result<QHash<QString, PrintRegister::Entry>> CheckSender::latestPrintsFor(const CheckSource& checks)
+// The register's latest print of each check a run sends (PrintRegister::latestPrints() for the
+// run's checks), asked about a block of the run's checks at a time: a run holds the answers about one
+// block, and each block reads only its own checks' prints, however long the register has grown.
+class CheckSender::EarlierPrints
 {
-    PrintRegister printRegister(m_store);
-    // A long run reads the register once; a few checks ask it about their own prints only, so that
-    // printing a few checks costs the same however long the register has grown.
-    constexpr int kFewChecks = 1000;
-    if (checks.count > kFewChecks)
-        return printRegister.latestPrints();
-    QSet<QString> identities;
-    for (int i = 0; i < checks.count; ++i) {
-        // A record that cannot be read is named when it is composed.
-        const Result<ClientRecord> read = recordOf(checks.check(i));
-        if (!read)
-            continue;
-        const CheckTexts texts = CheckTexts::fromRecord(read.value());
-        if (const QString identity = PrintRegister::identity(texts.transit, texts.account, texts.checknumber);
-            !identity.isEmpty())
-            identities.insert(identity);
+public:
+    EarlierPrints(const CheckSender& sender, const CheckSource& checks) : m_sender(sender), m_checks(checks)
+    {
     }
-    return printRegister.latestPrintsOf(identities);
-}
+
+    // The latest print of the check at `index` in the run, whose identity is `identity`.
+    Result<std::optional<PrintRegister::Entry>> of(int index, const QString& identity)
+    {
+        using Answer = Result<std::optional<PrintRegister::Entry>>;
+        if (index >= m_blockEnd || index < m_blockStart) {
+            if (const Status read = readBlock(index); !read)
+                return Answer::failure(read.error());
+        }
+        // A record changed since its block was read asks about its own identity.
+        if (!m_asked.contains(identity)) {
+            if (const Status read = ask({identity}); !read)
+                return Answer::failure(read.error());
+        }
+        const auto latest = m_latest.constFind(identity);
+        return Answer::success(
+            latest == m_latest.cend() ? std::nullopt : std::optional<PrintRegister::Entry>(latest.value()));
+    }
+
+private:
+    static constexpr int kBlock = 1000;
+
+    Status readBlock(int first)
+    {
+        m_blockStart = first;
+        m_blockEnd = std::min(m_checks.count, first + kBlock);
+        m_asked.clear();
+        m_latest.clear();
+        QSet<QString> identities;
+        for (int i = m_blockStart; i < m_blockEnd; ++i) {
+            // A record that cannot be read is named when it is composed.
+            const Result<ClientRecord> read = m_sender.recordOf(m_checks.check(i));
+            if (!read)
+                continue;
+            const CheckTexts texts = CheckTexts::fromRecord(read.value());
+            if (const QString identity =
+                    PrintRegister::identity(texts.transit, texts.account, texts.checknumber);
+                !identity.isEmpty())
+                identities.insert(identity);
+        }
+        return ask(identities);
+    }
+
+    Status ask(const QSet<QString>& identities)
+    {
+        const Result<QHash<QString, PrintRegister::Entry>> printed =
+            PrintRegister(m_sender.m_store).latestPrintsOf(identities);
+        if (!printed)
+            return failed(printed.error());
+        m_asked.unite(identities);
+        m_latest.insert(printed.value());
+        return succeeded();
+    }
+
+    const CheckSender& m_sender;
+    const CheckSource& m_checks;
+    int m_blockStart = 0;
+    int m_blockEnd = 0;
+    QSet<QString> m_asked;
+    QHash<QString, PrintRegister::Entry> m_latest;
+};
 
 Result<ClientRecord> CheckSender::recordOf(const CheckToSend& check) const
 {
@@ -269,8 +313,7 @@ Result<CheckSender::Composing> CheckSender::composeTexts(const CheckToSend& chec
 }
 
 Result<CheckSender::Composed>
-CheckSender::composeWith(const CheckSource& checks, const CheckPageBuilder& builder,
-                         const QHash<QString, PrintRegister::Entry>& printed, AmountCheck& amountCheck,
+CheckSender::composeWith(const CheckSource& checks, const CheckPageBuilder& builder, AmountCheck& amountCheck,
                          const std::function<bool(int done, int total)>& progress, const Keep& keep)
 {
     using Done = Result<Composed>;
@@ -306,6 +349,7 @@ CheckSender::composeWith(const CheckSource& checks, const CheckPageBuilder& buil
         else
             tookDigest.insert(identity, index);
     };
+    EarlierPrints printed(*this, checks);
     const int total = checks.count;
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total))
@@ -352,11 +396,15 @@ CheckSender::composeWith(const CheckSource& checks, const CheckPageBuilder& buil
             PrintRegister::identity(check.texts.transit, check.texts.account, check.texts.checknumber);
         if (!identity.isEmpty()) {
             const std::optional<int> first = firstSending(identity);
-            if (const auto earlier = printed.constFind(identity); earlier != printed.cend()) {
-                const bool deposited = earlier->state() == PrintRegister::Entry::State::Deposited;
+            const Result<std::optional<PrintRegister::Entry>> earlier = printed.of(i, identity);
+            if (!earlier)
+                return Done::failure(
+                    QStringLiteral("The print register cannot be read: %1").arg(earlier.error()));
+            if (earlier.value()) {
+                const PrintRegister::Entry& entry = *earlier.value();
+                const bool deposited = entry.state() == PrintRegister::Entry::State::Deposited;
                 if (!mayGoOn(deposited ? Concern::Deposited : Concern::PrintedBefore,
-                             deposited ? depositedReason(earlier.value())
-                                       : printedBeforeReason(earlier.value())))
+                             deposited ? depositedReason(entry) : printedBeforeReason(entry)))
                     continue;
             } else if (first) {
                 if (!mayGoOn(Concern::SameInThisRun, sameInThisRunReason(checks.check(*first).number)))
@@ -443,10 +491,6 @@ Result<CheckSender::Sent> CheckSender::send(const CheckSource& checks, CheckOutp
     PrintRegister printRegister(m_store);
     if (const Status prepared = printRegister.prepare(); !prepared)
         return Done::failure(prepared.error());
-    const Result<QHash<QString, PrintRegister::Entry>> printed = latestPrintsFor(checks);
-    if (!printed)
-        return Done::failure(QStringLiteral("The print register cannot be read: %1").arg(printed.error()));
-
     // Elements that would miss the paper, in whichever slot of a sheet their check lands, are named
     // before paper is spent: each check's page is measured as it is composed, and made again as it is
     // painted, so that a long run holds one page at a time.
@@ -471,8 +515,7 @@ Result<CheckSender::Sent> CheckSender::send(const CheckSource& checks, CheckOutp
     const CheckPageBuilder builder(format.value(), QLocale(), draftOptions());
     // Every check of one run is judged against the same limit, also as it is composed again.
     AmountCheck amountCheck(AmountLimit::read(m_settings.amountLimitPath));
-    Result<Composed> composed =
-        composeWith(checks, builder, printed.value(), amountCheck, progress.composing, keep);
+    Result<Composed> composed = composeWith(checks, builder, amountCheck, progress.composing, keep);
     if (!composed)
         return Done::failure(composed.error());
     sent.composed = std::move(composed.value());

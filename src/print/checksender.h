@@ -181,14 +181,13 @@ private:
     Result<Composing> composeTexts(const CheckToSend& check, AmountCheck& amountCheck) const;
     // The check's record: the boxes' one, or the stored one read (a failure names the record's number).
     Result<ClientRecord> recordOf(const CheckToSend& check) const;
-    // The register's answers about the checks' earlier prints (latestPrints() for these checks).
-    Result<QHash<QString, PrintRegister::Entry>> latestPrintsFor(const CheckSource& checks);
-    // Composes with the register's latest prints read already. With `keep`, each ready check and its
-    // page are handed to it (with its index among the ready checks and in `checks`) and neither is kept
-    // in the answer's ready list.
+    class EarlierPrints;
+    // Composes, asking the register about each check's earlier prints as it goes. With `keep`, each
+    // ready check and its page are handed to it (with its index among the ready checks and in
+    // `checks`) and neither is kept in the answer's ready list.
     using Keep = std::function<void(int readyIndex, int sourceIndex, const CheckToSend& check, const CheckPage& page)>;
     Result<Composed> composeWith(const CheckSource& checks, const CheckPageBuilder& builder,
-                                 const QHash<QString, PrintRegister::Entry>& printed, AmountCheck& amountCheck,
+                                 AmountCheck& amountCheck,
                                  const std::function<bool(int done, int total)>& progress,
                                  const Keep& keep = {});
     static PrintRegister::Entry entryFor(const CheckTexts& texts, const QString& destination);

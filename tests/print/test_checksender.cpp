@@ -201,6 +201,63 @@ private slots:
         QVERIFY(!QFile::exists(second.path()));
     }
 
+    // A long run asks the register about its checks a block at a time: earlier prints are found in
+    // every block, a void print no longer counts, and a record changed after its block was asked
+    // about is asked about again.
+    void earlierPrintsAcrossALongRun()
+    {
+        constexpr int kRecords = 2500;
+        int made = 0;
+        QVERIFY(m_store->insertAll([&made](ClientRecord& record) {
+            if (made == kRecords)
+                return Result<bool>::success(false);
+            record = wholeCheck(QString::number(5000 + made++));
+            return Result<bool>::success(true);
+        }));
+        const QList<qint64> keys = m_store->keys().value();
+        QCOMPARE(keys.size(), kRecords);
+        const auto printedEntry = [](int index) {
+            PrintRegister::Entry entry;
+            entry.client = QStringLiteral("Jane Doe");
+            entry.checknumber = QString::number(5000 + index);
+            entry.amount = QStringLiteral("105.50");
+            entry.transit = QStringLiteral("021000021");
+            entry.account = QStringLiteral("123456789");
+            entry.payee = QStringLiteral("Acme Supplies Inc.");
+            entry.destination = QStringLiteral("earlier.pdf");
+            return entry;
+        };
+        PrintRegister printRegister(*m_store);
+        QVERIFY(printRegister.prepare());
+        QVERIFY(printRegister.record({printedEntry(10), printedEntry(1500), printedEntry(2400)}));
+        const QList<PrintRegister::Entry> earlier = registered();
+        QVERIFY(printRegister.recordDeposit({earlier.at(1).id}));
+        QVERIFY(printRegister.voidEntry(earlier.at(2).id, QStringLiteral("torn")));
+
+        QList<CheckToSend> checks;
+        for (int i = 0; i < kRecords; ++i)
+            checks.append(CheckToSend::stored(i + 1, keys.at(i)));
+        // Record 1201 takes check 5010's number once the block holding it has been asked about.
+        bool changed = false;
+        const auto changeOnce = [&](int done, int) {
+            if (done == 1100 && !changed)
+                changed = bool(
+                    m_store->update(keys.at(1200), {{ClientRecord::checknumber, QStringLiteral("5010")}}));
+            return true;
+        };
+        ScriptedQuestions questions;
+        QList<int> ready;
+        const Result<CheckSender::Composed> counted = sender(questions).countReady(
+            CheckSource::of(checks), changeOnce, [&ready](int number) { ready.append(number); });
+        QVERIFY2(counted, qPrintable(counted.error()));
+        QVERIFY(changed);
+        QCOMPARE(questions.asked,
+                 (QList<Concern>{Concern::PrintedBefore, Concern::PrintedBefore, Concern::Deposited}));
+        QCOMPARE(counted->readyCount, kRecords - 3);
+        QVERIFY(!ready.contains(11) && !ready.contains(1201) && !ready.contains(1501));
+        QVERIFY(ready.contains(2401));
+    }
+
     // Two records of one run that are the same check: the second is asked about.
     void sameCheckTwiceInOneRun()
     {
