@@ -180,6 +180,21 @@ Result<CheckSender::Composed> CheckSender::compose(const QList<CheckToSend>& che
     return compose(CheckSource::of(checks), progress);
 }
 
+void CheckSender::LeftOutList::append(const LeftOut& left)
+{
+    m_kept.append({left.check.number, left.check.key, left.check.boxes, left.concern, left.answeredNo});
+    m_texts.append({left.check.texts.address[0], left.reason});
+}
+
+CheckSender::LeftOut CheckSender::LeftOutList::at(qsizetype index) const
+{
+    const Kept& kept = m_kept.at(index);
+    const QStringList texts = m_texts.at(int(index));
+    LeftOut left{{kept.number, kept.key, kept.boxes, {}}, kept.concern, texts.at(1), kept.answeredNo};
+    left.check.texts.address[0] = texts.at(0);
+    return left;
+}
+
 Result<CheckSender::Composed> CheckSender::compose(const CheckSource& checks,
                                                    const std::function<bool(int done, int total)>& progress)
 {

@@ -2,6 +2,7 @@
 
 #include "amount/amountcheck.h"
 #include "amount/amountlimit.h"
+#include "common/packedtexts.h"
 #include "common/result.h"
 #include "formats/checkformat.h"
 #include "page/checkpage.h"
@@ -98,10 +99,50 @@ public:
         QString reason;
         bool answeredNo = false; // asked, and the answer was no
     };
+    // The checks left out of a run, in order. Of each only what names it (its number, key, boxes and
+    // client()) and why it was left out are kept, packed, so that a long run of checks left out stays
+    // small; each is read back as a LeftOut.
+    class LeftOutList
+    {
+    public:
+        void append(const LeftOut& left);
+        LeftOut at(qsizetype index) const;
+        LeftOut value(qsizetype index) const { return at(index); }
+        LeftOut last() const { return at(size() - 1); }
+        qsizetype size() const { return m_kept.size(); }
+        bool isEmpty() const { return m_kept.isEmpty(); }
+
+        struct Iterator
+        {
+            const LeftOutList* list;
+            qsizetype index;
+            LeftOut operator*() const { return list->at(index); }
+            Iterator& operator++()
+            {
+                ++index;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return index != other.index; }
+        };
+        Iterator begin() const { return {this, 0}; }
+        Iterator end() const { return {this, size()}; }
+
+    private:
+        struct Kept
+        {
+            int number;
+            qint64 key;
+            std::shared_ptr<const ClientRecord> boxes;
+            SendQuestions::Concern concern;
+            bool answeredNo;
+        };
+        QList<Kept> m_kept;
+        PackedTexts m_texts; // of each: its client and the reason
+    };
     struct Composed
     {
         QList<Ready> ready; // not kept by countReady()
-        QList<LeftOut> leftOut;
+        LeftOutList leftOut;
         qint64 totalCents = 0;
         int readyCount = 0; // how many are ready, also where `ready` is not kept
     };
