@@ -3,6 +3,7 @@
 #include "ach/achregister.h"
 #include "common/clock.h"
 #include "common/money.h"
+#include "register/runidentities.h"
 #include "store/clientstore.h"
 #include "store/printinglock.h"
 #include "store/storetransaction.h"
@@ -146,7 +147,15 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
     using R = Result<Prepared>;
     const AmountLimit limit = AmountLimit::read(m_settings.amountLimitPath);
     Prepared prepared;
-    QHash<QString, int> inThisRun;
+    // Each identity this file debits, and the first client (its index in `clients`) that debits it;
+    // where two digests meet, the earlier client's record is read again.
+    RunIdentities inThisRun([this, &clients](int index) {
+        const Result<ClientRecord> again = m_store.read(clients.at(index).key);
+        return again ? PrintRegister::identity(again.value()[ClientRecord::transit],
+                                               again.value()[ClientRecord::account],
+                                               again.value()[ClientRecord::checknumber])
+                     : QString();
+    });
     // Records are read ahead in table order, so that many chosen clients cost few statements.
     constexpr int kReadAhead = 256;
     QHash<qint64, ClientRecord> ahead;
@@ -182,9 +191,10 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
         }
         const QString identity = PrintRegister::identity(
             record[ClientRecord::transit], record[ClientRecord::account], record[ClientRecord::checknumber]);
-        if (const auto earlier = inThisRun.constFind(identity); earlier != inThisRun.cend()) {
+        if (const std::optional<int> firstInFile = inThisRun.first(identity)) {
             out.why = LeftOut::Why::SameInThisRun;
-            out.reason = QStringLiteral("it is the same check as record %1 of this file.").arg(*earlier);
+            out.reason = QStringLiteral("it is the same check as record %1 of this file.")
+                             .arg(clients.at(*firstInFile).number);
             prepared.leftOut.append(out);
             continue;
         }
@@ -198,7 +208,7 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
                 continue;
             }
         }
-        inThisRun.insert(identity, client.number);
+        inThisRun.remember(identity, i);
         prepared.totalCents += debit->cents;
         ++prepared.readyCount;
         if (keep == Keep::CountOnly)

@@ -24,6 +24,7 @@
 namespace {
 // More clients than a window counts before it is shown.
 constexpr int kClients = 30000;
+constexpr int kSameCheck = 20001;
 
 // What the old path of the window judged for a choice: every chosen client prepared, each ready debit
 // kept.
@@ -99,6 +100,11 @@ private slots:
             unfit[n] = ManyClients::client(n);
             unfit[n][ClientRecord::amount].clear();
         }
+        // Client 20001 carries the check of client 3, far before it: the same check in one file.
+        unfit[kSameCheck] = ManyClients::client(kSameCheck);
+        for (const ClientRecord::Field field :
+             {ClientRecord::transit, ClientRecord::account, ClientRecord::checknumber})
+            unfit[kSameCheck][field] = ManyClients::client(3)[field];
         QVERIFY(ManyClients::write(m_large.filePath(QStringLiteral("check.mdb")), kClients, unfit));
     }
 
@@ -133,7 +139,7 @@ private slots:
         onProgressLine(*window, watch, seen, {});
         const AchSender::Prepared whole =
             preparedWhole(*m_store, m_settings, firstClients(*m_store, kClients));
-        QCOMPARE(whole.leftOut.size(), kClients / 1000);
+        QCOMPARE(whole.leftOut.size(), kClients / 1000 + 1);
         const QString summary = AchSender::countAndTotal(int(whole.ready.size()), whole.totalCents);
         QTRY_COMPARE_WITH_TIMEOUT(window->summaryLabel()->text(), summary, 300000);
         const QRegularExpression progress(
@@ -149,6 +155,12 @@ private slots:
                  QStringLiteral("Record %1 (%2): %3")
                      .arg(whole.leftOut.first().client.number)
                      .arg(whole.leftOut.first().name, whole.leftOut.first().reason));
+        const QList<QListWidgetItem*> same = window->leftOutList()->findItems(
+            QStringLiteral("Record %1 (").arg(kSameCheck), Qt::MatchStartsWith);
+        QCOMPARE(same.size(), 1);
+        QVERIFY2(same.first()->text().endsWith(
+                     QStringLiteral("): it is the same check as record 3 of this file.")),
+                 qPrintable(same.first()->text()));
         QVERIFY(window->saveButton()->isEnabled());
         QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
     }
