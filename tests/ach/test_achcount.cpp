@@ -76,17 +76,20 @@ class TestAchCount : public QObject
         return window;
     }
 
-    // Calls `act` once the summary shows the count's progress line; records every summary it saw.
-    static void onProgressLine(AchFileWindow& window, QTimer& watch, QStringList& seen,
-                               const std::function<void()>& act)
+    // Records every summary the window shows; once it shows the count's progress line, clicks `target`
+    // (when given) with the mouse, once, and sets `clicked`.
+    static void watchCount(AchFileWindow& window, QTimer& watch, QStringList& seen, QWidget* target = nullptr,
+                           bool* clicked = nullptr)
     {
-        QObject::connect(&watch, &QTimer::timeout, &window, [&window, &seen, act] {
+        QObject::connect(&watch, &QTimer::timeout, &window, [&window, &seen, target, clicked] {
             const QString text = window.summaryLabel()->text();
             if (!seen.isEmpty() && seen.last() == text)
                 return;
             seen.append(text);
-            if (text.startsWith(QStringLiteral("Counting the clients: ")) && act)
-                act();
+            if (target && !*clicked && text.startsWith(QStringLiteral("Counting the clients: "))) {
+                *clicked = true;
+                QTest::mouseClick(target, Qt::LeftButton);
+            }
         });
         watch.start(5);
     }
@@ -136,7 +139,7 @@ private slots:
         QVERIFY(!window->saveButton()->isEnabled());
         QStringList seen;
         QTimer watch;
-        onProgressLine(*window, watch, seen, {});
+        watchCount(*window, watch, seen);
         const AchSender::Prepared whole =
             preparedWhole(*m_store, m_settings, firstClients(*m_store, kClients));
         QCOMPARE(whole.leftOut.size(), kClients / 1000 + 1);
@@ -175,13 +178,8 @@ private slots:
         QStringList seen;
         bool clicked = false;
         QTimer watch;
-        onProgressLine(*window, watch, seen, [&] {
-            if (clicked)
-                return;
-            clicked = true;
-            QTest::mouseClick(window->findChild<QRadioButton*>(QStringLiteral("ChooseRange")),
-                              Qt::LeftButton);
-        });
+        watchCount(*window, watch, seen, window->findChild<QRadioButton*>(QStringLiteral("ChooseRange")),
+                   &clicked);
         QTRY_VERIFY_WITH_TIMEOUT(clicked, 300000);
         qint64 cents = 0;
         for (int n = 5; n <= 7; ++n)
@@ -203,12 +201,7 @@ private slots:
         QStringList seen;
         bool clicked = false;
         QTimer watch;
-        onProgressLine(*window, watch, seen, [&] {
-            if (clicked)
-                return;
-            clicked = true;
-            QTest::mouseClick(window->closeButton(), Qt::LeftButton);
-        });
+        watchCount(*window, watch, seen, window->closeButton(), &clicked);
         QTRY_VERIFY_WITH_TIMEOUT(clicked, 300000);
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 300000);
         QCOMPARE(window->result(), int(QDialog::Rejected));
