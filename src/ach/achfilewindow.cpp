@@ -30,7 +30,10 @@ AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, Q
            QStringLiteral("Clients &not yet printed or debited"), QStringLiteral("AchFindText")},
           &m_store)),
       m_sec(new QComboBox), m_paymentType(new QComboBox), m_effective(new QDateEdit), m_summary(new QLabel),
-      m_leftOut(new QListWidget), m_save(new QPushButton(QStringLiteral("&Save ACH File...")))
+      m_leftOut(new QListWidget), m_save(new QPushButton(QStringLiteral("&Save ACH File..."))),
+      m_count({QStringLiteral("clients"), [this] { countChoice(); },
+               [this](const QString& line) { m_summary->setText(line); }, [this] { return isVisible(); },
+               [this] { QDialog::reject(); }})
 {
     setObjectName(QStringLiteral("AchFileWindow"));
     setWindowTitle(kTitle);
@@ -42,9 +45,10 @@ AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, Q
     m_save->setObjectName(QStringLiteral("SaveAchFile"));
 
     if (const Result<int> count = m_store.count())
-        m_choice->setRecordCount(count.value());
+        m_recordCount = count.value();
     else
         m_problem = count.error();
+    m_choice->setRecordCount(m_recordCount);
 
     m_sec->addItem(QStringLiteral("TEL: authorized by telephone"), QStringLiteral("TEL"));
     m_sec->addItem(QStringLiteral("WEB: authorized on the internet"), QStringLiteral("WEB"));
@@ -63,10 +67,10 @@ AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, Q
 
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(m_save, QDialogButtonBox::AcceptRole);
-    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
-    close->setObjectName(QStringLiteral("CloseAchFile"));
+    m_close = buttons->addButton(QDialogButtonBox::Close);
+    m_close->setObjectName(QStringLiteral("CloseAchFile"));
     connect(m_save, &QPushButton::clicked, this, [this] { saveFile(); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_choice);
@@ -80,7 +84,9 @@ AchFileWindow::AchFileWindow(ClientStore& store, AchSender::Settings settings, Q
     connect(m_sec, &QComboBox::currentIndexChanged, this,
             [this] { m_paymentType->setEnabled(m_sec->currentData().toString() != u"PPD"); });
     setMinimumWidth(640);
-    refresh();
+    // A large table is counted once the window is shown, so that it answers while the records are read.
+    m_save->setEnabled(false);
+    m_count.countFirst(m_recordCount, this);
 }
 
 AchFileWindow::Choice AchFileWindow::currentChoice() const
@@ -129,43 +135,63 @@ AchSender::Choice AchFileWindow::senderChoice(bool reprint) const
 
 void AchFileWindow::refresh()
 {
+    // A change while the choice is counted stops that count, which begins again with the change.
+    m_count.recount();
+}
+
+void AchFileWindow::countChoice()
+{
+    m_counted = {};
     m_leftOut->clear();
+    m_save->setEnabled(false);
     if (!m_problem.isEmpty()) {
         m_summary->setText(m_problem);
-        m_save->setEnabled(false);
         return;
     }
     const Result<QList<AchSender::Client>> clients = chosenClients();
-    const Result<AchSender::Prepared> prepared =
-        clients ? AchSender(m_store, m_settings).prepare(clients.value(), senderChoice(false))
-                : Result<AchSender::Prepared>::failure(clients.error());
-    if (!prepared) {
-        m_prepared = {};
-        m_summary->setText(prepared.error());
-        m_save->setEnabled(false);
+    if (!clients) {
+        m_summary->setText(clients.error());
         return;
     }
-    m_prepared = prepared.value();
-    m_summary->setText(AchSender::countAndTotal(int(m_prepared.ready.size()), m_prepared.totalCents));
-    for (const AchSender::LeftOut& out : std::as_const(m_prepared.leftOut))
+    // Many clients are counted with the window answering: the summary says how far the count has got,
+    // and a change of the choice or Close stops it.
+    const Result<AchSender::Prepared> counted =
+        AchSender(m_store, m_settings)
+            .countReady(clients.value(), senderChoice(false),
+                        [this](int done, int total) { return m_count.proceed(done, total); });
+    if (!counted) {
+        m_summary->setText(counted.error());
+        return;
+    }
+    m_counted = counted.value();
+    m_summary->setText(AchSender::countAndTotal(m_counted.readyCount, m_counted.totalCents));
+    bool anySentBefore = false;
+    for (const AchSender::LeftOut& out : std::as_const(m_counted.leftOut)) {
         m_leftOut->addItem(
             QStringLiteral("Record %1 (%2): %3").arg(out.client.number).arg(out.name, out.reason));
-    bool anySentBefore = false;
-    for (const AchSender::LeftOut& out : std::as_const(m_prepared.leftOut))
         anySentBefore = anySentBefore || out.why == AchSender::LeftOut::Why::SentBefore;
-    m_save->setEnabled(!m_prepared.ready.isEmpty() || anySentBefore);
+    }
+    m_save->setEnabled(m_counted.readyCount > 0 || anySentBefore);
+}
+
+void AchFileWindow::reject()
+{
+    m_count.close();
 }
 
 bool AchFileWindow::saveFile()
 {
+    // The question below is asked of the count the window shows; the clients are judged again under
+    // the printing lock as the file is made, and what changed meanwhile is said after.
+    if (m_count.isCounting())
+        return false;
     const QDate today = Clock::today();
     if (const std::optional<QString> problem = AchSender::effectiveDateProblem(m_effective->date(), today)) {
         MessagePort::inform(this, *problem, kTitle, MessagePort::Icon::Exclamation);
         return false;
     }
-    refresh();
     int sentBefore = 0;
-    for (const AchSender::LeftOut& out : std::as_const(m_prepared.leftOut))
+    for (const AchSender::LeftOut& out : std::as_const(m_counted.leftOut))
         sentBefore += out.why == AchSender::LeftOut::Why::SentBefore ? 1 : 0;
     bool reprint = false;
     if (sentBefore > 0) {
@@ -181,7 +207,7 @@ bool AchFileWindow::saveFile()
                 .arg(sentBefore == 1 ? QStringLiteral("was") : QStringLiteral("were"))
                 .arg(sentBefore == 1 ? QStringLiteral("it") : QStringLiteral("them"));
         reprint = MessagePort::instance().ask(this, question) == MessagePort::Answer::Yes;
-        if (!reprint && m_prepared.ready.isEmpty())
+        if (!reprint && m_counted.readyCount == 0)
             return false;
     }
     const QString suggested =

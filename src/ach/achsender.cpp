@@ -3,6 +3,7 @@
 #include "ach/achregister.h"
 #include "common/clock.h"
 #include "common/money.h"
+#include "register/runidentities.h"
 #include "store/clientstore.h"
 #include "store/printinglock.h"
 #include "store/storetransaction.h"
@@ -140,16 +141,29 @@ QString AchSender::sentMessage(int count, qint64 cents, const QString& placeText
 }
 
 Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const Choice& choice,
-                                             const QHash<QString, PrintRegister::Entry>& sent)
+                                             const QHash<QString, PrintRegister::Entry>& sent,
+                                             const Progress& progress, Keep keep)
 {
     using R = Result<Prepared>;
     const AmountLimit limit = AmountLimit::read(m_settings.amountLimitPath);
     Prepared prepared;
-    QHash<QString, int> inThisRun;
+    // Each identity this file debits, and the first client (its index in `clients`) that debits it;
+    // where two digests meet, the earlier client's record is read again.
+    RunIdentities inThisRun([this, &clients](int index) {
+        const Result<ClientRecord> again = m_store.read(clients.at(index).key);
+        return again ? PrintRegister::identity(again.value()[ClientRecord::transit],
+                                               again.value()[ClientRecord::account],
+                                               again.value()[ClientRecord::checknumber])
+                     : QString();
+    });
     // Records are read ahead in table order, so that many chosen clients cost few statements.
     constexpr int kReadAhead = 256;
     QHash<qint64, ClientRecord> ahead;
-    for (const Client& client : clients) {
+    const int total = int(clients.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && !progress(i, total))
+            return R::failure(stoppedMessage());
+        const Client& client = clients.at(i);
         auto found = ahead.find(client.key);
         if (found == ahead.end()) {
             ahead.clear();
@@ -177,9 +191,10 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
         }
         const QString identity = PrintRegister::identity(
             record[ClientRecord::transit], record[ClientRecord::account], record[ClientRecord::checknumber]);
-        if (const auto earlier = inThisRun.constFind(identity); earlier != inThisRun.cend()) {
+        if (const std::optional<int> firstInFile = inThisRun.first(identity)) {
             out.why = LeftOut::Why::SameInThisRun;
-            out.reason = QStringLiteral("it is the same check as record %1 of this file.").arg(*earlier);
+            out.reason = QStringLiteral("it is the same check as record %1 of this file.")
+                             .arg(clients.at(*firstInFile).number);
             prepared.leftOut.append(out);
             continue;
         }
@@ -193,8 +208,11 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
                 continue;
             }
         }
-        inThisRun.insert(identity, client.number);
+        inThisRun.remember(identity, i);
         prepared.totalCents += debit->cents;
+        ++prepared.readyCount;
+        if (keep == Keep::CountOnly)
+            continue;
         PrintRegister::Entry entry;
         entry.client = record[ClientRecord::address1];
         entry.checknumber = record[ClientRecord::checknumber];
@@ -204,16 +222,31 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
         entry.payee = record[ClientRecord::payee];
         prepared.ready.append(Ready{client, std::move(entry), debit.value()});
     }
+    if (progress)
+        progress(total, total);
     return R::success(std::move(prepared));
 }
 
-Result<AchSender::Prepared> AchSender::prepare(const QList<Client>& clients, const Choice& choice)
+Result<AchSender::Prepared> AchSender::prepareKeeping(const QList<Client>& clients, const Choice& choice,
+                                                      const Progress& progress, Keep keep)
 {
     const Result<QHash<QString, PrintRegister::Entry>> sent = PrintRegister(m_store).latestPrints();
     if (!sent)
         return Result<Prepared>::failure(
             QStringLiteral("The print register cannot be read: %1").arg(sent.error()));
-    return judge(clients, choice, sent.value());
+    return judge(clients, choice, sent.value(), progress, keep);
+}
+
+Result<AchSender::Prepared> AchSender::prepare(const QList<Client>& clients, const Choice& choice,
+                                               const Progress& progress)
+{
+    return prepareKeeping(clients, choice, progress, Keep::Ready);
+}
+
+Result<AchSender::Prepared> AchSender::countReady(const QList<Client>& clients, const Choice& choice,
+                                                  const Progress& progress)
+{
+    return prepareKeeping(clients, choice, progress, Keep::CountOnly);
 }
 
 Result<AchSender::Written> AchSender::make(const AchSettings& settings, Prepared prepared,

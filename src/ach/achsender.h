@@ -69,10 +69,13 @@ public:
     };
     struct Prepared
     {
-        QList<Ready> ready;
+        QList<Ready> ready; // not kept by countReady()
         QList<LeftOut> leftOut;
         qint64 totalCents = 0;
+        int readyCount = 0; // how many are ready, also where `ready` is not kept
     };
+    // Asked before each client is judged, with the clients judged so far and all of them; false stops.
+    using Progress = std::function<bool(int done, int total)>;
     struct Written
     {
         Prepared prepared;
@@ -85,8 +88,14 @@ public:
     // The settings file's problems and its values' problems; empty when a file can be written.
     static QStringList settingsProblems(const AchSettings& settings);
 
-    // The clients judged without writing anything or taking the lock.
-    Result<Prepared> prepare(const QList<Client>& clients, const Choice& choice);
+    // The clients judged without writing anything or taking the lock. A `progress` that answers false
+    // stops the judging, which then fails with stoppedMessage().
+    Result<Prepared> prepare(const QList<Client>& clients, const Choice& choice,
+                             const Progress& progress = {});
+    // The same for a window that says what a choice comes to and lists those left out: each ready client
+    // is judged and let go, counted in `readyCount` and `totalCents`; `ready` stays empty, so that a
+    // choice of a whole table keeps little of each client.
+    Result<Prepared> countReady(const QList<Client>& clients, const Choice& choice, const Progress& progress);
     // The file of the chosen clients, made and not recorded (a dry run): the modifier is the one the
     // next file of the day would get.
     Result<Written> draft(const QList<Client>& clients, const Choice& choice);
@@ -105,13 +114,22 @@ public:
     static std::optional<QString> effectiveDateProblem(const QDate& effective, const QDate& today);
     static QString reasonSentBefore(const PrintRegister::Entry& earlier);
     static QString sentMessage(int count, qint64 cents, const QString& placeText);
+    static QString stoppedMessage() { return QStringLiteral("The clients were not judged: stopped."); }
     // "3 debits, $1,234.00"
     static QString countAndTotal(int count, qint64 cents);
 
 private:
     Result<AchSettings> readSettings() const;
+    enum class Keep
+    {
+        Ready,
+        CountOnly,
+    };
+    Result<Prepared> prepareKeeping(const QList<Client>& clients, const Choice& choice,
+                                    const Progress& progress, Keep keep);
     Result<Prepared> judge(const QList<Client>& clients, const Choice& choice,
-                           const QHash<QString, PrintRegister::Entry>& sent);
+                           const QHash<QString, PrintRegister::Entry>& sent, const Progress& progress,
+                           Keep keep);
     Result<Written> make(const AchSettings& settings, Prepared prepared, const Choice& choice, QChar modifier,
                          const QDateTime& created);
 

@@ -9,6 +9,7 @@
 #include "formats/checkformatfile.h"
 #include "page/checkpagebuilder.h"
 #include "records/banknumbers.h"
+#include "register/runidentities.h"
 #include "store/clientstore.h"
 #include "store/printinglock.h"
 
@@ -336,34 +337,14 @@ CheckSender::composeWith(const CheckSource& checks, const CheckPageBuilder& buil
     Composed composed;
     int& readyCount = composed.readyCount;
     // Every check of one run is judged against the same limit.
-    // Each identity this run sends, and the first check (its index in `checks`) that sends it: kept by a
-    // digest of the identity, so that a long run holds a few bytes a check. Where two digests meet,
-    // the earlier check's identity is composed again to tell them apart; an identity whose digest
-    // another one took first is kept whole.
-    QHash<size_t, int> inThisRun;
-    QHash<QString, int> tookDigest;
-    const auto identityAt = [&](int index) {
+    // Each identity this run sends, and the first check (its index in `checks`) that sends it; where two
+    // digests meet, the earlier check is composed again.
+    RunIdentities inThisRun([&](int index) {
         const Result<Composing> again = composeTexts(checks.check(index), amountCheck);
         return again ? PrintRegister::identity(again->texts.transit, again->texts.account,
                                                again->texts.checknumber)
                      : QString();
-    };
-    const auto firstSending = [&](const QString& identity) -> std::optional<int> {
-        const auto same = inThisRun.constFind(qHash(identity));
-        if (same == inThisRun.cend())
-            return std::nullopt;
-        if (identityAt(same.value()) == identity)
-            return same.value();
-        if (const auto other = tookDigest.constFind(identity); other != tookDigest.cend())
-            return other.value();
-        return std::nullopt;
-    };
-    const auto remember = [&](const QString& identity, int index) {
-        if (!inThisRun.contains(qHash(identity)))
-            inThisRun.insert(qHash(identity), index);
-        else
-            tookDigest.insert(identity, index);
-    };
+    });
     EarlierPrints printed(*this, checks);
     const int total = checks.count;
     for (int i = 0; i < total; ++i) {
@@ -410,7 +391,7 @@ CheckSender::composeWith(const CheckSource& checks, const CheckPageBuilder& buil
         const QString identity =
             PrintRegister::identity(check.texts.transit, check.texts.account, check.texts.checknumber);
         if (!identity.isEmpty()) {
-            const std::optional<int> first = firstSending(identity);
+            const std::optional<int> first = inThisRun.first(identity);
             const Result<std::optional<PrintRegister::Entry>> earlier = printed.of(i, identity);
             if (!earlier)
                 return Done::failure(
@@ -426,7 +407,7 @@ CheckSender::composeWith(const CheckSource& checks, const CheckPageBuilder& buil
                     continue;
             }
             if (!first)
-                remember(identity, i);
+                inThisRun.remember(identity, i);
         }
 
         CheckPage page = builder.build(check.texts);

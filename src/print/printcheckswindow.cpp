@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,14 +20,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 // The most clients a find hands to the window.
 constexpr int kMostFound = 100000;
-// A table of more records than this is counted once the window is shown, not before.
-constexpr int kCountedAtOnce = 20000;
 
 // Print Checks' answers to the sending path: a check with a concern is left out and listed with its
 // reason, except a check printed before when "Print again" is ticked; elements off the paper are asked
@@ -71,7 +66,10 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
       m_print(new QPushButton(QStringLiteral("&Print"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
       m_close(new QPushButton(QStringLiteral("&Close"), this)),
-      m_sending(new SendProgress(m_progress, m_cancel, this))
+      m_sending(new SendProgress(m_progress, m_cancel, this)),
+      m_count({QStringLiteral("checks"), [this] { countChoice(); },
+               [this](const QString& line) { m_summary->setText(line); }, [this] { return isVisible(); },
+               [this] { QDialog::reject(); }})
 {
     setObjectName(QStringLiteral("PrintChecksWindow"));
     setWindowTitle(QStringLiteral("Print Checks"));
@@ -153,15 +151,10 @@ PrintChecksWindow::PrintChecksWindow(Services services, QWidget* parent)
     connect(m_sending, &SendProgress::busyChanged, this, &PrintChecksWindow::setBusy);
     connect(m_sending, &SendProgress::pageSent, this, &PrintChecksWindow::pagePrinted);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
-    if (m_recordCount > kCountedAtOnce) {
-        // Counted once the window is shown, so that it answers while the records are read.
-        m_summary->setText(QStringLiteral("Counting the checks..."));
-        m_print->setEnabled(false);
-        m_preview->setEnabled(false);
-        QTimer::singleShot(0, this, &PrintChecksWindow::refresh);
-    } else {
-        refresh();
-    }
+    // A large table is counted once the window is shown, so that it answers while the records are read.
+    m_print->setEnabled(false);
+    m_preview->setEnabled(false);
+    m_count.countFirst(m_recordCount, this);
 }
 
 PrintChecksWindow::Choice PrintChecksWindow::currentChoice() const
@@ -206,18 +199,7 @@ void PrintChecksWindow::refresh()
     if (isPrinting())
         return;
     // A change while the choice is counted stops that count, which begins again with the change.
-    if (m_counting) {
-        m_countAgain = true;
-        return;
-    }
-    m_counting = true;
-    do {
-        m_countAgain = false;
-        countChoice();
-    } while (m_countAgain && !m_closeAfterCounting);
-    m_counting = false;
-    if (m_closeAfterCounting)
-        QDialog::reject();
+    m_count.recount();
 }
 
 void PrintChecksWindow::countChoice()
@@ -246,17 +228,7 @@ void PrintChecksWindow::countChoice()
         return unavailable(checks.error());
     // Many records are counted with the window answering: the summary says how far the count has got,
     // and a change of the choice or Close stops it.
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    const auto counting = [this, &sinceEvents](int done, int total) {
-        if (!isVisible() || sinceEvents.elapsed() < 100)
-            return true;
-        m_summary->setText(
-            QStringLiteral("Counting the checks: %1 of %2 records read...").arg(done).arg(total));
-        QCoreApplication::processEvents();
-        sinceEvents.restart();
-        return !m_countAgain && !m_closeAfterCounting;
-    };
+    const auto counting = [this](int done, int total) { return m_count.proceed(done, total); };
     QList<int> readyNumbers;
     const Result<CheckSender::Composed> composed =
         sender.countReady(checks.value(), counting, [&readyNumbers](int number) { readyNumbers.append(number); });
@@ -437,9 +409,5 @@ void PrintChecksWindow::reject()
     // is counted, the count stops and the window closes.
     if (m_sending->cancelInsteadOfClosing())
         return;
-    if (m_counting) {
-        m_closeAfterCounting = true;
-        return;
-    }
-    QDialog::reject();
+    m_count.close();
 }

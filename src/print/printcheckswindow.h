@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/checksender.h"
+#include "recordset/choicecount.h"
 #include "recordset/recordchoicebox.h"
 
 #include <QDialog>
@@ -94,9 +95,6 @@ private:
     CheckSender::Composed m_composed;
     QList<int> m_readyNumbers;
     int m_printedBefore = 0;
-    bool m_counting = false;
-    bool m_countAgain = false;
-    bool m_closeAfterCounting = false;
 
     RecordChoiceBox* m_choice;
     QCheckBox* m_reprint;
@@ -111,4 +109,5 @@ private:
     QPushButton* m_cancel;
     QPushButton* m_close;
     SendProgress* m_sending;
+    ChoiceCount m_count;
 };
