@@ -9,6 +9,34 @@ RecordBox::RecordBox(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textEdited, this, &RecordBox::keepWithinLimit);
 }
 
+// A line edit that echoes nothing lays out an empty text, whatever its text is: the text is set at
+// once, its layout waits for the echo to come back.
+void RecordBox::setTextShownLater(const QString& text)
+{
+    if (!m_textPending) {
+        m_shownHints = inputMethodHints();
+        setEchoMode(QLineEdit::NoEcho);
+        m_textPending = true;
+    }
+    setText(text);
+}
+
+void RecordBox::showPendingText()
+{
+    if (!m_textPending)
+        return;
+    // Cleared first: showing the text may send the box events of its own.
+    m_textPending = false;
+    setEchoMode(QLineEdit::Normal);
+    setInputMethodHints(m_shownHints);
+}
+
+bool RecordBox::event(QEvent* event)
+{
+    showPendingText();
+    return QLineEdit::event(event);
+}
+
 // An edit that makes the text longer than the limit keeps as much of the typed or pasted text as fits.
 void RecordBox::keepWithinLimit(const QString& edited)
 {
