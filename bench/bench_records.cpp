@@ -196,22 +196,29 @@ void BM_MoveLast(benchmark::State& state)
         records.recordset().navigate(ClientRecordset::Move::Last);
 }
 
-// The bare work of showing one record: its row read by key.
-void BM_BareReadRow(benchmark::State& state)
+// Reads a row by key at each iteration, the keys in turn, and hands it to `use`.
+template <typename Use> void readRowsByKey(benchmark::State& state, Use use)
 {
     Bare bare;
     sqlite3_stmt* row = bare.prepare("SELECT * FROM checkinformation WHERE rowid = ?");
     sqlite3_int64 key = 1;
     for (auto _ : state) {
         sqlite3_bind_int64(row, 1, key);
-        if (sqlite3_step(row) == SQLITE_ROW) {
-            for (int i = 0; i < ClientRecord::kFieldCount; ++i)
-                benchmark::DoNotOptimize(sqlite3_column_text(row, i));
-        }
+        if (sqlite3_step(row) == SQLITE_ROW)
+            use(row);
         sqlite3_reset(row);
         key = key % kRecords + 1;
     }
     sqlite3_finalize(row);
+}
+
+// The bare work of showing one record: its row read by key.
+void BM_BareReadRow(benchmark::State& state)
+{
+    readRowsByKey(state, [](sqlite3_stmt* row) {
+        for (int i = 0; i < ClientRecord::kFieldCount; ++i)
+            benchmark::DoNotOptimize(sqlite3_column_text(row, i));
+    });
 }
 
 // The bare work of a move that is shown: the row read, and its texts that differ from the record before
@@ -231,21 +238,12 @@ void BM_BareReadRowAndSetTexts(benchmark::State& state)
         box->setFont(font);
         boxes.push_back(box);
     }
-    Bare bare;
-    sqlite3_stmt* row = bare.prepare("SELECT * FROM checkinformation WHERE rowid = ?");
-    sqlite3_int64 key = 1;
-    for (auto _ : state) {
-        sqlite3_bind_int64(row, 1, key);
-        if (sqlite3_step(row) == SQLITE_ROW) {
-            for (std::size_t i = 0; i < boxes.size(); ++i) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, changing[i]));
-                boxes[i]->setText(QString::fromUtf8(text));
-            }
+    readRowsByKey(state, [&](sqlite3_stmt* row) {
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, changing[i]));
+            boxes[i]->setText(QString::fromUtf8(text));
         }
-        sqlite3_reset(row);
-        key = key % kRecords + 1;
-    }
-    sqlite3_finalize(row);
+    });
     state.counters["texts"] = static_cast<double>(boxes.size());
 }
 

@@ -82,6 +82,16 @@ private:
         return record;
     }
 
+    // Three clients to move between: the second's transit number is one a bank would refuse, and the
+    // third lives where the second does.
+    static QList<ClientRecord> threeClients()
+    {
+        return {client(QStringLiteral("Ann"), QStringLiteral("1 Elm Street"), QStringLiteral("10")),
+                client(QStringLiteral("Bob"), QStringLiteral("2 Oak Road"), QStringLiteral("20"),
+                       QStringLiteral("12345")),
+                client(QStringLiteral("Cy"), QStringLiteral("2 Oak Road"), QStringLiteral("30.5"))};
+    }
+
     QList<ClientRecord> storedRecords() { return storedRecordsOf(database()); }
 
     void makeWindow(int busyTimeoutMs = 5000)
@@ -335,11 +345,7 @@ private slots:
     void severalMovesInOneTurnShowTheLastRecord()
     {
         QFETCH(bool, throughTheArea);
-        const QList<ClientRecord> clients = {
-            client(QStringLiteral("Ann"), QStringLiteral("1 Elm Street"), QStringLiteral("10")),
-            client(QStringLiteral("Bob"), QStringLiteral("2 Oak Road"), QStringLiteral("20"),
-                   QStringLiteral("12345")),
-            client(QStringLiteral("Cy"), QStringLiteral("2 Oak Road"), QStringLiteral("30.5"))};
+        const QList<ClientRecord> clients = threeClients();
         storeRecords(clients);
         openWindow();
         QCoreApplication::processEvents();
@@ -383,8 +389,7 @@ private slots:
     void typingRightAfterAMoveEditsTheNewRecord()
     {
         QFETCH(bool, moveBack);
-        storeRecords({client(QStringLiteral("Ann"), QStringLiteral("1 Elm Street"), QStringLiteral("10")),
-                      client(QStringLiteral("Bob"), QStringLiteral("2 Oak Road"), QStringLiteral("20"))});
+        storeRecords(threeClients());
         openWindow();
         QLineEdit* street = box(ClientRecord::address2);
         street->setFocus(Qt::MouseFocusReason);
@@ -417,9 +422,7 @@ private slots:
     void theWindowPaintedAfterMovesShowsTheLastRecord()
     {
         QFETCH(bool, atOnce);
-        storeRecords({client(QStringLiteral("Ann"), QStringLiteral("1 Elm Street"), QStringLiteral("10")),
-                      client(QStringLiteral("Bob"), QStringLiteral("2 Oak Road"), QStringLiteral("20")),
-                      client(QStringLiteral("Cy"), QStringLiteral("3 Ash Lane"), QStringLiteral("30.5"))});
+        storeRecords(threeClients());
         openWindow();
         // No box blinks a text cursor into the pictures.
         m_window->findChild<QWidget*>(QStringLiteral("Data1_next"))->setFocus();
