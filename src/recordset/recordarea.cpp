@@ -375,14 +375,15 @@ QString RecordArea::fieldText(ClientRecord::Field field) const
 
 // Laying out a box's text is most of the work of showing a record: a box that already shows the text,
 // untouched since it was last given one, is left as it is (giving it the same text again would change
-// nothing in it). Any other box gets its text now and lays it out when the event loop next turns: the
-// event is posted ahead of the window's painting, which waits behind the other posted events.
+// nothing in it). Any other box gets its text now; a box given texts of several records before the event
+// loop turns lays out only the last of them, when the loop turns: the event that shows the texts is
+// posted ahead of the window's painting, which waits behind the other posted events.
 void RecordArea::showText(RecordBox* shown, const QString& text)
 {
     if (shown->text() == text && !shown->isUndoAvailable() && !shown->isRedoAvailable() &&
         !shown->isModified() && !shown->hasSelectedText() && shown->cursorPosition() == text.size())
         return;
-    shown->setTextShownLater(text);
+    shown->setRecordText(text);
     if (!m_showingPosted) {
         m_showingPosted = true;
         QCoreApplication::postEvent(this, new QEvent(kShowPendingTexts), Qt::HighEventPriority);

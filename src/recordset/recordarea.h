@@ -55,10 +55,10 @@ public:
     QString amountText() const override;
     void setAmountText(const QString& text) override;
 
-    // The texts given to the boxes are theirs at once; the boxes lay them out for the screen at the next
-    // turn of the event loop, before the window paints, or before a box handles an event of its own:
-    // several moves in one turn lay out only the last record's texts. This lays out what is still
-    // pending now.
+    // The texts given to the boxes are theirs at once. Several records shown one after the other in
+    // one turn of the event loop (moves made by a program) lay out only the last record's texts, at
+    // the next turn, before the window paints, or before a box handles an event of its own (see
+    // RecordBox). This lays out what is still pending now.
     void showPendingTexts() const;
 
 protected:

@@ -11,18 +11,20 @@ RecordBox::RecordBox(QWidget* parent) : QLineEdit(parent)
 
 // A line edit that echoes nothing lays out an empty text, whatever its text is: the text is set at
 // once, its layout waits for the echo to come back.
-void RecordBox::setTextShownLater(const QString& text)
+void RecordBox::setRecordText(const QString& text)
 {
-    if (!m_textPending) {
+    if (m_givenText && !m_textPending) {
         m_shownHints = inputMethodHints();
         setEchoMode(QLineEdit::NoEcho);
         m_textPending = true;
     }
+    m_givenText = true;
     setText(text);
 }
 
 void RecordBox::showPendingText()
 {
+    m_givenText = false;
     if (!m_textPending)
         return;
     // Cleared first: showing the text may send the box events of its own.

@@ -378,37 +378,38 @@ private slots:
         QCOMPARE(changes.size(), 9); // showing the texts changed none of them
     }
 
-    // Typing right after a move, before the event loop turns, edits the record moved to: Save stores it,
+    // Typing right after moves, before the event loop turns, edits the record moved to: Save stores it,
     // and so does the next move, made in the same turn.
-    void typingRightAfterAMoveEditsTheNewRecord_data()
+    void typingRightAfterMovesEditsTheNewRecord_data()
     {
         QTest::addColumn<bool>("moveBack");
         QTest::newRow("then Save") << false;
         QTest::newRow("then a move back") << true;
     }
-    void typingRightAfterAMoveEditsTheNewRecord()
+    void typingRightAfterMovesEditsTheNewRecord()
     {
         QFETCH(bool, moveBack);
         storeRecords(threeClients());
         openWindow();
-        QLineEdit* street = box(ClientRecord::address2);
-        street->setFocus(Qt::MouseFocusReason);
+        QLineEdit* name = box(ClientRecord::address1);
+        name->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
 
         click("Data1_next");
-        QTest::keyClicks(street, QStringLiteral(", Apt 4"));
-        QCOMPARE(street->text(), QStringLiteral("2 Oak Road, Apt 4"));
-        QCOMPARE(street->displayText(), street->text());
+        click("Data1_next");
+        QTest::keyClicks(name, QStringLiteral(" Jr."));
+        QCOMPARE(name->text(), QStringLiteral("Cy Jr."));
+        QCOMPARE(name->displayText(), name->text());
         if (moveBack) {
             click("Data1_previous");
-            QCOMPARE(street->text(), QStringLiteral("1 Elm Street"));
+            QCOMPARE(name->text(), QStringLiteral("Bob"));
         } else {
             chooseMenuItem(QStringLiteral("update"));
-            QCOMPARE(status(), QStringLiteral("Currently viewing client record # 2"));
+            QCOMPARE(status(), QStringLiteral("Currently viewing client record # 3"));
         }
         QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
-        QCOMPARE(storedRecords().at(0)[ClientRecord::address2], QStringLiteral("1 Elm Street"));
-        QCOMPARE(storedRecords().at(1)[ClientRecord::address2], QStringLiteral("2 Oak Road, Apt 4"));
+        QCOMPARE(storedRecords().at(1)[ClientRecord::address1], QStringLiteral("Bob"));
+        QCOMPARE(storedRecords().at(2)[ClientRecord::address1], QStringLiteral("Cy Jr."));
     }
 
     // The window painted after moves made in one turn shows the last record, exactly as when each
