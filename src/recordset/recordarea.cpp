@@ -370,7 +370,7 @@ ClientRecord RecordArea::recordInBoxes() const
 
 QString RecordArea::fieldText(ClientRecord::Field field) const
 {
-    return boxOf(field)->text();
+    return boxOf(field)->currentText();
 }
 
 // Laying out a box's text is most of the work of showing a record: a box that already shows the text,
@@ -380,7 +380,7 @@ QString RecordArea::fieldText(ClientRecord::Field field) const
 // posted ahead of the window's painting, which waits behind the other posted events.
 void RecordArea::showText(RecordBox* shown, const QString& text)
 {
-    if (shown->text() == text && !shown->isUndoAvailable() && !shown->isRedoAvailable() &&
+    if (shown->currentText() == text && !shown->isUndoAvailable() && !shown->isRedoAvailable() &&
         !shown->isModified() && !shown->hasSelectedText() && shown->cursorPosition() == text.size())
         return;
     shown->setRecordText(text);
@@ -397,7 +397,7 @@ void RecordArea::setFieldText(ClientRecord::Field field, const QString& text)
 
 QString RecordArea::amountText() const
 {
-    return m_amount->text();
+    return m_amount->currentText();
 }
 
 // The box shows a stored amount in currency form at once, instead of its stored form first: each text
@@ -419,7 +419,7 @@ bool RecordArea::writePendingEdits()
 
 void RecordArea::onReposition()
 {
-    showText(m_amount, Money::shownAmount(m_amount->text()));
+    showText(m_amount, Money::shownAmount(m_amount->currentText()));
     const int position = m_recordset.position();
     m_recordset.setCaption(position == -1 ? QStringLiteral("No clients entered in this database.")
                                           : RecordActions::statusText(position));

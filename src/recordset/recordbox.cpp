@@ -3,6 +3,7 @@
 RecordBox::RecordBox(QWidget* parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_text = text;
         if (m_limit <= 0 || text.size() <= m_limit || text.size() <= m_before.size())
             m_before = text;
     });

@@ -21,6 +21,10 @@ public:
     int typingLimit() const { return m_limit; }
 
     void setRecordText(const QString& text);
+    // text(), as the box last reported it through textChanged (the box's signals are never blocked:
+    // its typing limit, the bank number marks and the record area all follow its text through them).
+    // Reading it costs less than text(), which the record area reads for every box at every move.
+    QString currentText() const { return m_text.isNull() ? QStringLiteral("") : m_text; }
     // Lays out the text given last, if that is still to be done; the next text is laid out at once.
     void showPendingText();
 
@@ -32,6 +36,7 @@ private:
 
     int m_limit = 0; // 0: no limit
     QString m_before;
+    QString m_text;
     bool m_givenText = false;   // given a text since it was last shown
     bool m_textPending = false; // its text is not laid out
     Qt::InputMethodHints m_shownHints; // the hints the box had before its text was held back
