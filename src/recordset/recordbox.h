@@ -10,7 +10,8 @@
 // (several records shown one after the other, with no turn of the event loop between them) is the
 // box's text at once (text(), textChanged, undo and the modified state are as after setText) but is
 // laid out only when the box is shown: at showPendingText(), or before the box handles any event of
-// its own (paint, focus, keys, mouse, input method). Meanwhile the box shows nothing.
+// its own (paint, focus, keys, mouse, input method). Meanwhile it echoes nothing, which is never seen:
+// its painting is one of its events.
 class RecordBox : public QLineEdit
 {
     Q_OBJECT
