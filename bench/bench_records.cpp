@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <sqlite3.h>
@@ -155,6 +156,21 @@ void BM_MoveNext(benchmark::State& state)
     }
 }
 
+// A move the user also sees: the move, then the texts it gave the boxes laid out, as the event loop does
+// before the window paints.
+void BM_MoveNextShown(benchmark::State& state)
+{
+    RecordArea& records = area();
+    records.recordset().moveFirst();
+    QCoreApplication::sendPostedEvents();
+    for (auto _ : state) {
+        if (records.recordset().position() + 1 >= records.recordset().recordCount())
+            records.recordset().moveFirst();
+        records.recordset().navigate(ClientRecordset::Move::Next);
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
 void BM_MovePrevious(benchmark::State& state)
 {
     RecordArea& records = area();
@@ -180,22 +196,55 @@ void BM_MoveLast(benchmark::State& state)
         records.recordset().navigate(ClientRecordset::Move::Last);
 }
 
-// The bare work of showing one record: its row read by key.
-void BM_BareReadRow(benchmark::State& state)
+// Reads a row by key at each iteration, the keys in turn, and hands it to `use`.
+template <typename Use> void readRowsByKey(benchmark::State& state, Use use)
 {
     Bare bare;
     sqlite3_stmt* row = bare.prepare("SELECT * FROM checkinformation WHERE rowid = ?");
     sqlite3_int64 key = 1;
     for (auto _ : state) {
         sqlite3_bind_int64(row, 1, key);
-        if (sqlite3_step(row) == SQLITE_ROW) {
-            for (int i = 0; i < ClientRecord::kFieldCount; ++i)
-                benchmark::DoNotOptimize(sqlite3_column_text(row, i));
-        }
+        if (sqlite3_step(row) == SQLITE_ROW)
+            use(row);
         sqlite3_reset(row);
         key = key % kRecords + 1;
     }
     sqlite3_finalize(row);
+}
+
+// The bare work of showing one record: its row read by key.
+void BM_BareReadRow(benchmark::State& state)
+{
+    readRowsByKey(state, [](sqlite3_stmt* row) {
+        for (int i = 0; i < ClientRecord::kFieldCount; ++i)
+            benchmark::DoNotOptimize(sqlite3_column_text(row, i));
+    });
+}
+
+// The bare work of a move that is shown: the row read, and its texts that differ from the record before
+// given to as many bare line edits (the program's boxes: both amount boxes, the address, bank, check
+// number, signature and account lines that the table's records differ in).
+void BM_BareReadRowAndSetTexts(benchmark::State& state)
+{
+    const ClientRecord::Field changing[] = {
+        ClientRecord::address1, ClientRecord::address2, ClientRecord::bank2, ClientRecord::checknumber,
+        ClientRecord::amount,   ClientRecord::amount,   ClientRecord::sig1,  ClientRecord::account};
+    QWidget window;
+    std::vector<QLineEdit*> boxes;
+    for (std::size_t i = 0; i < std::size(changing); ++i) {
+        auto* box = new QLineEdit(&window);
+        QFont font = box->font();
+        font.setStyleStrategy(QFont::PreferNoShaping); // as the program's boxes
+        box->setFont(font);
+        boxes.push_back(box);
+    }
+    readRowsByKey(state, [&](sqlite3_stmt* row) {
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, changing[i]));
+            boxes[i]->setText(QString::fromUtf8(text));
+        }
+    });
+    state.counters["texts"] = static_cast<double>(boxes.size());
 }
 
 void BM_Save(benchmark::State& state)
@@ -340,10 +389,15 @@ void measureMemory()
 BENCHMARK(BM_OpenTable)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_BareReadKeys)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_MoveNext)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_MoveNextShown)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_MovePrevious)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_MoveFirst)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_MoveLast)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_BareReadRow)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_BareReadRowAndSetTexts)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_BareUpdate)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_New)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->DisplayAggregatesOnly(true);

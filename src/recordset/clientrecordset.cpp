@@ -268,10 +268,10 @@ ClientRecordset::Outcome ClientRecordset::resolveDeletedMeanwhile(const ClientRe
 
 ClientRecordset::Outcome ClientRecordset::bindRecord(int index)
 {
-    const Result<ClientRecord> record = m_store->read(m_keys.at(index));
+    Result<ClientRecord> record = m_store->read(m_keys.at(index));
     if (!record)
         return storeFailure(record.error());
-    m_loaded = record.value();
+    m_loaded = std::move(record.value());
     m_position = index;
     m_afterDelete = -1;
     for (const ClientRecord::Field field : ClientRecord::kAllFields)

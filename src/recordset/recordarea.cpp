@@ -8,6 +8,7 @@
 #include "recordset/recordnavigator.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +42,9 @@ int widthFor(const QLineEdit* box, const QString& text)
                         metrics.height());
     return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, box).width();
 }
+
+// Posted to the record area when a box was given a text: the boxes lay their texts out.
+const QEvent::Type kShowPendingTexts = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 QFont withoutShaping(QFont font)
 {
@@ -322,14 +326,37 @@ void RecordArea::layOut()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-QLineEdit* RecordArea::box(ClientRecord::Field field) const
+RecordBox* RecordArea::boxOf(ClientRecord::Field field) const
 {
     return m_boxes.at(static_cast<std::size_t>(field));
 }
 
+QLineEdit* RecordArea::box(ClientRecord::Field field) const
+{
+    showPendingTexts();
+    return boxOf(field);
+}
+
 QLineEdit* RecordArea::amountBox() const
 {
+    showPendingTexts();
     return m_amount;
+}
+
+void RecordArea::showPendingTexts() const
+{
+    for (RecordBox* fieldBox : m_boxes)
+        fieldBox->showPendingText();
+    m_amount->showPendingText();
+}
+
+bool RecordArea::event(QEvent* event)
+{
+    if (event->type() != kShowPendingTexts)
+        return QWidget::event(event);
+    m_showingPosted = false;
+    showPendingTexts();
+    return true;
 }
 
 ClientRecord RecordArea::recordInBoxes() const
@@ -343,28 +370,34 @@ ClientRecord RecordArea::recordInBoxes() const
 
 QString RecordArea::fieldText(ClientRecord::Field field) const
 {
-    return box(field)->text();
+    return boxOf(field)->currentText();
 }
 
 // Laying out a box's text is most of the work of showing a record: a box that already shows the text,
 // untouched since it was last given one, is left as it is (giving it the same text again would change
-// nothing in it).
-void RecordArea::showText(QLineEdit* shown, const QString& text)
+// nothing in it). Any other box gets its text now; a box given texts of several records before the event
+// loop turns lays out only the last of them, when the loop turns: the event that shows the texts is
+// posted ahead of the window's painting, which waits behind the other posted events.
+void RecordArea::showText(RecordBox* shown, const QString& text)
 {
-    if (shown->text() == text && !shown->isUndoAvailable() && !shown->isRedoAvailable() &&
+    if (shown->currentText() == text && !shown->isUndoAvailable() && !shown->isRedoAvailable() &&
         !shown->isModified() && !shown->hasSelectedText() && shown->cursorPosition() == text.size())
         return;
-    shown->setText(text);
+    shown->setRecordText(text);
+    if (!m_showingPosted) {
+        m_showingPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(kShowPendingTexts), Qt::HighEventPriority);
+    }
 }
 
 void RecordArea::setFieldText(ClientRecord::Field field, const QString& text)
 {
-    showText(box(field), text);
+    showText(boxOf(field), text);
 }
 
 QString RecordArea::amountText() const
 {
-    return m_amount->text();
+    return m_amount->currentText();
 }
 
 // The box shows a stored amount in currency form at once, instead of its stored form first: each text
@@ -386,7 +419,7 @@ bool RecordArea::writePendingEdits()
 
 void RecordArea::onReposition()
 {
-    showText(m_amount, Money::shownAmount(m_amount->text()));
+    showText(m_amount, Money::shownAmount(m_amount->currentText()));
     const int position = m_recordset.position();
     m_recordset.setCaption(position == -1 ? QStringLiteral("No clients entered in this database.")
                                           : RecordActions::statusText(position));

@@ -25,7 +25,8 @@ public:
     explicit RecordArea(QWidget* parent = nullptr);
     ~RecordArea() override;
 
-    // The box of a field; the amount field's box is hidden, amountBox() is the one shown.
+    // The box of a field; the amount field's box is hidden, amountBox() is the one shown. The boxes
+    // handed out have their texts laid out (see showPendingTexts).
     QLineEdit* box(ClientRecord::Field field) const;
     QLineEdit* amountBox() const;
     RecordNavigator* navigator() const { return m_navigator; }
@@ -54,12 +55,22 @@ public:
     QString amountText() const override;
     void setAmountText(const QString& text) override;
 
+    // The texts given to the boxes are theirs at once. Several records shown one after the other in
+    // one turn of the event loop (moves made by a program) lay out only the last record's texts, at
+    // the next turn, before the window paints, or before a box handles an event of its own (see
+    // RecordBox). This lays out what is still pending now.
+    void showPendingTexts() const;
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void buildBoxes();
     void layOut();
     void onReposition();
     void onError(const QString& description);
-    static void showText(QLineEdit* shown, const QString& text);
+    RecordBox* boxOf(ClientRecord::Field field) const;
+    void showText(RecordBox* shown, const QString& text);
     QLabel* label(const QString& text, const QFont& font, const QString& name = {});
     // The star of a field's box, hidden until markRequired shows it.
     QLabel* requiredMark(ClientRecord::Field field);
@@ -71,4 +82,5 @@ private:
     RecordNavigator* m_navigator = nullptr;
     ClientRecordset m_recordset;
     RecordActions m_actions;
+    bool m_showingPosted = false; // the event that shows the pending texts is on its way
 };

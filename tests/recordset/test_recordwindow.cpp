@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,6 +63,35 @@ private:
         }
     }
 
+    void storeRecords(const QList<ClientRecord>& records)
+    {
+        auto opened = ClientStore::open(database());
+        QVERIFY(opened.ok());
+        for (const ClientRecord& record : records)
+            QVERIFY(opened.value()->insert(record).ok());
+    }
+
+    static ClientRecord client(const QString& name, const QString& street, const QString& amount,
+                               const QString& transit = QStringLiteral("011000015"))
+    {
+        ClientRecord record;
+        record[ClientRecord::address1] = name;
+        record[ClientRecord::address2] = street;
+        record[ClientRecord::amount] = amount;
+        record[ClientRecord::transit] = transit;
+        return record;
+    }
+
+    // Three clients to move between: the second's transit number is one a bank would refuse, and the
+    // third lives where the second does.
+    static QList<ClientRecord> threeClients()
+    {
+        return {client(QStringLiteral("Ann"), QStringLiteral("1 Elm Street"), QStringLiteral("10")),
+                client(QStringLiteral("Bob"), QStringLiteral("2 Oak Road"), QStringLiteral("20"),
+                       QStringLiteral("12345")),
+                client(QStringLiteral("Cy"), QStringLiteral("2 Oak Road"), QStringLiteral("30.5"))};
+    }
+
     QList<ClientRecord> storedRecords() { return storedRecordsOf(database()); }
 
     void makeWindow(int busyTimeoutMs = 5000)
@@ -82,6 +112,16 @@ private:
         return m_window->findChild<QLineEdit*>(recordBoxName(index));
     }
     QLineEdit* amountBox() const { return m_window->findChild<QLineEdit*>(kAmountBoxName); }
+    // Every box a record is given to: the field boxes in field order, then the visible amount box.
+    QList<QLineEdit*> allBoxes() const
+    {
+        QList<QLineEdit*> boxes;
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            boxes.append(box(field));
+        boxes.append(amountBox());
+        return boxes;
+    }
+    QImage shot() const { return m_window->grab().toImage(); }
     QString status() const { return m_window->findChild<QLabel*>(QStringLiteral("Data1_caption"))->text(); }
     void click(const char* button)
     {
@@ -290,6 +330,121 @@ private slots:
         QTest::keyClick(street, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(street->text(), QString());
         QCOMPARE(storedRecords().at(0)[ClientRecord::address2], QString());
+    }
+
+    // Moves made one after the other, with no turn of the event loop between them (as a program does
+    // them), change the boxes' texts at each move as ever: every box that changes reports its new text
+    // at once, and the boxes hold the last record. The user sees that record the next time the event
+    // loop turns, and whatever looks at a box through the record area sees it at once.
+    void severalMovesInOneTurnShowTheLastRecord_data()
+    {
+        QTest::addColumn<bool>("throughTheArea");
+        QTest::newRow("looked at through the record area") << true;
+        QTest::newRow("the event loop turns") << false;
+    }
+    void severalMovesInOneTurnShowTheLastRecord()
+    {
+        QFETCH(bool, throughTheArea);
+        const QList<ClientRecord> clients = threeClients();
+        storeRecords(clients);
+        openWindow();
+        QCoreApplication::processEvents();
+        QObject spying;
+        QStringList changes; // box=text, as each box reported its change
+        for (QLineEdit* each : allBoxes()) {
+            connect(each, &QLineEdit::textChanged, &spying, [&changes, each](const QString& text) {
+                changes.append(each->objectName() + u'=' + text);
+            });
+        }
+
+        click("Data1_next");
+        click("Data1_next");
+        QCOMPARE(changes, QStringList({"txtFields_0=Bob", "txtFields_1=2 Oak Road", "txtFields_14=20",
+                                       "txtFields_20=12345", "txtamount=$20.00", "txtFields_0=Cy",
+                                       "txtFields_14=30.5", "txtFields_20=011000015", "txtamount=$30.50"}));
+        for (const ClientRecord::Field field : ClientRecord::kAllFields)
+            QCOMPARE(box(field)->text(), clients.at(2)[field]);
+        QCOMPARE(amountBox()->text(), QStringLiteral("$30.50"));
+        QCOMPARE(status(), QStringLiteral("Currently viewing client record # 3"));
+        // The bank number mark judged the transit number each box was given, the last one valid.
+        QCOMPARE(box(ClientRecord::transit)->property("bankNumberProblem").toString(), QString());
+
+        if (throughTheArea)
+            QVERIFY(area()->box(ClientRecord::memo1));
+        else
+            QCoreApplication::processEvents();
+        for (QLineEdit* each : allBoxes())
+            QCOMPARE(each->displayText(), each->text());
+        QCOMPARE(changes.size(), 9); // showing the texts changed none of them
+    }
+
+    // Typing right after moves, before the event loop turns, edits the record moved to: Save stores it,
+    // and so does the next move, made in the same turn.
+    void typingRightAfterMovesEditsTheNewRecord_data()
+    {
+        QTest::addColumn<bool>("moveBack");
+        QTest::newRow("then Save") << false;
+        QTest::newRow("then a move back") << true;
+    }
+    void typingRightAfterMovesEditsTheNewRecord()
+    {
+        QFETCH(bool, moveBack);
+        storeRecords(threeClients());
+        openWindow();
+        QLineEdit* name = box(ClientRecord::address1);
+        name->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+
+        click("Data1_next");
+        click("Data1_next");
+        QTest::keyClicks(name, QStringLiteral(" Jr."));
+        QCOMPARE(name->text(), QStringLiteral("Cy Jr."));
+        QCOMPARE(name->displayText(), name->text());
+        if (moveBack) {
+            click("Data1_previous");
+            QCOMPARE(name->text(), QStringLiteral("Bob"));
+        } else {
+            chooseMenuItem(QStringLiteral("update"));
+            QCOMPARE(status(), QStringLiteral("Currently viewing client record # 3"));
+        }
+        QVERIFY2(m_port->shown().isEmpty(), qPrintable(m_port->texts().join(u'\n')));
+        QCOMPARE(storedRecords().at(1)[ClientRecord::address1], QStringLiteral("Bob"));
+        QCOMPARE(storedRecords().at(2)[ClientRecord::address1], QStringLiteral("Cy Jr."));
+    }
+
+    // The window painted after moves made in one turn shows the last record, exactly as when each
+    // record was shown on the way there; whether it paints at once or after the event loop turned.
+    void theWindowPaintedAfterMovesShowsTheLastRecord_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("painted at once") << true;
+        QTest::newRow("painted after the event loop turned") << false;
+    }
+    void theWindowPaintedAfterMovesShowsTheLastRecord()
+    {
+        QFETCH(bool, atOnce);
+        storeRecords(threeClients());
+        openWindow();
+        // No box blinks a text cursor into the pictures.
+        m_window->findChild<QWidget*>(QStringLiteral("Data1_next"))->setFocus();
+        QCoreApplication::processEvents();
+        const QImage first = shot();
+        for (int i = 0; i < 2; ++i) {
+            click("Data1_next");
+            QCoreApplication::processEvents();
+        }
+        const QImage reached = shot();
+        click("Data1_first");
+        QCoreApplication::processEvents();
+        QCOMPARE(shot(), first);
+
+        click("Data1_next");
+        click("Data1_next");
+        if (!atOnce)
+            QCoreApplication::processEvents();
+        const QImage shown = shot();
+        QVERIFY(shown != first);
+        QCOMPARE(shown, reached);
     }
 
     void bothAmountBoxesChangedStoresTheVisibleOne()
