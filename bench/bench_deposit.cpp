@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -92,7 +93,8 @@ void makeTemplate()
             QStringLiteral(
                 "WITH RECURSIVE k(n) AS (SELECT 2 UNION ALL SELECT n + 1 FROM k WHERE n < %1) "
                 "INSERT INTO printregister (printedat, client, checknumber, amount, transit, account, payee, "
-                "destination, checkidentity, settled) SELECT strftime('%Y-%m-%dT%H:%M:%fZ', '2026-11-01 08:00:00', "
+                "destination, checkidentity, settled) SELECT strftime('%Y-%m-%dT%H:%M:%fZ', '2026-11-01 "
+                "08:00:00', "
                 "'+' || n || ' seconds'), 'Client ' || n || ' Older', n, '10.25', '021000021', '7000000000', "
                 "'Sample Merchant Supplies', 'CheckPDF', '021000021' || char(10) || '7000000000' || char(10) "
                 "|| n, 'deposited' FROM k")
@@ -212,7 +214,8 @@ void markDeposited(benchmark::State& state)
 }
 
 // The settled marks of a register made before them filled, step by step, as the deposit command does
-// before its list: the column added, every void and deposited entry marked, the index made.
+// before its list (without the pauses between the steps): the column added, every void and deposited
+// entry marked, the index made.
 void markOlderRegister(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -220,14 +223,27 @@ void markOlderRegister(benchmark::State& state)
         auto store = freshStore(olderTemplatePath());
         state.ResumeTiming();
         PrintRegister printRegister(*store);
+        if (!printRegister.prepare())
+            state.SkipWithError("the settled column could not be added");
+        // Each step is one write that another program waits for: the longest is what it may wait.
         int steps = 0;
-        if (!printRegister.prepare() || !printRegister.markSettledEntries([&steps](int) {
-                ++steps;
-                return true;
-            }))
-            state.SkipWithError("the marks could not be filled");
+        qint64 longestMs = 0;
+        QElapsedTimer stepTime;
+        for (;;) {
+            stepTime.start();
+            const Result<PrintRegister::SettlingStep> step = printRegister.markSettledStep();
+            longestMs = std::max(longestMs, stepTime.elapsed());
+            ++steps;
+            if (!step) {
+                state.SkipWithError(qPrintable(step.error()));
+                break;
+            }
+            if (step->done)
+                break;
+        }
         state.PauseTiming();
         state.counters["steps"] = steps;
+        state.counters["longest_step_ms"] = double(longestMs);
         store.reset();
         state.ResumeTiming();
     }

@@ -292,7 +292,8 @@ Status PrintRegister::addSettledColumn()
     StoreTransaction write(m_store);
     QStringList statements = {
         QStringLiteral("ALTER TABLE %1 ADD COLUMN settled TEXT").arg(kTable),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (voidsupto BIGINT NOT NULL, depositsupto BIGINT NOT NULL)")
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (voidsupto BIGINT NOT NULL, depositsupto BIGINT NOT NULL)")
             .arg(kSettlingTable),
         QStringLiteral("INSERT INTO %1 (voidsupto, depositsupto) VALUES (0, 0)").arg(kSettlingTable)};
     if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
@@ -337,7 +338,8 @@ Result<PrintRegister::SettlingStep> PrintRegister::markSettledStep(int entriesPe
     using Done = Result<SettlingStep>;
     const auto cannotMark = [this](const QString& reason) {
         return Done::failure(
-            QStringLiteral("The settled marks of the print register in %1 cannot be filled: %2").arg(m_store.where(), reason));
+            QStringLiteral("The settled marks of the print register in %1 cannot be filled: %2")
+                .arg(m_store.where(), reason));
     };
     SettlingStep step;
     const Result<Tables> before = tables();
@@ -374,8 +376,9 @@ Result<PrintRegister::SettlingStep> PrintRegister::markSettledStep(int entriesPe
             QString column;
             QString mark;
         };
-        const Walk walks[] = {{kVoidTable, present->voids, QStringLiteral("voidsupto"), kSettledVoid},
-                              {kDepositTable, present->deposits, QStringLiteral("depositsupto"), kSettledDeposited}};
+        const Walk walks[] = {
+            {kVoidTable, present->voids, QStringLiteral("voidsupto"), kSettledVoid},
+            {kDepositTable, present->deposits, QStringLiteral("depositsupto"), kSettledDeposited}};
         // How far the walks are, for the percentage: the entries walked of the highest each table holds.
         qint64 walked = 0;
         qint64 highest = 0;
@@ -433,8 +436,8 @@ Result<PrintRegister::SettlingStep> PrintRegister::markSettledStep(int entriesPe
         }
     }
     // Every mark is filled: the index of the entries not settled is made, which reads the register once.
-    if (const Status made = write.commit({unsettledIndexSql(),
-                                          QStringLiteral("DROP TABLE IF EXISTS %1").arg(kSettlingTable)});
+    if (const Status made = write.commit(
+            {unsettledIndexSql(), QStringLiteral("DROP TABLE IF EXISTS %1").arg(kSettlingTable)});
         !made)
         return cannotMark(made.error());
     step.done = true;
@@ -526,8 +529,8 @@ PrintRegister::EntrySource PrintRegister::EntrySource::of(const QList<Entry>& en
 std::optional<QString> PrintRegister::insert(StoreTransaction& write, const EntrySource& entries)
 {
     QSqlQuery query = write.query();
-    query.prepare(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
+    query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(kTable, kColumns));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int index = 0; index < entries.count; ++index) {
         const Entry entry = entries.entry(index);
@@ -1482,8 +1485,9 @@ void PrintRegister::updateSentJobs()
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
     // Read through the index of the entries not settled: a void check's job tells nothing more.
-    if (!query.exec(QStringLiteral("SELECT DISTINCT jobid FROM %1 WHERE %2jobstate = 'sent'")
-                        .arg(kTable, present->settledMarks ? QStringLiteral("settled IS NULL AND ") : QString())))
+    if (!query.exec(
+            QStringLiteral("SELECT DISTINCT jobid FROM %1 WHERE %2jobstate = 'sent'")
+                .arg(kTable, present->settledMarks ? QStringLiteral("settled IS NULL AND ") : QString())))
         return;
     QList<int> sent;
     while (query.next())

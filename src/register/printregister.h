@@ -224,7 +224,8 @@ private:
     // Adds the settled column, and the mark of how far its filling is, to tables made before it.
     Status addSettledColumn();
     // Marks the entries settled inside the write; the reason when it cannot.
-    std::optional<QString> markSettled(StoreTransaction& write, const QList<qint64>& ids, const QString& mark);
+    std::optional<QString> markSettled(StoreTransaction& write, const QList<qint64>& ids,
+                                       const QString& mark);
     Result<bool> indexExists(const QString& index);
     Result<bool> columnExists(const QString& table, const QString& column);
     Result<Tables> tables();

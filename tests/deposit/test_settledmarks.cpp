@@ -1,16 +1,17 @@
 #include "common/datafolder.h"
 #include "deposit/depositsender.h"
+#include "deposit/settledmarksfiller.h"
 #include "register/printregister.h"
 #include "store/clientstore.h"
 #include "support/testserver.h"
 
 #include <atomic>
-#include <thread>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
 
 // The settled marks of the print register, by which a deposit list reads only the checks that may still
 // be deposited, once on check.mdb and once on the PostgreSQL test server: a register an older program
@@ -61,7 +62,8 @@ class TestSettledMarks : public QObject
     {
         QList<qint64> ids;
         const Result<QList<PrintRegister::Entry>> listed =
-            DepositSender(*m_store, {QDir(m_dir->path()).filePath(QStringLiteral("payto.txt")), 5000}).depositable();
+            DepositSender(*m_store, {QDir(m_dir->path()).filePath(QStringLiteral("payto.txt")), 5000})
+                .depositable();
         if (!listed) {
             qWarning("%s", qPrintable(listed.error()));
             return ids;
@@ -151,7 +153,9 @@ private slots:
         PrintRegister::Entry aborted = check(31);
         aborted.jobId = 77;
         aborted.job = PrintRegister::Entry::Job::Sent;
-        QVERIFY(printRegister.record({reprint, aborted, check(32, PrintRegister::achFileDestination("f.ach"))}).ok());
+        QVERIFY(
+            printRegister.record({reprint, aborted, check(32, PrintRegister::achFileDestination("f.ach"))})
+                .ok());
         QVERIFY(printRegister.recordJob(77, PrintRegister::Entry::Job::Aborted).ok());
 
         // Entry 31 is check 20 printed again, 32 was aborted, 33 an ACH debit.
@@ -189,19 +193,22 @@ private slots:
     {
         printChecks(1, 5);
         QVERIFY(unsettledIndexExists());
-        QCOMPARE(exec(QStringLiteral("CREATE TABLE IF NOT EXISTS voidregister (entryid BIGINT NOT NULL UNIQUE, "
-                                     "voidedat TEXT NOT NULL, reason TEXT)")),
-                 QString());
-        QCOMPARE(exec(QStringLiteral("CREATE TABLE IF NOT EXISTS depositregister (entryid BIGINT NOT NULL "
-                                     "UNIQUE, depositnumber INTEGER NOT NULL, depositedat TEXT NOT NULL, jobid "
-                                     "BIGINT)")),
-                 QString());
+        QCOMPARE(
+            exec(QStringLiteral("CREATE TABLE IF NOT EXISTS voidregister (entryid BIGINT NOT NULL UNIQUE, "
+                                "voidedat TEXT NOT NULL, reason TEXT)")),
+            QString());
+        QCOMPARE(
+            exec(QStringLiteral("CREATE TABLE IF NOT EXISTS depositregister (entryid BIGINT NOT NULL "
+                                "UNIQUE, depositnumber INTEGER NOT NULL, depositedat TEXT NOT NULL, jobid "
+                                "BIGINT)")),
+            QString());
         QCOMPARE(exec(QStringLiteral("INSERT INTO voidregister (entryid, voidedat, reason) VALUES "
                                      "(2, '2026-12-17T09:00:00.000Z', 'torn')")),
                  QString());
-        QCOMPARE(exec(QStringLiteral("INSERT INTO depositregister (entryid, depositnumber, depositedat) VALUES "
-                                     "(4, 1, '2026-12-17T09:00:00.000Z')")),
-                 QString());
+        QCOMPARE(
+            exec(QStringLiteral("INSERT INTO depositregister (entryid, depositnumber, depositedat) VALUES "
+                                "(4, 1, '2026-12-17T09:00:00.000Z')")),
+            QString());
         QVERIFY(marks().isEmpty());
         QCOMPARE(depositableIds(), QList<qint64>({1, 3, 5}));
     }
@@ -226,6 +233,28 @@ private slots:
                                                  {7, QStringLiteral("ach debit")}};
         QCOMPARE(marks(), expected);
         QCOMPARE(depositableIds(), QList<qint64>({4, 5}));
+    }
+
+    // The Deposit List window's filling, on a thread and a connection of its own: every mark filled and
+    // the index made, the list the same.
+    void theMarksAreFilledInTheBackground()
+    {
+        printChecks(1, 40);
+        QVERIFY(PrintRegister(*m_store).voidEntry(40, QStringLiteral("torn")).ok());
+        QList<qint64> deposited;
+        for (qint64 id = 1; id <= 30; ++id)
+            deposited.append(id);
+        QVERIFY(PrintRegister(*m_store).recordDeposit(deposited).ok());
+        asAnOlderProgramLeftIt();
+        SettledMarksFiller filler(m_location,
+                                  {QDir(m_dir->path()).filePath(QStringLiteral("payto.txt")), 5000});
+        filler.start();
+        QTRY_VERIFY(!filler.isRunning());
+        QCOMPARE(filler.failure(), QString());
+        QCOMPARE(filler.percent(), 100);
+        QVERIFY(unsettledIndexExists());
+        QCOMPARE(marks().size(), 31);
+        QCOMPARE(depositableIds(), QList<qint64>({31, 32, 33, 34, 35, 36, 37, 38, 39}));
     }
 
     // While another connection fills the marks of an older register, step by step, this one records
