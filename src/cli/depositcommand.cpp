@@ -149,8 +149,8 @@ int DepositCommand::run(const QCommandLineParser& parsed, CommandContext& contex
     // read only the checks not settled; one that cannot be written is read whole, as right.
     {
         TerminalProgress marking(QStringLiteral("Marking the settled checks of the print register"));
-        sender.markSettledChecks([&marking](int percent) {
-            marking.update(percent, 100);
+        sender.markSettledChecks([&marking](const PrintRegister::SettlingStep& step) {
+            marking.update(step.walked, step.total);
             return true;
         });
         marking.finish();

@@ -101,7 +101,8 @@ QString DepositSender::leftOutReason(const PrintRegister::Entry& entry) const
     return QStringLiteral("%1 cannot be deposited.").arg(check);
 }
 
-Status DepositSender::markSettledChecks(const std::function<bool(int percent)>& progress)
+Status
+DepositSender::markSettledChecks(const std::function<bool(const PrintRegister::SettlingStep& step)>& progress)
 {
     PrintRegister printRegister(m_store);
     const Result<bool> there = printRegister.exists();

@@ -2,6 +2,7 @@
 
 #include "store/clientstore.h"
 
+#include <algorithm>
 #include <QThread>
 
 SettledMarksFiller::SettledMarksFiller(StoreLocation location, DepositSender::Settings settings)
@@ -38,10 +39,12 @@ void SettledMarksFiller::run()
     if (auto store = ClientStore::open(m_location, ClientStore::Options()); !store) {
         filled = failed(store.error());
     } else {
-        filled = DepositSender(*store.value(), m_settings).markSettledChecks([this](int percent) {
-            m_percent = percent;
-            return !m_stop.load();
-        });
+        filled = DepositSender(*store.value(), m_settings)
+                     .markSettledChecks([this](const PrintRegister::SettlingStep& step) {
+                         if (step.total > 0)
+                             m_percent = int(std::min<qint64>(99, step.walked * 100 / step.total));
+                         return !m_stop.load();
+                     });
     }
     if (filled) {
         m_percent = 100;

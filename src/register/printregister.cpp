@@ -379,9 +379,9 @@ Result<PrintRegister::SettlingStep> PrintRegister::markSettledStep(int entriesPe
         const Walk walks[] = {
             {kVoidTable, present->voids, QStringLiteral("voidsupto"), kSettledVoid},
             {kDepositTable, present->deposits, QStringLiteral("depositsupto"), kSettledDeposited}};
-        // How far the walks are, for the percentage: the entries walked of the highest each table holds.
-        qint64 walked = 0;
-        qint64 highest = 0;
+        // How far the walks are: the entries walked of the highest each table holds.
+        qint64& walked = step.walked;
+        qint64& highest = step.total;
         std::optional<int> next;
         qint64 upTo = 0;
         for (int w = 0; w < 2; ++w) {
@@ -431,7 +431,6 @@ Result<PrintRegister::SettlingStep> PrintRegister::markSettledStep(int entriesPe
             if (const Status committed = write.commit(); !committed)
                 return cannotMark(committed.error());
             walked += upTo - reached[*next];
-            step.percent = highest > 0 ? int(std::min<qint64>(99, walked * 100 / highest)) : 99;
             return Done::success(step);
         }
     }
@@ -444,7 +443,8 @@ Result<PrintRegister::SettlingStep> PrintRegister::markSettledStep(int entriesPe
     return Done::success(step);
 }
 
-Status PrintRegister::markSettledEntries(const std::function<bool(int percent)>& progress, int entriesPerStep)
+Status PrintRegister::markSettledEntries(const std::function<bool(const SettlingStep& step)>& progress,
+                                         int entriesPerStep)
 {
     for (;;) {
         const Result<SettlingStep> step = markSettledStep(entriesPerStep);
@@ -452,7 +452,7 @@ Status PrintRegister::markSettledEntries(const std::function<bool(int percent)>&
             return failed(step.error());
         if (step->done)
             return succeeded();
-        if (progress && !progress(step->percent))
+        if (progress && !progress(step.value()))
             return succeeded();
         // Between two steps the write lock is free for a moment: another program waiting for it gets it
         // before the next step.

@@ -167,13 +167,15 @@ public:
     {
         bool done = false; // every mark is filled and the index made
         qint64 marked = 0; // the entries this step marked
-        int percent = 0;   // how far the filling is, from 0 to 99 until done
+        // How far the filling is: the marks of the state tables walked, of all they hold.
+        qint64 walked = 0;
+        qint64 total = 0;
     };
     static constexpr int kSettlingEntriesPerStep = 5000;
     // One step of filling the marks of a register made before them; done at once where none is left.
     Result<SettlingStep> markSettledStep(int entriesPerStep = kSettlingEntriesPerStep);
-    // Steps until every mark is filled, told each step's percentage; false stops after that step.
-    Status markSettledEntries(const std::function<bool(int percent)>& progress = {},
+    // Steps until every mark is filled, told after each step; false stops after that step.
+    Status markSettledEntries(const std::function<bool(const SettlingStep& step)>& progress = {},
                               int entriesPerStep = kSettlingEntriesPerStep);
     // The number the next deposit list will be given.
     Result<int> nextDepositNumber();

@@ -279,7 +279,7 @@ private slots:
                 failure = store.error();
             } else if (const Status filled = PrintRegister(*store.value())
                                                  .markSettledEntries(
-                                                     [&steps](int) {
+                                                     [&steps](const PrintRegister::SettlingStep&) {
                                                          ++steps;
                                                          return true;
                                                      },
