@@ -633,50 +633,30 @@ Status PrintRegister::write(const EntrySource& entries, bool keep)
 Result<PrintRegister::Tables> PrintRegister::tables()
 {
     Tables present;
-    const std::pair<QString, bool*> wanted[] = {
-        {kTable, &present.entries}, {kVoidTable, &present.voids}, {kDepositTable, &present.deposits}};
-    for (const auto& [table, found] : wanted) {
-        const Result<bool> there = tableExists(table);
+    // Each part asked in turn; the first that cannot be read fails them all.
+    std::optional<QString> unreadable;
+    const auto ask = [&unreadable](const Result<bool>& there, bool& found) {
         if (!there)
-            return Result<Tables>::failure(there.error());
-        *found = there.value();
-        if (table == kTable && !*found)
-            break; // no states without entries
-    }
-    if (present.entries) {
-        const Result<bool> jobs = columnExists(kTable, QStringLiteral("jobstate"));
-        if (!jobs)
-            return Result<Tables>::failure(jobs.error());
-        present.entryJobs = jobs.value();
-        const Result<bool> identities = columnExists(kTable, QStringLiteral("checkidentity"));
-        if (!identities)
-            return Result<Tables>::failure(identities.error());
-        present.identities = identities.value();
-        const Result<bool> settled = columnExists(kTable, QStringLiteral("settled"));
-        if (!settled)
-            return Result<Tables>::failure(settled.error());
-        present.settledMarks = settled.value();
-        if (present.settledMarks) {
-            const Result<bool> settling = tableExists(kSettlingTable);
-            if (!settling)
-                return Result<Tables>::failure(settling.error());
-            present.settling = settling.value();
-            const Result<bool> indexed = indexExists(kUnsettledIndex);
-            if (!indexed)
-                return Result<Tables>::failure(indexed.error());
-            present.unsettledIndex = indexed.value();
-        }
-    }
-    if (present.deposits) {
-        const Result<bool> jobs = columnExists(kDepositTable, QStringLiteral("jobid"));
-        if (!jobs)
-            return Result<Tables>::failure(jobs.error());
-        present.depositJobs = jobs.value();
-        const Result<bool> indexed = indexExists(kDepositNumberIndex);
-        if (!indexed)
-            return Result<Tables>::failure(indexed.error());
-        present.depositNumbers = indexed.value();
-    }
+            unreadable = there.error();
+        else
+            found = there.value();
+        return !unreadable;
+    };
+    if (!ask(tableExists(kTable), present.entries) || !present.entries)
+        return unreadable ? Result<Tables>::failure(*unreadable)
+                          : Result<Tables>::success(present); // no states without entries
+    const bool read =
+        ask(tableExists(kVoidTable), present.voids) && ask(tableExists(kDepositTable), present.deposits) &&
+        ask(columnExists(kTable, QStringLiteral("jobstate")), present.entryJobs) &&
+        ask(columnExists(kTable, QStringLiteral("checkidentity")), present.identities) &&
+        ask(columnExists(kTable, QStringLiteral("settled")), present.settledMarks) &&
+        (!present.settledMarks || (ask(tableExists(kSettlingTable), present.settling) &&
+                                   ask(indexExists(kUnsettledIndex), present.unsettledIndex))) &&
+        (!present.deposits ||
+         (ask(columnExists(kDepositTable, QStringLiteral("jobid")), present.depositJobs) &&
+          ask(indexExists(kDepositNumberIndex), present.depositNumbers)));
+    if (!read)
+        return Result<Tables>::failure(*unreadable);
     return Result<Tables>::success(present);
 }
 

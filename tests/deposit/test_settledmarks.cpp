@@ -107,25 +107,17 @@ class TestSettledMarks : public QObject
     }
 
 private slots:
-    void initTestCase_data()
-    {
-        QTest::addColumn<bool>("server");
-        QTest::newRow("check.mdb") << false;
-        QTest::newRow("server") << true;
-    }
+    void initTestCase_data() { TestServerDatabase::addEngineRows(); }
 
     void init()
     {
         QFETCH_GLOBAL(bool, server);
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(DataFolder::use(m_dir->path()).ok());
-        if (server) {
-            m_server = std::make_unique<TestServerDatabase>(QStringLiteral("settled"));
-            QVERIFY2(m_server->ok(), qPrintable(m_server->error()));
-            m_location = m_server->location();
-        } else {
-            m_location = StoreLocation::file(QDir(m_dir->path()).filePath(QStringLiteral("check.mdb")));
-        }
+        const std::optional<QString> noServer = TestServerDatabase::engineLocation(
+            server, QStringLiteral("settled"), QDir(m_dir->path()).filePath(QStringLiteral("check.mdb")),
+            m_server, m_location);
+        QVERIFY2(!noServer, qPrintable(noServer.value_or(QString())));
         m_store = openStore();
         QVERIFY(m_store);
     }
