@@ -3,7 +3,8 @@
 // and painted into one PDF, and every check marked deposited in one write. Beside it, in the same run:
 // each step alone, a bare QPdfWriter drawing the same pages and a bare INSERT of 10,000 rows in one
 // transaction. The register holds CHECKWRIGHT_BENCH_CLIENTS entries (bench/run --clients), at least
-// the 10,000 to deposit: those before them are deposited already, on an earlier list.
+// the 10,000 to deposit: those before them are deposited already, on an earlier list. Also the whole
+// filling of the settled marks of the same register as a program before the marks left it.
 #include "benchsize.h"
 #include "deposit/depositsender.h"
 #include "print/checkoutput.h"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -35,11 +37,19 @@ QTemporaryDir& folder()
 
 const int kRegisterEntries = std::max(kChecks, BenchSize::clients(kChecks));
 
-// Kept for each size where bench/run keeps the tables of that size; else in the temporary folder.
+// Kept for each size where bench/run keeps the tables of that size; else in the temporary folder. The
+// register as this program writes it, with its settled marks; and the same register without them (no
+// settled column, no index), as a program before them left it.
 QString templatePath()
 {
     return QDir(BenchSize::folder(QStringLiteral("deposit"), kRegisterEntries))
-        .filePath(QStringLiteral("deposit-template-%1.mdb").arg(kRegisterEntries));
+        .filePath(QStringLiteral("deposit-marked-template-%1.mdb").arg(kRegisterEntries));
+}
+
+QString olderTemplatePath()
+{
+    return QDir(BenchSize::folder(QStringLiteral("deposit"), kRegisterEntries))
+        .filePath(QStringLiteral("deposit-unmarked-template-%1.mdb").arg(kRegisterEntries));
 }
 
 // A check.mdb whose register holds 10,000 checks printed and not yet deposited, after the older
@@ -83,10 +93,11 @@ void makeTemplate()
             QStringLiteral(
                 "WITH RECURSIVE k(n) AS (SELECT 2 UNION ALL SELECT n + 1 FROM k WHERE n < %1) "
                 "INSERT INTO printregister (printedat, client, checknumber, amount, transit, account, payee, "
-                "destination, checkidentity) SELECT strftime('%Y-%m-%dT%H:%M:%fZ', '2026-11-01 08:00:00', "
+                "destination, checkidentity, settled) SELECT strftime('%Y-%m-%dT%H:%M:%fZ', '2026-11-01 "
+                "08:00:00', "
                 "'+' || n || ' seconds'), 'Client ' || n || ' Older', n, '10.25', '021000021', '7000000000', "
                 "'Sample Merchant Supplies', 'CheckPDF', '021000021' || char(10) || '7000000000' || char(10) "
-                "|| n FROM k")
+                "|| n, 'deposited' FROM k")
                 .arg(kRegisterEntries - kChecks),
             QStringLiteral("INSERT INTO depositregister (entryid, depositnumber, depositedat) SELECT id, 1, "
                            "'2026-11-30T10:00:00.000Z' FROM printregister WHERE id > %1")
@@ -101,12 +112,36 @@ void makeTemplate()
         qFatal("the register's template could not be kept");
 }
 
+// The same register without its settled column and index, made once from the other.
+void makeOlderTemplate()
+{
+    if (QFile::exists(olderTemplatePath()))
+        return;
+    const QString making = olderTemplatePath() + QStringLiteral(".making");
+    QFile::remove(making);
+    if (!QFile::copy(templatePath(), making))
+        qFatal("the register's template could not be copied");
+    {
+        auto store = ClientStore::open(making);
+        if (!store)
+            qFatal("%s", qPrintable(store.error()));
+        QSqlQuery strip = store.value()->query();
+        for (const QString& statement : {QStringLiteral("DROP INDEX printregister_unsettled"),
+                                         QStringLiteral("ALTER TABLE printregister DROP COLUMN settled")}) {
+            if (!strip.exec(statement))
+                qFatal("%s", qPrintable(strip.lastError().text()));
+        }
+    }
+    if (!QFile::rename(making, olderTemplatePath()))
+        qFatal("the older register's template could not be kept");
+}
+
 // A fresh copy of the template, opened.
-std::unique_ptr<ClientStore> freshStore()
+std::unique_ptr<ClientStore> freshStore(const QString& from = templatePath())
 {
     const QString path = folder().filePath(QStringLiteral("check.mdb"));
     QFile::remove(path);
-    QFile::copy(templatePath(), path);
+    QFile::copy(from, path);
     auto store = ClientStore::open(path);
     if (!store)
         qFatal("%s", qPrintable(store.error()));
@@ -178,6 +213,42 @@ void markDeposited(benchmark::State& state)
     }
 }
 
+// The settled marks of a register made before them filled, step by step, as the deposit command does
+// before its list (without the pauses between the steps): the column added, every void and deposited
+// entry marked, the index made.
+void markOlderRegister(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = freshStore(olderTemplatePath());
+        state.ResumeTiming();
+        PrintRegister printRegister(*store);
+        if (!printRegister.prepare())
+            state.SkipWithError("the settled column could not be added");
+        // Each step is one write that another program waits for: the longest is what it may wait.
+        int steps = 0;
+        qint64 longestMs = 0;
+        QElapsedTimer stepTime;
+        for (;;) {
+            stepTime.start();
+            const Result<PrintRegister::SettlingStep> step = printRegister.markSettledStep();
+            longestMs = std::max(longestMs, stepTime.elapsed());
+            ++steps;
+            if (!step) {
+                state.SkipWithError(qPrintable(step.error()));
+                break;
+            }
+            if (step->done)
+                break;
+        }
+        state.PauseTiming();
+        state.counters["steps"] = steps;
+        state.counters["longest_step_ms"] = double(longestMs);
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+
 // The same pages drawn by a bare QPdfWriter: the elements placed once, the loop only draws them.
 void barePdfWriter(benchmark::State& state)
 {
@@ -238,12 +309,14 @@ BENCHMARK(paintPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(barePdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(markDeposited)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bareInsert)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(markOlderRegister)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     makeTemplate();
+    makeOlderTemplate();
     std::printf("figure print register of %d entries, %d of them to deposit\n", kRegisterEntries, kChecks);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -145,6 +145,17 @@ int DepositCommand::run(const QCommandLineParser& parsed, CommandContext& contex
         return true;
     };
 
+    // A register made before the settled marks gets them first, so that this list and the later ones
+    // read only the checks not settled; one that cannot be written is read whole, as right.
+    {
+        TerminalProgress marking(QStringLiteral("Marking the settled checks of the print register"));
+        sender.markSettledChecks([&marking](const PrintRegister::SettlingStep& step) {
+            marking.update(step.walked, step.total);
+            return true;
+        });
+        marking.finish();
+    }
+
     if (dryRun) {
         const Result<DepositList> draft = sender.draft();
         if (!draft) {

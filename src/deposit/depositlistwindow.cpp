@@ -4,11 +4,13 @@
 #include "common/messageport.h"
 #include "common/money.h"
 #include "common/screenfit.h"
+#include "deposit/settledmarksfiller.h"
 #include "print/checkoutput.h"
 #include "print/checkprintjob.h"
 #include "print/savefilechooser.h"
 #include "print/sendprogress.h"
 #include "register/registerentrymodel.h"
+#include "store/clientstore.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -104,7 +106,12 @@ DepositListWindow::DepositListWindow(ClientStore& store, DepositSender::Settings
     connect(m_sending, &SendProgress::pageSent, this, &DepositListWindow::pagePainted);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     refresh();
+    // A register made before the settled marks gets them in the background; the lists are right meanwhile.
+    m_settledMarks = std::make_unique<SettledMarksFiller>(m_store.location(), m_settings);
+    m_settledMarks->start();
 }
+
+DepositListWindow::~DepositListWindow() = default;
 
 void DepositListWindow::refresh()
 {

@@ -2,6 +2,7 @@
 
 #include "deposit/depositsender.h"
 
+#include <memory>
 #include <QDialog>
 
 class CheckOutput;
@@ -13,6 +14,7 @@ class QPushButton;
 class QTableView;
 class RegisterEntryModel;
 class SendProgress;
+class SettledMarksFiller;
 
 // "Deposit List": the checks printed, neither void nor deposited yet, each with a tick (all ticked at
 // first), the count and total of the ticked ones, and the deposit list of the ticked checks printed on
@@ -24,6 +26,7 @@ class DepositListWindow : public QDialog
 
 public:
     DepositListWindow(ClientStore& store, DepositSender::Settings settings, QWidget* parent = nullptr);
+    ~DepositListWindow() override;
 
     // The depositable checks shown, in the order of the rows.
     const QList<PrintRegister::Entry>& checks() const;
@@ -81,4 +84,6 @@ private:
     QPushButton* m_cancel;
     QPushButton* m_close;
     SendProgress* m_sending;
+    // Fills the settled marks of a register made before them, while the window is open.
+    std::unique_ptr<SettledMarksFiller> m_settledMarks;
 };

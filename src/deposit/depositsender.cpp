@@ -101,6 +101,20 @@ QString DepositSender::leftOutReason(const PrintRegister::Entry& entry) const
     return QStringLiteral("%1 cannot be deposited.").arg(check);
 }
 
+Status
+DepositSender::markSettledChecks(const std::function<bool(const PrintRegister::SettlingStep& step)>& progress)
+{
+    PrintRegister printRegister(m_store);
+    const Result<bool> there = printRegister.exists();
+    if (!there)
+        return failed(there.error());
+    if (!there.value())
+        return succeeded();
+    if (const Status prepared = printRegister.prepare(); !prepared)
+        return prepared;
+    return printRegister.markSettledEntries(progress);
+}
+
 Status DepositSender::eachDepositable(const std::function<void(const PrintRegister::Entry& entry)>& take)
 {
     PrintRegister::Filter filter;

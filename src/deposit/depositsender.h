@@ -60,6 +60,11 @@ public:
 
     DepositSender(ClientStore& store, Settings settings);
 
+    // Fills the settled marks of a register made before them (PrintRegister::markSettledEntries), told
+    // after each step; false stops. A register that cannot be written keeps its lists right
+    // without them, only slower: the failure is handed back for the caller to tell or pass over.
+    Status
+    markSettledChecks(const std::function<bool(const PrintRegister::SettlingStep& step)>& progress = {});
     // The checks that may be deposited now: printed, neither void, deposited nor printed again later, in
     // the order printed.
     Result<QList<PrintRegister::Entry>> depositable();

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 namespace {
@@ -21,10 +22,17 @@ const QString kTable = QStringLiteral("printregister");
 const QString kIndex = QStringLiteral("printregister_check");
 const QString kIdentityIndex = QStringLiteral("printregister_identity");
 const QString kDepositNumberIndex = QStringLiteral("depositregister_number");
+// The entries that may still go on a deposit list: those without a settled mark, in the order printed.
+const QString kUnsettledIndex = QStringLiteral("printregister_unsettled");
+// Where the marks of a register made before them are being filled: how far each state table was
+// walked. Present only while the filling is under way; dropped in the write that makes the index.
+const QString kSettlingTable = QStringLiteral("printregister_settling");
 // Values bound to one statement that looks up many entries at once: well within every engine's limit,
 // and few enough that binding them costs little (Qt's SQLite driver looks up each value's name among
 // all of the statement's).
 constexpr qsizetype kValuesAStatement = 100;
+// Another program waiting for the write lock asks for it every millisecond (StoreConnection::beginWrite).
+constexpr int kPauseBetweenSettlingStepsMs = 3;
 
 // Runs the statement `sqlFor` makes for a number of bound values ("?, ?, ..."), for the values a few at a
 // time, each run's rows handed to `read`; the reason when a run or a read fails.
@@ -58,7 +66,7 @@ const QString kVoidTable = QStringLiteral("voidregister");
 const QString kDepositTable = QStringLiteral("depositregister");
 const QString kColumns = QStringLiteral(
     "printedat, client, checknumber, amount, transit, account, payee, destination, jobid, jobstate, "
-    "checkidentity");
+    "checkidentity, settled");
 const QString kSelectedColumns =
     QStringLiteral("r.id, r.printedat, r.client, r.checknumber, r.amount, r.transit, r.account, r.payee, "
                    "r.destination");
@@ -152,6 +160,18 @@ QString selectSql(bool voids, bool deposits, const QString& where, const QString
     return sql + where + QStringLiteral(" ORDER BY ") + order;
 }
 
+// The settled marks: why an entry can never go on a deposit list again. NULL while it may.
+const QString kSettledVoid = QStringLiteral("void");
+const QString kSettledDeposited = QStringLiteral("deposited");
+const QString kSettledNotPrinted = QStringLiteral("not printed");
+const QString kSettledAchDebit = QStringLiteral("ach debit");
+
+QString unsettledIndexSql()
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (printedat, id) WHERE settled IS NULL")
+        .arg(kUnsettledIndex, kTable);
+}
+
 QString startOf(const QDate& day)
 {
     return storedTime(day.startOfDay());
@@ -185,11 +205,12 @@ Status PrintRegister::prepare()
     QStringList statements = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, printedat TEXT NOT NULL, "
                        "client TEXT, checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
-                       "destination TEXT, jobid BIGINT, jobstate TEXT, checkidentity TEXT)")
+                       "destination TEXT, jobid BIGINT, jobstate TEXT, checkidentity TEXT, settled TEXT)")
             .arg(kTable, m_store.dialect().rowNumberColumn(QStringLiteral("id"))),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (transit, account, checknumber)")
             .arg(kIndex, kTable),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (checkidentity)").arg(kIdentityIndex, kTable),
+        unsettledIndexSql(),
     };
     // Workstations starting their first print at the same moment make the table one after the other.
     if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
@@ -254,8 +275,193 @@ Status PrintRegister::addJobColumns()
         if (write.began())
             write.commit(statements);
     }
-    if (!present->entries || present->identities)
+    if (present->entries && !present->identities) {
+        if (const Status added = addIdentities(); !added)
+            return added;
+    }
+    if (present->entries && !present->settledMarks)
+        return addSettledColumn();
+    return succeeded();
+}
+
+Status PrintRegister::addSettledColumn()
+{
+    // The column alone, in one short write: adding a column that defaults to NULL rewrites no row. The
+    // marks of the entries already void or deposited are filled afterwards in steps (markSettledStep),
+    // and the index is made in the last of them.
+    StoreTransaction write(m_store);
+    QStringList statements = {
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN settled TEXT").arg(kTable),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (voidsupto BIGINT NOT NULL, depositsupto BIGINT NOT NULL)")
+            .arg(kSettlingTable),
+        QStringLiteral("INSERT INTO %1 (voidsupto, depositsupto) VALUES (0, 0)").arg(kSettlingTable)};
+    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
+        statements.prepend(lock);
+    const Status added = write.began() ? write.commit(statements) : write.began();
+    if (added)
         return succeeded();
+    // Another workstation may have added it meanwhile.
+    const Result<bool> there = columnExists(kTable, QStringLiteral("settled"));
+    if (!there || !there.value())
+        return failed(QStringLiteral("The print register in %1 cannot take the settled marks: %2")
+                          .arg(m_store.where(), added.error()));
+    return succeeded();
+}
+
+std::optional<QString> PrintRegister::markSettled(StoreTransaction& write, const QList<qint64>& ids,
+                                                  const QString& mark)
+{
+    QSqlQuery update = write.query();
+    QString preparedFor;
+    for (qsizetype first = 0; first < ids.size(); first += kValuesAStatement) {
+        const QList<qint64> chunk = ids.mid(first, kValuesAStatement);
+        const QString sql = QStringLiteral("UPDATE %1 SET settled = ? WHERE id IN (?%2)")
+                                .arg(kTable, QStringLiteral(", ?").repeated(chunk.size() - 1));
+        if (sql != preparedFor) {
+            if (!update.prepare(sql))
+                return write.describe(update.lastError());
+            preparedFor = sql;
+        }
+        update.bindValue(0, mark);
+        for (int i = 0; i < chunk.size(); ++i)
+            update.bindValue(1 + i, chunk.at(i));
+        if (!update.exec())
+            return write.describe(update.lastError());
+    }
+    update.finish();
+    return std::nullopt;
+}
+
+Result<PrintRegister::SettlingStep> PrintRegister::markSettledStep(int entriesPerStep)
+{
+    using Done = Result<SettlingStep>;
+    const auto cannotMark = [this](const QString& reason) {
+        return Done::failure(
+            QStringLiteral("The settled marks of the print register in %1 cannot be filled: %2")
+                .arg(m_store.where(), reason));
+    };
+    SettlingStep step;
+    const Result<Tables> before = tables();
+    if (!before)
+        return cannotMark(before.error());
+    if (!before->settledMarks || (!before->settling && before->unsettledIndex)) {
+        step.done = true;
+        return Done::success(step);
+    }
+    StoreTransaction write(m_store);
+    if (!write.began())
+        return cannotMark(write.began().error());
+    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty()) {
+        if (const Status locked = write.run({lock}); !locked)
+            return cannotMark(locked.error());
+    }
+    // Read again inside the write: another workstation may have filled them meanwhile.
+    const Result<Tables> present = tables();
+    if (!present)
+        return cannotMark(present.error());
+    if (present->settling) {
+        QSqlQuery progress = write.query();
+        progress.setForwardOnly(true);
+        if (!progress.exec(QStringLiteral("SELECT voidsupto, depositsupto FROM %1").arg(kSettlingTable) +
+                           m_store.dialect().lockRowSuffix()) ||
+            !progress.next())
+            return cannotMark(write.describe(progress.lastError()));
+        const qint64 reached[] = {progress.value(0).toLongLong(), progress.value(1).toLongLong()};
+        progress.finish();
+        struct Walk
+        {
+            QString table;
+            bool present;
+            QString column;
+            QString mark;
+        };
+        const Walk walks[] = {
+            {kVoidTable, present->voids, QStringLiteral("voidsupto"), kSettledVoid},
+            {kDepositTable, present->deposits, QStringLiteral("depositsupto"), kSettledDeposited}};
+        // How far the walks are: the entries walked of the highest each table holds.
+        qint64& walked = step.walked;
+        qint64& highest = step.total;
+        std::optional<int> next;
+        qint64 upTo = 0;
+        for (int w = 0; w < 2; ++w) {
+            if (!walks[w].present)
+                continue;
+            QSqlQuery read = write.query();
+            read.setForwardOnly(true);
+            if (!read.exec(QStringLiteral("SELECT MAX(entryid) FROM %1").arg(walks[w].table)) || !read.next())
+                return cannotMark(write.describe(read.lastError()));
+            const qint64 most = read.value(0).toLongLong();
+            read.finish();
+            highest += most;
+            walked += std::min(reached[w], most);
+            if (next || reached[w] >= most)
+                continue;
+            // The entries of the next few thousand marks of this table.
+            read.prepare(QStringLiteral("SELECT MAX(entryid) FROM (SELECT entryid FROM %1 WHERE entryid > ? "
+                                        "ORDER BY entryid LIMIT %2) s")
+                             .arg(walks[w].table)
+                             .arg(entriesPerStep));
+            read.bindValue(0, reached[w]);
+            if (!read.exec() || !read.next())
+                return cannotMark(write.describe(read.lastError()));
+            upTo = read.value(0).toLongLong();
+            read.finish();
+            next = w;
+        }
+        if (next) {
+            const Walk& walk = walks[*next];
+            QSqlQuery mark = write.query();
+            mark.prepare(QStringLiteral("UPDATE %1 SET settled = ? WHERE settled IS NULL AND id IN "
+                                        "(SELECT entryid FROM %2 WHERE entryid > ? AND entryid <= ?)")
+                             .arg(kTable, walk.table));
+            mark.bindValue(0, walk.mark);
+            mark.bindValue(1, reached[*next]);
+            mark.bindValue(2, upTo);
+            if (!mark.exec())
+                return cannotMark(write.describe(mark.lastError()));
+            step.marked = mark.numRowsAffected();
+            mark.finish();
+            QSqlQuery moved = write.query();
+            moved.prepare(QStringLiteral("UPDATE %1 SET %2 = ?").arg(kSettlingTable, walk.column));
+            moved.bindValue(0, upTo);
+            if (!moved.exec())
+                return cannotMark(write.describe(moved.lastError()));
+            moved.finish();
+            if (const Status committed = write.commit(); !committed)
+                return cannotMark(committed.error());
+            walked += upTo - reached[*next];
+            return Done::success(step);
+        }
+    }
+    // Every mark is filled: the index of the entries not settled is made, which reads the register once.
+    if (const Status made = write.commit(
+            {unsettledIndexSql(), QStringLiteral("DROP TABLE IF EXISTS %1").arg(kSettlingTable)});
+        !made)
+        return cannotMark(made.error());
+    step.done = true;
+    return Done::success(step);
+}
+
+Status PrintRegister::markSettledEntries(const std::function<bool(const SettlingStep& step)>& progress,
+                                         int entriesPerStep)
+{
+    for (;;) {
+        const Result<SettlingStep> step = markSettledStep(entriesPerStep);
+        if (!step)
+            return failed(step.error());
+        if (step->done)
+            return succeeded();
+        if (progress && !progress(step.value()))
+            return succeeded();
+        // Between two steps the write lock is free for a moment: another program waiting for it gets it
+        // before the next step.
+        QThread::msleep(kPauseBetweenSettlingStepsMs);
+    }
+}
+
+Status PrintRegister::addIdentities()
+{
     StoreTransaction write(m_store);
     std::optional<QString> refused;
     if (!write.began())
@@ -323,8 +529,8 @@ PrintRegister::EntrySource PrintRegister::EntrySource::of(const QList<Entry>& en
 std::optional<QString> PrintRegister::insert(StoreTransaction& write, const EntrySource& entries)
 {
     QSqlQuery query = write.query();
-    query.prepare(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kTable, kColumns));
+    query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(kTable, kColumns));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int index = 0; index < entries.count; ++index) {
         const Entry entry = entries.entry(index);
@@ -342,6 +548,8 @@ std::optional<QString> PrintRegister::insert(StoreTransaction& write, const Entr
         // known yet (written by a program that does not keep it).
         const QString key = identity(entry.transit, entry.account, entry.checknumber);
         query.bindValue(10, key.isNull() ? QStringLiteral("") : key);
+        // A client debited through an ACH file is never deposited.
+        query.bindValue(11, isAchDebit(entry) ? QVariant(kSettledAchDebit) : QVariant());
         if (!query.exec()) {
             const QString reason = write.describe(query.lastError());
             query.finish();
@@ -425,41 +633,44 @@ Status PrintRegister::write(const EntrySource& entries, bool keep)
 Result<PrintRegister::Tables> PrintRegister::tables()
 {
     Tables present;
-    const std::pair<QString, bool*> wanted[] = {
-        {kTable, &present.entries}, {kVoidTable, &present.voids}, {kDepositTable, &present.deposits}};
-    for (const auto& [table, found] : wanted) {
-        const Result<bool> there = tableExists(table);
+    // Each part asked in turn; the first that cannot be read fails them all.
+    std::optional<QString> unreadable;
+    const auto ask = [&unreadable](const Result<bool>& there, bool& found) {
         if (!there)
-            return Result<Tables>::failure(there.error());
-        *found = there.value();
-        if (table == kTable && !*found)
-            break; // no states without entries
-    }
-    if (present.entries) {
-        const Result<bool> jobs = columnExists(kTable, QStringLiteral("jobstate"));
-        if (!jobs)
-            return Result<Tables>::failure(jobs.error());
-        present.entryJobs = jobs.value();
-        const Result<bool> identities = columnExists(kTable, QStringLiteral("checkidentity"));
-        if (!identities)
-            return Result<Tables>::failure(identities.error());
-        present.identities = identities.value();
-    }
-    if (present.deposits) {
-        const Result<bool> jobs = columnExists(kDepositTable, QStringLiteral("jobid"));
-        if (!jobs)
-            return Result<Tables>::failure(jobs.error());
-        present.depositJobs = jobs.value();
-        QSqlQuery index = m_store.query();
-        index.setForwardOnly(true);
-        index.prepare(m_store.dialect().indexExists());
-        index.bindValue(0, kDepositNumberIndex);
-        if (!index.exec())
-            return Result<Tables>::failure(m_store.describe(index.lastError()));
-        present.depositNumbers = index.next();
-        index.finish();
-    }
+            unreadable = there.error();
+        else
+            found = there.value();
+        return !unreadable;
+    };
+    if (!ask(tableExists(kTable), present.entries) || !present.entries)
+        return unreadable ? Result<Tables>::failure(*unreadable)
+                          : Result<Tables>::success(present); // no states without entries
+    const bool read =
+        ask(tableExists(kVoidTable), present.voids) && ask(tableExists(kDepositTable), present.deposits) &&
+        ask(columnExists(kTable, QStringLiteral("jobstate")), present.entryJobs) &&
+        ask(columnExists(kTable, QStringLiteral("checkidentity")), present.identities) &&
+        ask(columnExists(kTable, QStringLiteral("settled")), present.settledMarks) &&
+        (!present.settledMarks || (ask(tableExists(kSettlingTable), present.settling) &&
+                                   ask(indexExists(kUnsettledIndex), present.unsettledIndex))) &&
+        (!present.deposits ||
+         (ask(columnExists(kDepositTable, QStringLiteral("jobid")), present.depositJobs) &&
+          ask(indexExists(kDepositNumberIndex), present.depositNumbers)));
+    if (!read)
+        return Result<Tables>::failure(*unreadable);
     return Result<Tables>::success(present);
+}
+
+Result<bool> PrintRegister::indexExists(const QString& index)
+{
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    query.prepare(m_store.dialect().indexExists());
+    query.bindValue(0, index);
+    if (!query.exec())
+        return Result<bool>::failure(m_store.describe(query.lastError()));
+    const bool found = query.next();
+    query.finish();
+    return Result<bool>::success(found);
 }
 
 Result<QHash<QString, PrintRegister::Entry>> PrintRegister::latestPrints()
@@ -539,6 +750,10 @@ Status PrintRegister::eachEntry(const Filter& filter, bool oldestFirst, const st
         for (const QString& identity : *filter.identities)
             values.append(identity);
     }
+    // Read through the index of the entries not settled; those settled by a program that sets no mark
+    // are left out by their state tables below, as before.
+    if (filter.toDeposit && present->settledMarks)
+        conditions.append(QStringLiteral("r.settled IS NULL"));
     if (filter.toDeposit && present.value().voids)
         conditions.append(QStringLiteral("v.entryid IS NULL"));
     if (filter.toDeposit && present.value().deposits)
@@ -924,7 +1139,7 @@ Status PrintRegister::voidEntry(qint64 id, const QString& reason, const QDateTim
             query.bindValue(2, reason.trimmed());
             if (!query.exec())
                 return write.describe(query.lastError());
-            return std::nullopt;
+            return markSettled(write, {id}, kSettledVoid);
         });
 }
 
@@ -1074,6 +1289,8 @@ Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTim
                         return marked.error();
                     if (marked.value()) {
                         listed.unite(distinct);
+                        if (std::optional<QString> failure = markSettled(write, chunk, kSettledDeposited))
+                            return failure;
                         continue;
                     }
                 }
@@ -1092,6 +1309,8 @@ Result<int> PrintRegister::writeDeposit(const QList<qint64>& ids, const QDateTim
                 }
                 if (!insertDeposits(insert, chunk, number, when, jobId))
                     return write.describe(insert.lastError());
+                if (std::optional<QString> failure = markSettled(write, chunk, kSettledDeposited))
+                    return failure;
             }
             insert.finish();
             return std::nullopt;
@@ -1217,11 +1436,19 @@ Status PrintRegister::recordJob(int jobId, Entry::Job job)
     StoreTransaction write(m_store);
     if (!write.began())
         return write.began();
+    const Result<bool> marks = columnExists(kTable, QStringLiteral("settled"));
+    if (!marks)
+        return failed(marks.error());
+    // A check whose job failed never came out of the printer: it is never deposited.
+    const bool failedJob = job == Entry::Job::Aborted || job == Entry::Job::Cancelled;
     QSqlQuery query = write.query();
-    query.prepare(
-        QStringLiteral("UPDATE %1 SET jobstate = ? WHERE jobid = ? AND jobstate = 'sent'").arg(kTable));
-    query.bindValue(0, storedJob(job));
-    query.bindValue(1, qint64(jobId));
+    query.prepare(QStringLiteral("UPDATE %1 SET jobstate = ?%2 WHERE jobid = ? AND jobstate = 'sent'")
+                      .arg(kTable, marks.value() && failedJob ? QStringLiteral(", settled = ?") : QString()));
+    int bound = 0;
+    query.bindValue(bound++, storedJob(job));
+    if (marks.value() && failedJob)
+        query.bindValue(bound++, kSettledNotPrinted);
+    query.bindValue(bound, qint64(jobId));
     if (!query.exec())
         return failed(write.describe(query.lastError()));
     query.finish();
@@ -1237,7 +1464,10 @@ void PrintRegister::updateSentJobs()
         return;
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT DISTINCT jobid FROM %1 WHERE jobstate = 'sent'").arg(kTable)))
+    // Read through the index of the entries not settled: a void check's job tells nothing more.
+    if (!query.exec(
+            QStringLiteral("SELECT DISTINCT jobid FROM %1 WHERE %2jobstate = 'sent'")
+                .arg(kTable, present->settledMarks ? QStringLiteral("settled IS NULL AND ") : QString())))
         return;
     QList<int> sent;
     while (query.next())

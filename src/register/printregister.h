@@ -156,6 +156,27 @@ public:
     // taken back again, so that a deposit list is only sent when its record cannot fail for the tables'
     // sake (a foreign table of that name, a database that cannot be written).
     Status canRecordDeposit(const QList<qint64>& ids, const QDateTime& at = {});
+    // Every entry that can never go on a deposit list again (void, deposited, its job aborted or
+    // cancelled, an ACH debit) carries a settled mark in the register's own row, set in the write that
+    // settles it, and a deposit list reads only the entries without one, by their index: its cost
+    // does not grow with the register. A mark only ever means settled; a list still leaves out an entry
+    // settled by a program that sets no mark. A register made before the marks gets its column at once
+    // and the marks of its void and deposited entries in steps, each one short write of a few thousand
+    // entries, the index made in the last; until then lists read the whole register, as right as before.
+    struct SettlingStep
+    {
+        bool done = false; // every mark is filled and the index made
+        qint64 marked = 0; // the entries this step marked
+        // How far the filling is: the marks of the state tables walked, of all they hold.
+        qint64 walked = 0;
+        qint64 total = 0;
+    };
+    static constexpr int kSettlingEntriesPerStep = 5000;
+    // One step of filling the marks of a register made before them; done at once where none is left.
+    Result<SettlingStep> markSettledStep(int entriesPerStep = kSettlingEntriesPerStep);
+    // Steps until every mark is filled, told after each step; false stops after that step.
+    Status markSettledEntries(const std::function<bool(const SettlingStep& step)>& progress = {},
+                              int entriesPerStep = kSettlingEntriesPerStep);
     // The number the next deposit list will be given.
     Result<int> nextDepositNumber();
     // "Entry 12 (check 1043, Jane Doe)"
@@ -190,14 +211,24 @@ private:
         bool depositJobs = false; // depositregister has its jobid column
         bool identities = false;  // printregister keeps each entry's identity(), with its index
         bool depositNumbers = false; // depositregister's numbers have their index
+        bool settledMarks = false;   // printregister has its settled column
+        bool settling = false;       // the marks of an older register are being filled
+        bool unsettledIndex = false; // the entries not settled have their index
     };
     // Adds the job columns to tables made before jobs were followed (every entry kept, counting as
-    // printed), and the identity column with its index to tables made before it (filled for every
-    // entry); the tables present after it.
+    // printed), the identity column with its index to tables made before it (filled for every
+    // entry), and the settled column (filled afterwards, markSettledStep); the tables present after it.
     Status addJobColumns();
     // Adds the identity column inside the write, fills it for the entries it has none, and makes its
     // index; the reason when it cannot.
     std::optional<QString> addIdentityColumn(StoreTransaction& write);
+    Status addIdentities();
+    // Adds the settled column, and the mark of how far its filling is, to tables made before it.
+    Status addSettledColumn();
+    // Marks the entries settled inside the write; the reason when it cannot.
+    std::optional<QString> markSettled(StoreTransaction& write, const QList<qint64>& ids,
+                                       const QString& mark);
+    Result<bool> indexExists(const QString& index);
     Result<bool> columnExists(const QString& table, const QString& column);
     Result<Tables> tables();
     Result<bool> tableExists(const QString& table);

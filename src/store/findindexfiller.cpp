@@ -16,61 +16,29 @@ constexpr int kCacheKb = 64 * 1024;
 } // namespace
 
 FindIndexFiller::FindIndexFiller(StoreLocation location, ClientStore::Options options, int rowsPerStep)
-    : m_location(std::move(location)), m_options(options), m_rowsPerStep(rowsPerStep)
+    : m_location(std::move(location)), m_options(options), m_rowsPerStep(rowsPerStep),
+      m_steps([this](BackgroundSteps& steps) { return run(steps); })
 {
 }
 
-FindIndexFiller::~FindIndexFiller()
-{
-    m_stop = true;
-    if (m_thread)
-        m_thread->wait();
-}
-
-void FindIndexFiller::start()
-{
-    if (m_thread)
-        return;
-    m_running = true;
-    m_thread.reset(QThread::create([this] { run(); }));
-    m_thread->start(QThread::LowPriority);
-}
-
-QString FindIndexFiller::failure() const
-{
-    const std::lock_guard<std::mutex> lock(m_failureGuard);
-    return m_failure;
-}
-
-void FindIndexFiller::giveUp(const QString& reason)
-{
-    {
-        const std::lock_guard<std::mutex> lock(m_failureGuard);
-        m_failure = reason;
-    }
-    m_running = false;
-}
-
-void FindIndexFiller::run()
+std::optional<QString> FindIndexFiller::run(BackgroundSteps& steps)
 {
     // The connection is made, used and closed on this thread. Opening it and each step may find the
     // database locked by another program's writes: they are tried again after a pause.
     std::unique_ptr<ClientStore> store;
     int failedInRow = 0;
-    const auto failedAgain = [&](const QString& reason) {
-        if (++failedInRow >= kMostFailedSteps) {
-            giveUp(reason);
+    const auto failedAgain = [&]() {
+        if (++failedInRow >= kMostFailedSteps)
             return false;
-        }
         QThread::msleep(kPauseAfterFailureMs);
         return true;
     };
-    while (!m_stop) {
+    while (!steps.stopRequested()) {
         if (!store) {
             auto opened = ClientStore::open(m_location, m_options);
             if (!opened) {
-                if (!failedAgain(opened.error()))
-                    return;
+                if (!failedAgain())
+                    return opened.error();
                 continue;
             }
             store = std::move(opened.value());
@@ -82,19 +50,19 @@ void FindIndexFiller::run()
         const Result<FindIndex::FillStep> step =
             FindIndex(*store).fill(m_rowsPerStep, m_options.busyTimeoutMs);
         if (!step) {
-            if (!failedAgain(step.error()))
-                return;
+            if (!failedAgain())
+                return step.error();
             continue;
         }
         failedInRow = 0;
         if (step->done) {
-            m_percent = 100;
+            steps.setPercent(100);
             m_filled = true;
             break;
         }
         if (step->lastKey > 0)
-            m_percent = int(std::min<qint64>(99, step->filledUpTo * 100 / step->lastKey));
+            steps.setPercent(int(std::min<qint64>(99, step->filledUpTo * 100 / step->lastKey)));
         QThread::msleep(kPauseBetweenStepsMs);
     }
-    m_running = false;
+    return std::nullopt;
 }

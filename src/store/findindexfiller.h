@@ -1,15 +1,12 @@
 #pragma once
 
+#include "store/backgroundsteps.h"
 #include "store/clientstore.h"
 #include "store/findindex.h"
 #include "store/storelocation.h"
 
 #include <atomic>
-#include <memory>
-#include <mutex>
 #include <QString>
-
-class QThread;
 
 // Fills the find's index (FindIndex::fill) on a thread of its own, over a connection of its own, step
 // after step until every row is in, so that the window never waits for it. Each step is one short
@@ -20,31 +17,24 @@ class FindIndexFiller
 public:
     FindIndexFiller(StoreLocation location, ClientStore::Options options,
                     int rowsPerStep = FindIndex::kRowsPerStep);
-    // Stops after the step under way.
-    ~FindIndexFiller();
     FindIndexFiller(const FindIndexFiller&) = delete;
     FindIndexFiller& operator=(const FindIndexFiller&) = delete;
 
-    void start();
-    bool isRunning() const { return m_running.load(); }
+    void start() { m_steps.start(); }
+    bool isRunning() const { return m_steps.isRunning(); }
     // Whether the index was filled (true) or the filling gave up (false, with the reason).
     bool isFilled() const { return m_filled.load(); }
-    QString failure() const;
+    QString failure() const { return m_steps.failure(); }
     // How much of the table is in the index, from 0 to 100.
-    int percent() const { return m_percent.load(); }
+    int percent() const { return m_steps.percent(); }
 
 private:
-    void run();
-    void giveUp(const QString& reason);
+    std::optional<QString> run(BackgroundSteps& steps);
 
     StoreLocation m_location;
     ClientStore::Options m_options;
     int m_rowsPerStep;
-    std::unique_ptr<QThread> m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_running{false};
     std::atomic<bool> m_filled{false};
-    std::atomic<int> m_percent{0};
-    mutable std::mutex m_failureGuard;
-    QString m_failure;
+    // Last, so that its thread is stopped before the rest goes: it stops after the step under way.
+    BackgroundSteps m_steps;
 };

@@ -98,12 +98,7 @@ class TestAchCommand : public QObject
     }
 
 private slots:
-    void initTestCase_data()
-    {
-        QTest::addColumn<bool>("server");
-        QTest::newRow("check.mdb") << false;
-        QTest::newRow("server") << true;
-    }
+    void initTestCase_data() { TestServerDatabase::addEngineRows(); }
 
     void init()
     {
@@ -112,13 +107,9 @@ private slots:
         QFile::copy(QStringLiteral(CHECKWRIGHT_SAMPLES "/coordinates.dat"),
                     path(QStringLiteral("coordinates.dat")));
         writeTestFile(path(QStringLiteral("ach.txt")), sampleAchSettings());
-        if (server) {
-            m_server = std::make_unique<TestServerDatabase>(QStringLiteral("ach"));
-            QVERIFY2(m_server->ok(), qPrintable(m_server->error()));
-            m_location = m_server->location();
-        } else {
-            m_location = StoreLocation::file(path(QStringLiteral("check.mdb")));
-        }
+        const std::optional<QString> noServer = TestServerDatabase::engineLocation(
+            server, QStringLiteral("ach"), path(QStringLiteral("check.mdb")), m_server, m_location);
+        QVERIFY2(!noServer, qPrintable(noServer.value_or(QString())));
     }
 
     void cleanup()

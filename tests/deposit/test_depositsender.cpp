@@ -77,12 +77,7 @@ class TestDepositSender : public QObject
     static QStringList repeated(const QString& text, int n) { return QStringList(n, text); }
 
 private slots:
-    void initTestCase_data()
-    {
-        QTest::addColumn<bool>("server");
-        QTest::newRow("check.mdb") << false;
-        QTest::newRow("server") << true;
-    }
+    void initTestCase_data() { TestServerDatabase::addEngineRows(); }
 
     void init()
     {
@@ -90,13 +85,9 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(DataFolder::use(m_dir->path()).ok());
         writeTestFile(path(QStringLiteral("payto.txt")), "payto=Sample Merchant Supplies\n");
-        if (server) {
-            m_server = std::make_unique<TestServerDatabase>(QStringLiteral("deposit"));
-            QVERIFY2(m_server->ok(), qPrintable(m_server->error()));
-            m_location = m_server->location();
-        } else {
-            m_location = StoreLocation::file(path(QStringLiteral("check.mdb")));
-        }
+        const std::optional<QString> noServer = TestServerDatabase::engineLocation(
+            server, QStringLiteral("deposit"), path(QStringLiteral("check.mdb")), m_server, m_location);
+        QVERIFY2(!noServer, qPrintable(noServer.value_or(QString())));
         m_store = openStore();
         QVERIFY(m_store);
     }

@@ -3,11 +3,13 @@
 #include "store/storelocation.h"
 
 #include <atomic>
+#include <memory>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QUrl>
 
 // A fresh database on the private PostgreSQL server that the test suite starts (see
@@ -60,6 +62,31 @@ public:
 
     // Runs SQL on this database through a connection of the test's own; the error text, empty on success.
     QString exec(const QString& sql) const { return run(m_name, sql); }
+
+    // The rows of a test run once on check.mdb and once on a database of the test server, for its
+    // initTestCase_data(): the global column "server".
+    static void addEngineRows()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("check.mdb") << false;
+        QTest::newRow("server") << true;
+    }
+    // The store of a row: a fresh database of the server, kept in `database` (its error when it has
+    // none), or the check.mdb at `filePath`.
+    static std::optional<QString> engineLocation(bool server, const QString& prefix, const QString& filePath,
+                                                 std::unique_ptr<TestServerDatabase>& database,
+                                                 StoreLocation& location)
+    {
+        if (!server) {
+            location = StoreLocation::file(filePath);
+            return std::nullopt;
+        }
+        database = std::make_unique<TestServerDatabase>(prefix);
+        if (!database->ok())
+            return database->error();
+        location = database->location();
+        return std::nullopt;
+    }
 
 private:
     QString adminExec(const QString& sql) const { return run(QStringLiteral("postgres"), sql); }
