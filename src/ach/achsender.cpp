@@ -140,9 +140,8 @@ QString AchSender::sentMessage(int count, qint64 cents, const QString& placeText
     return QStringLiteral("%1 written %2.").arg(countAndTotal(count, cents), placeText);
 }
 
-Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const Choice& choice,
-                                             const QHash<QString, PrintRegister::Entry>& sent,
-                                             const Progress& progress, Keep keep)
+Result<AchSender::Prepared> AchSender::prepareKeeping(const QList<Client>& clients, const Choice& choice,
+                                                      const Progress& progress, Keep keep)
 {
     using R = Result<Prepared>;
     const AmountLimit limit = AmountLimit::read(m_settings.amountLimitPath);
@@ -156,9 +155,21 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
                                                again.value()[ClientRecord::checknumber])
                      : QString();
     });
-    // Records are read ahead in table order, so that many chosen clients cost few statements.
+    // Records are read ahead in table order, so that many chosen clients cost few statements. A
+    // register of no more entries than there are clients is read whole, once; a longer one is asked
+    // about the checks of the records read ahead only, so that a file costs the same however long the
+    // register has grown.
     constexpr int kReadAhead = 256;
     QHash<qint64, ClientRecord> ahead;
+    PrintRegister printRegister(m_store);
+    const Result<qint64> entries = printRegister.highestEntryId();
+    if (!entries)
+        return R::failure(QStringLiteral("The print register cannot be read: %1").arg(entries.error()));
+    const bool readWhole = entries.value() <= clients.size();
+    Result<QHash<QString, PrintRegister::Entry>> sent =
+        readWhole ? printRegister.latestPrints() : Result<QHash<QString, PrintRegister::Entry>>::success({});
+    if (!sent)
+        return R::failure(QStringLiteral("The print register cannot be read: %1").arg(sent.error()));
     const int total = int(clients.size());
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total))
@@ -172,8 +183,21 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
             if (!chunk)
                 return R::failure(
                     QStringLiteral("Record %1 cannot be read: %2").arg(client.number).arg(chunk.error()));
-            for (const ClientStore::KeyedRecord& read : chunk.value())
+            QSet<QString> identities;
+            for (const ClientStore::KeyedRecord& read : chunk.value()) {
                 ahead.insert(read.key, read.record);
+                if (const QString identity = PrintRegister::identity(read.record[ClientRecord::transit],
+                                                                     read.record[ClientRecord::account],
+                                                                     read.record[ClientRecord::checknumber]);
+                    !readWhole && !identity.isEmpty())
+                    identities.insert(identity);
+            }
+            if (!readWhole) {
+                sent = printRegister.latestPrintsOf(identities);
+                if (!sent)
+                    return R::failure(
+                        QStringLiteral("The print register cannot be read: %1").arg(sent.error()));
+            }
             found = ahead.find(client.key);
             if (found == ahead.end())
                 return R::failure(QStringLiteral("Record %1 cannot be read: %2")
@@ -198,7 +222,7 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
             prepared.leftOut.append(out);
             continue;
         }
-        if (const auto earlier = sent.constFind(identity); earlier != sent.cend()) {
+        if (const auto earlier = sent->constFind(identity); earlier != sent->cend()) {
             if (choice.notSentOnly)
                 continue;
             if (!choice.reprint) {
@@ -225,16 +249,6 @@ Result<AchSender::Prepared> AchSender::judge(const QList<Client>& clients, const
     if (progress)
         progress(total, total);
     return R::success(std::move(prepared));
-}
-
-Result<AchSender::Prepared> AchSender::prepareKeeping(const QList<Client>& clients, const Choice& choice,
-                                                      const Progress& progress, Keep keep)
-{
-    const Result<QHash<QString, PrintRegister::Entry>> sent = PrintRegister(m_store).latestPrints();
-    if (!sent)
-        return Result<Prepared>::failure(
-            QStringLiteral("The print register cannot be read: %1").arg(sent.error()));
-    return judge(clients, choice, sent.value(), progress, keep);
 }
 
 Result<AchSender::Prepared> AchSender::prepare(const QList<Client>& clients, const Choice& choice,

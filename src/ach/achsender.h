@@ -127,9 +127,6 @@ private:
     };
     Result<Prepared> prepareKeeping(const QList<Client>& clients, const Choice& choice,
                                     const Progress& progress, Keep keep);
-    Result<Prepared> judge(const QList<Client>& clients, const Choice& choice,
-                           const QHash<QString, PrintRegister::Entry>& sent, const Progress& progress,
-                           Keep keep);
     Result<Written> make(const AchSettings& settings, Prepared prepared, const Choice& choice, QChar modifier,
                          const QDateTime& created);
 

@@ -234,7 +234,8 @@ CheckSender::composeKeeping(const CheckSource& checks, const std::function<bool(
 class CheckSender::EarlierPrints
 {
 public:
-    EarlierPrints(const CheckSender& sender, const CheckSource& checks) : m_sender(sender), m_checks(checks)
+    EarlierPrints(const CheckSender& sender, const CheckSource& checks)
+        : m_sender(sender), m_checks(checks), m_register(sender.m_store)
     {
     }
 
@@ -282,8 +283,7 @@ private:
 
     Status ask(const QSet<QString>& identities)
     {
-        const Result<QHash<QString, PrintRegister::Entry>> printed =
-            PrintRegister(m_sender.m_store).latestPrintsOf(identities);
+        const Result<QHash<QString, PrintRegister::Entry>> printed = m_register.latestPrintsOf(identities);
         if (!printed)
             return failed(printed.error());
         m_asked.unite(identities);
@@ -293,6 +293,7 @@ private:
 
     const CheckSender& m_sender;
     const CheckSource& m_checks;
+    PrintRegister m_register;
     int m_blockStart = 0;
     int m_blockEnd = 0;
     QSet<QString> m_asked;

@@ -24,6 +24,8 @@ const QString kIdentityIndex = QStringLiteral("printregister_identity");
 const QString kDepositNumberIndex = QStringLiteral("depositregister_number");
 // The entries that may still go on a deposit list: those without a settled mark, in the order printed.
 const QString kUnsettledIndex = QStringLiteral("printregister_unsettled");
+// The entries whose job is still at the printer, which every read of the register follows up.
+const QString kSentJobsIndex = QStringLiteral("printregister_sentjobs");
 // Where the marks of a register made before them are being filled: how far each state table was
 // walked. Present only while the filling is under way; dropped in the write that makes the index.
 const QString kSettlingTable = QStringLiteral("printregister_settling");
@@ -166,6 +168,12 @@ const QString kSettledDeposited = QStringLiteral("deposited");
 const QString kSettledNotPrinted = QStringLiteral("not printed");
 const QString kSettledAchDebit = QStringLiteral("ach debit");
 
+QString sentJobsIndexSql()
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (jobid) WHERE jobstate = 'sent'")
+        .arg(kSentJobsIndex, kTable);
+}
+
 QString unsettledIndexSql()
 {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (printedat, id) WHERE settled IS NULL")
@@ -211,6 +219,7 @@ Status PrintRegister::prepare()
             .arg(kIndex, kTable),
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (checkidentity)").arg(kIdentityIndex, kTable),
         unsettledIndexSql(),
+        sentJobsIndexSql(),
     };
     // Workstations starting their first print at the same moment make the table one after the other.
     if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
@@ -648,6 +657,7 @@ Result<PrintRegister::Tables> PrintRegister::tables()
     const bool read =
         ask(tableExists(kVoidTable), present.voids) && ask(tableExists(kDepositTable), present.deposits) &&
         ask(columnExists(kTable, QStringLiteral("jobstate")), present.entryJobs) &&
+        (!present.entryJobs || ask(indexExists(kSentJobsIndex), present.sentJobsIndex)) &&
         ask(columnExists(kTable, QStringLiteral("checkidentity")), present.identities) &&
         ask(columnExists(kTable, QStringLiteral("settled")), present.settledMarks) &&
         (!present.settledMarks || (ask(tableExists(kSettlingTable), present.settling) &&
@@ -1143,6 +1153,22 @@ Status PrintRegister::voidEntry(qint64 id, const QString& reason, const QDateTim
         });
 }
 
+Result<qint64> PrintRegister::highestEntryId()
+{
+    const Result<bool> present = exists();
+    if (!present)
+        return Result<qint64>::failure(present.error());
+    if (!present.value())
+        return Result<qint64>::success(0);
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT MAX(id) FROM %1").arg(kTable)) || !query.next())
+        return Result<qint64>::failure(m_store.describe(query.lastError()));
+    const qint64 highest = query.value(0).toLongLong();
+    query.finish();
+    return Result<qint64>::success(highest);
+}
+
 Result<int> PrintRegister::nextDepositNumber()
 {
     const Result<bool> present = tableExists(kDepositTable);
@@ -1455,6 +1481,18 @@ Status PrintRegister::recordJob(int jobId, Entry::Job job)
     return write.commit();
 }
 
+bool PrintRegister::addSentJobsIndex()
+{
+    if (m_sentJobsIndexTried)
+        return false;
+    m_sentJobsIndexTried = true;
+    StoreTransaction write(m_store);
+    QStringList statements = {sentJobsIndexSql()};
+    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
+        statements.prepend(lock);
+    return write.began() && write.commit(statements);
+}
+
 void PrintRegister::updateSentJobs()
 {
     if (!PrintSystem::available())
@@ -1462,12 +1500,16 @@ void PrintRegister::updateSentJobs()
     const Result<Tables> present = tables();
     if (!present || !present->entryJobs)
         return;
+    // The entries still at the printer are read through their own index, made here for a register
+    // that lacks it (a moment's write, once); where it cannot be made they are read through the index
+    // of the entries not settled, or else by reading every entry.
+    const bool indexed = present->sentJobsIndex || addSentJobsIndex();
     QSqlQuery query = m_store.query();
     query.setForwardOnly(true);
-    // Read through the index of the entries not settled: a void check's job tells nothing more.
-    if (!query.exec(
-            QStringLiteral("SELECT DISTINCT jobid FROM %1 WHERE %2jobstate = 'sent'")
-                .arg(kTable, present->settledMarks ? QStringLiteral("settled IS NULL AND ") : QString())))
+    const QString notSettled =
+        !indexed && present->settledMarks ? QStringLiteral("settled IS NULL AND ") : QString();
+    if (!query.exec(QStringLiteral("SELECT DISTINCT jobid FROM %1 WHERE %2jobstate = 'sent'")
+                        .arg(kTable, notSettled)))
         return;
     QList<int> sent;
     while (query.next())

@@ -179,6 +179,9 @@ public:
                               int entriesPerStep = kSettlingEntriesPerStep);
     // The number the next deposit list will be given.
     Result<int> nextDepositNumber();
+    // The highest entry number, 0 without entries: read from the key alone, it is at least how many
+    // entries the register holds.
+    Result<qint64> highestEntryId();
     // "Entry 12 (check 1043, Jane Doe)"
     static QString entryName(const Entry& entry);
     // The account as lists handed out show it: its last four digits behind asterisks ("****6789").
@@ -214,6 +217,7 @@ private:
         bool settledMarks = false;   // printregister has its settled column
         bool settling = false;       // the marks of an older register are being filled
         bool unsettledIndex = false; // the entries not settled have their index
+        bool sentJobsIndex = false;  // the entries whose job is still at the printer have their index
     };
     // Adds the job columns to tables made before jobs were followed (every entry kept, counting as
     // printed), the identity column with its index to tables made before it (filled for every
@@ -225,6 +229,9 @@ private:
     Status addIdentities();
     // Adds the settled column, and the mark of how far its filling is, to tables made before it.
     Status addSettledColumn();
+    // Makes the index of the entries whose job is still at the printer, once a reader; false when it
+    // cannot.
+    bool addSentJobsIndex();
     // Marks the entries settled inside the write; the reason when it cannot.
     std::optional<QString> markSettled(StoreTransaction& write, const QList<qint64>& ids,
                                        const QString& mark);
@@ -277,4 +284,5 @@ private:
     Result<int> writeDeposit(const QList<qint64>& ids, const QDateTime& at, int jobId, bool keep);
 
     ClientStore& m_store;
+    bool m_sentJobsIndexTried = false; // made at most once a reader, which a busy database may delay
 };
