@@ -21,6 +21,7 @@ const QString kTable = QStringLiteral("printregister");
 const QString kIndex = QStringLiteral("printregister_check");
 const QString kIdentityIndex = QStringLiteral("printregister_identity");
 const QString kDepositNumberIndex = QStringLiteral("depositregister_number");
+const QString kPrintTimeIndex = QStringLiteral("printregister_printed");
 // Values bound to one statement that looks up many entries at once: well within every engine's limit,
 // and few enough that binding them costs little (Qt's SQLite driver looks up each value's name among
 // all of the statement's).
@@ -520,18 +521,7 @@ Status PrintRegister::eachEntry(const Filter& filter, bool oldestFirst, const st
         return succeeded();
     QStringList conditions;
     QVariantList values;
-    if (filter.from.isValid()) {
-        conditions.append(QStringLiteral("r.printedat >= ?"));
-        values.append(startOf(filter.from));
-    }
-    if (filter.to.isValid()) {
-        conditions.append(QStringLiteral("r.printedat < ?"));
-        values.append(startOf(filter.to.addDays(1)));
-    }
-    if (filter.since.isValid()) {
-        conditions.append(QStringLiteral("r.printedat >= ?"));
-        values.append(storedTime(filter.since));
-    }
+    addTimeConditions(filter, conditions, values);
     if (filter.identities && present->identities) {
         // Entries written by a program that keeps no identity have none: their own columns tell it.
         conditions.append(QStringLiteral("(r.checkidentity IS NULL OR r.checkidentity IN (%1))")
@@ -588,6 +578,83 @@ Status PrintRegister::eachEntry(const Filter& filter, bool oldestFirst, const st
         return failed(m_store.describe(query.lastError()));
     query.finish();
     return handOver();
+}
+
+void PrintRegister::addTimeConditions(const Filter& filter, QStringList& conditions, QVariantList& values)
+{
+    if (filter.from.isValid()) {
+        conditions.append(QStringLiteral("r.printedat >= ?"));
+        values.append(startOf(filter.from));
+    }
+    if (filter.to.isValid()) {
+        conditions.append(QStringLiteral("r.printedat < ?"));
+        values.append(startOf(filter.to.addDays(1)));
+    }
+    if (filter.since.isValid()) {
+        conditions.append(QStringLiteral("r.printedat >= ?"));
+        values.append(storedTime(filter.since));
+    }
+}
+
+void PrintRegister::indexPrintTimes()
+{
+    QSqlQuery index = m_store.query();
+    index.setForwardOnly(true);
+    index.prepare(m_store.dialect().indexExists());
+    index.bindValue(0, kPrintTimeIndex);
+    if (!index.exec() || index.next())
+        return;
+    index.finish();
+    StoreTransaction write(m_store);
+    QStringList statements = {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (printedat)").arg(kPrintTimeIndex, kTable)};
+    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
+        statements.prepend(lock);
+    if (write.began())
+        write.commit(statements);
+}
+
+Result<QList<qint64>> PrintRegister::entryIds(const Filter& filter)
+{
+    using Found = Result<QList<qint64>>;
+    Q_ASSERT(!filter.identities && !filter.toDeposit);
+    updateSentJobs();
+    const Result<bool> present = exists();
+    if (!present)
+        return Found::failure(present.error());
+    if (!present.value())
+        return Found::success({});
+    indexPrintTimes();
+    QStringList conditions;
+    QVariantList values;
+    addTimeConditions(filter, conditions, values);
+    // Client and check number match as entries() matches them, so they are read where they are typed.
+    const bool matched = !filter.client.trimmed().isEmpty() || !filter.checknumber.trimmed().isEmpty();
+    QString sql = QStringLiteral("SELECT r.id") +
+                  (matched ? QStringLiteral(", r.client, r.checknumber") : QString()) +
+                  QStringLiteral(" FROM ") + kTable + QStringLiteral(" r");
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY r.printedat DESC, r.id DESC");
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        return Found::failure(m_store.describe(query.lastError()));
+    const WordStarts::Typed client(filter.client);
+    const WordStarts::Typed checknumber(filter.checknumber);
+    QList<qint64> ids;
+    while (query.next()) {
+        if (!matched ||
+            (client.matches(query.value(1).toString()) && checknumber.matches(query.value(2).toString())))
+            ids.append(query.value(0).toLongLong());
+    }
+    if (query.lastError().isValid())
+        return Found::failure(m_store.describe(query.lastError()));
+    query.finish();
+    return Found::success(std::move(ids));
 }
 
 Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entries)
