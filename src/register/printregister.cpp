@@ -628,11 +628,12 @@ Result<QList<qint64>> PrintRegister::entryIds(const Filter& filter)
     QStringList conditions;
     QVariantList values;
     addTimeConditions(filter, conditions, values);
-    // Client and check number match as entries() matches them, so they are read where they are typed.
-    const bool matched = !filter.client.trimmed().isEmpty() || !filter.checknumber.trimmed().isEmpty();
-    QString sql = QStringLiteral("SELECT r.id") +
-                  (matched ? QStringLiteral(", r.client, r.checknumber") : QString()) +
-                  QStringLiteral(" FROM ") + kTable + QStringLiteral(" r");
+    // Client and check number match as entries() matches them: each is read only where it is typed.
+    const bool byClient = !WordStarts::words(filter.client).isEmpty();
+    const bool byChecknumber = !WordStarts::words(filter.checknumber).isEmpty();
+    QString sql = QStringLiteral("SELECT r.id") + (byClient ? QStringLiteral(", r.client") : QString()) +
+                  (byChecknumber ? QStringLiteral(", r.checknumber") : QString()) + QStringLiteral(" FROM ") +
+                  kTable + QStringLiteral(" r");
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY r.printedat DESC, r.id DESC");
@@ -645,10 +646,11 @@ Result<QList<qint64>> PrintRegister::entryIds(const Filter& filter)
         return Found::failure(m_store.describe(query.lastError()));
     const WordStarts::Typed client(filter.client);
     const WordStarts::Typed checknumber(filter.checknumber);
+    const int checknumberColumn = byClient ? 2 : 1;
     QList<qint64> ids;
     while (query.next()) {
-        if (!matched ||
-            (client.matches(query.value(1).toString()) && checknumber.matches(query.value(2).toString())))
+        if ((!byClient || client.matches(query.value(1).toString())) &&
+            (!byChecknumber || checknumber.matches(query.value(checknumberColumn).toString())))
             ids.append(query.value(0).toLongLong());
     }
     if (query.lastError().isValid())
