@@ -607,7 +607,7 @@ void PrintRegister::indexPrintTimes()
     index.finish();
     StoreTransaction write(m_store);
     QStringList statements = {
-        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (printedat)").arg(kPrintTimeIndex, kTable)};
+        m_store.dialect().createIndex(kPrintTimeIndex, kTable, QStringLiteral("printedat"))};
     if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
         statements.prepend(lock);
     if (write.began())

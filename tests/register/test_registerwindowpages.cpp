@@ -3,6 +3,7 @@
 #include "register/voidcheckdialog.h"
 #include "store/clientstore.h"
 #include "support/modalanswer.h"
+#include "support/testserver.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -14,7 +15,8 @@
 
 // The Print Register window on a long register, whose rows it reads only as they are shown: the count,
 // the texts and states of the first rows and of rows scrolled to as PrintRegister::entries() gives them,
-// a filter typed, the chosen entry kept through a refresh, and Void of an entry scrolled to.
+// a filter typed, the chosen entry kept through a refresh, and Void of an entry scrolled to; a shorter
+// register on a PostgreSQL server read the same way.
 class TestRegisterWindowPages : public QObject
 {
     Q_OBJECT
@@ -47,7 +49,7 @@ class TestRegisterWindowPages : public QObject
         QCOMPARE(table->model()->rowCount(), listed.size());
         QCOMPARE(window.statusLabel()->text(), QStringLiteral("%1 checks.").arg(listed.size()));
         const QList<int> rows = shownRows(table);
-        QVERIFY(rows.size() > 3);
+        QVERIFY2(rows.size() > 3, qPrintable(QStringLiteral("%1 rows shown of %2").arg(rows.size()).arg(listed.size())));
         for (const int row : rows) {
             const PrintRegister::Entry& entry = listed.at(row);
             QCOMPARE(cell(table, row, 0), QString::number(entry.id));
@@ -69,6 +71,24 @@ class TestRegisterWindowPages : public QObject
         return rows.isEmpty() ? 0 : cell(table, rows.constFirst().row(), 0).toLongLong();
     }
 
+    // The nth entry of a register (from 1): every 50th print is a second print of the check printed 25
+    // entries before, which it supersedes.
+    static PrintRegister::Entry entry(int n)
+    {
+        const QStringList names = {QStringLiteral("Jane Doe"), QStringLiteral("Zoë Müller"),
+                                   QStringLiteral("Vic Hughes Ltd")};
+        const int check = n % 50 == 0 ? n - 25 : n;
+        PrintRegister::Entry made;
+        made.printedAt = QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(qint64(n) * 60);
+        made.client = names.at(check % names.size()) + QStringLiteral(" %1").arg(check % 997);
+        made.checknumber = QString::number(100000 + check);
+        made.amount = QStringLiteral("%1.%2").arg(10 + check % 900).arg(check % 100, 2, 10, QLatin1Char('0'));
+        made.transit = QStringLiteral("021000021");
+        made.account = QString::number(7000000000LL + check % 5000);
+        made.destination = QStringLiteral("CheckPDF");
+        return made;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -76,25 +96,9 @@ private slots:
         auto opened = ClientStore::open(m_dir.filePath(QStringLiteral("check.mdb")));
         QVERIFY2(opened, qPrintable(opened.error()));
         m_store = std::move(opened.value());
-        // Every 50th print is a second print of the check printed 25 entries before, which it
-        // supersedes; every 97th entry is made void, every 11th of the first thousand deposited.
-        const QStringList names = {QStringLiteral("Jane Doe"), QStringLiteral("Zoë Müller"),
-                                   QStringLiteral("Vic Hughes Ltd")};
-        const auto entry = [&](int n) {
-            const int check = n % 50 == 0 ? n - 25 : n;
-            PrintRegister::Entry made;
-            made.printedAt = QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(qint64(n) * 60);
-            made.client = names.at(check % names.size()) + QStringLiteral(" %1").arg(check % 997);
-            made.checknumber = QString::number(100000 + check);
-            made.amount =
-                QStringLiteral("%1.%2").arg(10 + check % 900).arg(check % 100, 2, 10, QLatin1Char('0'));
-            made.transit = QStringLiteral("021000021");
-            made.account = QString::number(7000000000LL + check % 5000);
-            made.destination = QStringLiteral("CheckPDF");
-            return made;
-        };
+        // Every 97th entry is made void, every 11th of the first thousand deposited.
         PrintRegister printRegister(*m_store);
-        QVERIFY(printRegister.record({kEntries, [&](int index) { return entry(index + 1); }}).ok());
+        QVERIFY(printRegister.record({kEntries, [](int index) { return entry(index + 1); }}).ok());
         QList<qint64> deposited;
         for (qint64 id = 11; id < 1000; id += 11) {
             if (id % 97 != 0 && id % 50 != 25)
@@ -200,6 +204,32 @@ private slots:
         QVERIFY(table->model()->index(shown, 2).data(Qt::ForegroundRole).isValid());
         QVERIFY(!window.voidButton()->isEnabled());
         QCOMPARE(table->model()->rowCount(), kEntries);
+    }
+
+    // On a server: a few pages of entries, the rows shown and scrolled to, a client typed.
+    void serverRegister()
+    {
+        TestServerDatabase server(QStringLiteral("registerwindow"));
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        auto opened = ClientStore::open(server.location(), ClientStore::Options());
+        QVERIFY2(opened, qPrintable(opened.error()));
+        ClientStore& store = *opened.value();
+        PrintRegister printRegister(store);
+        constexpr int kServerEntries = 3 * RegisterEntryModel::kPageRows + 17;
+        QVERIFY(printRegister.record({kServerEntries, [](int index) { return entry(index + 1); }}).ok());
+        QVERIFY(printRegister.voidEntry(kServerEntries - 2, QStringLiteral("torn")).ok());
+        PrintRegisterWindow window(store);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        compareShown(window, {}, printRegister);
+        window.table()->scrollToBottom();
+        QCoreApplication::processEvents();
+        compareShown(window, {}, printRegister);
+        QTest::keyClicks(window.clientBox(), QStringLiteral("zoe"));
+        QCoreApplication::processEvents();
+        PrintRegister::Filter filter;
+        filter.client = QStringLiteral("zoe");
+        compareShown(window, filter, printRegister);
     }
 };
 
