@@ -49,7 +49,8 @@ class TestRegisterWindowPages : public QObject
         QCOMPARE(table->model()->rowCount(), listed.size());
         QCOMPARE(window.statusLabel()->text(), QStringLiteral("%1 checks.").arg(listed.size()));
         const QList<int> rows = shownRows(table);
-        QVERIFY2(rows.size() > 3, qPrintable(QStringLiteral("%1 rows shown of %2").arg(rows.size()).arg(listed.size())));
+        QVERIFY2(rows.size() > 3,
+                 qPrintable(QStringLiteral("%1 rows shown of %2").arg(rows.size()).arg(listed.size())));
         for (const int row : rows) {
             const PrintRegister::Entry& entry = listed.at(row);
             QCOMPARE(cell(table, row, 0), QString::number(entry.id));
@@ -229,6 +230,14 @@ private slots:
         QCoreApplication::processEvents();
         PrintRegister::Filter filter;
         filter.client = QStringLiteral("zoe");
+        compareShown(window, filter, printRegister);
+        // Plain ASCII names in another letter case, and a check number's start.
+        window.clientBox()->clear();
+        QTest::keyClicks(window.clientBox(), QStringLiteral("VIC hu"));
+        QTest::keyClicks(window.checkNumberBox(), QStringLiteral("1001"));
+        QCoreApplication::processEvents();
+        filter.client = QStringLiteral("VIC hu");
+        filter.checknumber = QStringLiteral("1001");
         compareShown(window, filter, printRegister);
     }
 };
