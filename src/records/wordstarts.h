@@ -13,4 +13,16 @@ QStringList words(const QString& text);
 QString folded(const QString& word);
 // Whether every typed word starts a word of the text. Nothing typed matches everything.
 bool matches(const QString& typed, const QString& text);
+
+// What was typed, its words folded once, for matching it against many texts (a list filtered as the
+// user types): matches() of each text, without folding a text that is plain ASCII.
+class Typed
+{
+public:
+    explicit Typed(const QString& typed);
+    bool matches(const QString& text) const;
+
+private:
+    QStringList m_words; // folded
+};
 } // namespace WordStarts

@@ -29,6 +29,8 @@ const QString kSentJobsIndex = QStringLiteral("printregister_sentjobs");
 // Where the marks of a register made before them are being filled: how far each state table was
 // walked. Present only while the filling is under way; dropped in the write that makes the index.
 const QString kSettlingTable = QStringLiteral("printregister_settling");
+// The entries in the order printed, for the Print Register window's list and its dates.
+const QString kPrintTimeIndex = QStringLiteral("printregister_printed");
 // Values bound to one statement that looks up many entries at once: well within every engine's limit,
 // and few enough that binding them costs little (Qt's SQLite driver looks up each value's name among
 // all of the statement's).
@@ -741,18 +743,7 @@ Status PrintRegister::eachEntry(const Filter& filter, bool oldestFirst, const st
         return succeeded();
     QStringList conditions;
     QVariantList values;
-    if (filter.from.isValid()) {
-        conditions.append(QStringLiteral("r.printedat >= ?"));
-        values.append(startOf(filter.from));
-    }
-    if (filter.to.isValid()) {
-        conditions.append(QStringLiteral("r.printedat < ?"));
-        values.append(startOf(filter.to.addDays(1)));
-    }
-    if (filter.since.isValid()) {
-        conditions.append(QStringLiteral("r.printedat >= ?"));
-        values.append(storedTime(filter.since));
-    }
+    addTimeConditions(filter, conditions, values);
     if (filter.identities && present->identities) {
         // Entries written by a program that keeps no identity have none: their own columns tell it.
         conditions.append(QStringLiteral("(r.checkidentity IS NULL OR r.checkidentity IN (%1))")
@@ -813,6 +804,85 @@ Status PrintRegister::eachEntry(const Filter& filter, bool oldestFirst, const st
         return failed(m_store.describe(query.lastError()));
     query.finish();
     return handOver();
+}
+
+void PrintRegister::addTimeConditions(const Filter& filter, QStringList& conditions, QVariantList& values)
+{
+    if (filter.from.isValid()) {
+        conditions.append(QStringLiteral("r.printedat >= ?"));
+        values.append(startOf(filter.from));
+    }
+    if (filter.to.isValid()) {
+        conditions.append(QStringLiteral("r.printedat < ?"));
+        values.append(startOf(filter.to.addDays(1)));
+    }
+    if (filter.since.isValid()) {
+        conditions.append(QStringLiteral("r.printedat >= ?"));
+        values.append(storedTime(filter.since));
+    }
+}
+
+void PrintRegister::indexPrintTimes()
+{
+    QSqlQuery index = m_store.query();
+    index.setForwardOnly(true);
+    index.prepare(m_store.dialect().indexExists());
+    index.bindValue(0, kPrintTimeIndex);
+    if (!index.exec() || index.next())
+        return;
+    index.finish();
+    StoreTransaction write(m_store);
+    QStringList statements = {
+        m_store.dialect().createIndex(kPrintTimeIndex, kTable, QStringLiteral("printedat"))};
+    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
+        statements.prepend(lock);
+    if (write.began())
+        write.commit(statements);
+}
+
+Result<QList<qint64>> PrintRegister::entryIds(const Filter& filter)
+{
+    using Found = Result<QList<qint64>>;
+    Q_ASSERT(!filter.identities && !filter.toDeposit);
+    updateSentJobs();
+    const Result<bool> present = exists();
+    if (!present)
+        return Found::failure(present.error());
+    if (!present.value())
+        return Found::success({});
+    indexPrintTimes();
+    QStringList conditions;
+    QVariantList values;
+    addTimeConditions(filter, conditions, values);
+    // Client and check number match as entries() matches them: each is read only where it is typed.
+    const bool byClient = !WordStarts::words(filter.client).isEmpty();
+    const bool byChecknumber = !WordStarts::words(filter.checknumber).isEmpty();
+    QString sql = QStringLiteral("SELECT r.id") + (byClient ? QStringLiteral(", r.client") : QString()) +
+                  (byChecknumber ? QStringLiteral(", r.checknumber") : QString()) + QStringLiteral(" FROM ") +
+                  kTable + QStringLiteral(" r");
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY r.printedat DESC, r.id DESC");
+    QSqlQuery query = m_store.query();
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        return Found::failure(m_store.describe(query.lastError()));
+    const WordStarts::Typed client(filter.client);
+    const WordStarts::Typed checknumber(filter.checknumber);
+    const int checknumberColumn = byClient ? 2 : 1;
+    QList<qint64> ids;
+    while (query.next()) {
+        if ((!byClient || client.matches(query.value(1).toString())) &&
+            (!byChecknumber || checknumber.matches(query.value(checknumberColumn).toString())))
+            ids.append(query.value(0).toLongLong());
+    }
+    if (query.lastError().isValid())
+        return Found::failure(m_store.describe(query.lastError()));
+    query.finish();
+    return Found::success(std::move(ids));
 }
 
 Status PrintRegister::markSuperseded(const Tables& present, QList<Entry>& entries)

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
 class ClientStore;
 class StoreTransaction;
@@ -139,6 +140,12 @@ public:
     // a long register is never held whole.
     Status eachEntry(const Filter& filter, bool oldestFirst, const std::function<void(Entry&& entry)>& take);
     Result<QList<Entry>> entries();
+    // The numbers of the entries the filter chooses, in the order of entries(filter) (newest first),
+    // read without their rows: only the number, and the client and check number where the filter
+    // names them. A window lists a long register by them and reads the rows it shows with
+    // entriesById(). The times printed have an index of their own, made here when the register has
+    // none, that gives the order and the dates chosen. Neither `identities` nor `toDeposit` is taken.
+    Result<QList<qint64>> entryIds(const Filter& filter);
     // The entries of these numbers with their states, by number; a number the register lacks is absent.
     Result<QHash<qint64, Entry>> entriesById(const QList<qint64>& ids);
     // The entry of that number; nothing when the register holds none.
@@ -237,6 +244,11 @@ private:
                                        const QString& mark);
     Result<bool> indexExists(const QString& index);
     Result<bool> columnExists(const QString& table, const QString& column);
+    // Makes the index of the times printed when the register has none; a register that cannot take it
+    // is listed all the same, sorted as it is read.
+    void indexPrintTimes();
+    // The conditions of the filter's times printed on the register's rows `r`, with their values.
+    static void addTimeConditions(const Filter& filter, QStringList& conditions, QVariantList& values);
     Result<Tables> tables();
     Result<bool> tableExists(const QString& table);
     // Sets supersededBy of the entries: the latest print of each check that is not void, by identity().

@@ -77,6 +77,7 @@ PrintRegisterWindow::PrintRegisterWindow(ClientStore& store, QWidget* parent)
     m_table->verticalHeader()->setVisible(false);
     m_table->setWordWrap(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setResizeContentsPrecision(RegisterEntryModel::kPageRows);
 
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -115,21 +116,21 @@ void PrintRegisterWindow::refresh()
         filter.from = m_from->date();
     if (m_useTo->isChecked())
         filter.to = m_to->date();
-    const Result<QList<PrintRegister::Entry>> entries = m_register.entries(filter);
+    // Only the numbers of the entries chosen are read here; the table reads the rows it shows.
+    const Result<QList<qint64>> ids = m_register.entryIds(filter);
     const std::optional<PrintRegister::Entry> chosen = chosenEntry();
-    m_shown->setEntries(entries ? entries.value() : QList<PrintRegister::Entry>());
+    m_shown->setEntryIds(m_register, ids ? ids.value() : QList<qint64>());
     updateVoidButton();
-    if (!entries) {
-        m_status->setText(QStringLiteral("The print register cannot be read: %1").arg(entries.error()));
+    if (!ids) {
+        m_status->setText(QStringLiteral("The print register cannot be read: %1").arg(ids.error()));
         return;
     }
     // The check chosen before stays chosen.
-    for (int row = 0; chosen && row < m_shown->rowCount(); ++row) {
-        if (m_shown->entries().at(row).id == chosen->id)
-            m_table->selectRow(row);
-    }
+    if (const int row = chosen ? m_shown->rowOf(chosen->id) : -1; row >= 0)
+        m_table->selectRow(row);
+    // Fitted to the rows around those shown, never to every row of a long register.
     m_table->resizeColumnsToContents();
-    const int count = int(entries.value().size());
+    const int count = int(ids.value().size());
     m_status->setText(count == 1 ? QStringLiteral("1 check.") : QStringLiteral("%1 checks.").arg(count));
 }
 
@@ -138,7 +139,7 @@ std::optional<PrintRegister::Entry> PrintRegisterWindow::chosenEntry() const
     const QModelIndexList rows = m_table->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return std::nullopt;
-    return m_shown->entries().at(rows.constFirst().row());
+    return m_shown->entryAt(rows.constFirst().row());
 }
 
 void PrintRegisterWindow::updateVoidButton()

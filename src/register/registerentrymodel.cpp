@@ -28,9 +28,73 @@ void RegisterEntryModel::setVoidForeground(const QBrush& brush)
 void RegisterEntryModel::setEntries(const QList<PrintRegister::Entry>& entries, bool ticked)
 {
     beginResetModel();
+    m_source = nullptr;
+    m_ids.clear();
+    m_pages.clear();
+    m_pagesUsed.clear();
     m_entries = entries;
     m_ticked = QList<bool>(entries.size(), ticked);
     endResetModel();
+}
+
+void RegisterEntryModel::setEntryIds(PrintRegister& source, QList<qint64> ids)
+{
+    beginResetModel();
+    m_entries.clear();
+    m_ticked.clear();
+    m_source = &source;
+    m_ids = std::move(ids);
+    m_pages.clear();
+    m_pagesUsed.clear();
+    endResetModel();
+}
+
+const PrintRegister::Entry* RegisterEntryModel::entryOf(int row) const
+{
+    if (!readsOnDemand())
+        return &m_entries.at(row);
+    const int page = row / kPageRows;
+    auto held = m_pages.find(page);
+    if (held == m_pages.end()) {
+        const QList<qint64> ids = m_ids.mid(qsizetype(page) * kPageRows, kPageRows);
+        const Result<QHash<qint64, PrintRegister::Entry>> read = m_source->entriesById(ids);
+        if (!read)
+            return nullptr;
+        QList<PrintRegister::Entry> rows;
+        rows.reserve(ids.size());
+        for (const qint64 id : ids) {
+            PrintRegister::Entry entry = read->value(id);
+            entry.id = id;
+            rows.append(std::move(entry));
+        }
+        if (m_pagesUsed.size() >= kPagesKept)
+            m_pages.remove(m_pagesUsed.takeFirst());
+        held = m_pages.insert(page, std::move(rows));
+    } else {
+        m_pagesUsed.removeOne(page);
+    }
+    m_pagesUsed.append(page);
+    return &held->at(row % kPageRows);
+}
+
+PrintRegister::Entry RegisterEntryModel::entryAt(int row) const
+{
+    if (const PrintRegister::Entry* entry = entryOf(row))
+        return *entry;
+    PrintRegister::Entry unread;
+    unread.id = m_ids.at(row);
+    return unread;
+}
+
+int RegisterEntryModel::rowOf(qint64 id) const
+{
+    if (readsOnDemand())
+        return int(m_ids.indexOf(id));
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries.at(row).id == id)
+            return row;
+    }
+    return -1;
 }
 
 void RegisterEntryModel::setTicked(int row, bool ticked)
@@ -136,7 +200,9 @@ QString RegisterEntryModel::text(const PrintRegister::Entry& entry, Column colum
 
 int RegisterEntryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    if (parent.isValid())
+        return 0;
+    return int(readsOnDemand() ? m_ids.size() : m_entries.size());
 }
 
 int RegisterEntryModel::columnCount(const QModelIndex& parent) const
@@ -148,18 +214,22 @@ QVariant RegisterEntryModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const PrintRegister::Entry& entry = m_entries.at(index.row());
     const Column column = m_columns.at(index.column());
+    if (role == Qt::TextAlignmentRole && m_alignedRight.contains(column))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::CheckStateRole && role != Qt::ForegroundRole)
+        return {};
+    const PrintRegister::Entry* read = entryOf(index.row());
+    if (!read)
+        return role == Qt::DisplayRole && column == Column::Entry ? QString::number(m_ids.at(index.row()))
+                                                                  : QVariant();
+    const PrintRegister::Entry& entry = *read;
     switch (role) {
     case Qt::DisplayRole:
         return text(entry, column);
     case Qt::CheckStateRole:
         if (isTickColumn(index))
             return int(m_ticked.at(index.row()) ? Qt::Checked : Qt::Unchecked);
-        break;
-    case Qt::TextAlignmentRole:
-        if (m_alignedRight.contains(column))
-            return int(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case Qt::ForegroundRole:
         if (m_voidForeground.style() != Qt::NoBrush && entry.state() == PrintRegister::Entry::State::Void)

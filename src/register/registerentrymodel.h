@@ -4,10 +4,13 @@
 
 #include <QAbstractTableModel>
 #include <QBrush>
+#include <QHash>
 #include <QList>
 
 // Entries of the print register as a table for a window's view: one row an entry, in the order given,
-// in the columns the window chooses. Where the window ticks rows (the deposit list's checks), the first
+// in the columns the window chooses. The entries are either held whole (setEntries) or, for a register
+// of any length, known by their numbers alone and read from the register a page of rows at a time as
+// the view asks for them (setEntryIds). Where the window ticks rows (the deposit list's checks), the first
 // column holds a tick and the model keeps the count and total of the ticked rows. Void rows can be shown
 // in a colour of their own (the window's greyed text).
 class RegisterEntryModel : public QAbstractTableModel
@@ -45,6 +48,17 @@ public:
     void setEntries(const QList<PrintRegister::Entry>& entries, bool ticked = true);
     const QList<PrintRegister::Entry>& entries() const { return m_entries; }
 
+    // Shows the entries of these numbers in this order, read from `source` only as rows are asked for:
+    // a page of kPageRows at a time, the last kPagesKept pages kept. Rows cannot be ticked then.
+    void setEntryIds(PrintRegister& source, QList<qint64> ids);
+    static constexpr int kPageRows = 100;
+    static constexpr int kPagesKept = 20;
+    // The entry of the row, whichever way the entries are held; only its number where it could not
+    // be read (the register no longer holds it, or cannot be read).
+    PrintRegister::Entry entryAt(int row) const;
+    // The row of the entry of that number; -1 when none shows it.
+    int rowOf(qint64 id) const;
+
     bool isTicked(int row) const { return m_ticked.at(row); }
     void setTicked(int row, bool ticked);
     void setAllTicked(bool ticked);
@@ -70,12 +84,25 @@ signals:
 
 private:
     QString text(const PrintRegister::Entry& entry, Column column) const;
-    bool isTickColumn(const QModelIndex& index) const { return m_tickable && index.column() == 0; }
+    bool isTickColumn(const QModelIndex& index) const
+    {
+        return m_tickable && !readsOnDemand() && index.column() == 0;
+    }
 
     QList<Column> m_columns;
     QList<Column> m_alignedRight;
     bool m_tickable = false;
     QBrush m_voidForeground;
+    // The entry of the row held or read, or nothing when it could not be read.
+    const PrintRegister::Entry* entryOf(int row) const;
+    bool readsOnDemand() const { return m_source != nullptr; }
+
     QList<PrintRegister::Entry> m_entries;
     QList<bool> m_ticked;
+
+    PrintRegister* m_source = nullptr;
+    QList<qint64> m_ids;
+    // The pages read, by page number, and the order they were last asked for (the latest last).
+    mutable QHash<int, QList<PrintRegister::Entry>> m_pages;
+    mutable QList<int> m_pagesUsed;
 };
