@@ -40,16 +40,20 @@ const int kRegisterEntries = std::max(kChecks, BenchSize::clients(kChecks));
 // Kept for each size where bench/run keeps the tables of that size; else in the temporary folder. The
 // register as this program writes it, with its settled marks; and the same register without them (no
 // settled column, no index), as a program before them left it.
+// The templates' names say which register they hold: one made by an earlier form of this benchmark, with
+// fewer of the register's indexes, is not taken for today's.
+constexpr int kTemplateForm = 2;
+
 QString templatePath()
 {
     return QDir(BenchSize::folder(QStringLiteral("deposit"), kRegisterEntries))
-        .filePath(QStringLiteral("deposit-marked-template-%1.mdb").arg(kRegisterEntries));
+        .filePath(QStringLiteral("deposit-marked-template-%1-%2.mdb").arg(kRegisterEntries).arg(kTemplateForm));
 }
 
 QString olderTemplatePath()
 {
     return QDir(BenchSize::folder(QStringLiteral("deposit"), kRegisterEntries))
-        .filePath(QStringLiteral("deposit-unmarked-template-%1.mdb").arg(kRegisterEntries));
+        .filePath(QStringLiteral("deposit-unmarked-template-%1-%2.mdb").arg(kRegisterEntries).arg(kTemplateForm));
 }
 
 // A check.mdb whose register holds 10,000 checks printed and not yet deposited, after the older
@@ -112,7 +116,8 @@ void makeTemplate()
         qFatal("the register's template could not be kept");
 }
 
-// The same register without its settled column and index, made once from the other.
+// The same register without its settled column and the indexes of the settled marks and of the jobs
+// still at the printer, made once from the other.
 void makeOlderTemplate()
 {
     if (QFile::exists(olderTemplatePath()))
@@ -127,6 +132,7 @@ void makeOlderTemplate()
             qFatal("%s", qPrintable(store.error()));
         QSqlQuery strip = store.value()->query();
         for (const QString& statement : {QStringLiteral("DROP INDEX printregister_unsettled"),
+                                         QStringLiteral("DROP INDEX printregister_sentjobs"),
                                          QStringLiteral("ALTER TABLE printregister DROP COLUMN settled")}) {
             if (!strip.exec(statement))
                 qFatal("%s", qPrintable(strip.lastError().text()));
