@@ -198,6 +198,18 @@ Result<bool> PrintRegister::tableExists(const QString& table)
     return m_store.hasTable(table);
 }
 
+// Workstations changing the register's tables at the same moment do it one after the other: each change
+// is one short write that first takes the engine's schema lock.
+Status PrintRegister::changeSchema(QStringList statements)
+{
+    StoreTransaction write(m_store);
+    if (!write.began())
+        return write.began();
+    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
+        statements.prepend(lock);
+    return write.commit(statements);
+}
+
 Status PrintRegister::prepare()
 {
     const Result<bool> present = exists();
@@ -209,10 +221,7 @@ Status PrintRegister::prepare()
         return failed(
             QStringLiteral("The print register cannot be made in %1: %2").arg(m_store.where(), reason));
     };
-    StoreTransaction write(m_store);
-    if (!write.began())
-        return cannotMake(write.began().error());
-    QStringList statements = {
+    const QStringList statements = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, printedat TEXT NOT NULL, "
                        "client TEXT, checknumber TEXT, amount TEXT, transit TEXT, account TEXT, payee TEXT, "
                        "destination TEXT, jobid BIGINT, jobstate TEXT, checkidentity TEXT, settled TEXT)")
@@ -224,9 +233,7 @@ Status PrintRegister::prepare()
         sentJobsIndexSql(),
     };
     // Workstations starting their first print at the same moment make the table one after the other.
-    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
-        statements.prepend(lock);
-    if (const Status made = write.commit(statements); !made)
+    if (const Status made = changeSchema(statements); !made)
         return cannotMake(made.error());
     return succeeded();
 }
@@ -259,12 +266,8 @@ Status PrintRegister::addJobColumns()
     if (present->deposits && !present->depositJobs)
         missing.append({kDepositTable, QStringLiteral("jobid"), QStringLiteral("BIGINT")});
     for (const Missing& add : missing) {
-        StoreTransaction write(m_store);
-        QStringList statements = {
-            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(add.table, add.column, add.type)};
-        if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
-            statements.prepend(lock);
-        const Status added = write.began() ? write.commit(statements) : write.began();
+        const Status added = changeSchema(
+            {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(add.table, add.column, add.type)});
         if (added)
             continue;
         // Another workstation may have added it meanwhile.
@@ -277,15 +280,9 @@ Status PrintRegister::addJobColumns()
     // The next deposit number is read from the index of the numbers, not from every mark. A table that
     // takes no index (a view of that name) still gives the number, and says what it is where it is
     // written.
-    if (present->deposits && !present->depositNumbers) {
-        StoreTransaction write(m_store);
-        QStringList statements = {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (depositnumber)")
-                                      .arg(kDepositNumberIndex, kDepositTable)};
-        if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
-            statements.prepend(lock);
-        if (write.began())
-            write.commit(statements);
-    }
+    if (present->deposits && !present->depositNumbers)
+        changeSchema({QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (depositnumber)")
+                          .arg(kDepositNumberIndex, kDepositTable)});
     if (present->entries && !present->identities) {
         if (const Status added = addIdentities(); !added)
             return added;
@@ -300,16 +297,12 @@ Status PrintRegister::addSettledColumn()
     // The column alone, in one short write: adding a column that defaults to NULL rewrites no row. The
     // marks of the entries already void or deposited are filled afterwards in steps (markSettledStep),
     // and the index is made in the last of them.
-    StoreTransaction write(m_store);
-    QStringList statements = {
-        QStringLiteral("ALTER TABLE %1 ADD COLUMN settled TEXT").arg(kTable),
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS %1 (voidsupto BIGINT NOT NULL, depositsupto BIGINT NOT NULL)")
-            .arg(kSettlingTable),
-        QStringLiteral("INSERT INTO %1 (voidsupto, depositsupto) VALUES (0, 0)").arg(kSettlingTable)};
-    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
-        statements.prepend(lock);
-    const Status added = write.began() ? write.commit(statements) : write.began();
+    const Status added = changeSchema(
+        {QStringLiteral("ALTER TABLE %1 ADD COLUMN settled TEXT").arg(kTable),
+         QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS %1 (voidsupto BIGINT NOT NULL, depositsupto BIGINT NOT NULL)")
+             .arg(kSettlingTable),
+         QStringLiteral("INSERT INTO %1 (voidsupto, depositsupto) VALUES (0, 0)").arg(kSettlingTable)});
     if (added)
         return succeeded();
     // Another workstation may have added it meanwhile.
@@ -824,20 +817,9 @@ void PrintRegister::addTimeConditions(const Filter& filter, QStringList& conditi
 
 void PrintRegister::indexPrintTimes()
 {
-    QSqlQuery index = m_store.query();
-    index.setForwardOnly(true);
-    index.prepare(m_store.dialect().indexExists());
-    index.bindValue(0, kPrintTimeIndex);
-    if (!index.exec() || index.next())
+    if (const Result<bool> there = indexExists(kPrintTimeIndex); !there || there.value())
         return;
-    index.finish();
-    StoreTransaction write(m_store);
-    QStringList statements = {
-        m_store.dialect().createIndex(kPrintTimeIndex, kTable, QStringLiteral("printedat"))};
-    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
-        statements.prepend(lock);
-    if (write.began())
-        write.commit(statements);
+    changeSchema({m_store.dialect().createIndex(kPrintTimeIndex, kTable, QStringLiteral("printedat"))});
 }
 
 Result<QList<qint64>> PrintRegister::entryIds(const Filter& filter)
@@ -1083,11 +1065,8 @@ Status PrintRegister::prepareStates()
         return failed(QStringLiteral("The tables of void and deposited checks cannot be made in %1: %2")
                           .arg(m_store.where(), reason));
     };
-    StoreTransaction write(m_store);
-    if (!write.began())
-        return cannotMake(write.began().error());
     // An entry is made void or deposited once: its number appears at most once in each table.
-    QStringList statements = {
+    const QStringList statements = {
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS %1 (entryid BIGINT NOT NULL UNIQUE, voidedat TEXT NOT NULL, "
             "reason TEXT)")
@@ -1096,9 +1075,7 @@ Status PrintRegister::prepareStates()
                        "depositnumber INTEGER NOT NULL, depositedat TEXT NOT NULL, jobid BIGINT)")
             .arg(kDepositTable),
     };
-    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
-        statements.prepend(lock);
-    if (const Status made = write.commit(statements); !made)
+    if (const Status made = changeSchema(statements); !made)
         return cannotMake(made.error());
     return addJobColumns(); // a deposit table of its own may be older
 }
@@ -1556,11 +1533,7 @@ bool PrintRegister::addSentJobsIndex()
     if (m_sentJobsIndexTried)
         return false;
     m_sentJobsIndexTried = true;
-    StoreTransaction write(m_store);
-    QStringList statements = {sentJobsIndexSql()};
-    if (const QString lock = m_store.dialect().schemaLock(); !lock.isEmpty())
-        statements.prepend(lock);
-    return write.began() && write.commit(statements);
+    return bool(changeSchema({sentJobsIndexSql()}));
 }
 
 void PrintRegister::updateSentJobs()

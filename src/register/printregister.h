@@ -234,6 +234,8 @@ private:
     // index; the reason when it cannot.
     std::optional<QString> addIdentityColumn(StoreTransaction& write);
     Status addIdentities();
+    // Runs the statements in one short write after the engine's schema lock.
+    Status changeSchema(QStringList statements);
     // Adds the settled column, and the mark of how far its filling is, to tables made before it.
     Status addSettledColumn();
     // Makes the index of the entries whose job is still at the printer, once a reader; false when it
